@@ -1,0 +1,22 @@
+#include "geometry/PPoint.h"
+
+const std::string NoInterpretationText = "No Interpretation assigned";
+const std::string NoLocationText = "No Location assigned";
+const std::string NoAnnotationText = "No Annotation";
+const CTimeStamp ZeroTimeStamp;
+
+void ResetPPoint(PPoint& p)
+{
+    p.X = 0;
+    p.Y = 0;
+    p.Flag = 0;
+    p.PenSize = 1;
+    p.Time = CTimeStamp();
+}
+
+int32_t MergePointFlags(int32_t kept, int32_t dropped)
+{
+    int32_t f = (kept | dropped) & ~PF_REMOVE;
+    if ((f & PF_STROKESTART) && (f & PF_STROKEEND)) f &= ~PF_STROKESTART;
+    return f;
+}

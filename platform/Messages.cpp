@@ -1,0 +1,42 @@
+#include "platform/Messages.h"
+
+#include <cstdio>
+
+namespace {
+IMessageHandler* g_Handler = nullptr;
+}
+
+MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons)
+{
+    if (g_Handler) return g_Handler->Show(text, buttons);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    switch (buttons) {
+    case MsgButtons::OK: return MsgAnswer::OK;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OKCancel: return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::OK;
+}
+
+IMessageHandler* SetMessageHandler(IMessageHandler* handler)
+{
+    IMessageHandler* previous = g_Handler;
+    g_Handler = handler;
+    return previous;
+}
+
+ScopedMessageCapture::ScopedMessageCapture() : m_Previous(SetMessageHandler(this)) {}
+
+ScopedMessageCapture::~ScopedMessageCapture() { SetMessageHandler(m_Previous); }
+
+MsgAnswer ScopedMessageCapture::Show(const std::string& text, MsgButtons buttons)
+{
+    m_Texts.push_back(text);
+    m_Buttons.push_back(buttons);
+    if (!m_Script.empty()) {
+        MsgAnswer a = m_Script.front();
+        m_Script.pop_front();
+        return a;
+    }
+    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+}

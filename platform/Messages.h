@@ -1,0 +1,48 @@
+// The one message service. Every message box of the program goes through
+// ShowMessage: the GUI installs a handler that shows a dialog, tests install
+// one that records the text and answers from a script, and without a handler
+// the text goes to standard error with the cautious answer (No or Cancel).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+enum class MsgButtons { OK, YesNo, OKCancel };
+enum class MsgAnswer { OK, Cancel, Yes, No };
+
+class IMessageHandler {
+public:
+    virtual ~IMessageHandler() = default;
+    virtual MsgAnswer Show(const std::string& text, MsgButtons buttons) = 0;
+};
+
+// Shows text with the given buttons and returns the user's answer.
+MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::OK);
+
+// Installs a handler (nullptr restores the standard-error fallback) and
+// returns the previous one. The handler is not owned.
+IMessageHandler* SetMessageHandler(IMessageHandler* handler);
+
+// Records every message while it lives and answers from a script; an empty
+// script answers OK for OK boxes, Yes for Yes/No and OK for OK/Cancel.
+class ScopedMessageCapture : public IMessageHandler {
+public:
+    ScopedMessageCapture();
+    ~ScopedMessageCapture() override;
+    ScopedMessageCapture(const ScopedMessageCapture&) = delete;
+    ScopedMessageCapture& operator=(const ScopedMessageCapture&) = delete;
+
+    MsgAnswer Show(const std::string& text, MsgButtons buttons) override;
+    void Answer(MsgAnswer a) { m_Script.push_back(a); }
+
+    const std::vector<std::string>& Texts() const { return m_Texts; }
+    const std::vector<MsgButtons>& Buttons() const { return m_Buttons; }
+    void Clear() { m_Texts.clear(); m_Buttons.clear(); }
+
+private:
+    IMessageHandler* m_Previous;
+    std::deque<MsgAnswer> m_Script;
+    std::vector<std::string> m_Texts;
+    std::vector<MsgButtons> m_Buttons;
+};

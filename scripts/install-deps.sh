@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pendrix needs to build, run and test, skipping
+# those already present. Run as root or with sudo available.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config
+  libwxgtk3.2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgeos-dev libcgal-dev libboost-dev libgmp-dev libmpfr-dev
+  xvfb xauth x11-apps imagemagick fonts-liberation
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
