@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "geometry/TextHelpers.h"
 #include "platform/Messages.h"
@@ -320,9 +321,10 @@ TEST(RemoveControlChars, DropsControlAndHighBytes) {
 class GetFileTypeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_Dir = fs::temp_directory_path() /
-                ("pendrix_filetype_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                (std::string("pendrix_filetype_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
     }
     void TearDown() override {
