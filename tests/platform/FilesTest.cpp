@@ -91,6 +91,9 @@ TEST_F(FilesTest, CreateFolderMakesOneLevel) {
     EXPECT_FALSE(Files::CreateFolder(m_Folder + "no/such/parent"));
     EXPECT_FALSE(Files::FolderExists(m_Folder + "no"));
     EXPECT_TRUE(Files::CreateFolder(m_Folder + "RandDBs\\RandDB1"));
+    // Folder paths the program keeps end with a separator.
+    EXPECT_TRUE(Files::CreateFolder(m_Folder + "RandDBs/RandDB2/"));
+    EXPECT_TRUE(fs::is_directory(m_Dir / "RandDBs" / "RandDB2"));
     EXPECT_TRUE(fs::is_directory(m_Dir / "RandDBs" / "RandDB1"));
     EXPECT_FALSE(Files::FileExists(made));
     EXPECT_FALSE(Files::FolderExists(""));
