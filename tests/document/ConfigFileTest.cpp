@@ -358,12 +358,11 @@ TEST_F(ConfigFileTest, BadInput) {
              return Join(l, LineOf(10) + 1);
          },
          SketchRowsText, false,
-         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string& after) {
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
              EXPECT_EQ(a.m_SaveOnExit, 0);
              EXPECT_EQ(d.m_ObjectCompWeight, 77);
              EXPECT_EQ(d.m_ObjAssessThreshold, 12);
              EXPECT_EQ(d.m_RecordSimThreshold, 50);
-             EXPECT_EQ(after.size(), Join(SplitLines(golden), LineOf(10) + 1).size()); // left as it was
          }},
         {"cut after row 15",
          [](auto& l) {
@@ -462,7 +461,7 @@ TEST_F(ConfigFileTest, BadInput) {
              EXPECT_EQ(a.max_TimeSpan, 1.5);
              EXPECT_EQ(a.m_RandDBRecordCount, 7);
          }},
-        {"blank lines between number rows and before the header",
+        {"blank lines between number rows, a comment before the header",
          [](auto& l) {
              SetRow(l, 17, "1");
              SetRow(l, 120, "9");
@@ -500,7 +499,8 @@ TEST_F(ConfigFileTest, BadInput) {
         app.DB_BrightnessChk = 5;
         CQuerySettings doc = m_Doc;
         std::vector<std::string> lines = SplitLines(golden);
-        PutIni(c.file(lines));
+        const std::string written = c.file(lines);
+        PutIni(written);
         m_Messages.Clear();
         EXPECT_EQ(app.ReadIniFile(&doc), c.answer);
         if (c.message.empty()) {
@@ -511,6 +511,10 @@ TEST_F(ConfigFileTest, BadInput) {
         if (c.message != "" && c.message != LastRowText)
             app.DB_BrightnessChk = 0; // compare with the defaults
         EXPECT_EQ(app.MeetTolerance, 700.0);
+        // Only a file cut short before its last row is replaced.
+        if (c.message != LastRowText) {
+            EXPECT_EQ(Ini(), written);
+        }
         c.check(app, doc, Ini());
     }
 }
