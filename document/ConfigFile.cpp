@@ -294,6 +294,7 @@ bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& tex
             out += ' ';
             break;
         case RowKind::DocFolder:
+            // Files from Windows carry '\'; this program writes '/' only.
             out += Files::NormalizeStoredPath(doc.*r.docFolder);
             break;
         }
