@@ -1,0 +1,695 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <locale.h>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "document/ConfigFile.h"
+#include "document/PendrixApp.h"
+#include "document/QuerySettings.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/NumberText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string NoRowsText = "Error reading from Pendrix INI file";
+const std::string SketchRowsText =
+    "Errors occurred while reading the Sketch Configuration from Pendrix INI "
+    "file\n\nTry to reset the the configuration or delete the file pendrix.ini";
+const std::string LastRowText = "Errors occurred while reading the General Configuration from Pendrix INI "
+                                "file\n\nRestoring Application Defaults";
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, size_t count, const std::string& eol = "\n") {
+    std::string s;
+    for (size_t i = 0; i < count && i < lines.size(); ++i)
+        s += lines[i] + eol;
+    return s;
+}
+std::string Join(const std::vector<std::string>& lines) {
+    return Join(lines, lines.size());
+}
+
+// Index of row n (1-based) among the lines of a file with its five header lines.
+size_t LineOf(int row) {
+    return static_cast<size_t>(4 + row);
+}
+
+// Replaces the value of a row, keeping its bracket text; folder rows are
+// replaced whole.
+void SetRow(std::vector<std::string>& lines, int row, const std::string& value) {
+    std::string& line = lines[LineOf(row)];
+    if (row == 15 || row == 16)
+        line = value;
+    else if (row == 1)
+        line = value + line.substr(1);
+    else
+        line = (value.size() < 12 ? std::string(12 - value.size(), ' ') : std::string()) + value +
+               line.substr(12);
+}
+
+bool IsDoubleRow(const std::vector<std::string>& golden, int row) {
+    return golden[LineOf(row)].substr(0, 12).find('.') != std::string::npos;
+}
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> serial{0};
+        m_Dir = fs::temp_directory_path() /
+                ("pendrix-config-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+        m_App.m_AppFolder = m_Dir.string() + "/";
+        m_App.m_IniPath = m_App.m_AppFolder + "pendrix.ini";
+        m_Doc.SetDefaults(m_App.m_AppFolder);
+        m_CwdBefore = Files::GetWorkingDirectory();
+    }
+    void TearDown() override {
+        EXPECT_EQ(Files::GetWorkingDirectory(), m_CwdBefore) << "working directory not restored";
+        std::error_code ec;
+        fs::permissions(m_Dir, fs::perms::owner_all, ec);
+        fs::remove_all(m_Dir, ec);
+    }
+
+    // The default file of this application folder.
+    std::string Golden() const {
+        std::string text = ReadText(std::string(PENDRIX_SOURCE_DIR) + "/tests/data/pendrix.ini.golden");
+        const std::string mark = "<AppFolder>";
+        size_t at = text.find(mark);
+        if (at != std::string::npos) text.replace(at, mark.size(), m_App.m_AppFolder);
+        return text;
+    }
+    std::vector<std::string> GoldenLines() const { return SplitLines(Golden()); }
+
+    // What app and doc would write now (without touching the disk).
+    static std::string Composed(const CPendrixApp& app, const CQuerySettings& doc) {
+        std::string text;
+        EXPECT_TRUE(ConfigFile::Compose(app, doc, text));
+        return text;
+    }
+
+    std::string Ini() const { return ReadText(m_App.m_IniPath); }
+    void PutIni(const std::string& text) const { WriteText(m_App.m_IniPath, text); }
+    std::string Sub(const std::string& name) const { return m_App.m_AppFolder + name; }
+
+    Files::ScopedWorkingDirectory m_KeepCwd; // every test gets its working directory back
+    fs::path m_Dir;
+    std::string m_CwdBefore;
+    CPendrixApp m_App;
+    CQuerySettings m_Doc;
+    ScopedMessageCapture m_Messages;
+};
+
+// ---------------------------------------------------------------------------
+// Writing
+
+TEST_F(ConfigFileTest, DefaultsWriteTheDefaultFileByteForByte) {
+    const std::string golden = Golden();
+    ASSERT_EQ(SplitLines(golden).size(), 125u);
+
+    // A freshly constructed application and fresh query settings.
+    ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+    EXPECT_EQ(Ini(), golden);
+
+    // After every value has been changed, the defaults bring the same file
+    // back; MeetTolerance is not one of the file's values.
+    std::vector<std::string> lines = SplitLines(golden);
+    SetRow(lines, 1, "0");
+    for (int row = 17; row <= 120; ++row)
+        SetRow(lines, row, IsDoubleRow(lines, row) ? "7.125" : "7");
+    PutIni(Join(lines));
+    ASSERT_TRUE(m_App.ReadIniFile(&m_Doc));
+    const std::vector<std::string> changed = SplitLines(Composed(m_App, m_Doc));
+    for (int row = 17; row <= 120; ++row)
+        EXPECT_NE(changed[LineOf(row)], SplitLines(golden)[LineOf(row)]) << row;
+    m_App.MeetTolerance = 123.0;
+    m_App.RestoreApplicationDefaults();
+    EXPECT_EQ(m_App.MeetTolerance, 123.0);
+    EXPECT_EQ(m_App.m_MeetToleranceRow, 0);
+    EXPECT_EQ(Composed(m_App, m_Doc), golden);
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+TEST_F(ConfigFileTest, BracketTextsAreWrittenLiterally) {
+    ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+    const std::vector<std::string> lines = SplitLines(Ini());
+    struct Case {
+        int row;
+        std::string line;
+    } cases[] = {
+        {39,
+         "       0.100 [VectIntPercentage, in %, percentage on both ends of a stroke that accepts a vector "
+         "intersection from an other stroke]"},
+        {48, "       2.000 [m_ZoomSensitivity, 200% of the diagonal is usable for the intuitive zoom]"},
+        {113, "       0.030 [m_MaxEqualRatio, in %,  ratio to capture the equal case]"},
+        {102, "      15.000 [PerpTolerance, +/-tolerance for 90\xC2\xB0 angles]"},
+        {96,
+         "           0 [MeetTolerance, [0.1mm x 0.1mm] if the intersection of two regions is less than this "
+         "value it is considered a meet relation]"},
+        {107, "      15.000 [DigiSnapDist, snap distance for digitizing mode in LP [0.1mm]"},
+        {1, "1            [Save on exit?]"},
+        {15, "database/"},
+        {16, m_App.m_AppFolder},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lines[LineOf(c.row)], c.line) << "row " << c.row;
+    EXPECT_EQ(Ini().find('\r'), std::string::npos);
+}
+
+TEST_F(ConfigFileTest, WriteFailuresAnswerFalseAndKeepTheGoodFile) {
+    const std::string good = "good file\n";
+    struct Case {
+        const char* name;
+        std::function<void(CPendrixApp&, CQuerySettings&)> prepare;
+        bool keepsGoodFile;
+    } cases[] = {
+        {"ini path is a folder",
+         [&](CPendrixApp& app, CQuerySettings&) {
+             app.m_IniPath = Sub("folder.ini");
+             fs::create_directory(app.m_IniPath);
+         },
+         false},
+        {"folder does not exist",
+         [&](CPendrixApp& app, CQuerySettings&) { app.m_IniPath = Sub("no such folder/pendrix.ini"); },
+         false},
+        {"the new file cannot be made beside the old one",
+         [&](CPendrixApp& app, CQuerySettings&) { fs::create_directory(app.m_IniPath + ".new"); }, true},
+        {"folder with a line end", [&](CPendrixApp&, CQuerySettings& doc) { doc.m_DBFolder = "data\nbase/"; },
+         true},
+        {"base folder with a line end",
+         [&](CPendrixApp&, CQuerySettings& doc) { doc.m_BaseFolder = m_App.m_AppFolder + "x\r/"; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixApp app = m_App;
+        CQuerySettings doc = m_Doc;
+        PutIni(good);
+        c.prepare(app, doc);
+        EXPECT_FALSE(app.WriteIniFile(&doc));
+        if (c.keepsGoodFile) {
+            EXPECT_EQ(Ini(), good);
+        }
+        fs::remove_all(app.m_IniPath + ".new");
+    }
+    EXPECT_FALSE(m_App.WriteIniFile(nullptr));
+    EXPECT_EQ(Ini(), good);
+}
+
+TEST_F(ConfigFileTest, WriteIntoAReadOnlyFolderAnswersFalse) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    PutIni("good file\n");
+    fs::permissions(m_Dir, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(m_App.WriteIniFile(&m_Doc));
+    EXPECT_EQ(Ini(), "good file\n");
+}
+
+TEST_F(ConfigFileTest, DeleteIniFileRemovesOnlyTheFile) {
+    ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+    EXPECT_TRUE(m_App.DeleteIniFile());
+    EXPECT_FALSE(fs::exists(m_App.m_IniPath));
+    EXPECT_FALSE(m_App.DeleteIniFile());
+    fs::create_directory(m_App.m_IniPath);
+    EXPECT_FALSE(m_App.DeleteIniFile());
+    EXPECT_TRUE(fs::is_directory(m_App.m_IniPath));
+}
+
+// ---------------------------------------------------------------------------
+// Round trips
+
+TEST_F(ConfigFileTest, ChangedValuesSurviveWriteAndRead) {
+    fs::create_directories(Sub("base with blanks/my db"));
+    CPendrixApp& a = m_App;
+    CQuerySettings& d = m_Doc;
+    a.m_SaveOnExit = 0;
+    d.m_SketchCompWeight = 7;
+    d.m_RelationCompWeight = -3;
+    d.m_RecordSimThreshold = 99;
+    d.m_RLMethod = 6;
+    d.m_TimeConstraintLevel = 0;
+    d.m_DBFolder = "my db/";
+    d.m_BaseFolder = Sub("base with blanks/");
+    a.SK_ShowAttachmentChk = 1;
+    a.SK_ColorizeColor = 0x00123456;
+    a.max_TimeSpan = 1.25;
+    a.VectIntPercentage = 0.333;
+    a.DocSizeX = 2147483647;
+    a.DocSizeY = -2147483647 - 1;
+    a.MinAreaQuof = -0.001;
+    a.ParaAbsolutWidth = 123456.789;
+    a.m_MeetToleranceRow = 42;
+    a.MeetRelTolerance = 0.5;
+    a.m_DeltaScaleS = 9.875;
+    a.m_RandDBRecordCount = 3;
+    ASSERT_TRUE(a.WriteIniFile(&d));
+    const std::string written = Ini();
+
+    CPendrixApp b = a;
+    b.RestoreApplicationDefaults();
+    CQuerySettings e;
+    e.SetDefaults(b.m_AppFolder);
+    ASSERT_NE(Composed(b, e), written);
+    ASSERT_TRUE(b.ReadIniFile(&e));
+    EXPECT_EQ(e, d);
+    EXPECT_EQ(b.m_SaveOnExit, 0);
+    EXPECT_EQ(b.SK_ColorizeColor, 0x00123456);
+    EXPECT_EQ(b.DocSizeY, -2147483647 - 1);
+    EXPECT_DOUBLE_EQ(b.VectIntPercentage, 0.333);
+    EXPECT_DOUBLE_EQ(b.ParaAbsolutWidth, 123456.789);
+    EXPECT_EQ(b.m_MeetToleranceRow, 42);
+    EXPECT_EQ(b.MeetTolerance, 700.0);
+    EXPECT_EQ(Composed(b, e), written);
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+// Random values in every row: reading a file and writing it again gives the
+// same file, so every row lands in its own member and back.
+TEST_F(ConfigFileTest, RandomFilesReadAndWriteBackUnchanged) {
+    fs::create_directories(Sub("b/db"));
+    const std::vector<std::string> golden = GoldenLines();
+    std::mt19937 rng(20261215);
+    std::uniform_int_distribution<int> anyInt(INT_MIN, INT_MAX);
+    std::uniform_int_distribution<long long> thousandths(-1000000000LL, 1000000000LL);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> lines = golden;
+        SetRow(lines, 1, rng() % 2 ? "1" : "0");
+        for (int row = 2; row <= 120; ++row) {
+            if (row == 15)
+                SetRow(lines, row, "db/");
+            else if (row == 16)
+                SetRow(lines, row, Sub("b/"));
+            else if (IsDoubleRow(golden, row))
+                SetRow(lines, row,
+                       NumberText::Format("%.3f", static_cast<double>(thousandths(rng)) / 1000.0));
+            else
+                SetRow(lines, row, std::to_string(anyInt(rng)));
+        }
+        const std::string text = Join(lines);
+        PutIni(text);
+        CPendrixApp app = m_App;
+        CQuerySettings doc = m_Doc;
+        ASSERT_TRUE(app.ReadIniFile(&doc));
+        EXPECT_EQ(app.MeetTolerance, 700.0);
+        ASSERT_EQ(Composed(app, doc), text) << "round " << round;
+    }
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Reading damaged or unusual files
+
+struct BadInputCase {
+    const char* name;
+    std::function<std::string(std::vector<std::string>&)> file; // from the default lines
+    std::string message;                                        // empty: none
+    bool answer;
+    std::function<void(const CPendrixApp&, const CQuerySettings&, const std::string& iniAfter)> check;
+};
+
+TEST_F(ConfigFileTest, BadInput) {
+    const CPendrixApp defaults = m_App;
+    const std::string golden = Golden();
+    const BadInputCase cases[] = {
+        {"empty file", [](auto&) { return std::string(); }, NoRowsText, false,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string& after) {
+             EXPECT_EQ(Composed(a, d), golden);
+             EXPECT_EQ(after, "");
+         }},
+        {"header only", [](auto& l) { return Join(l, 5); }, NoRowsText, false,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
+             EXPECT_EQ(Composed(a, d), golden);
+         }},
+        {"cut after row 10",
+         [](auto& l) {
+             SetRow(l, 1, "0");
+             SetRow(l, 3, "77");
+             SetRow(l, 10, "12");
+             SetRow(l, 11, "13"); // beyond the cut
+             return Join(l, LineOf(10) + 1);
+         },
+         SketchRowsText, false,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
+             EXPECT_EQ(a.m_SaveOnExit, 0);
+             EXPECT_EQ(d.m_ObjectCompWeight, 77);
+             EXPECT_EQ(d.m_ObjAssessThreshold, 12);
+             EXPECT_EQ(d.m_RecordSimThreshold, 50);
+         }},
+        {"cut after row 15",
+         [](auto& l) {
+             SetRow(l, 15, "other\\");
+             return Join(l, LineOf(15) + 1);
+         },
+         SketchRowsText, false,
+         [&](const CPendrixApp&, const CQuerySettings& d, const std::string&) {
+             EXPECT_EQ(d.m_DBFolder, "other/");
+             EXPECT_EQ(d.m_BaseFolder, m_App.m_AppFolder);
+         }},
+        {"cut after row 60",
+         [](auto& l) {
+             SetRow(l, 3, "77");
+             SetRow(l, 17, "1");
+             SetRow(l, 30, "9.5");
+             return Join(l, LineOf(60) + 1);
+         },
+         LastRowText, false,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string& after) {
+             EXPECT_EQ(d.m_ObjectCompWeight, 77);
+             EXPECT_EQ(a.SK_ShowAttachmentChk, 0);
+             EXPECT_EQ(a.max_TimeSpan, 0.8);
+             std::vector<std::string> expected = SplitLines(golden);
+             SetRow(expected, 3, "77");
+             EXPECT_EQ(after, Join(expected)); // application defaults, the document's values
+         }},
+        {"last row missing", [](auto& l) { return Join(l, LineOf(119) + 1); }, LastRowText, false,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string& after) {
+             EXPECT_EQ(Composed(a, d), golden);
+             EXPECT_EQ(after, golden);
+         }},
+        {"last row not a number",
+         [](auto& l) {
+             SetRow(l, 119, "4.5");
+             SetRow(l, 120, "many");
+             return Join(l);
+         },
+         LastRowText, false,
+         [&](const CPendrixApp& a, const CQuerySettings&, const std::string& after) {
+             EXPECT_EQ(a.m_DeltaScaleS, 2.0);
+             EXPECT_EQ(after, golden);
+         }},
+        {"text where a number belongs",
+         [](auto& l) {
+             SetRow(l, 19, "1");
+             SetRow(l, 20, "abc");
+             SetRow(l, 21, "1");
+             SetRow(l, 30, "x1.5");
+             SetRow(l, 31, "8");
+             return Join(l);
+         },
+         "", true,
+         [&](const CPendrixApp& a, const CQuerySettings&, const std::string&) {
+             EXPECT_EQ(a.SK_BrightnessChk, 1);
+             EXPECT_EQ(a.DB_BrightnessChk, 5); // kept what it held before reading
+             EXPECT_EQ(a.SK_GrayScaleChk, 1);
+             EXPECT_EQ(a.max_TimeSpan, 0.8);
+             EXPECT_EQ(a.DefaultPenSize, 8);
+             EXPECT_EQ(a.m_RandDBRecordCount, 20);
+         }},
+        {"numbers with trailing text, out of range and not finite",
+         [](auto& l) {
+             SetRow(l, 2, "12abc");
+             SetRow(l, 23, "99999999999");
+             SetRow(l, 24, "-99999999999");
+             SetRow(l, 32, "inf");
+             SetRow(l, 33, "nan");
+             SetRow(l, 34, "1e999");
+             SetRow(l, 35, "2.5e1");
+             return Join(l);
+         },
+         "", true,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
+             EXPECT_EQ(d.m_SketchCompWeight, 12);
+             EXPECT_EQ(a.SK_Brightness, INT_MAX);
+             EXPECT_EQ(a.DB_Brightness, INT_MIN);
+             EXPECT_EQ(a.ObjectThreshold, 0.5);
+             EXPECT_EQ(a.TextThreshold, 0.5);
+             EXPECT_EQ(a.max_SnapDist2, 15.0);
+             EXPECT_EQ(a.max_SnapDist, 25.0);
+         }},
+        {"CRLF line ends",
+         [](auto& l) {
+             SetRow(l, 4, "33");
+             SetRow(l, 15, "database\\");
+             SetRow(l, 30, "1.5");
+             SetRow(l, 120, "7");
+             return Join(l, l.size(), "\r\n");
+         },
+         "", true,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
+             EXPECT_EQ(d.m_RelationCompWeight, 33);
+             EXPECT_EQ(d.m_DBFolder, "database/");
+             EXPECT_EQ(d.m_BaseFolder, m_App.m_AppFolder);
+             EXPECT_EQ(a.max_TimeSpan, 1.5);
+             EXPECT_EQ(a.m_RandDBRecordCount, 7);
+         }},
+        {"blank lines between number rows, a comment before the header",
+         [](auto& l) {
+             SetRow(l, 17, "1");
+             SetRow(l, 120, "9");
+             l.insert(l.begin() + static_cast<long>(LineOf(17)), "");
+             l.insert(l.begin() + static_cast<long>(LineOf(5)), "\t");
+             l.insert(l.begin(), ";  comment");
+             return Join(l);
+         },
+         "", true,
+         [&](const CPendrixApp& a, const CQuerySettings&, const std::string&) {
+             EXPECT_EQ(a.SK_ShowAttachmentChk, 1);
+             EXPECT_EQ(a.m_RandDBRecordCount, 9);
+         }},
+        {"lines far longer than 1023 characters",
+         [](auto& l) {
+             l[1] += std::string(5000, '=') + "0"; // a chunk of it must not pass for row 1
+             l[LineOf(2)] += std::string(3000, 'x') + " 555";
+             SetRow(l, 3, "66");
+             SetRow(l, 30, "3.25" + std::string(2000, '0') + "1");
+             SetRow(l, 31, "9");
+             return Join(l);
+         },
+         "", true,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
+             EXPECT_EQ(a.m_SaveOnExit, 1);
+             EXPECT_EQ(d.m_SketchCompWeight, 100);
+             EXPECT_EQ(d.m_ObjectCompWeight, 66);
+             EXPECT_DOUBLE_EQ(a.max_TimeSpan, 3.25);
+             EXPECT_EQ(a.DefaultPenSize, 9);
+         }},
+    };
+    for (const BadInputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixApp app = defaults;
+        app.DB_BrightnessChk = 5;
+        CQuerySettings doc = m_Doc;
+        std::vector<std::string> lines = SplitLines(golden);
+        const std::string written = c.file(lines);
+        PutIni(written);
+        m_Messages.Clear();
+        EXPECT_EQ(app.ReadIniFile(&doc), c.answer);
+        if (c.message.empty()) {
+            EXPECT_TRUE(m_Messages.Texts().empty());
+        } else {
+            EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{c.message});
+        }
+        if (c.message != "" && c.message != LastRowText)
+            app.DB_BrightnessChk = 0; // compare with the defaults
+        EXPECT_EQ(app.MeetTolerance, 700.0);
+        // Only a file cut short before its last row is replaced.
+        if (c.message != LastRowText) {
+            EXPECT_EQ(Ini(), written);
+        }
+        c.check(app, doc, Ini());
+    }
+}
+
+TEST_F(ConfigFileTest, MissingFileOrFolderChangesNothing) {
+    const std::string before = Composed(m_App, m_Doc);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool makeFolder;
+    } cases[] = {
+        {"missing file", Sub("pendrix.ini"), false},
+        {"missing folder", Sub("nowhere/pendrix.ini"), false},
+        {"ini path is a folder", Sub("pendrix.ini"), true},
+        {"empty path", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixApp app = m_App;
+        app.m_IniPath = c.path;
+        if (c.makeFolder) fs::create_directory(c.path);
+        CQuerySettings doc = m_Doc;
+        EXPECT_FALSE(app.ReadIniFile(&doc));
+        EXPECT_EQ(Composed(app, doc), before);
+        EXPECT_TRUE(m_Messages.Texts().empty());
+        EXPECT_FALSE(fs::is_regular_file(c.path));
+    }
+    EXPECT_FALSE(m_App.ReadIniFile(nullptr));
+}
+
+TEST_F(ConfigFileTest, FirstCharacterOfRowOneDecidesSaveOnExit) {
+    const struct {
+        std::string line;
+        int expected;
+    } cases[] = {
+        {"0            [Save on exit?]", 0},
+        {"0", 0},
+        {"0x", 0},
+        {"1            [Save on exit?]", 1},
+        {"2", 1},
+        {"x0", 1},
+        {"", 1},
+        {"\r", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> lines = GoldenLines();
+        lines[LineOf(1)] = c.line;
+        PutIni(Join(lines));
+        m_App.m_SaveOnExit = 1 - c.expected;
+        EXPECT_TRUE(m_App.ReadIniFile(&m_Doc));
+        EXPECT_EQ(m_App.m_SaveOnExit, c.expected);
+    }
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+TEST_F(ConfigFileTest, RowNinetySixNeverSetsMeetTolerance) {
+    const struct {
+        std::string text;
+        int row;
+    } cases[] = {{"0", 0}, {"1", 1}, {"700", 700}, {"-5", -5}, {"2147483647", 2147483647}, {"junk", 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> lines = GoldenLines();
+        SetRow(lines, 96, c.text);
+        PutIni(Join(lines));
+        m_App.m_MeetToleranceRow = 11;
+        EXPECT_TRUE(m_App.ReadIniFile(&m_Doc));
+        EXPECT_EQ(m_App.m_MeetToleranceRow, c.row);
+        EXPECT_EQ(m_App.MeetTolerance, 700.0);
+        ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+        EXPECT_EQ(SplitLines(Ini())[LineOf(96)].substr(0, 12), NumberText::Format("%12d", c.row));
+    }
+}
+
+TEST_F(ConfigFileTest, FoldersAreTestedAfterReading) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> folders; // made inside the application folder beforehand
+        std::string dbRow, baseRow;       // "@" stands for the application folder
+        std::string dbFolder, baseFolder; // expected
+        std::vector<std::string> exist;   // folders that must exist afterwards
+    } cases[] = {
+        {"both exist", {"b/db"}, "db/", "@b/", "db/", "@b/", {}},
+        {"base missing", {"db"}, "db/", "@gone/", "db/", "@", {}},
+        {"Windows base folder", {"db"}, "db\\", "C:\\Pendrix\\", "db/", "@", {}},
+        {"empty base folder", {"db"}, "db/", "", "db/", "@", {}},
+        {"database folder missing is created", {"b"}, "db/", "@b/", "database/", "@b/", {"b/database"}},
+        {"database folder missing, default entered", {"b/database"}, "db/", "@b/", "database/", "@b/", {}},
+        {"Windows database folder", {"b/database"}, "database\\", "@b\\", "database/", "@b/", {}},
+        {"both missing", {}, "x/", "@y/", "database/", "@", {"database"}},
+        {"database folder given absolute", {"abs", "b"}, "@abs/", "@b/", "@abs/", "@b/", {}},
+    };
+    auto at = [&](std::string s) {
+        if (!s.empty() && s[0] == '@') s = m_App.m_AppFolder + s.substr(1);
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(m_Dir))
+            fs::remove_all(entry.path(), ec);
+        for (const std::string& f : c.folders)
+            fs::create_directories(Sub(f));
+        std::vector<std::string> lines = GoldenLines();
+        SetRow(lines, 15, at(c.dbRow));
+        std::string base = at(c.baseRow);
+        if (c.baseRow.size() > 1 && c.baseRow[0] == '@' && c.baseRow.back() == '\\')
+            base = m_App.m_AppFolder + c.baseRow.substr(1); // Windows separators below the folder
+        SetRow(lines, 16, base);
+        PutIni(Join(lines));
+        CQuerySettings doc = m_Doc;
+        EXPECT_TRUE(m_App.ReadIniFile(&doc));
+        EXPECT_EQ(doc.m_DBFolder, at(c.dbFolder));
+        EXPECT_EQ(doc.m_BaseFolder, at(c.baseFolder));
+        for (const std::string& f : c.exist)
+            EXPECT_TRUE(fs::is_directory(Sub(f))) << f;
+        EXPECT_EQ(Files::GetWorkingDirectory(), m_CwdBefore);
+    }
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+// The user's locale may use a decimal comma; the file never does.
+TEST_F(ConfigFileTest, NumbersUseTheDecimalPointUnderAnyLocale) {
+    locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+    if (!german) GTEST_SKIP() << "locale de_DE.UTF-8 not installed";
+    locale_t previous = uselocale(german);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5"); // the locale is in force for this thread
+
+    m_App.max_TimeSpan = 1.25;
+    m_App.MinAreaQuof = 0.007;
+    const bool wrote = m_App.WriteIniFile(&m_Doc);
+    const std::string text = Ini();
+    CPendrixApp other = m_App;
+    other.RestoreApplicationDefaults();
+    CQuerySettings doc = m_Doc;
+    const bool read = other.ReadIniFile(&doc);
+
+    uselocale(previous);
+    freelocale(german);
+    ASSERT_TRUE(wrote);
+    ASSERT_TRUE(read);
+    const std::vector<std::string> lines = SplitLines(text);
+    EXPECT_EQ(lines[LineOf(30)].substr(0, 12), "       1.250");
+    EXPECT_EQ(lines[LineOf(77)].substr(0, 12), "       0.007");
+    EXPECT_EQ(other.max_TimeSpan, 1.25);
+    EXPECT_EQ(other.MinAreaQuof, 0.007);
+    EXPECT_EQ(other.VectIntPercentage, 0.1);
+}
+
+// The reader on its own, from text: what each outcome leaves behind.
+TEST(ConfigFileParse, OutcomesFromText) {
+    const struct {
+        const char* name;
+        std::string text;
+        ConfigFile::ParseResult result;
+    } cases[] = {
+        {"nothing", "", ConfigFile::ParseResult::NoRows},
+        {"comments only", "# a\n; b\n c\n", ConfigFile::ParseResult::NoRows},
+        {"comment without line end", "#", ConfigFile::ParseResult::NoRows},
+        {"row 1 only", "1\n", ConfigFile::ParseResult::SketchRowsMissing},
+        {"numbers but no folders", "1\n2 3 4 5 6 7 8 9 10 11 12 13 14\n",
+         ConfigFile::ParseResult::SketchRowsMissing},
+        {"folders but no more", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\nd/\nb/\n",
+         ConfigFile::ParseResult::LastRowMissing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixApp app;
+        CQuerySettings doc;
+        std::istringstream in(c.text);
+        EXPECT_EQ(ConfigFile::Parse(in, app, doc), c.result);
+    }
+}
+
+} // namespace
