@@ -92,7 +92,8 @@ std::string CTimeStamp::Format() const
         s += "1 Day ";
         started = true;
     } else if (days > 1) {
-        s += std::to_string(days) + " Days ";
+        s += std::to_string(days);
+        s += " Days ";
         started = true;
     }
     two(GetHour(), "00:", true);
@@ -101,7 +102,8 @@ std::string CTimeStamp::Format() const
     int ms = GetMSec();
     if (ms != 0) {
         if (s.empty()) s += "0";
-        s += "." + std::to_string(ms);
+        s += '.';
+        s += std::to_string(ms);
     } else {
         if (started) s += ".00";
         else s = "0.0";
