@@ -455,6 +455,30 @@ TEST(CGeoPointList, ExtractPolygonsChainsRestartsAndRejects) {
     }
 }
 
+// Fragments stored against the chain order need one scan each; the chain
+// still closes.
+TEST(CGeoPointList, ExtractPolygonsChainsFragmentsInReverseOrder) {
+    const int m = 50;
+    auto corner = [&](int i) {
+        const double t = 2 * 3.14159265358979323846 * (i % m) / m;
+        return Pt{std::round(1000 * std::cos(t)), std::round(1000 * std::sin(t))};
+    };
+    CGeoPointList<CGeoShape> k;
+    auto add = [&](int i) {
+        auto s = std::make_shared<CGeoShape>();
+        s->AddVertex(corner(i).first, corner(i).second);
+        s->AddVertex(corner(i + 1).first, corner(i + 1).second);
+        k.AddTail(s);
+    };
+    add(0);
+    for (int i = m - 1; i >= 1; --i)
+        add(i);
+    CGeoPointList<CGeoPolygon> r;
+    ASSERT_TRUE(k.ExtractPolygons(r));
+    ASSERT_EQ(r.GetCount(), 1);
+    EXPECT_EQ(r.Items().front()->GetCount(), m + 1);
+}
+
 TEST(CGeoPolygon, BooleanOperations) {
     const std::vector<Pt> overlap = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
     const std::vector<Pt> inner = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
