@@ -1,0 +1,281 @@
+#include "geometry/GeoPolygon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+bool OnRayLine(const CGeoPoint& q, const CGeoPoint& p) {
+    return std::fabs(q.Y - p.Y) <= GeoTolerance;
+}
+
+bool SameWithinTolerance(const CGeoPoint& a, const CGeoPoint& b) {
+    return std::fabs(a.X - b.X) <= GeoTolerance && std::fabs(a.Y - b.Y) <= GeoTolerance;
+}
+
+// Appends the fragment's point objects, skipping a point that repeats the
+// last one exactly.
+bool AppendFragment(CGeoPolygon& q, const CGeoShape& fragment) {
+    for (const auto& v : fragment.GetVertices().Items()) {
+        const CGeoPoint* last =
+            q.GetVertices().Items().empty() ? nullptr : q.GetVertices().Items().back().get();
+        if (last && last->X == v->X && last->Y == v->Y) continue;
+        if (!q.AddVertex(v)) return false;
+    }
+    return true;
+}
+
+bool IsClosed(const CGeoPolygon& q) {
+    const auto& items = q.GetVertices().Items();
+    return !items.empty() && SameWithinTolerance(*items.front(), *items.back());
+}
+
+} // namespace
+
+double CGeoPolygon::GetSignedArea() const {
+    double sum = 0.0;
+    const CGeoPoint* prev = nullptr;
+    for (const auto& v : m_Vertices.Items()) {
+        if (prev) sum += v->X * prev->Y - v->Y * prev->X;
+        prev = v.get();
+    }
+    return sum / 2.0;
+}
+
+int16_t CGeoPolygon::GetOrientation() const {
+    return GetSignedArea() >= 0.0 ? 1 : 2;
+}
+
+int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
+    if (p.X < m_BoxMin.X || p.X > m_BoxMax.X || p.Y < m_BoxMin.Y || p.Y > m_BoxMax.Y) return GEO_OUTSIDE;
+    const auto v = VertexArray();
+    const int n = static_cast<int>(v.size());
+    if (n == 0) return GEO_OUTSIDE;
+
+    // The walk starts after a vertex off the ray's line, so that a run of
+    // vertices on the line is always met from its start and walked whole,
+    // also where it wraps round the end of the list.
+    int start = 0;
+    while (start < n && OnRayLine(*v[start], p))
+        ++start;
+    if (start == n) return GEO_BOUNDARY; // a flat outline on the ray's line, p within its box
+    auto at = [&](int k) -> const CGeoPoint& { return *v[(start + k) % n]; };
+
+    int crossings = 0;
+    int i = 1;
+    while (i <= n) {
+        const CGeoPoint& a = at(i - 1);
+        const CGeoPoint& b = at(i);
+        if (!OnRayLine(b, p)) {
+            const bool reachesY =
+                std::min(a.Y, b.Y) - GeoTolerance <= p.Y && p.Y <= std::max(a.Y, b.Y) + GeoTolerance;
+            const bool reachesX = a.X <= p.X + GeoTolerance || b.X <= p.X + GeoTolerance;
+            if (reachesY && reachesX) {
+                if (std::fabs(a.X - b.X) >= GeoTolerance) {
+                    auto f = [&](double x, double y) {
+                        return (b.Y - a.Y) * x + (a.X - b.X) * y + (b.X * a.Y - a.X * b.Y);
+                    };
+                    const double fp = f(p.X, p.Y);
+                    if (std::fabs(fp) < GeoTolerance) return GEO_BOUNDARY;
+                    const CGeoPoint& left = a.X < b.X ? a : b;
+                    const double fl = f(left.X, p.Y);
+                    if ((fp > 0.0 && fl < GeoTolerance) || (fp < 0.0 && fl > -GeoTolerance)) ++crossings;
+                } else {
+                    if (p.X - a.X > GeoTolerance)
+                        ++crossings;
+                    else if (std::fabs(p.X - a.X) <= GeoTolerance)
+                        return GEO_BOUNDARY;
+                }
+            }
+            ++i;
+            continue;
+        }
+
+        // b starts a run of vertices on the ray's line; the edge leaving the
+        // run belongs to it. at(n) is the start vertex, off the line, so the
+        // run ends within one round.
+        int j = i;
+        double lo = b.X;
+        double hi = b.X;
+        while (j < i + n && OnRayLine(at(j + 1), p)) {
+            ++j;
+            lo = std::min(lo, at(j).X);
+            hi = std::max(hi, at(j).X);
+        }
+        if (p.X >= lo - GeoTolerance && p.X <= hi + GeoTolerance) return GEO_BOUNDARY;
+        const CGeoPoint& after = at(j + 1);
+        const bool opposite = (a.Y > p.Y) != (after.Y > p.Y);
+        if (opposite && b.X < p.X) ++crossings;
+        i = j + 2;
+    }
+    return crossings % 2 == 1 ? GEO_INSIDE : GEO_OUTSIDE;
+}
+
+int16_t CGeoPolygon::ClassifyPolygon(const CGeoShape& fragment) const {
+    const auto& items = fragment.GetVertices().Items();
+    if (items.empty()) return -1;
+    int in = 0, out = 0, on = 0;
+    for (const auto& v : items) {
+        switch (Classify(*v)) {
+        case GEO_INSIDE:
+            ++in;
+            break;
+        case GEO_OUTSIDE:
+            ++out;
+            break;
+        case GEO_BOUNDARY:
+            ++on;
+            break;
+        default:
+            return 0;
+        }
+    }
+    if (out > 0) {
+        if (on == 0) return in == 0 ? GEO_OUTSIDE : -1;
+        if (in == 0) return GEO_OUTSIDE;
+        return in < out ? GEO_OUTSIDE : GEO_INSIDE;
+    }
+    if (in > 0) return GEO_INSIDE;
+    if (items.size() == 2) {
+        CGeoPoint mid;
+        GetMidPoint(*items.front(), *items.back(), mid);
+        const int16_t c = Classify(mid);
+        return (c == GEO_INSIDE || c == GEO_OUTSIDE || c == GEO_BOUNDARY) ? c : 0;
+    }
+    return GEO_BOUNDARY;
+}
+
+bool CGeoPolygon::BooleanOp(int code, const CGeoPolygon& other, CGeoPointList<CGeoPolygon>& out) const {
+    out.RemoveAll();
+    int16_t keepOwn = 0, keepOther = 0;
+    switch (code) {
+    case GEO_UNION:
+        keepOwn = GEO_OUTSIDE;
+        keepOther = GEO_OUTSIDE;
+        break;
+    case GEO_INTERSECTION:
+        keepOwn = GEO_INSIDE;
+        keepOther = GEO_INSIDE;
+        break;
+    case GEO_DIFFERENCE:
+        keepOwn = GEO_OUTSIDE;
+        keepOther = GEO_INSIDE;
+        break;
+    default:
+        return false;
+    }
+
+    try {
+        // s shares other's point objects; it runs with this polygon for union
+        // and intersection, against it for the difference.
+        CGeoPolygon s;
+        bool sameOrder = other.GetOrientation() == GetOrientation();
+        if (code == GEO_DIFFERENCE) sameOrder = !sameOrder;
+        const auto& otherItems = other.GetVertices().Items();
+        if (sameOrder) {
+            for (auto it = otherItems.begin(); it != otherItems.end(); ++it)
+                if (!s.AddVertex(*it)) return false;
+        } else {
+            for (auto it = otherItems.rbegin(); it != otherItems.rend(); ++it)
+                if (!s.AddVertex(*it)) return false;
+        }
+
+        CGeoPointList<CGeoVertex> ownCrossings, otherCrossings;
+        if (!FindOutlineIntersections(s, ownCrossings, otherCrossings)) return false;
+
+        CGeoPointList<CGeoShape> kept;
+        auto keepFragments = [&](const CGeoShape& outline, const CGeoShape& wholeCopySource,
+                                 CGeoPointList<CGeoVertex>& crossings, const CGeoPolygon& against,
+                                 int16_t keepClass) {
+            auto keepIf = [&](const std::shared_ptr<CGeoShape>& fragment) {
+                const int16_t c = against.ClassifyPolygon(*fragment);
+                if (c == keepClass || c == GEO_BOUNDARY) return kept.AddTail(fragment) != nullptr;
+                return true;
+            };
+            if (crossings.GetCount() > 0) {
+                CGeoPointList<CGeoShape> fragments;
+                if (!outline.MergeIntersections(crossings, fragments)) return false;
+                for (const auto& fragment : fragments.Items())
+                    if (!keepIf(fragment)) return false;
+                return true;
+            }
+            auto whole = std::make_shared<CGeoPolygon>();
+            if (!whole->CopyFrom(wholeCopySource)) return false;
+            return keepIf(whole);
+        };
+        if (!keepFragments(*this, *this, ownCrossings, s, keepOwn)) return false;
+        if (!keepFragments(s, other, otherCrossings, *this, keepOther)) return false;
+
+        if (!kept.ExtractPolygons(out)) {
+            out.RemoveAll();
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        out.RemoveAll();
+        return false;
+    }
+    return true;
+}
+
+bool ExtractFragmentPolygons(CGeoPointList<CGeoShape>& fragments, CGeoPointList<CGeoPolygon>& out) {
+    out.RemoveAll();
+    const auto& items = fragments.Items();
+    if (items.empty()) return true;
+    try {
+        std::vector<const CGeoShape*> frag;
+        frag.reserve(items.size());
+        for (const auto& f : items)
+            frag.push_back(f.get());
+        const int m = static_cast<int>(frag.size());
+        enum class State { Free, Taken, Used };
+        std::vector<State> state(m, State::Free);
+
+        for (int first = 0; first < m; ++first) {
+            if (state[first] != State::Free) continue;
+            auto q = std::make_shared<CGeoPolygon>();
+            std::vector<int> taken{first};
+            state[first] = State::Taken;
+            if (!AppendFragment(*q, *frag[first])) return false;
+
+            bool closed = IsClosed(*q);
+            bool givenUp = q->GetCount() == 0;
+            // Every scan that does not give up takes at least one free
+            // fragment, so m scans are the most a chain can need.
+            for (int scans = 0; !closed && !givenUp; ++scans) {
+                if (scans >= m) {
+                    givenUp = true;
+                    break;
+                }
+                bool appended = false;
+                for (int g = first + 1; g < m && !closed; ++g) {
+                    if (state[g] != State::Free) continue;
+                    const auto& gv = frag[g]->GetVertices().Items();
+                    if (gv.empty()) continue;
+                    if (!SameWithinTolerance(*gv.front(), *q->GetVertices().Items().back())) continue;
+                    if (!AppendFragment(*q, *frag[g])) return false;
+                    state[g] = State::Taken;
+                    taken.push_back(g);
+                    appended = true;
+                    closed = IsClosed(*q);
+                }
+                if (!closed && !appended) givenUp = true;
+            }
+
+            if (givenUp) {
+                for (int t : taken)
+                    state[t] = State::Free;
+                continue;
+            }
+            for (int t : taken)
+                state[t] = State::Used;
+            if (q->GetCount() > 2 && q->GetSignedArea() != 0.0)
+                if (!out.AddTail(q)) return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
