@@ -28,6 +28,10 @@ CPoint RoundSketchPoint(double x, double y);
 // points taken back from double-precision polygons: truncated toward zero.
 int32_t TruncateTowardZero(double value);
 
+// lo - tolerance <= value <= hi + tolerance, with lo and hi the smaller and
+// the larger of a and b.
+bool IsInRange(double value, double a, double b);
+
 // One point of a contiguous point array.
 struct PtArray {
     int32_t x = 0;
