@@ -39,21 +39,17 @@ CStroke Build(const std::vector<Sample>& samples) {
     return st;
 }
 
-const std::vector<Sample>& Samples() {
-    static const std::vector<Sample> samples = MakeSamples(2000);
-    return samples;
-}
-
 void BM_StrokeBuild(benchmark::State& state) {
+    const std::vector<Sample> samples = MakeSamples(2000);
     for (auto _ : state) {
-        CStroke st = Build(Samples());
+        CStroke st = Build(samples);
         benchmark::DoNotOptimize(st.m_Rect);
     }
 }
 BENCHMARK(BM_StrokeBuild);
 
 void BM_StrokeClean(benchmark::State& state) {
-    const CStroke base = Build(Samples());
+    const CStroke base = Build(MakeSamples(2000));
     for (auto _ : state) {
         state.PauseTiming();
         CStroke st(base);
@@ -67,7 +63,7 @@ void BM_StrokeClean(benchmark::State& state) {
 BENCHMARK(BM_StrokeClean);
 
 void BM_StrokeThin(benchmark::State& state) {
-    CStroke clean = Build(Samples());
+    CStroke clean = Build(MakeSamples(2000));
     clean.RemoveDuplicatePoints();
     for (auto _ : state) {
         state.PauseTiming();
@@ -80,8 +76,9 @@ void BM_StrokeThin(benchmark::State& state) {
 BENCHMARK(BM_StrokeThin);
 
 void BM_StrokeBuildCleanThinMeasure(benchmark::State& state) {
+    const std::vector<Sample> samples = MakeSamples(2000);
     for (auto _ : state) {
-        CStroke st = Build(Samples());
+        CStroke st = Build(samples);
         st.RemoveDuplicatePoints();
         st.SimplifyElement(1);
         benchmark::DoNotOptimize(st.GetLength() + st.GetDirChangeSum());
