@@ -1,0 +1,15 @@
+#include "views/SketchCanvas.h"
+
+#include "views/PendrixView.h"
+
+CSketchCanvas::CSketchCanvas(CPendrixView* view, wxWindow* parent)
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
+      m_View(view) {
+    SetBackgroundColour(wxColour(192, 192, 192)); // the surround beyond the document area
+    SetScrollRate(10, 10);
+}
+
+void CSketchCanvas::OnDraw(wxDC& dc) {
+    if (m_View) m_View->OnDraw(&dc);
+}
