@@ -15,20 +15,18 @@
 
 wxIMPLEMENT_APP_NO_MAIN(PendrixWxApp);
 
-wxBEGIN_EVENT_TABLE(PendrixWxApp, wxApp) EVT_MENU(wxID_ABOUT, PendrixWxApp::OnAppAbout) wxEND_EVENT_TABLE()
+namespace {
 
-    namespace {
+const char* const ProfileVendor = "Local AppWizard-Generated Applications";
+const char* const RecentFileGroup = "/Recent File List";
 
-    const char* const ProfileVendor = "Local AppWizard-Generated Applications";
-    const char* const RecentFileGroup = "/Recent File List";
-
-    void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                      const wxString& msg) {
-        std::fprintf(stderr, "pendrix: toolkit assertion \"%s\" failed in %s (%s:%d)%s%s\n",
-                     static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
-                     static_cast<const char*>(file.utf8_str()), line, msg.empty() ? "" : ": ",
-                     static_cast<const char*>(msg.utf8_str()));
-    }
+void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    std::fprintf(stderr, "pendrix: toolkit assertion \"%s\" failed in %s (%s:%d)%s%s\n",
+                 static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
+                 static_cast<const char*>(file.utf8_str()), line, msg.empty() ? "" : ": ",
+                 static_cast<const char*>(msg.utf8_str()));
+}
 
 } // namespace
 
@@ -49,9 +47,6 @@ bool PendrixWxApp::OnInit() {
     wxConfigBase::Set(new wxConfig(GetAppName(), GetVendorName()));
 
     m_DocManager = std::make_unique<PendrixDocManager>();
-    m_pSketchTemplate = new wxDocTemplate(m_DocManager.get(), "Pendrix Dump Files (*.dmp)", "*.dmp", "",
-                                          "dmp", "Pendrix Sketch", "Sketch View",
-                                          CLASSINFO(PendrixWxDocument), CLASSINFO(CPendrixView));
     wxConfigBase* config = wxConfigBase::Get();
     config->SetPath(RecentFileGroup);
     m_DocManager->FileHistoryLoad(*config);
@@ -65,8 +60,20 @@ bool PendrixWxApp::OnInit() {
     return true;
 }
 
+void PendrixWxApp::RegisterTemplates() {
+    new wxDocTemplate(m_DocManager.get(), "Pendrix Dump Files (*.dmp)", "*.dmp", "", "dmp", "Pendrix Sketch",
+                      "Sketch View", CLASSINFO(PendrixWxDocument), CLASSINFO(CPendrixView));
+}
+
+wxDocTemplate* PendrixWxApp::GetSketchTemplate() const {
+    if (!m_DocManager || m_DocManager->GetTemplates().empty()) return nullptr;
+    return static_cast<wxDocTemplate*>(m_DocManager->GetTemplates().GetFirst()->GetData());
+}
+
 bool PendrixWxApp::CreateMainWindow() {
     if (!m_DocManager) return false;
+    // Closing the main frame gives up the templates with the documents.
+    if (!GetSketchTemplate()) RegisterTemplates();
     auto* frame = new CMainFrame(m_DocManager.get());
     m_MainFrame = frame;
     SetTopWindow(frame);
@@ -97,7 +104,6 @@ void PendrixWxApp::ReleaseShell() {
         // configuration file.
         m_DocManager->Clear(true);
         m_DocManager.reset();
-        m_pSketchTemplate = nullptr;
     }
     delete wxConfigBase::Set(nullptr);
     if (m_HandlerInstalled) {
@@ -110,3 +116,9 @@ void PendrixWxApp::OnAppAbout(wxCommandEvent&) {
     CAboutDlg dialog(GetTopWindow());
     dialog.ShowModal();
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PendrixWxApp, wxApp)
+    EVT_MENU(wxID_ABOUT, PendrixWxApp::OnAppAbout)
+wxEND_EVENT_TABLE();
+// clang-format on

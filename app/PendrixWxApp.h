@@ -23,14 +23,15 @@ public:
 
     CMainFrame* GetMainFrame() const { return m_MainFrame.get(); }
     wxDocManager* GetDocManager() const { return m_DocManager.get(); }
-    wxDocTemplate* GetSketchTemplate() const { return m_pSketchTemplate; }
+    // The template of sketch windows, owned by the document manager.
+    wxDocTemplate* GetSketchTemplate() const;
 
 private:
     void OnAppAbout(wxCommandEvent& event);
+    void RegisterTemplates();
     void ReleaseShell();
 
     std::unique_ptr<wxDocManager> m_DocManager; // owns the templates and the documents
-    wxDocTemplate* m_pSketchTemplate = nullptr;
     wxWeakRef<CMainFrame> m_MainFrame;
     CWxMessageHandler m_MessageHandler;
     IMessageHandler* m_PreviousHandler = nullptr;
