@@ -1,5 +1,6 @@
 #include "app/PendrixWxApp.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include <wx/config.h>
@@ -28,6 +29,17 @@ void ReportAssert(const wxString& file, int line, const wxString& func, const wx
                  static_cast<const char*>(msg.utf8_str()));
 }
 
+// A request to end (a session's end, Ctrl+C in the terminal) closes the main
+// frame like the user does, so that open sketches are closed properly and
+// the configuration file is written. The toolkit calls this from its event
+// loop, not from the signal itself.
+void CloseOnSignal(int) {
+    if (CMainFrame* frame = wxGetApp().GetMainFrame())
+        frame->Close();
+    else
+        wxGetApp().ExitMainLoop();
+}
+
 } // namespace
 
 void InstallToolkitDiagnostics() {
@@ -45,6 +57,9 @@ bool PendrixWxApp::OnInit() {
     SetAppName("Pendrix");
     SetVendorName(ProfileVendor);
     wxConfigBase::Set(new wxConfig(GetAppName(), GetVendorName()));
+
+    SetSignalHandler(SIGTERM, CloseOnSignal);
+    SetSignalHandler(SIGINT, CloseOnSignal);
 
     m_DocManager = std::make_unique<PendrixDocManager>();
     wxConfigBase* config = wxConfigBase::Get();

@@ -20,6 +20,7 @@ TEST(NoDisplayTest, PendrixReportsOneLineAndFails) {
         {"no display variables", "env -u DISPLAY -u WAYLAND_DISPLAY"},
         {"empty DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY="},
         {"unreachable display", "env -u WAYLAND_DISPLAY DISPLAY=:987"},
+        {"unreachable Wayland display", "env -u DISPLAY WAYLAND_DISPLAY=pendrix-no-such-display"},
     };
     const std::string folder = MakeTestFolder("no-display");
     for (const NoDisplayCase& c : cases) {

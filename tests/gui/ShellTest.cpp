@@ -1,5 +1,6 @@
 // The application shell: main frame, menus, the first sketch window, the
 // recent-file list and the way the program ends.
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +65,12 @@ protected:
     // Closes the main frame as the user does and runs the event loop until
     // the program would end. False when the loop had to be stopped by force.
     static bool CloseMainFrameAndRunToEnd() {
+        return RunToEnd([] { Frame()->Close(); });
+    }
+
+    // Runs the event loop with action as its first work, until the program
+    // would end; false when the loop had to be stopped by force.
+    template <class Action> static bool RunToEnd(Action action) {
         bool stoppedByGuard = false;
         wxTimer guard;
         guard.Bind(wxEVT_TIMER, [&stoppedByGuard](wxTimerEvent&) {
@@ -71,8 +78,7 @@ protected:
             wxTheApp->ExitMainLoop();
         });
         guard.StartOnce(20000);
-        CMainFrame* frame = Frame();
-        wxTheApp->CallAfter([frame] { frame->Close(); });
+        wxTheApp->CallAfter(action);
         wxTheApp->OnRun();
         guard.Stop();
         PumpEvents();
@@ -246,6 +252,21 @@ TEST_F(ShellTest, ClosingTheMainFrameClosesEverySketchAndEndsTheLoop) {
     EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(app.m_IniPath));
     app.m_SaveOnExit = 1;
+}
+
+TEST_F(ShellTest, TerminateSignalClosesLikeTheUser) {
+    const int signals[] = {SIGTERM, SIGINT};
+    for (int signal : signals) {
+        SCOPED_TRACE(signal);
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        GetPendrixApp().m_SaveOnExit = 0;
+        EXPECT_TRUE(RunToEnd([signal] { std::raise(signal); }));
+        EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
+        EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
+    }
+    GetPendrixApp().m_SaveOnExit = 1;
 }
 
 TEST_F(ShellTest, ClosingTheMainFrameWritesTheConfigurationFile) {
