@@ -1,10 +1,11 @@
 #include "app/AboutDlg.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+
+#include "resources/pendrix.xpm"
 
 CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About Pendrix") {
     auto* texts = new wxBoxSizer(wxVERTICAL);
@@ -14,9 +15,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About Pendr
     texts->Add(new wxStaticText(this, wxID_ANY, "Querying a spatial database by sketch"));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(
-        new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
-        wxRIGHT, 12);
+    row->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(pendrix_xpm)), 0, wxRIGHT, 12);
     row->Add(texts, 1, wxALIGN_CENTER_VERTICAL);
 
     auto* top = new wxBoxSizer(wxVERTICAL);

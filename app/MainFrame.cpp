@@ -2,13 +2,17 @@
 
 #include <wx/display.h>
 #include <wx/filehistory.h>
+#include <wx/icon.h>
 #include <wx/menu.h>
+
+#include "resources/pendrix.xpm"
 
 CMainFrame::CMainFrame(wxDocManager* manager)
     // Without a window manager to maximise it, the frame still covers the
     // work area of the screen.
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Pendrix", wxGetClientDisplayRect().GetPosition(),
                           wxGetClientDisplayRect().GetSize(), wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {
+    SetIcon(wxIcon(pendrix_xpm));
     CreateMenus();
     CreatePendrixStatusBar();
     UpdateRecentFileItems();
@@ -21,7 +25,7 @@ void CMainFrame::CreateMenus() {
     m_FileMenu->Append(wxID_SAVE, "&Save\tCtrl+S", "Save the sketch");
     m_FileMenu->Append(wxID_SAVEAS, "Save &As...", "Save the sketch under a new name");
     m_FileMenu->AppendSeparator();
-    m_FileMenu->Append(wxID_EXIT, "E&xit", "Quit Pendrix");
+    m_FileMenu->Append(ID_APP_EXIT, "E&xit", "Quit Pendrix");
 
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About Pendrix...", "Show the program's name and version");
@@ -57,7 +61,7 @@ void CMainFrame::UpdateRecentFileItems() {
 
     // The list goes right above the separator that precedes Exit.
     size_t pos = 0;
-    m_FileMenu->FindChildItem(wxID_EXIT, &pos);
+    m_FileMenu->FindChildItem(ID_APP_EXIT, &pos);
     if (pos > 0) --pos;
     m_RecentRule = m_FileMenu->InsertSeparator(pos++);
     for (size_t i = 0; i < history->GetCount() && i < 9; ++i) {
@@ -66,3 +70,13 @@ void CMainFrame::UpdateRecentFileItems() {
                            "Open this sketch file");
     }
 }
+
+void CMainFrame::OnAppExit(wxCommandEvent&) {
+    Close();
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
+    EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
+wxEND_EVENT_TABLE();
+// clang-format on

@@ -4,6 +4,10 @@
 
 #include <wx/docmdi.h>
 
+// Exit has an identifier of its own: the stock one brings the toolkit's
+// Ctrl+Q accelerator, which the program's key table does not have.
+constexpr int ID_APP_EXIT = wxID_HIGHEST + 1;
+
 class CMainFrame : public wxDocMDIParentFrame {
 public:
     explicit CMainFrame(wxDocManager* manager);
@@ -17,9 +21,11 @@ public:
 private:
     void CreateMenus();
     void CreatePendrixStatusBar();
+    void OnAppExit(wxCommandEvent& event);
 
     wxMenu* m_FileMenu = nullptr;       // owned by the menu bar
     wxMenuItem* m_RecentRule = nullptr; // separator above the recent files, while there are any
 
+    wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CMainFrame);
 };

@@ -2,6 +2,7 @@
 // recent-file list and the way the program ends.
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,7 @@ TEST_F(ShellTest, MenusHoldFileAndHelpWithFileCommandsDisabled) {
                                      {wxID_SAVE, "&Save\tCtrl+S", false},
                                      {wxID_SAVEAS, "Save &As...", false},
                                      {wxID_SEPARATOR, "", true},
-                                     {wxID_EXIT, "E&xit", true}});
+                                     {ID_APP_EXIT, "E&xit", true}});
         ExpectMenu(bar->GetMenu(1), {{wxID_ABOUT, "&About Pendrix...", true}});
     }
     ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
@@ -199,7 +200,7 @@ TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
                       {wxID_FILE4, "&4 /sketches/s4.dmp", false},
                       {wxID_FILE5, "&5 /sketches/s3.dmp", false},
                       {wxID_SEPARATOR, "", true},
-                      {wxID_EXIT, "E&xit", true}});
+                      {ID_APP_EXIT, "E&xit", true}});
 
     while (history->GetCount() > 0)
         Docs()->RemoveFileFromHistory(0);
@@ -254,15 +255,27 @@ TEST_F(ShellTest, ClosingTheMainFrameClosesEverySketchAndEndsTheLoop) {
     app.m_SaveOnExit = 1;
 }
 
-TEST_F(ShellTest, TerminateSignalClosesLikeTheUser) {
-    const int signals[] = {SIGTERM, SIGINT};
-    for (int signal : signals) {
-        SCOPED_TRACE(signal);
+TEST_F(ShellTest, ExitAndEndSignalsCloseLikeTheUser) {
+    struct WayOut {
+        const char* name;
+        std::function<void()> action;
+    };
+    const WayOut ways[] = {
+        {"File Exit",
+         [] {
+             wxCommandEvent exit(wxEVT_MENU, ID_APP_EXIT);
+             Frame()->ProcessWindowEvent(exit);
+         }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
         if (!wxGetApp().GetMainFrame()) {
             ASSERT_TRUE(wxGetApp().CreateMainWindow());
         }
         GetPendrixApp().m_SaveOnExit = 0;
-        EXPECT_TRUE(RunToEnd([signal] { std::raise(signal); }));
+        EXPECT_TRUE(RunToEnd(way.action));
         EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
         EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
     }
