@@ -7,6 +7,14 @@
 
 #include "resources/pendrix.xpm"
 
+namespace {
+// A file name with '&' must not turn a letter of it into a mnemonic.
+wxString EscapeMnemonics(wxString text) {
+    text.Replace("&", "&&");
+    return text;
+}
+} // namespace
+
 CMainFrame::CMainFrame(wxDocManager* manager)
     // Without a window manager to maximise it, the frame still covers the
     // work area of the screen.
@@ -66,7 +74,7 @@ void CMainFrame::UpdateRecentFileItems() {
     m_RecentRule = m_FileMenu->InsertSeparator(pos++);
     for (size_t i = 0; i < history->GetCount() && i < 9; ++i) {
         m_FileMenu->Insert(pos++, wxID_FILE1 + static_cast<int>(i),
-                           wxString::Format("&%zu %s", i + 1, history->GetHistoryFile(i)),
+                           wxString::Format("&%zu %s", i + 1, EscapeMnemonics(history->GetHistoryFile(i))),
                            "Open this sketch file");
     }
 }

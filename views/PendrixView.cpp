@@ -1,7 +1,7 @@
 #include "views/PendrixView.h"
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
+#include <wx/dc.h>
 #include <wx/docmdi.h>
 
 #include "app/ChildFrame.h"
@@ -12,9 +12,7 @@
 wxIMPLEMENT_DYNAMIC_CLASS(CPendrixView, wxView);
 
 namespace {
-int CanvasPixelsPerInch(wxWindow* window) {
-    wxClientDC dc(window);
-    const int ppi = dc.GetPPI().y;
+int PixelsPerInch(int ppi) {
     return ppi > 0 ? ppi : 96;
 }
 } // namespace
@@ -43,13 +41,13 @@ bool CPendrixView::OnCreate(wxDocument* doc, long) {
 
 void CPendrixView::UpdateScrollArea() {
     if (!m_Canvas) return;
-    const CRect area = DocumentAreaPixels(CanvasPixelsPerInch(m_Canvas));
+    const CRect area = DocumentAreaPixels(PixelsPerInch(m_Canvas->GetDPI().y));
     m_Canvas->SetVirtualSize(area.Width(), area.Height());
 }
 
 void CPendrixView::OnDraw(wxDC* dc) {
     if (!dc || !m_Canvas) return;
-    const CRect area = DocumentAreaPixels(CanvasPixelsPerInch(m_Canvas));
+    const CRect area = DocumentAreaPixels(PixelsPerInch(dc->GetPPI().y));
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(*wxWHITE_BRUSH);
     dc->DrawRectangle(area.left, area.top, area.Width(), area.Height());

@@ -183,8 +183,10 @@ TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
     wxFileHistory* history = Docs()->GetFileHistory();
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->GetMaxFiles(), static_cast<size_t>(RecentFileCount));
-    for (int i = 1; i <= 7; ++i)
+    // The newest comes first; a '&' in a name stays a letter.
+    for (int i = 1; i <= 6; ++i)
         Docs()->AddFileToHistory(wxString::Format("/sketches/s%d.dmp", i));
+    Docs()->AddFileToHistory("/sketches/R&D.dmp");
     EXPECT_EQ(history->GetCount(), 5u);
 
     Frame()->DoMenuUpdates();
@@ -194,7 +196,7 @@ TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
                       {wxID_SAVE, "&Save\tCtrl+S", false},
                       {wxID_SAVEAS, "Save &As...", false},
                       {wxID_SEPARATOR, "", true},
-                      {wxID_FILE1, "&1 /sketches/s7.dmp", false},
+                      {wxID_FILE1, "&1 /sketches/R&&D.dmp", false},
                       {wxID_FILE2, "&2 /sketches/s6.dmp", false},
                       {wxID_FILE3, "&3 /sketches/s5.dmp", false},
                       {wxID_FILE4, "&4 /sketches/s4.dmp", false},
