@@ -2,8 +2,10 @@
 
 #include "views/PendrixView.h"
 
+// The initial size only keeps GTK from laying out scroll bars in no space
+// (it complains on standard error); the frame sizes the canvas at once.
 CSketchCanvas::CSketchCanvas(CPendrixView* view, wxWindow* parent)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 300),
                        wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
       m_View(view) {
     SetBackgroundColour(wxColour(192, 192, 192)); // the surround beyond the document area
