@@ -1,12 +1,139 @@
 #include "app/PendrixWxApp.h"
 
-#include "document/PendrixApp.h"
+#include <csignal>
+#include <cstdio>
 
-bool PendrixWxApp::OnInit()
-{
+#include <wx/config.h>
+#include <wx/filehistory.h>
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/PendrixDocManager.h"
+#include "app/PendrixWxDocument.h"
+#include "document/PendrixApp.h"
+#include "platform/Random.h"
+#include "views/PendrixView.h"
+
+wxIMPLEMENT_APP_NO_MAIN(PendrixWxApp);
+
+namespace {
+
+const char* const ProfileVendor = "Local AppWizard-Generated Applications";
+const char* const RecentFileGroup = "/Recent File List";
+
+void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    std::fprintf(stderr, "pendrix: toolkit assertion \"%s\" failed in %s (%s:%d)%s%s\n",
+                 static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
+                 static_cast<const char*>(file.utf8_str()), line, msg.empty() ? "" : ": ",
+                 static_cast<const char*>(msg.utf8_str()));
+}
+
+// A request to end (a session's end, Ctrl+C in the terminal) closes the main
+// frame like the user does, so that open sketches are closed properly and
+// the configuration file is written. The toolkit calls this from its event
+// loop, not from the signal itself.
+void CloseOnSignal(int) {
+    if (CMainFrame* frame = wxGetApp().GetMainFrame())
+        frame->Close();
+    else
+        wxGetApp().ExitMainLoop();
+}
+
+} // namespace
+
+void InstallToolkitDiagnostics() {
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(ReportAssert);
+}
+
+bool PendrixWxApp::OnInit() {
+    InstallToolkitDiagnostics();
     GetPendrixApp();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Pendrix");
-    frame->Maximize();
-    frame->Show();
+    SeedRand15FromTime();
+    m_PreviousHandler = SetMessageHandler(&m_MessageHandler);
+    m_HandlerInstalled = true;
+
+    SetAppName("Pendrix");
+    SetVendorName(ProfileVendor);
+    wxConfigBase::Set(new wxConfig(GetAppName(), GetVendorName()));
+
+    SetSignalHandler(SIGTERM, CloseOnSignal);
+    SetSignalHandler(SIGINT, CloseOnSignal);
+
+    m_DocManager = std::make_unique<PendrixDocManager>();
+    wxConfigBase* config = wxConfigBase::Get();
+    config->SetPath(RecentFileGroup);
+    m_DocManager->FileHistoryLoad(*config);
+    config->SetPath("/");
+
+    if (!CreateMainWindow()) {
+        std::fprintf(stderr, "pendrix: the main window could not be created\n");
+        ReleaseShell();
+        return false;
+    }
     return true;
 }
+
+void PendrixWxApp::RegisterTemplates() {
+    new wxDocTemplate(m_DocManager.get(), "Pendrix Dump Files (*.dmp)", "*.dmp", "", "dmp", "Pendrix Sketch",
+                      "Sketch View", CLASSINFO(PendrixWxDocument), CLASSINFO(CPendrixView));
+}
+
+wxDocTemplate* PendrixWxApp::GetSketchTemplate() const {
+    if (!m_DocManager || m_DocManager->GetTemplates().empty()) return nullptr;
+    return static_cast<wxDocTemplate*>(m_DocManager->GetTemplates().GetFirst()->GetData());
+}
+
+bool PendrixWxApp::CreateMainWindow() {
+    if (!m_DocManager) return false;
+    // Closing the main frame gives up the templates with the documents.
+    if (!GetSketchTemplate()) RegisterTemplates();
+    auto* frame = new CMainFrame(m_DocManager.get());
+    m_MainFrame = frame;
+    SetTopWindow(frame);
+    // Maximised before it is mapped: the state then holds with or without a
+    // window manager to grant it.
+    frame->Maximize(true);
+    frame->Show(true);
+    if (!m_DocManager->CreateDocument(wxString(), wxDOC_NEW)) {
+        frame->Destroy();
+        return false;
+    }
+    return true;
+}
+
+int PendrixWxApp::OnExit() {
+    ReleaseShell();
+    return wxApp::OnExit();
+}
+
+void PendrixWxApp::ReleaseShell() {
+    if (m_DocManager) {
+        if (wxConfigBase* config = wxConfigBase::Get(false)) {
+            config->SetPath(RecentFileGroup);
+            m_DocManager->FileHistorySave(*config);
+            config->SetPath("/");
+        }
+        // Closes any document still open, so its destructor still writes the
+        // configuration file.
+        m_DocManager->Clear(true);
+        m_DocManager.reset();
+    }
+    delete wxConfigBase::Set(nullptr);
+    if (m_HandlerInstalled) {
+        SetMessageHandler(m_PreviousHandler);
+        m_HandlerInstalled = false;
+    }
+}
+
+void PendrixWxApp::OnAppAbout(wxCommandEvent&) {
+    CAboutDlg dialog(GetTopWindow());
+    dialog.ShowModal();
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PendrixWxApp, wxApp)
+    EVT_MENU(wxID_ABOUT, PendrixWxApp::OnAppAbout)
+wxEND_EVENT_TABLE();
+// clang-format on

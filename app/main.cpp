@@ -1,4 +1,6 @@
 // Entry point of the Pendrix application.
-#include "app/PendrixWxApp.h"
+#include "app/Startup.h"
 
-wxIMPLEMENT_APP(PendrixWxApp);
+int main(int argc, char** argv) {
+    return RunPendrix(argc, argv);
+}

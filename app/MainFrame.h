@@ -1,0 +1,31 @@
+// The main frame: the multiple-document frame with the File and Help menus,
+// the recent-file list and the status bar.
+#pragma once
+
+#include <wx/docmdi.h>
+
+// Exit has an identifier of its own: the stock one brings the toolkit's
+// Ctrl+Q accelerator, which the program's key table does not have.
+constexpr int ID_APP_EXIT = wxID_HIGHEST + 1;
+
+class CMainFrame : public wxDocMDIParentFrame {
+public:
+    explicit CMainFrame(wxDocManager* manager);
+
+    wxMenu* GetFileMenu() const { return m_FileMenu; }
+
+    // Puts the recent-file list between Save As and Exit, numbered from 1;
+    // the document manager calls it whenever the list changes.
+    void UpdateRecentFileItems();
+
+private:
+    void CreateMenus();
+    void CreatePendrixStatusBar();
+    void OnAppExit(wxCommandEvent& event);
+
+    wxMenu* m_FileMenu = nullptr;       // owned by the menu bar
+    wxMenuItem* m_RecentRule = nullptr; // separator above the recent files, while there are any
+
+    wxDECLARE_EVENT_TABLE();
+    wxDECLARE_NO_COPY_CLASS(CMainFrame);
+};

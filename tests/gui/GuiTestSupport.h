@@ -1,0 +1,17 @@
+// Shared helpers of the GUI tests, which run inside one started Pendrix
+// application (GuiTestMain.cpp) on a virtual display.
+#pragma once
+
+#include <string>
+
+// The temporary folder the tests run in; it was the working directory when
+// the application object was made, so it is the application folder.
+const std::string& GuiTestRoot();
+
+// A fresh empty folder below the test root, with a trailing '/'.
+std::string MakeTestFolder(const std::string& name);
+
+// Lets pending events, idle work and deferred window deletions run.
+void PumpEvents();
+
+std::string ReadWholeFile(const std::string& path);

@@ -1,0 +1,315 @@
+// The application shell: main frame, menus, the first sketch window, the
+// recent-file list and the way the program ends.
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include "app/AboutDlg.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/PendrixDocManager.h"
+#include "app/PendrixWxApp.h"
+#include "app/PendrixWxDocument.h"
+#include "document/PendrixApp.h"
+#include "gui/GuiTestSupport.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
+
+namespace {
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        PumpEvents();
+        ASSERT_NE(Frame(), nullptr);
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static wxDocManager* Docs() { return wxGetApp().GetDocManager(); }
+
+    struct ItemRow {
+        int id; // wxID_SEPARATOR for a separator
+        const char* label;
+        bool enabled;
+    };
+
+    static void ExpectMenu(wxMenu* menu, const std::vector<ItemRow>& expected) {
+        const wxMenuItemList& items = menu->GetMenuItems();
+        ASSERT_EQ(items.size(), expected.size());
+        size_t i = 0;
+        for (wxMenuItem* item : items) {
+            const ItemRow& row = expected[i++];
+            SCOPED_TRACE(testing::Message() << "item " << i - 1 << " " << row.label);
+            if (row.id == wxID_SEPARATOR) {
+                EXPECT_TRUE(item->IsSeparator());
+                continue;
+            }
+            EXPECT_EQ(item->GetId(), row.id);
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), row.label);
+            EXPECT_EQ(item->IsEnabled(), row.enabled);
+        }
+    }
+
+    // Closes the main frame as the user does and runs the event loop until
+    // the program would end. False when the loop had to be stopped by force.
+    static bool CloseMainFrameAndRunToEnd() {
+        return RunToEnd([] { Frame()->Close(); });
+    }
+
+    // Runs the event loop with action as its first work, until the program
+    // would end; false when the loop had to be stopped by force.
+    template <class Action> static bool RunToEnd(Action action) {
+        bool stoppedByGuard = false;
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [&stoppedByGuard](wxTimerEvent&) {
+            stoppedByGuard = true;
+            wxTheApp->ExitMainLoop();
+        });
+        guard.StartOnce(20000);
+        wxTheApp->CallAfter(action);
+        wxTheApp->OnRun();
+        guard.Stop();
+        PumpEvents();
+        return !stoppedByGuard;
+    }
+};
+
+TEST_F(ShellTest, MainFrameIsMaximisedWithReadyStatusBar) {
+    CMainFrame* frame = Frame();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(frame->IsMaximized());
+    EXPECT_EQ(frame->GetTitle(), "Pendrix");
+    EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetFieldsCount(), 3);
+    EXPECT_EQ(bar->GetStatusText(0), "Ready");
+    wxRect pane2;
+    ASSERT_TRUE(bar->GetFieldRect(2, pane2));
+    EXPECT_NEAR(pane2.width, 60, 4);
+}
+
+TEST_F(ShellTest, MenusHoldFileAndHelpWithFileCommandsDisabled) {
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+
+    // With a sketch window open and with none: the file commands stay off
+    // either way, New, Exit and About stay on.
+    for (bool withDocument : {true, false}) {
+        SCOPED_TRACE(withDocument ? "with a sketch window" : "without a sketch window");
+        if (!withDocument) {
+            ASSERT_TRUE(Docs()->CloseDocuments(true));
+        }
+        PumpEvents();
+        EXPECT_EQ(Docs()->GetDocuments().size(), withDocument ? 1u : 0u);
+        Frame()->DoMenuUpdates();
+        ExpectMenu(bar->GetMenu(0), {{wxID_NEW, "&New\tCtrl+N", true},
+                                     {wxID_OPEN, "&Open...\tCtrl+O", false},
+                                     {wxID_SAVE, "&Save\tCtrl+S", false},
+                                     {wxID_SAVEAS, "Save &As...", false},
+                                     {wxID_SEPARATOR, "", true},
+                                     {ID_APP_EXIT, "E&xit", true}});
+        ExpectMenu(bar->GetMenu(1), {{wxID_ABOUT, "&About Pendrix...", true}});
+    }
+    ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+}
+
+TEST_F(ShellTest, OneEmptySketchWindowOpensAtStart) {
+    const wxList& documents = Docs()->GetDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    auto* doc = dynamic_cast<PendrixWxDocument*>(static_cast<wxDocument*>(documents.GetFirst()->GetData()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetTitle().StartsWith("Sketch"));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetQuerySettings().m_BaseFolder, GetPendrixApp().m_AppFolder);
+    EXPECT_EQ(doc->GetQuerySettings().m_DBFolder, "database/");
+
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    auto* view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetFrame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetMDIParent(), Frame());
+    ASSERT_NE(view->GetCanvas(), nullptr);
+    EXPECT_EQ(view->GetCanvas()->GetView(), view);
+
+    // The scrollable area is the document area: 10000 x 10000 units of
+    // 0.1 mm at 96 dpi.
+    const CRect area = CPendrixView::DocumentAreaPixels(96);
+    EXPECT_EQ(area.Width(), 3780);
+    EXPECT_EQ(area.Height(), 3780);
+    EXPECT_EQ(view->GetCanvas()->GetVirtualSize(), wxSize(3780, 3780));
+}
+
+TEST_F(ShellTest, NewOpensAnotherSketchWindow) {
+    ASSERT_EQ(Docs()->GetDocuments().size(), 1u);
+    wxDocument* first = Docs()->GetCurrentDocument();
+    ASSERT_NE(first, nullptr);
+
+    wxCommandEvent command(wxEVT_MENU, wxID_NEW);
+    Frame()->ProcessWindowEvent(command);
+    PumpEvents();
+
+    ASSERT_EQ(Docs()->GetDocuments().size(), 2u);
+    wxDocument* second = Docs()->GetCurrentDocument();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->GetTitle().StartsWith("Sketch"));
+    EXPECT_NE(second->GetTitle(), first->GetTitle());
+    EXPECT_NE(dynamic_cast<CPendrixView*>(second->GetFirstView()), nullptr);
+
+    EXPECT_TRUE(Docs()->CloseDocument(second, true));
+    PumpEvents();
+    EXPECT_EQ(Docs()->GetDocuments().size(), 1u);
+}
+
+TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
+    wxFileHistory* history = Docs()->GetFileHistory();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->GetMaxFiles(), static_cast<size_t>(RecentFileCount));
+    // The newest comes first; a '&' in a name stays a letter.
+    for (int i = 1; i <= 6; ++i)
+        Docs()->AddFileToHistory(wxString::Format("/sketches/s%d.dmp", i));
+    Docs()->AddFileToHistory("/sketches/R&D.dmp");
+    EXPECT_EQ(history->GetCount(), 5u);
+
+    Frame()->DoMenuUpdates();
+    wxMenu* file = Frame()->GetFileMenu();
+    ExpectMenu(file, {{wxID_NEW, "&New\tCtrl+N", true},
+                      {wxID_OPEN, "&Open...\tCtrl+O", false},
+                      {wxID_SAVE, "&Save\tCtrl+S", false},
+                      {wxID_SAVEAS, "Save &As...", false},
+                      {wxID_SEPARATOR, "", true},
+                      {wxID_FILE1, "&1 /sketches/R&&D.dmp", false},
+                      {wxID_FILE2, "&2 /sketches/s6.dmp", false},
+                      {wxID_FILE3, "&3 /sketches/s5.dmp", false},
+                      {wxID_FILE4, "&4 /sketches/s4.dmp", false},
+                      {wxID_FILE5, "&5 /sketches/s3.dmp", false},
+                      {wxID_SEPARATOR, "", true},
+                      {ID_APP_EXIT, "E&xit", true}});
+
+    while (history->GetCount() > 0)
+        Docs()->RemoveFileFromHistory(0);
+    EXPECT_EQ(file->GetMenuItemCount(), 6u);
+}
+
+// Runs the modal dialogs the test provokes without showing them.
+class DialogRecorder : public wxModalDialogHook {
+public:
+    explicit DialogRecorder(int answer) : m_Answer(answer) { Register(); }
+    ~DialogRecorder() override { Unregister(); }
+    int count = 0;
+    bool aboutBox = false;
+    wxString title;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        ++count;
+        aboutBox = dynamic_cast<CAboutDlg*>(dialog) != nullptr;
+        title = dialog->GetTitle();
+        return m_Answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_Answer;
+};
+
+TEST_F(ShellTest, AboutShowsTheModalAboutBox) {
+    DialogRecorder recorder(wxID_OK);
+    wxCommandEvent command(wxEVT_MENU, wxID_ABOUT);
+    Frame()->ProcessWindowEvent(command);
+    EXPECT_EQ(recorder.count, 1);
+    EXPECT_TRUE(recorder.aboutBox);
+    EXPECT_EQ(recorder.title, "About Pendrix");
+}
+
+TEST_F(ShellTest, ClosingTheMainFrameClosesEverySketchAndEndsTheLoop) {
+    // Two sketch windows; with "Save on exit?" off nothing is written.
+    CPendrixApp& app = GetPendrixApp();
+    const std::string folder = MakeTestFolder("no-save");
+    app.m_AppFolder = folder;
+    app.m_IniPath = folder + "pendrix.ini";
+    app.m_SaveOnExit = 0;
+    ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+    ASSERT_EQ(Docs()->GetDocuments().size(), 2u);
+
+    EXPECT_TRUE(CloseMainFrameAndRunToEnd());
+    EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
+    EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(app.m_IniPath));
+    app.m_SaveOnExit = 1;
+}
+
+TEST_F(ShellTest, ExitAndEndSignalsCloseLikeTheUser) {
+    struct WayOut {
+        const char* name;
+        std::function<void()> action;
+    };
+    const WayOut ways[] = {
+        {"File Exit",
+         [] {
+             wxCommandEvent exit(wxEVT_MENU, ID_APP_EXIT);
+             Frame()->ProcessWindowEvent(exit);
+         }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        GetPendrixApp().m_SaveOnExit = 0;
+        EXPECT_TRUE(RunToEnd(way.action));
+        EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
+        EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
+    }
+    GetPendrixApp().m_SaveOnExit = 1;
+}
+
+TEST_F(ShellTest, ClosingTheMainFrameWritesTheConfigurationFile) {
+    CPendrixApp& app = GetPendrixApp();
+    // The window opened at set-up still belongs to the previous folder.
+    app.m_SaveOnExit = 0;
+    ASSERT_TRUE(CloseMainFrameAndRunToEnd());
+
+    const std::string folder = MakeTestFolder("save");
+    app.m_AppFolder = folder;
+    app.m_IniPath = folder + "pendrix.ini";
+    app.RestoreApplicationDefaults();
+    app.m_SaveOnExit = 1;
+    ASSERT_TRUE(wxGetApp().CreateMainWindow());
+    PumpEvents();
+    ASSERT_TRUE(CloseMainFrameAndRunToEnd());
+    EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
+
+    const std::string goldenPath = std::string(PENDRIX_SOURCE_DIR) + "/tests/data/pendrix.ini.golden";
+    if (!std::filesystem::exists(goldenPath))
+        GTEST_SKIP() << "no golden configuration file at " << goldenPath << " to compare with";
+    std::string expected = ReadWholeFile(goldenPath);
+    const std::string placeholder = "<AppFolder>";
+    for (size_t at = expected.find(placeholder); at != std::string::npos;
+         at = expected.find(placeholder, at + folder.size()))
+        expected.replace(at, placeholder.size(), folder);
+    ASSERT_TRUE(std::filesystem::exists(app.m_IniPath));
+    EXPECT_EQ(ReadWholeFile(app.m_IniPath), expected);
+}
+
+} // namespace
