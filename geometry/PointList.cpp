@@ -1,0 +1,390 @@
+#include "geometry/PointList.h"
+
+#include <cmath>
+#include <iterator>
+#include <new>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "platform/Messages.h"
+
+int SimplifyPointList(PPointList& list, int mode) {
+    const CPendrixApp& app = GetPendrixApp();
+    return SimplifyPointListWithTolerance(list, mode == 1 ? app.Tolerance1 : app.Tolerance2);
+}
+
+int SimplifyPointListWithTolerance(PPointList& list, double tolerance) {
+    const int n = static_cast<int>(list.size());
+    if (n <= 3) return n;
+    // A negative tolerance would accept the empty window between two
+    // neighbours as a deviation and never move on; nothing lies below 0.
+    if (tolerance < 0) tolerance = 0;
+
+    std::vector<SimplifyEntry> entries;
+    entries.reserve(list.size());
+    for (const PPoint& p : list)
+        entries.push_back({p.X, p.Y, (p.Flag & (PF_NODE | PF_REMOVE)) ? 1 : 0});
+    entries.front().keep = 1;
+    entries.back().keep = 1;
+
+    // Forward variant: the window shrinks to the farthest point, and once its
+    // inside is within tolerance the start moves to its end.
+    int s = 0;
+    int e = n - 1;
+    for (;;) {
+        int i = s;
+        double dist = GetMaxDeviation(s, e, entries, i);
+        if (dist > tolerance && i != s + 1) {
+            entries[i].keep = 1;
+            e = i;
+            continue;
+        }
+        if (dist > tolerance) {
+            entries[i].keep = 1;
+            s = i;
+            if (e != s + 1) continue;
+        }
+        s = e;
+        if (s == n - 1) break;
+        e = n - 1;
+    }
+
+    int k = n - 1;
+    for (auto it = list.end(); it != list.begin(); --k) {
+        --it;
+        if (!entries[k].keep) it = list.erase(it);
+    }
+    return static_cast<int>(list.size());
+}
+
+double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& entries, int& index) {
+    if (end - start < 2) return 0;
+    const CPoint a(entries[start].x, entries[start].y);
+    const CPoint b(entries[end].x, entries[end].y);
+    double best = -1;
+    for (int k = start + 1; k < end; ++k) {
+        CPoint nearest;
+        double d = GetPointSegmentDistance(a, b, CPoint(entries[k].x, entries[k].y), nearest);
+        if (d > best) {
+            best = d;
+            index = k;
+        }
+    }
+    return best;
+}
+
+double GetArea(const PPointList& list) {
+    if (list.empty()) {
+        ShowMessage("Error in: CSegment::GetArea()!\nPointList is empty");
+        return 0;
+    }
+    double sum = 0;
+    auto term = [](const PPoint& p, const PPoint& q) {
+        return static_cast<double>(p.Y) * q.X - static_cast<double>(q.Y) * p.X;
+    };
+    const PPoint* prev = nullptr;
+    for (const PPoint& q : list) {
+        if (prev) sum += term(*prev, q);
+        prev = &q;
+    }
+    const PPoint& first = list.front();
+    const PPoint& last = list.back();
+    if (first.X != last.X || first.Y != last.Y) sum += term(last, first);
+    return 0.5 * sum;
+}
+
+namespace {
+
+template <class List, class GetXY> CRect BoundRectOf(CRect& rect, const List& list, GetXY xy) {
+    if (list.empty()) {
+        ShowMessage("Error in: GetBoundRect()\nList is empty");
+        rect = CRect();
+        return rect;
+    }
+    CPoint p0 = xy(list.front());
+    rect = CRect(p0.x, p0.y, p0.x, p0.y);
+    for (const auto& item : list) {
+        CPoint p = xy(item);
+        if (p.x < rect.left) rect.left = p.x;
+        if (p.x > rect.right) rect.right = p.x;
+        if (p.y < rect.top) rect.top = p.y;
+        if (p.y > rect.bottom) rect.bottom = p.y;
+    }
+    return rect;
+}
+
+template <class List, class GetXY>
+bool CopyToArray(const List& list, std::vector<PtArray>& array, bool negateY, GetXY xy) {
+    array.clear();
+    if (list.size() < 3) return false;
+    try {
+        array.reserve(list.size());
+    } catch (const std::bad_alloc&) {
+        ShowMessage("Error in: BOOL ListInArray(CList<PPoint, PPoint&>* pPointList, long array[][2])\n"
+                    "Could not allocate Memory");
+        return false;
+    }
+    for (const auto& item : list) {
+        CPoint p = xy(item);
+        array.push_back({p.x, negateY ? -p.y : p.y});
+    }
+    return true;
+}
+
+CPoint XYOf(const PPoint& p) {
+    return p.Pt();
+}
+CPoint XYOf(const CPoint& p) {
+    return p;
+}
+
+} // namespace
+
+CRect GetBoundRect(CRect& rect, const PPointList& list) {
+    return BoundRectOf(rect, list, [](const PPoint& p) { return XYOf(p); });
+}
+
+CRect GetBoundRect(CRect& rect, const CPointList& list) {
+    return BoundRectOf(rect, list, [](const CPoint& p) { return XYOf(p); });
+}
+
+bool ListInArray(const PPointList& list, std::vector<PtArray>& array, bool negateY) {
+    return CopyToArray(list, array, negateY, [](const PPoint& p) { return XYOf(p); });
+}
+
+bool ListInArray(const CPointList& list, std::vector<PtArray>& array, bool negateY) {
+    return CopyToArray(list, array, negateY, [](const CPoint& p) { return XYOf(p); });
+}
+
+int IsPointInPolygon(std::span<const PtArray> polygon, int32_t x, int32_t y) {
+    if (polygon.size() < 3) return 0;
+    // Exact products: far coordinates would overflow even 64 bits.
+    using Wide = __int128;
+    int inside = 0;
+    const PtArray* prev = &polygon.back();
+    for (const PtArray& cur : polygon) {
+        if ((prev->x < x) != (cur.x < x)) {
+            const PtArray& p1 = prev->x < cur.x ? *prev : cur;
+            const PtArray& p2 = prev->x < cur.x ? cur : *prev;
+            Wide lhs = Wide(Wide(y) - p1.y) * Wide(Wide(p2.x) - p1.x);
+            Wide rhs = Wide(Wide(p2.y) - p1.y) * Wide(Wide(x) - p1.x);
+            if (lhs < rhs) inside = !inside;
+        }
+        prev = &cur;
+    }
+    return inside;
+}
+
+bool IsPointInRect(const CPoint& point, const CRect& rect) {
+    CRect r = rect.NormalizedCopy();
+    return point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom;
+}
+
+bool IsInSegmentBox(const CPoint& a, const CPoint& b, const CPoint& point) {
+    return IsInRange(point.x, a.x, b.x) && IsInRange(point.y, a.y, b.y);
+}
+
+bool IsRectInside(const CRect& inner, const CRect& outer) {
+    CRect i = inner.NormalizedCopy();
+    CRect o = outer.NormalizedCopy();
+    return i.top >= o.top && i.bottom <= o.bottom && i.left >= o.left && i.right <= o.right;
+}
+
+void GetIntersectRect(CRect& result, const CRect& a, const CRect& b) {
+    result.IntersectRect(a.NormalizedCopy(), b.NormalizedCopy());
+}
+
+bool IsRectIntersect(const CRect& a, const CRect& b) {
+    CRect r;
+    GetIntersectRect(r, a, b);
+    return !r.IsRectEmpty();
+}
+
+void GetSegmentBuffer(const CPoint& a, const CPoint& b, double d1, double d2, double d3, double d4,
+                      CPoint& p1, CPoint& p2, CPoint& p3, CPoint& p4) {
+    p1 = p2 = p3 = p4 = CPoint();
+    if (a == b || (d1 == 0 && d2 == 0 && d3 == 0 && d4 == 0)) return;
+    if (d1 > 0)
+        GetPerpPoint(p1, a, b, d1, 1);
+    else
+        p1 = a;
+    if (d2 > 0)
+        GetPerpPoint(p2, a, b, d2, -1);
+    else
+        p2 = a;
+    if (d3 > 0)
+        GetPerpPoint(p3, b, a, d3, -1);
+    else
+        p3 = b;
+    if (d4 > 0)
+        GetPerpPoint(p4, b, a, d4, 1);
+    else
+        p4 = b;
+}
+
+void GetEndOffsetPoints(const CPoint& a, const CPoint& b, std::array<CPoint, 2>& result, int step) {
+    result = {};
+    if (a == b || step <= 0) return;
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    CPoint& p = result[0];
+    CPoint& q = result[1];
+    if (std::abs(dy) < std::abs(dx)) {
+        if (a.x < b.x) {
+            p.x = a.x + step;
+            q.x = b.x - step;
+        } else {
+            p.x = a.x - step;
+            q.x = b.x + step;
+        }
+        const double m = dy / dx;
+        const double c = a.y - m * a.x;
+        p.y = RoundHalfAway(m * p.x + c);
+        q.y = RoundHalfAway(m * q.x + c);
+        return;
+    }
+    if (a.y < b.y) {
+        p.y = a.y + step;
+        q.y = b.y - step;
+    } else {
+        p.y = a.y - step;
+        q.y = b.y + step;
+    }
+    if (a.x == b.x) {
+        p.x = a.x;
+        q.x = b.x;
+        return;
+    }
+    const double m = dy / dx;
+    const double c = a.y - m * a.x;
+    p.x = RoundHalfAway((p.y - c) / m);
+    q.x = RoundHalfAway((q.y - c) / m);
+}
+
+int AddVertexNeighbours(PPointList& list) {
+    if (list.size() < 2) return 0;
+    PPointList result;
+    auto it = list.begin();
+    result.push_back(*it);
+    const PPoint* a = &*it;
+    for (++it; it != list.end(); ++it) {
+        const PPoint& c = *it;
+        if (c.X != a->X || c.Y != a->Y) {
+            std::array<CPoint, 2> offsets;
+            GetEndOffsetPoints(a->Pt(), c.Pt(), offsets, 1);
+            for (const CPoint& o : offsets) {
+                if (o == a->Pt() || o == c.Pt()) continue;
+                PPoint added = *a;
+                added.X = o.x;
+                added.Y = o.y;
+                result.push_back(added);
+            }
+            result.push_back(c);
+        }
+        a = &c;
+    }
+    if (result.size() > list.size()) list.swap(result);
+    return static_cast<int>(list.size());
+}
+
+void InsertPointSorted(PPointList& list, const PPoint& point) {
+    if (list.size() < 2) {
+        list.push_back(point);
+        return;
+    }
+    const PPoint& last = list.back();
+    const PPoint& second = *std::prev(list.end(), 2);
+    enum { YFalling, YRising, XRising, XFalling } dir;
+    if (second.X == last.X)
+        dir = second.Y >= last.Y ? YFalling : YRising;
+    else
+        dir = second.X < last.X ? XRising : XFalling;
+
+    auto before = [&](const PPoint& q) {
+        switch (dir) {
+        case YFalling:
+            return q.Y > point.Y;
+        case YRising:
+            return q.Y < point.Y;
+        case XRising:
+            return q.X < point.X;
+        case XFalling:
+            return q.X > point.X;
+        }
+        return false;
+    };
+    // A point that belongs before the head finds no place and is dropped.
+    for (auto it = list.end(); it != list.begin();) {
+        --it;
+        if (before(*it)) {
+            list.insert(std::next(it), point);
+            return;
+        }
+    }
+}
+
+namespace {
+
+template <class List, class GetXY>
+void SortAlong(const CPoint& from, const CPoint& to, List& list, GetXY xy) {
+    if (list.size() < 2 || from == to) {
+        ShowMessage("Error in SortPointList!");
+        return;
+    }
+    // std::list::sort is stable: equal keys keep their order.
+    if (from.x < to.x)
+        list.sort([&](const auto& p, const auto& q) { return xy(p).x < xy(q).x; });
+    else if (from.x > to.x)
+        list.sort([&](const auto& p, const auto& q) { return xy(p).x > xy(q).x; });
+    else if (from.y >= to.y)
+        list.sort([&](const auto& p, const auto& q) { return xy(p).y > xy(q).y; });
+    else
+        list.sort([&](const auto& p, const auto& q) { return xy(p).y < xy(q).y; });
+}
+
+} // namespace
+
+void SortPointList(const CPoint& from, const CPoint& to, PPointList& list) {
+    SortAlong(from, to, list, [](const PPoint& p) { return XYOf(p); });
+}
+
+void SortPointList(const CPoint& from, const CPoint& to, CPointList& list) {
+    SortAlong(from, to, list, [](const CPoint& p) { return XYOf(p); });
+}
+
+int CheckIntSectLocation(const PPointList& list, const CPoint& point, const CPoint& crossing, double length) {
+    if (list.empty()) {
+        ShowMessage("Error in: CheckIntSectLocation!\nList is Empty");
+        return 0;
+    }
+    double s = 0;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->Pt() == point) {
+            s += GetDistance(it->Pt(), crossing);
+            break;
+        }
+        auto next = std::next(it);
+        if (next != list.end()) s += GetDistance(*it, *next);
+    }
+    // A stroke of no length has no middle part.
+    if (length == 0) return 1;
+    const double fraction = GetPendrixApp().VectIntPercentage;
+    if (s / length > fraction && (length - s) / length > fraction) return 0;
+    return 1;
+}
+
+int IsVectorContinuation(const CPoint& a, const CPoint& b, const CPoint& c, double maxAngle,
+                         double maxDistance) {
+    if (GetDistance(b, c) > maxDistance) return 0;
+    double angle = 0;
+    int r = GetIntersectionAngle(a, b, c, angle);
+    return (r == -1 || r == 0 || r == 1) && angle <= maxAngle ? 1 : 0;
+}
+
+int IsSegmentContinuation(const CPoint& a, const CPoint& b, const CPoint& c, const CPoint& d,
+                          double maxSegmentAngle, double maxAngle, double maxDistance) {
+    if (!IsVectorContinuation(a, b, c, maxAngle, maxDistance)) return 0;
+    double angle = 0;
+    int r = GetSegmentAngle(a, b, c, d, angle);
+    return (r == -1 || r == 0 || r == 1) && angle <= maxSegmentAngle ? 1 : 0;
+}

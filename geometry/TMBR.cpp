@@ -1,0 +1,77 @@
+#include "geometry/TMBR.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "document/PendrixApp.h"
+#include "geometry/Geometry.h"
+#include "geometry/PointList.h"
+#include "platform/Messages.h"
+
+namespace {
+
+// Area, corners and axis end points of rect; the first axis spans the longer side.
+TMBRRecord RecordOfRect(const CRect& r) {
+    TMBRRecord rec;
+    const int64_t width = int64_t(r.right) - r.left;
+    const int64_t height = int64_t(r.bottom) - r.top;
+    rec.Area = static_cast<double>(width * height);
+    rec.Corners = {CPoint(r.left, r.top), CPoint(r.right, r.top), CPoint(r.right, r.bottom),
+                   CPoint(r.left, r.bottom)};
+    const int32_t mx = static_cast<int32_t>((int64_t(r.left) + r.right) / 2);
+    const int32_t my = static_cast<int32_t>((int64_t(r.top) + r.bottom) / 2);
+    const CPoint leftMid(r.left, my), rightMid(r.right, my), bottomMid(mx, r.top), topMid(mx, r.bottom);
+    if (width > height)
+        rec.Midpoints = {leftMid, rightMid, bottomMid, topMid};
+    else
+        rec.Midpoints = {bottomMid, topMid, leftMid, rightMid};
+    return rec;
+}
+
+} // namespace
+
+int GetRotateTMBR(const PPointList& list, double angle, TMBRRecord& record) {
+    if (list.empty()) {
+        ShowMessage("Error in: GetRotateTMBR()\nList is empty");
+        return 0;
+    }
+    PPointList turned;
+    for (const PPoint& p : list)
+        turned.push_back(RotatePPoint(p, angle));
+    CRect box;
+    GetBoundRect(box, turned);
+
+    TMBRRecord rec = RecordOfRect(box);
+    rec.Angle = RadToDeg(angle);
+    for (CPoint& c : rec.Corners)
+        c = RotatePoint(c.x, c.y, -angle);
+    for (CPoint& m : rec.Midpoints)
+        m = RotatePoint(m.x, m.y, -angle);
+    record = rec;
+    return 1;
+}
+
+TMBRRecord GetTMBR(const PPointList& list) {
+    if (list.size() < 2) return TMBRRecord();
+
+    CRect box;
+    GetBoundRect(box, list);
+    box.InflateRect(20, 20);
+    TMBRRecord best = RecordOfRect(box);
+
+    const double d = DegToRad(GetPendrixApp().RotDeltaAngle);
+    // A step of 0 or less (a hand-edited configuration) would never reach a
+    // right angle: only the start candidate is answered then.
+    int64_t n = 0;
+    if (d > 0) {
+        const double steps = std::trunc(Pi / (2 * d));
+        n = steps < double(std::numeric_limits<int32_t>::max()) ? static_cast<int64_t>(steps)
+                                                                : std::numeric_limits<int32_t>::max();
+    }
+    for (int64_t i = 1; i <= n; ++i) {
+        TMBRRecord rec;
+        if (GetRotateTMBR(list, static_cast<double>(i) * d, rec) && rec.Area < best.Area) best = rec;
+    }
+    return best;
+}
