@@ -397,6 +397,9 @@ TEST_F(RegionTest, TouchingSquaresGoThroughTheJitter) {
     std::list<CSRegion> first, second;
     a.IntersectRegion(b, &first);
     a.IntersectRegion(b, &second);
+    // With this clock reading: one sliver of area 250 along the shared edge.
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_DOUBLE_EQ(first.front().GetArea(), 250);
     ASSERT_EQ(first.size(), second.size());
     for (auto i = first.begin(), j = second.begin(); i != first.end(); ++i, ++j) {
         EXPECT_EQ(PointsOf(*i), PointsOf(*j));
