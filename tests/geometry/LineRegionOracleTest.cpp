@@ -223,4 +223,48 @@ TEST_F(LineRegionOracle, StraightLineBufferMatchesAFlatCappedBuffer) {
     }
 }
 
+// No library makes midlines of two lines; the oracle is the construction
+// itself: for a pair of parallel lines made by shifting one line sideways,
+// every midline point lies on the true midline and carries half the gap.
+TEST_F(LineRegionOracle, ParallelMidlinesLieOnTheTrueMidline) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> angle(0, 2 * 3.14159265358979323846);
+    std::uniform_int_distribution<int> coord(3500, 6500), gap(10, 190), length(700, 3000);
+    int found = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
+        const double t = angle(rng);
+        const double ux = std::cos(t), uy = std::sin(t);
+        const int d = gap(rng), len = length(rng);
+        // On the sheet (x >= 0, y <= 0), where the midpoint rule rounds to nearest.
+        const double x0 = coord(rng), y0 = -coord(rng);
+        auto pt = [](double x, double y) {
+            return CPoint(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)));
+        };
+        const CPoint a0 = pt(x0, y0), a1 = pt(x0 + len * ux, y0 + len * uy);
+        // The partner reaches 50 beyond both ends: a probe counts only when
+        // it lands on an edge exactly, so rounded ends must not decide it.
+        const CPoint b0 = pt(x0 - 50 * ux - d * uy, y0 - 50 * uy + d * ux);
+        const CPoint b1 = pt(x0 + (len + 50) * ux - d * uy, y0 + (len + 50) * uy + d * ux);
+        CSLine a, b;
+        a.AddPoint(a0);
+        a.AddPoint(a1);
+        b.AddPoint(b0);
+        b.AddPoint(b1);
+        std::list<CSLine> out;
+        ASSERT_EQ(a.IsParallel(b, out), 1);
+        ++found;
+        const double mx = x0 - d * uy / 2, my = y0 + d * ux / 2;
+        const CPoint m0 = pt(mx - 100 * ux, my - 100 * uy);
+        const CPoint m1 = pt(mx + (len + 100) * ux, my + (len + 100) * uy);
+        const auto midline = geos.LineString({m0, m1});
+        for (const PPoint& p : out.front().m_PointList) {
+            // Rounded ends and the rounded midpoint each add up to 0.71.
+            EXPECT_LE(geos.Distance(geos.Point(p.X, p.Y).get(), midline.get()), 1.5);
+            EXPECT_NEAR(p.PenSize, d / 2.0, 1.0);
+        }
+    }
+    EXPECT_EQ(found, 300);
+}
+
 } // namespace
