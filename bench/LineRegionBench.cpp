@@ -43,6 +43,7 @@ void BM_BuildBuffer(benchmark::State& state) {
         line.BuildBuffer();
         benchmark::DoNotOptimize(line.GetBuffer().size());
     }
+    state.counters["points"] = static_cast<double>(line.GetBuffer().size());
 }
 BENCHMARK(BM_BuildBuffer)->Arg(1000);
 
@@ -50,11 +51,14 @@ void BM_IntersectRegion(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CSRegion a = WavyRegion(n, 10000, -10000, 7, 0.0);
     CSRegion b = WavyRegion(n, 10700, -10400, 5, 0.7);
+    size_t regions = 0;
     for (auto _ : state) {
         std::list<CSRegion> out;
         a.IntersectRegion(b, &out);
-        benchmark::DoNotOptimize(out.size());
+        regions = out.size();
+        benchmark::DoNotOptimize(regions);
     }
+    state.counters["regions"] = static_cast<double>(regions);
 }
 BENCHMARK(BM_IntersectRegion)->Arg(500)->Unit(benchmark::kMillisecond);
 
