@@ -13,36 +13,35 @@ namespace {
 
 constexpr double Tol = DelaunayTolerance;
 
-double Cross(const CPoint2& a, const CPoint2& b, const CPoint2& c)
-{
+double Cross(const CPoint2& a, const CPoint2& b, const CPoint2& c) {
     return (c.y - a.y) * (b.x - a.x) - (b.y - a.y) * (c.x - a.x);
 }
 
-double Dot(const CVector2& u, const CVector2& v) { return u.x * v.x + u.y * v.y; }
+double Dot(const CVector2& u, const CVector2& v) {
+    return u.x * v.x + u.y * v.y;
+}
 
-bool IsTriangleFace(CEdge* e) { return e->Lnext()->Lnext()->Lnext() == e; }
+bool IsTriangleFace(CEdge* e) {
+    return e->Lnext()->Lnext()->Lnext() == e;
+}
 
 // x in the closed triangle left of e (which must be a triangle).
-bool InClosedTriangle(const CPoint2& x, CEdge* e)
-{
+bool InClosedTriangle(const CPoint2& x, CEdge* e) {
     return !RightOf(x, e) && !RightOf(x, e->Lnext()) && !RightOf(x, e->Lprev());
 }
 
 // Truncation toward zero that stays defined for values no int can hold.
-int TruncToInt(double v)
-{
+int TruncToInt(double v) {
     if (std::isnan(v)) return 0;
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(v);
 }
 
-bool SegmentsTouch(const CPoint2& p1, const CPoint2& p2, const CPoint2& q1, const CPoint2& q2)
-{
+bool SegmentsTouch(const CPoint2& p1, const CPoint2& p2, const CPoint2& q1, const CPoint2& q2) {
     const double d1 = Cross(q1, q2, p1), d2 = Cross(q1, q2, p2);
     const double d3 = Cross(p1, p2, q1), d4 = Cross(p1, p2, q2);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return true;
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
     auto onSegment = [](const CPoint2& a, const CPoint2& b, const CPoint2& p) {
         return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
                p.y <= std::max(a.y, b.y);
@@ -54,12 +53,12 @@ bool SegmentsTouch(const CPoint2& p1, const CPoint2& p2, const CPoint2& q1, cons
 // The bounding polygon as the mesh needs it: consecutive repeats (and the
 // closing repeat of a hull) dropped, counterclockwise. Empty when the polygon
 // bounds no area or is not simple; ear cutting would never finish on those.
-std::vector<CPoint2> CleanPolygon(int n, const CPoint2* points)
-{
+std::vector<CPoint2> CleanPolygon(int n, const CPoint2* points) {
     std::vector<CPoint2> p;
     for (int i = 0; i < n; ++i)
         if (p.empty() || !PointsCoincide(p.back(), points[i], Tol)) p.push_back(points[i]);
-    while (p.size() > 1 && PointsCoincide(p.back(), p.front(), Tol)) p.pop_back();
+    while (p.size() > 1 && PointsCoincide(p.back(), p.front(), Tol))
+        p.pop_back();
     if (p.size() < 3) return {};
 
     // Flat: every vertex within the tolerance of the line through the first
@@ -105,10 +104,11 @@ std::vector<CPoint2> CleanPolygon(int n, const CPoint2* points)
 
 } // namespace
 
-double CVector2::GetLength() const { return std::sqrt(x * x + y * y); }
+double CVector2::GetLength() const {
+    return std::sqrt(x * x + y * y);
+}
 
-CLine2::CLine2(const CPoint2& p, const CPoint2& q)
-{
+CLine2::CLine2(const CPoint2& p, const CPoint2& q) {
     const double len = (q - p).GetLength();
     if (len == 0.0) return; // no direction: a line that every point is on
     a = (q.y - p.y) / len;
@@ -116,8 +116,7 @@ CLine2::CLine2(const CPoint2& p, const CPoint2& q)
     c = -((a * p.x + b * p.y) + (a * q.x + b * q.y)) / 2;
 }
 
-CQuadEdge::CQuadEdge(int constraint) : m_Constraint(constraint)
-{
+CQuadEdge::CQuadEdge(int constraint) : m_Constraint(constraint) {
     for (int i = 0; i < 4; ++i) {
         m_Edges[i].m_Num = i;
         m_Edges[i].m_Quad = this;
@@ -131,11 +130,14 @@ CQuadEdge::CQuadEdge(int constraint) : m_Constraint(constraint)
 // ---------------------------------------------------------------------------
 // Predicates
 
-bool CCW(const CPoint2& a, const CPoint2& b, const CPoint2& c) { return Cross(a, b, c) > 0; }
-bool CW(const CPoint2& a, const CPoint2& b, const CPoint2& c) { return Cross(a, b, c) < 0; }
+bool CCW(const CPoint2& a, const CPoint2& b, const CPoint2& c) {
+    return Cross(a, b, c) > 0;
+}
+bool CW(const CPoint2& a, const CPoint2& b, const CPoint2& c) {
+    return Cross(a, b, c) < 0;
+}
 
-bool InCircle(const CPoint2& a, const CPoint2& b, const CPoint2& c, const CPoint2& d)
-{
+bool InCircle(const CPoint2& a, const CPoint2& b, const CPoint2& c, const CPoint2& d) {
     const double adx = a.x - d.x, ady = a.y - d.y;
     const double bdx = b.x - d.x, bdy = b.y - d.y;
     const double cdx = c.x - d.x, cdy = c.y - d.y;
@@ -145,17 +147,19 @@ bool InCircle(const CPoint2& a, const CPoint2& b, const CPoint2& c, const CPoint
     return det > 0;
 }
 
-bool PointsCoincide(const CPoint2& p, const CPoint2& q, double t)
-{
+bool PointsCoincide(const CPoint2& p, const CPoint2& q, double t) {
     const double dx = p.x - q.x, dy = p.y - q.y;
     return std::fabs(dx) <= t && std::fabs(dy) <= t && dx * dx + dy * dy <= t * t;
 }
 
-bool RightOf(const CPoint2& x, CEdge* e) { return CCW(x, *e->Dest(), *e->Org()); }
-bool LeftOf(const CPoint2& x, CEdge* e) { return CW(x, *e->Dest(), *e->Org()); }
+bool RightOf(const CPoint2& x, CEdge* e) {
+    return CCW(x, *e->Dest(), *e->Org());
+}
+bool LeftOf(const CPoint2& x, CEdge* e) {
+    return CW(x, *e->Dest(), *e->Org());
+}
 
-bool OnEdge(const CPoint2& x, CEdge* e)
-{
+bool OnEdge(const CPoint2& x, CEdge* e) {
     const CPoint2& o = *e->Org();
     const CPoint2& d = *e->Dest();
     const double t1 = (x - o).GetLength(), t2 = (x - d).GetLength();
@@ -165,14 +169,12 @@ bool OnEdge(const CPoint2& x, CEdge* e)
     return std::fabs(CLine2(o, d).Eval(x)) <= Tol;
 }
 
-bool HasLeftTriangle(CEdge* e)
-{
+bool HasLeftTriangle(CEdge* e) {
     if (!IsTriangleFace(e)) return false;
     return LeftOf(*e->Lnext()->Dest(), e);
 }
 
-CPoint2 ProjectOntoSegment(const CPoint2& x, const CPoint2& a, const CPoint2& b)
-{
+CPoint2 ProjectOntoSegment(const CPoint2& x, const CPoint2& a, const CPoint2& b) {
     if ((x - a).GetLength() <= Tol) return a;
     if ((x - b).GetLength() <= Tol) return b;
     const CVector2 ab = b - a;
@@ -184,8 +186,7 @@ CPoint2 ProjectOntoSegment(const CPoint2& x, const CPoint2& a, const CPoint2& b)
     return b + CVector2{ab.x * s, ab.y * s};
 }
 
-CPoint2 IntersectLine(CEdge* e, const CLine2& line)
-{
+CPoint2 IntersectLine(CEdge* e, const CLine2& line) {
     const CPoint2& o = *e->Org();
     const CPoint2& d = *e->Dest();
     const double eo = line.Eval(o), ed = line.Eval(d);
@@ -197,28 +198,28 @@ CPoint2 IntersectLine(CEdge* e, const CLine2& line)
 // ---------------------------------------------------------------------------
 // Quad-edge operators
 
-CEdge* CDelaunayMesh::MakeEdge(int constraint)
-{
+CEdge* CDelaunayMesh::MakeEdge(int constraint) {
     m_Ring.emplace_back(constraint);
     CQuadEdge& q = m_Ring.back();
     q.m_Node = std::prev(m_Ring.end());
     return q.Edge();
 }
 
-CEdge* CDelaunayMesh::MakeEdge(CPoint2* origin, CPoint2* destination, int constraint)
-{
+CEdge* CDelaunayMesh::MakeEdge(CPoint2* origin, CPoint2* destination, int constraint) {
     CEdge* e = MakeEdge(constraint);
     e->EndPoints(origin, destination);
     return e;
 }
 
-void CDelaunayMesh::DeleteEdge(CEdge* e)
-{
+void CDelaunayMesh::DeleteEdge(CEdge* e) {
     CQuadEdge* q = e->Quad();
     if (m_StartingEdge && m_StartingEdge->Quad() == q) {
-        if (e->Oprev()->Quad() != q) m_StartingEdge = e->Oprev();
-        else if (e->Sym()->Oprev()->Quad() != q) m_StartingEdge = e->Sym()->Oprev();
-        else m_StartingEdge = nullptr;
+        if (e->Oprev()->Quad() != q)
+            m_StartingEdge = e->Oprev();
+        else if (e->Sym()->Oprev()->Quad() != q)
+            m_StartingEdge = e->Sym()->Oprev();
+        else
+            m_StartingEdge = nullptr;
     }
     Splice(e, e->Oprev());
     Splice(e->Sym(), e->Sym()->Oprev());
@@ -226,8 +227,7 @@ void CDelaunayMesh::DeleteEdge(CEdge* e)
     m_Ring.erase(q->m_Node);
 }
 
-void CDelaunayMesh::Splice(CEdge* a, CEdge* b)
-{
+void CDelaunayMesh::Splice(CEdge* a, CEdge* b) {
     CEdge* alpha = a->Onext()->Rot();
     CEdge* beta = b->Onext()->Rot();
     CEdge* t1 = b->Onext();
@@ -240,8 +240,7 @@ void CDelaunayMesh::Splice(CEdge* a, CEdge* b)
     beta->m_Next = t4;
 }
 
-CEdge* CDelaunayMesh::Connect(CEdge* a, CEdge* b)
-{
+CEdge* CDelaunayMesh::Connect(CEdge* a, CEdge* b) {
     CEdge* e = MakeEdge(0);
     Splice(e, a->Lnext());
     Splice(e->Sym(), b);
@@ -249,8 +248,7 @@ CEdge* CDelaunayMesh::Connect(CEdge* a, CEdge* b)
     return e;
 }
 
-void CDelaunayMesh::Swap(CEdge* e)
-{
+void CDelaunayMesh::Swap(CEdge* e) {
     CEdge* a = e->Oprev();
     CEdge* b = e->Sym()->Oprev();
     Splice(e, a);
@@ -260,28 +258,31 @@ void CDelaunayMesh::Swap(CEdge* e)
     e->EndPoints(a->Dest(), b->Dest());
 }
 
-CPoint2* CDelaunayMesh::NewPoint(const CPoint2& p)
-{
+CPoint2* CDelaunayMesh::NewPoint(const CPoint2& p) {
     m_Points.push_back(p);
     return &m_Points.back();
 }
 
-void CDelaunayMesh::NoteNew(CEdge* e) { m_NewEdges.push_back(e); }
+void CDelaunayMesh::NoteNew(CEdge* e) {
+    m_NewEdges.push_back(e);
+}
 
 // ---------------------------------------------------------------------------
 // Construction
 
-CDelaunayMesh::CDelaunayMesh(int n, const CPoint2* points)
-{
+CDelaunayMesh::CDelaunayMesh(int n, const CPoint2* points) {
     if (n < 3 || !points) return;
     const std::vector<CPoint2> p = CleanPolygon(n, points);
     if (p.empty()) return;
     const size_t m = p.size();
     std::vector<CPoint2*> v(m);
-    for (size_t i = 0; i < m; ++i) v[i] = NewPoint(p[i]);
+    for (size_t i = 0; i < m; ++i)
+        v[i] = NewPoint(p[i]);
     std::vector<CEdge*> edges(m);
-    for (size_t i = 0; i < m; ++i) edges[i] = MakeEdge(v[i], v[(i + 1) % m], 1);
-    for (size_t i = 0; i < m; ++i) Splice(edges[i]->Sym(), edges[(i + 1) % m]);
+    for (size_t i = 0; i < m; ++i)
+        edges[i] = MakeEdge(v[i], v[(i + 1) % m], 1);
+    for (size_t i = 0; i < m; ++i)
+        Splice(edges[i]->Sym(), edges[(i + 1) % m]);
     m_StartingEdge = edges[0];
     TriangulatePolygon(edges[0]);
     m_StartingEdge = edges[0];
@@ -294,8 +295,7 @@ CDelaunayMesh::CDelaunayMesh(int n, const CPoint2* points)
 // lies in the circle through its destination, its left apex and its origin.
 // The flip is also refused when rounding made the quadrilateral non-convex:
 // in exact arithmetic an in-circle vertex always makes it convex.
-bool CDelaunayMesh::NeedsFlip(CEdge* e)
-{
+bool CDelaunayMesh::NeedsFlip(CEdge* e) {
     if (e->IsConstrained()) return false;
     if (!HasLeftTriangle(e) || !HasLeftTriangle(e->Sym())) return false;
     const CPoint2& o = *e->Org();
@@ -309,8 +309,7 @@ bool CDelaunayMesh::NeedsFlip(CEdge* e)
 // Depth first, f before g, as a recursion would; a stack keeps long flip
 // cascades off the call stack, and the flip budget ends any cycle that
 // rounding could cause.
-void CDelaunayMesh::LegalizeEdge(CEdge* e)
-{
+void CDelaunayMesh::LegalizeEdge(CEdge* e) {
     std::vector<CEdge*> stack{e};
     int flips = 0;
     const int budget = FlipBudget();
@@ -333,8 +332,7 @@ void CDelaunayMesh::LegalizeEdge(CEdge* e)
 // a flip pass over every triangle touched since the last call, so the result
 // is the constrained Delaunay triangulation; where the local pass already got
 // there it flips nothing. Must run before any edge is deleted.
-void CDelaunayMesh::CompleteDelaunay()
-{
+void CDelaunayMesh::CompleteDelaunay() {
     std::vector<CEdge*> stack;
     stack.reserve(m_NewEdges.size() * 5);
     for (CEdge* e : m_NewEdges) {
@@ -367,8 +365,7 @@ void CDelaunayMesh::CompleteDelaunay()
 // ---------------------------------------------------------------------------
 // Point location
 
-CEdge* CDelaunayMesh::NearestTriangleEdge(const CPoint2& x, CEdge* e)
-{
+CEdge* CDelaunayMesh::NearestTriangleEdge(const CPoint2& x, CEdge* e) {
     CEdge* ln = e->Lnext();
     CEdge* lp = e->Lprev();
     const double d0 = std::fabs(CLine2(*e->Org(), *e->Dest()).Eval(x));
@@ -378,8 +375,7 @@ CEdge* CDelaunayMesh::NearestTriangleEdge(const CPoint2& x, CEdge* e)
     return d1 < d2 ? ln : lp;
 }
 
-CEdge* CDelaunayMesh::Locate(const CPoint2& x)
-{
+CEdge* CDelaunayMesh::Locate(const CPoint2& x) {
     CEdge* e = m_StartingEdge;
     if (!e) return nullptr;
     const int limit = GetQuadEdgeCount();
@@ -432,8 +428,7 @@ CEdge* CDelaunayMesh::Locate(const CPoint2& x)
     return answer;
 }
 
-CEdge* CDelaunayMesh::BruteForceLocate(const CPoint2& x)
-{
+CEdge* CDelaunayMesh::BruteForceLocate(const CPoint2& x) {
     CEdge* answer = nullptr;
     for (CQuadEdge& q : m_Ring) {
         CEdge* e = q.Edge();
@@ -468,8 +463,7 @@ CEdge* CDelaunayMesh::BruteForceLocate(const CPoint2& x)
 // ---------------------------------------------------------------------------
 // Sites
 
-CEdge* CDelaunayMesh::InsertSite(const CPoint2& x, double t)
-{
+CEdge* CDelaunayMesh::InsertSite(const CPoint2& x, double t) {
     CEdge* e = Locate(x);
     if (!e) return nullptr;
     if (PointsCoincide(x, *e->Org(), t)) return e;
@@ -525,8 +519,7 @@ CEdge* CDelaunayMesh::InsertSite(const CPoint2& x, double t)
 
 // Splits e at a new vertex p, joins p to the apex of each triangle beside e
 // and legalises the outer edges. Returns the edge from p to e's origin.
-CEdge* CDelaunayMesh::SplitEdge(CEdge* e, const CPoint2& x)
-{
+CEdge* CDelaunayMesh::SplitEdge(CEdge* e, const CPoint2& x) {
     const bool hasLeft = HasLeftTriangle(e);
     const bool hasRight = HasLeftTriangle(e->Sym());
     CEdge* lnext = e->Lnext();
@@ -562,8 +555,7 @@ CEdge* CDelaunayMesh::SplitEdge(CEdge* e, const CPoint2& x)
 
 // No other vertex of the polygon lies in the closed ear (t1.Org, t1.Dest,
 // e.Dest): cutting an ear that holds one would make crossing edges.
-bool CDelaunayMesh::EarIsEmpty(CEdge* t1, CEdge* e)
-{
+bool CDelaunayMesh::EarIsEmpty(CEdge* t1, CEdge* e) {
     const CPoint2& a = *t1->Org();
     const CPoint2& b = *t1->Dest();
     const CPoint2& c = *e->Dest();
@@ -575,8 +567,7 @@ bool CDelaunayMesh::EarIsEmpty(CEdge* t1, CEdge* e)
     return true;
 }
 
-void CDelaunayMesh::TriangulatePolygon(CEdge* first)
-{
+void CDelaunayMesh::TriangulatePolygon(CEdge* first) {
     if (!first) return;
     CEdge* last = first->Lprev();
     // Level 0 cuts only empty convex corners. Should rounding leave no such
@@ -604,9 +595,12 @@ void CDelaunayMesh::TriangulatePolygon(CEdge* first)
             }
             e = t1->Lnext();
         }
-        if (cut) level = 0;
-        else if (level < 2) ++level;
-        else break; // a face of three edges or fewer: nothing left to cut
+        if (cut)
+            level = 0;
+        else if (level < 2)
+            ++level;
+        else
+            break; // a face of three edges or fewer: nothing left to cut
     }
     LegalizeEdge(last->Lnext());
     LegalizeEdge(last->Lprev());
@@ -617,8 +611,7 @@ void CDelaunayMesh::TriangulatePolygon(CEdge* first)
 // ---------------------------------------------------------------------------
 // Segments
 
-CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v, CEdge* /*hint*/)
-{
+CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v, CEdge* /*hint*/) {
     CEdge* e = Locate(*v);
     if (e && e->Org() == v) return e;
     for (CQuadEdge& q : m_Ring) {
@@ -629,8 +622,7 @@ CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v, CEdge* /*hint*/)
     return nullptr;
 }
 
-void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b)
-{
+void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b) {
     if (IsEmpty()) return;
     CEdge* ea = InsertSite(a, Tol);
     if (!ea) return;
@@ -670,7 +662,8 @@ void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b)
         for (int k = 0; k <= GetQuadEdgeCount(); ++k) {
             const CPoint2& d = *s->Dest();
             const double at = progress(d);
-            if (s->Dest() == vb || (std::fabs(line.Eval(d)) <= Tol && at > progress(*v) && at <= full + Tol)) {
+            if (s->Dest() == vb ||
+                (std::fabs(line.Eval(d)) <= Tol && at > progress(*v) && at <= full + Tol)) {
                 if (!along || at < alongAt || s->Dest() == vb) {
                     along = s;
                     alongAt = at;
@@ -697,12 +690,13 @@ void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b)
                     CEdge* fromP = SplitEdge(c, IntersectLine(c, line));
                     CPoint2* p = fromP->Org();
                     if (nearTriangle) {
-                        // The split joined p to v already.
-                        CEdge* r = wedge;
+                        // The split joined p to v already. Search from p: its
+                        // legalisation may have flipped the near triangle's sides.
+                        CEdge* r = fromP;
                         do {
-                            if (r->Dest() == p) segment = r;
+                            if (r->Dest() == v) segment = r->Sym();
                             r = r->Onext();
-                        } while (!segment && r != wedge);
+                        } while (!segment && r != fromP);
                         if (segment) segment->SetConstrained(1);
                     } else {
                         segment = Connect(enter, c->Lnext());
@@ -754,8 +748,7 @@ void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b)
 // ---------------------------------------------------------------------------
 // Copy-out
 
-void CDelaunayMesh::UpdateEdges(MeshEdgeList* list, double offsetX, double offsetY, double scale)
-{
+void CDelaunayMesh::UpdateEdges(MeshEdgeList* list, double offsetX, double offsetY, double scale) {
     if (!list) {
         ShowMessage("Error in UpdateEdges: NULL Ptr detected");
         return;
@@ -776,8 +769,7 @@ void CDelaunayMesh::UpdateEdges(MeshEdgeList* list, double offsetX, double offse
 // ---------------------------------------------------------------------------
 // Flat interface
 
-CDelaunayMesh* DelaunayCreate(int n, const CPoint2* points)
-{
+CDelaunayMesh* DelaunayCreate(int n, const CPoint2* points) {
     try {
         auto mesh = std::make_unique<CDelaunayMesh>(n, points);
         if (mesh->IsEmpty()) return nullptr;
@@ -787,15 +779,15 @@ CDelaunayMesh* DelaunayCreate(int n, const CPoint2* points)
     }
 }
 
-void DelaunayInsert(CDelaunayMesh* mesh, double x1, double y1, double x2, double y2)
-{
+void DelaunayInsert(CDelaunayMesh* mesh, double x1, double y1, double x2, double y2) {
     if (mesh) mesh->InsertSegment({x1, y1}, {x2, y2});
 }
 
 void DelaunayUpdateEdges(CDelaunayMesh* mesh, MeshEdgeList* list, double offsetX, double offsetY,
-                         double scale)
-{
+                         double scale) {
     if (mesh) mesh->UpdateEdges(list, offsetX, offsetY, scale);
 }
 
-void DelaunayDelete(CDelaunayMesh* mesh) { delete mesh; }
+void DelaunayDelete(CDelaunayMesh* mesh) {
+    delete mesh;
+}

@@ -60,8 +60,7 @@ public:
 
     CPoint2* Org() { return m_Data; }
     CPoint2* Dest() { return Sym()->m_Data; }
-    void EndPoints(CPoint2* org, CPoint2* dest)
-    {
+    void EndPoints(CPoint2* org, CPoint2* dest) {
         m_Data = org;
         Sym()->m_Data = dest;
     }
@@ -98,8 +97,12 @@ private:
     std::list<CQuadEdge>::iterator m_Node; // own position in the ring
 };
 
-inline bool CEdge::IsConstrained() const { return m_Quad->m_Constraint != 0; }
-inline void CEdge::SetConstrained(int constraint) { m_Quad->m_Constraint = constraint; }
+inline bool CEdge::IsConstrained() const {
+    return m_Quad->m_Constraint != 0;
+}
+inline void CEdge::SetConstrained(int constraint) {
+    m_Quad->m_Constraint = constraint;
+}
 
 // Geometric tolerance of the mesh: coincidence, on-edge test and distance
 // from a line.
@@ -131,9 +134,9 @@ public:
     CEdge* GetStartingEdge() const { return m_StartingEdge; }
 
     // Each quad-edge's first directed edge, in ring order.
-    template <class F> void ForEachEdge(F&& f)
-    {
-        for (CQuadEdge& q : m_Ring) f(q.Edge());
+    template <class F> void ForEachEdge(F&& f) {
+        for (CQuadEdge& q : m_Ring)
+            f(q.Edge());
     }
 
     CEdge* MakeEdge(int constraint);
@@ -163,8 +166,8 @@ private:
     int FlipBudget() const { return 8 * GetQuadEdgeCount() + 64; }
 
     CEdge* m_StartingEdge = nullptr;
-    std::list<CQuadEdge> m_Ring;   // owns every quad-edge
-    std::deque<CPoint2> m_Points;  // owns every vertex; deque keeps addresses
+    std::list<CQuadEdge> m_Ring;    // owns every quad-edge
+    std::deque<CPoint2> m_Points;   // owns every vertex; deque keeps addresses
     std::vector<CEdge*> m_NewEdges; // edges made since the last Delaunay completion
 };
 
