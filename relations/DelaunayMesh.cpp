@@ -169,9 +169,12 @@ bool OnEdge(const CPoint2& x, CEdge* e) {
     return std::fabs(CLine2(o, d).Eval(x)) <= Tol;
 }
 
+// The faces of the mesh are simple polygons, so the third vertex closing the
+// face is enough to make it a triangle; it also touches one edge less.
 bool HasLeftTriangle(CEdge* e) {
-    if (!IsTriangleFace(e)) return false;
-    return LeftOf(*e->Lnext()->Dest(), e);
+    CPoint2* v = e->Lnext()->Dest();
+    if (v != e->Lprev()->Org()) return false;
+    return LeftOf(*v, e);
 }
 
 CPoint2 ProjectOntoSegment(const CPoint2& x, const CPoint2& a, const CPoint2& b) {
@@ -202,6 +205,8 @@ CEdge* CDelaunayMesh::MakeEdge(int constraint) {
     m_Ring.emplace_back(constraint);
     CQuadEdge& q = m_Ring.back();
     q.m_Node = std::prev(m_Ring.end());
+    q.m_Index = m_Quads.size();
+    m_Quads.push_back(&q);
     return q.Edge();
 }
 
@@ -224,6 +229,9 @@ void CDelaunayMesh::DeleteEdge(CEdge* e) {
     Splice(e, e->Oprev());
     Splice(e->Sym(), e->Sym()->Oprev());
     std::erase_if(m_NewEdges, [q](CEdge* n) { return n->Quad() == q; });
+    m_Quads[q->m_Index] = m_Quads.back();
+    m_Quads[q->m_Index]->m_Index = q->m_Index;
+    m_Quads.pop_back();
     m_Ring.erase(q->m_Node);
 }
 
@@ -310,7 +318,8 @@ bool CDelaunayMesh::NeedsFlip(CEdge* e) {
 // cascades off the call stack, and the flip budget ends any cycle that
 // rounding could cause.
 void CDelaunayMesh::LegalizeEdge(CEdge* e) {
-    std::vector<CEdge*> stack{e};
+    std::vector<CEdge*>& stack = m_Stack;
+    stack.assign(1, e);
     int flips = 0;
     const int budget = FlipBudget();
     while (!stack.empty()) {
@@ -333,8 +342,8 @@ void CDelaunayMesh::LegalizeEdge(CEdge* e) {
 // is the constrained Delaunay triangulation; where the local pass already got
 // there it flips nothing. Must run before any edge is deleted.
 void CDelaunayMesh::CompleteDelaunay() {
-    std::vector<CEdge*> stack;
-    stack.reserve(m_NewEdges.size() * 5);
+    std::vector<CEdge*>& stack = m_Stack;
+    stack.clear();
     for (CEdge* e : m_NewEdges) {
         stack.push_back(e);
         stack.push_back(e->Lnext());
@@ -512,7 +521,9 @@ CEdge* CDelaunayMesh::InsertSite(const CPoint2& x, double t) {
         if (PointsCoincide(p, *e->Dest(), t)) return e->Sym();
         leaving = SplitEdge(e, e->IsConstrained() ? p : x);
     }
-    CompleteDelaunay();
+    // Flips around a new vertex leave a constrained Delaunay mesh by
+    // themselves; only polygon filling needs the completion pass.
+    m_NewEdges.clear();
     m_StartingEdge = leaving;
     return leaving;
 }
@@ -622,8 +633,34 @@ CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v, CEdge* /*hint*/) {
     return nullptr;
 }
 
+// A segment's first end is usually far from where the last one ended; the
+// walk of Locate then crosses much of the mesh. Starting it at the nearest of
+// about the cube root of the edge count sampled edge origins shortens it to a
+// few steps. The containing triangle, and so the mesh, does not depend on
+// where the walk starts.
+void CDelaunayMesh::StartNear(const CPoint2& x) {
+    if (!m_StartingEdge || m_Quads.empty()) return;
+    auto dist2 = [&x](const CPoint2* p) {
+        const double dx = p->x - x.x, dy = p->y - x.y;
+        return dx * dx + dy * dy;
+    };
+    CEdge* best = m_StartingEdge;
+    double bestDist = dist2(best->Org());
+    const int samples = static_cast<int>(std::cbrt(static_cast<double>(m_Quads.size())));
+    for (int i = 0; i < samples; ++i) {
+        m_SampleState ^= m_SampleState << 13; // xorshift32
+        m_SampleState ^= m_SampleState >> 17;
+        m_SampleState ^= m_SampleState << 5;
+        CEdge* e = m_Quads[m_SampleState % m_Quads.size()]->Edge();
+        const double d = dist2(e->Org());
+        if (d < bestDist) best = e, bestDist = d;
+    }
+    m_StartingEdge = best;
+}
+
 void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b) {
     if (IsEmpty()) return;
+    StartNear(a);
     CEdge* ea = InsertSite(a, Tol);
     if (!ea) return;
     CPoint2* va = ea->Org();
@@ -669,8 +706,8 @@ void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b) {
                     alongAt = at;
                 }
                 if (s->Dest() == vb) break;
-            } else if (!wedge && HasLeftTriangle(s) && line.Eval(d) > 0 &&
-                       line.Eval(*s->Onext()->Dest()) < 0) {
+            } else if (!wedge && line.Eval(d) > 0 && line.Eval(*s->Onext()->Dest()) < 0 &&
+                       HasLeftTriangle(s)) {
                 wedge = s;
             }
             s = s->Onext();
@@ -688,10 +725,10 @@ void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b) {
                 if (c->IsConstrained()) {
                     const bool nearTriangle = !deleted;
                     CEdge* fromP = SplitEdge(c, IntersectLine(c, line));
-                    CPoint2* p = fromP->Org();
                     if (nearTriangle) {
-                        // The split joined p to v already. Search from p: its
-                        // legalisation may have flipped the near triangle's sides.
+                        // The split joined the new vertex to v already. Search from
+                        // the new vertex: its legalisation may have flipped the near
+                        // triangle's sides.
                         CEdge* r = fromP;
                         do {
                             if (r->Dest() == v) segment = r->Sym();

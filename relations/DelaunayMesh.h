@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <vector>
@@ -95,6 +96,7 @@ private:
 
     CEdge m_Edges[4];
     std::list<CQuadEdge>::iterator m_Node; // own position in the ring
+    size_t m_Index = 0;                    // own position in the mesh's sampling table
 };
 
 inline bool CEdge::IsConstrained() const {
@@ -164,11 +166,15 @@ private:
     void NoteNew(CEdge* e);
     CEdge* EdgeFromVertex(CPoint2* v, CEdge* hint);
     int FlipBudget() const { return 8 * GetQuadEdgeCount() + 64; }
+    void StartNear(const CPoint2& x);
 
     CEdge* m_StartingEdge = nullptr;
-    std::list<CQuadEdge> m_Ring;    // owns every quad-edge
-    std::deque<CPoint2> m_Points;   // owns every vertex; deque keeps addresses
-    std::vector<CEdge*> m_NewEdges; // edges made since the last Delaunay completion
+    std::list<CQuadEdge> m_Ring;          // owns every quad-edge
+    std::deque<CPoint2> m_Points;         // owns every vertex; deque keeps addresses
+    std::vector<CEdge*> m_NewEdges;       // edges made since the last Delaunay completion
+    std::vector<CEdge*> m_Stack;          // scratch of LegalizeEdge and CompleteDelaunay
+    std::vector<CQuadEdge*> m_Quads;      // the ring's records in any order, for sampling
+    uint32_t m_SampleState = 0x9E3779B9u; // own sequence: leaves the program's random numbers alone
 };
 
 // The flat interface the relation network calls.
