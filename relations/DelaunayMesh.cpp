@@ -116,10 +116,13 @@ CLine2::CLine2(const CPoint2& p, const CPoint2& q) {
     c = -((a * p.x + b * p.y) + (a * q.x + b * q.y)) / 2;
 }
 
-CQuadEdge::CQuadEdge(int constraint) : m_Constraint(constraint) {
+void CQuadEdge::Init(int constraint) {
+    m_Constraint = constraint;
+    m_Index = 0;
     for (int i = 0; i < 4; ++i) {
         m_Edges[i].m_Num = i;
         m_Edges[i].m_Quad = this;
+        m_Edges[i].m_Data = nullptr;
     }
     m_Edges[0].m_Next = &m_Edges[0];
     m_Edges[1].m_Next = &m_Edges[3];
@@ -202,12 +205,25 @@ CPoint2 IntersectLine(CEdge* e, const CLine2& line) {
 // Quad-edge operators
 
 CEdge* CDelaunayMesh::MakeEdge(int constraint) {
-    m_Ring.emplace_back(constraint);
-    CQuadEdge& q = m_Ring.back();
-    q.m_Node = std::prev(m_Ring.end());
-    q.m_Index = m_Quads.size();
-    m_Quads.push_back(&q);
-    return q.Edge();
+    CQuadEdge* q = m_Free;
+    if (q) {
+        m_Free = static_cast<CQuadEdge*>(q->m_Next);
+    } else {
+        if (m_BlockUsed == BlockSize) {
+            m_Blocks.push_back(std::make_unique_for_overwrite<CQuadEdge[]>(BlockSize));
+            m_BlockUsed = 0;
+        }
+        q = &m_Blocks.back()[m_BlockUsed++];
+    }
+    q->Init(constraint);
+    q->m_Prev = m_Ring.m_Prev;
+    q->m_Next = &m_Ring;
+    m_Ring.m_Prev->m_Next = q;
+    m_Ring.m_Prev = q;
+    ++m_Count;
+    q->m_Index = m_Quads.size();
+    m_Quads.push_back(q);
+    return q->Edge();
 }
 
 CEdge* CDelaunayMesh::MakeEdge(CPoint2* origin, CPoint2* destination, int constraint) {
@@ -232,7 +248,11 @@ void CDelaunayMesh::DeleteEdge(CEdge* e) {
     m_Quads[q->m_Index] = m_Quads.back();
     m_Quads[q->m_Index]->m_Index = q->m_Index;
     m_Quads.pop_back();
-    m_Ring.erase(q->m_Node);
+    q->m_Prev->m_Next = q->m_Next;
+    q->m_Next->m_Prev = q->m_Prev;
+    --m_Count;
+    q->m_Next = m_Free;
+    m_Free = q;
 }
 
 void CDelaunayMesh::Splice(CEdge* a, CEdge* b) {
@@ -439,8 +459,8 @@ CEdge* CDelaunayMesh::Locate(const CPoint2& x) {
 
 CEdge* CDelaunayMesh::BruteForceLocate(const CPoint2& x) {
     CEdge* answer = nullptr;
-    for (CQuadEdge& q : m_Ring) {
-        CEdge* e = q.Edge();
+    for (CRingLink* l = m_Ring.m_Next; l != &m_Ring; l = l->m_Next) {
+        CEdge* e = static_cast<CQuadEdge*>(l)->Edge();
         if (PointsCoincide(x, *e->Org(), Tol)) {
             answer = e;
             break;
@@ -625,8 +645,8 @@ void CDelaunayMesh::TriangulatePolygon(CEdge* first) {
 CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v, CEdge* /*hint*/) {
     CEdge* e = Locate(*v);
     if (e && e->Org() == v) return e;
-    for (CQuadEdge& q : m_Ring) {
-        CEdge* f = q.Edge();
+    for (CRingLink* l = m_Ring.m_Next; l != &m_Ring; l = l->m_Next) {
+        CEdge* f = static_cast<CQuadEdge*>(l)->Edge();
         if (f->Org() == v) return f;
         if (f->Dest() == v) return f->Sym();
     }
@@ -635,7 +655,7 @@ CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v, CEdge* /*hint*/) {
 
 // A segment's first end is usually far from where the last one ended; the
 // walk of Locate then crosses much of the mesh. Starting it at the nearest of
-// about the cube root of the edge count sampled edge origins shortens it to a
+// four times the cube root of the edge count sampled edge origins shortens it to a
 // few steps. The containing triangle, and so the mesh, does not depend on
 // where the walk starts.
 void CDelaunayMesh::StartNear(const CPoint2& x) {
@@ -646,7 +666,7 @@ void CDelaunayMesh::StartNear(const CPoint2& x) {
     };
     CEdge* best = m_StartingEdge;
     double bestDist = dist2(best->Org());
-    const int samples = static_cast<int>(std::cbrt(static_cast<double>(m_Quads.size())));
+    const int samples = 4 * static_cast<int>(std::cbrt(static_cast<double>(m_Quads.size())));
     for (int i = 0; i < samples; ++i) {
         m_SampleState ^= m_SampleState << 13; // xorshift32
         m_SampleState ^= m_SampleState >> 17;
@@ -791,14 +811,14 @@ void CDelaunayMesh::UpdateEdges(MeshEdgeList* list, double offsetX, double offse
         return;
     }
     list->clear();
-    for (CQuadEdge& q : m_Ring) {
-        CEdge* e = q.Edge();
+    for (CRingLink* l = m_Ring.m_Next; l != &m_Ring; l = l->m_Next) {
+        CEdge* e = static_cast<CQuadEdge*>(l)->Edge();
         MeshEdge m;
         m.x1 = TruncToInt(e->Org()->x * scale + offsetX);
         m.y1 = TruncToInt(e->Org()->y * scale + offsetY);
         m.x2 = TruncToInt(e->Dest()->x * scale + offsetX);
         m.y2 = TruncToInt(e->Dest()->y * scale + offsetY);
-        m.edgeClass = q.m_Constraint;
+        m.edgeClass = e->Quad()->m_Constraint;
         list->push_back(m);
     }
 }

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <list>
+#include <memory>
 #include <vector>
 
 #include "relations/MeshEdge.h"
@@ -74,29 +74,39 @@ private:
     friend class CQuadEdge;
     friend class CDelaunayMesh;
 
-    int m_Num = 0;
-    CEdge* m_Next = nullptr;
-    CPoint2* m_Data = nullptr;
-    CQuadEdge* m_Quad = nullptr;
+    // Left uninitialised until CQuadEdge::Init: pooled blocks are not written twice.
+    int m_Num;
+    CEdge* m_Next;
+    CPoint2* m_Data;
+    CQuadEdge* m_Quad;
+};
+
+// Links of the mesh's edge ring: a circular doubly linked list of all
+// quad-edges with a sentinel.
+struct CRingLink {
+    CRingLink* m_Prev;
+    CRingLink* m_Next;
 };
 
 // Four directed edges: the edge, its rotated dual, its reverse and the other
-// dual. It refers to itself, so it never moves: it lives in the mesh's ring.
-class CQuadEdge {
+// dual. It refers to itself, so it never moves: the mesh keeps it in a pool.
+class CQuadEdge : public CRingLink {
 public:
-    explicit CQuadEdge(int constraint);
+    CQuadEdge() = default;
     CQuadEdge(const CQuadEdge&) = delete;
     CQuadEdge& operator=(const CQuadEdge&) = delete;
 
+    // Makes this an isolated edge: e and Sym point to themselves, the duals
+    // to each other.
+    void Init(int constraint);
     CEdge* Edge() { return &m_Edges[0]; }
-    int m_Constraint = 0; // 1: constrained, never flipped
+    int m_Constraint; // 1: constrained, never flipped
 
 private:
     friend class CDelaunayMesh;
 
     CEdge m_Edges[4];
-    std::list<CQuadEdge>::iterator m_Node; // own position in the ring
-    size_t m_Index = 0;                    // own position in the mesh's sampling table
+    size_t m_Index; // own position in the mesh's sampling table
 };
 
 inline bool CEdge::IsConstrained() const {
@@ -131,14 +141,14 @@ public:
     CDelaunayMesh(const CDelaunayMesh&) = delete;
     CDelaunayMesh& operator=(const CDelaunayMesh&) = delete;
 
-    bool IsEmpty() const { return m_Ring.empty(); }
-    int GetQuadEdgeCount() const { return static_cast<int>(m_Ring.size()); }
+    bool IsEmpty() const { return m_Count == 0; }
+    int GetQuadEdgeCount() const { return m_Count; }
     CEdge* GetStartingEdge() const { return m_StartingEdge; }
 
     // Each quad-edge's first directed edge, in ring order.
     template <class F> void ForEachEdge(F&& f) {
-        for (CQuadEdge& q : m_Ring)
-            f(q.Edge());
+        for (CRingLink* l = m_Ring.m_Next; l != &m_Ring; l = l->m_Next)
+            f(static_cast<CQuadEdge*>(l)->Edge());
     }
 
     CEdge* MakeEdge(int constraint);
@@ -169,7 +179,14 @@ private:
     void StartNear(const CPoint2& x);
 
     CEdge* m_StartingEdge = nullptr;
-    std::list<CQuadEdge> m_Ring;          // owns every quad-edge
+    CRingLink m_Ring{&m_Ring, &m_Ring}; // sentinel of the edge ring
+    int m_Count = 0;                    // quad-edges in the ring
+    // Every quad-edge lives in these blocks; deleted ones wait in m_Free
+    // (chained through m_Next) for reuse.
+    static constexpr size_t BlockSize = 512;
+    std::vector<std::unique_ptr<CQuadEdge[]>> m_Blocks;
+    size_t m_BlockUsed = BlockSize;
+    CQuadEdge* m_Free = nullptr;
     std::deque<CPoint2> m_Points;         // owns every vertex; deque keeps addresses
     std::vector<CEdge*> m_NewEdges;       // edges made since the last Delaunay completion
     std::vector<CEdge*> m_Stack;          // scratch of LegalizeEdge and CompleteDelaunay
