@@ -254,6 +254,48 @@ TEST(DelaunayMesh, SegmentCases) {
          7,
          {{{1, 5}, {4, 5}}, {{4, 5}, {6, 5}}, {{6, 5}, {9, 5}}}},
         {"from a corner across the mesh", wide, {{{0, 0}, {20, 10}}}, 4, 5, 5, {{{0, 0}, {20, 10}}}},
+        {"three segments through one point",
+         Square,
+         {{{2, 2}, {8, 8}}, {{2, 8}, {8, 2}}, {{5, 1}, {5, 9}}},
+         11,
+         26,
+         10,
+         {{{5, 1}, {5, 5}}, {{5, 5}, {5, 9}}}},
+        {"across five constrained segments",
+         Square,
+         {{{1, 1}, {1, 9}},
+          {{3, 1}, {3, 9}},
+          {{5, 1}, {5, 9}},
+          {{7, 1}, {7, 9}},
+          {{9, 1}, {9, 9}},
+          {{0.5, 5}, {9.5, 5}}},
+         21,
+         56,
+         20,
+         {{{0.5, 5}, {1, 5}}, {{1, 5}, {3, 5}}, {{9, 5}, {9.5, 5}}, {{5, 1}, {5, 5}}}},
+        {"through collinear vertices",
+         Square,
+         {{{3, 5}, {3, 5}}, {{5, 5}, {5, 5}}, {{7, 5}, {7, 5}}, {{1, 5}, {9, 5}}},
+         9,
+         20,
+         8,
+         {{{1, 5}, {3, 5}}, {{3, 5}, {5, 5}}, {{7, 5}, {9, 5}}}},
+        {"ends within the tolerance of earlier ends",
+         Square,
+         {{{2, 2}, {8, 8}}, {{2 + 5e-7, 2}, {8, 8 - 5e-7}}},
+         6,
+         11,
+         5,
+         {{{2, 2}, {8, 8}}}},
+        {"from a boundary edge to the opposite one",
+         Square,
+         {{{5, 0}, {5, 10}}},
+         6,
+         9,
+         7,
+         {{{5, 0}, {5, 10}}}},
+        {"along part of a boundary edge", Square, {{{2, 0}, {8, 0}}}, 6, 9, 6, {{{2, 0}, {8, 0}}}},
+        {"a point on the diagonal", Square, {{{5, 5}, {5, 5}}}, 5, 8, 4, {}},
         {"outside the polygon", Square, {{{-5, 5}, {5, 5}}, {{5, 5}, {5, 15}}}, 5, 8, 4, {}},
         {"a point", Square, {{{3, 4}, {3, 4}}}, 5, 8, 4, {}},
         {"within the tolerance of a corner",
@@ -407,6 +449,28 @@ TEST(DelaunayMesh, PolygonsThatBoundNoAreaGiveNoMesh) {
         EXPECT_EQ(MeshView(*mesh).Vertices(), c.vertices) << c.name;
         ExpectValid(*mesh, {}, c.name);
     }
+}
+
+// A concave polygon is filled without crossing edges (an ear holding another
+// vertex is never cut); a segment that would leave it is refused with a
+// message and the mesh stays valid.
+TEST(DelaunayMesh, ConcavePolygon) {
+    const std::vector<CPoint2> ell = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+    MeshPtr mesh = Make(ell);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(MeshView(*mesh).Edges(), 9);
+    ExpectValid(*mesh, {}, "L shape");
+
+    ScopedMessageCapture messages;
+    DelaunayInsert(mesh.get(), 1, 1, 9, 2);
+    EXPECT_TRUE(messages.Texts().empty());
+    ExpectValid(*mesh, {{{1, 1}, {9, 2}}}, "segment inside");
+    DelaunayInsert(mesh.get(), 1, 9, 9, 3);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    const MeshView view(*mesh);
+    EXPECT_EQ(view.faceError, "");
+    EXPECT_EQ(view.Edges(), 3 * view.Vertices() - 3 - view.hull);
+    EXPECT_EQ(view.Crossing(), "");
 }
 
 // ---------------------------------------------------------------------------
