@@ -642,7 +642,7 @@ void CDelaunayMesh::TriangulatePolygon(CEdge* first) {
 // ---------------------------------------------------------------------------
 // Segments
 
-CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v, CEdge* /*hint*/) {
+CEdge* CDelaunayMesh::EdgeFromVertex(CPoint2* v) {
     CEdge* e = Locate(*v);
     if (e && e->Org() == v) return e;
     for (CRingLink* l = m_Ring.m_Next; l != &m_Ring; l = l->m_Next) {
@@ -679,7 +679,7 @@ void CDelaunayMesh::StartNear(const CPoint2& x) {
 }
 
 void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b) {
-    if (IsEmpty()) return;
+    if (IsEmpty() || m_Failed) return;
     StartNear(a);
     CEdge* ea = InsertSite(a, Tol);
     if (!ea) return;
@@ -688,7 +688,7 @@ void CDelaunayMesh::InsertSegment(const CPoint2& a, const CPoint2& b) {
     if (!eb) return;
     CPoint2* vb = eb->Org();
     // The second site's flips may have turned ea away from a's vertex.
-    ea = EdgeFromVertex(va, eb);
+    ea = EdgeFromVertex(va);
     if (!ea) return;
     m_StartingEdge = ea;
     if (PointsCoincide(a, b, Tol) || va == vb) return;
@@ -837,7 +837,13 @@ CDelaunayMesh* DelaunayCreate(int n, const CPoint2* points) {
 }
 
 void DelaunayInsert(CDelaunayMesh* mesh, double x1, double y1, double x2, double y2) {
-    if (mesh) mesh->InsertSegment({x1, y1}, {x2, y2});
+    if (!mesh || mesh->HasFailed()) return;
+    try {
+        mesh->InsertSegment({x1, y1}, {x2, y2});
+    } catch (const std::bad_alloc&) {
+        mesh->SetFailed();
+        ShowMessage("Error in DelaunayInsert: out of memory");
+    }
 }
 
 void DelaunayUpdateEdges(CDelaunayMesh* mesh, MeshEdgeList* list, double offsetX, double offsetY,

@@ -142,6 +142,10 @@ public:
     CDelaunayMesh& operator=(const CDelaunayMesh&) = delete;
 
     bool IsEmpty() const { return m_Count == 0; }
+    // Set after memory ran out inside an insertion: the mesh may then hold an
+    // unfilled polygon, and further insertions are skipped.
+    bool HasFailed() const { return m_Failed; }
+    void SetFailed() { m_Failed = true; }
     int GetQuadEdgeCount() const { return m_Count; }
     CEdge* GetStartingEdge() const { return m_StartingEdge; }
 
@@ -174,11 +178,12 @@ private:
     bool EarIsEmpty(CEdge* t1, CEdge* e);
     void CompleteDelaunay();
     void NoteNew(CEdge* e);
-    CEdge* EdgeFromVertex(CPoint2* v, CEdge* hint);
+    CEdge* EdgeFromVertex(CPoint2* v);
     int FlipBudget() const { return 8 * GetQuadEdgeCount() + 64; }
     void StartNear(const CPoint2& x);
 
     CEdge* m_StartingEdge = nullptr;
+    bool m_Failed = false;
     CRingLink m_Ring{&m_Ring, &m_Ring}; // sentinel of the edge ring
     int m_Count = 0;                    // quad-edges in the ring
     // Every quad-edge lives in these blocks; deleted ones wait in m_Free
