@@ -1,0 +1,19 @@
+// Point-list functions that work on whole elements: the parallel outline, the
+// convex hull as an element, and the split of an element's length at a vertex.
+#pragma once
+
+#include "geometry/Element.h"
+#include "geometry/PPoint.h"
+#include "platform/Types.h"
+
+// Parallel outline of the closed outline source at distance (positive
+// outward) into target. The source is cleaned and, when it runs
+// counter-clockwise (y up), reversed first: pass a copy to keep it. Nothing
+// happens for a source of 2 points or fewer; distance 0 copies the source.
+void OffsetOutline(CSElement& source, CSElement& target, double distance);
+// The convex hull of list becomes element's point list (lists of more than
+// 2 points only; list itself may lose a repeated end point).
+void ConvexHullToElement(PPointList& list, CSElement& element);
+// Length of element's polyline before and after its first vertex equal to
+// point; everything counts as before when no vertex is equal.
+void GetLengthsAtPoint(const CSElement& element, CPoint point, double& before, double& after);

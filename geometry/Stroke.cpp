@@ -1,0 +1,520 @@
+#include "geometry/Stroke.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "geometry/PointList.h"
+#include "platform/Messages.h"
+
+CStroke::CStroke(CPoint startPoint, CPoint endPoint, const CTimeStamp& startTime, const CTimeStamp& endTime,
+                 Color color, int penSize, int strokeNumber)
+    : m_Kind(1), m_PenSize(penSize), m_StrokeNumber(strokeNumber), m_StartPoint(startPoint),
+      m_EndPoint(endPoint), m_StartTime(startTime), m_EndTime(endTime), m_Color(color) {
+    PPoint a;
+    a.X = startPoint.x;
+    a.Y = startPoint.y;
+    a.Time = startTime;
+    a.PenSize = penSize;
+    a.Flag = PF_NODE;
+    PPoint b;
+    b.X = endPoint.x;
+    b.Y = endPoint.y;
+    b.Time = endTime;
+    b.PenSize = penSize;
+    b.Flag = 0;
+    m_PointList.push_back(a);
+    m_PointList.push_back(b);
+    m_Rect = CRect(startPoint, endPoint).NormalizedCopy();
+}
+
+CStroke::CStroke(const CStroke& other) {
+    *this = other;
+}
+
+CStroke& CStroke::operator=(const CStroke& other) {
+    if (this == &other) return *this;
+    m_Kind = other.m_Kind;
+    m_StartPoint = other.m_StartPoint;
+    m_EndPoint = other.m_EndPoint;
+    m_Rect = other.m_Rect;
+    m_StartTime = other.m_StartTime;
+    m_EndTime = other.m_EndTime;
+    m_Color = other.m_Color;
+    m_PenSize = other.m_PenSize;
+    m_ObjectNumber = other.m_ObjectNumber;
+    m_pObject = other.m_pObject;
+    m_StrokeNumber = other.m_StrokeNumber;
+    m_Length = other.m_Length;
+    m_DirChangeCount = other.m_DirChangeCount;
+    m_DirChangeSum = other.m_DirChangeSum;
+    m_SignedDirChangeSum = other.m_SignedDirChangeSum;
+    m_Direction = other.m_Direction;
+    m_Center = other.m_Center;
+    m_Simplified = other.m_Simplified;
+    m_State = other.m_State;
+    m_PointList.clear();
+    if (other.m_PointList.empty()) {
+        ShowMessage("Error in: CStroke& CStroke::operator=(const CStroke& aStroke)\nThe point list is empty");
+        return *this;
+    }
+    m_PointList = other.m_PointList;
+    return *this;
+}
+
+void CStroke::GetGeometry(const CStroke& other) {
+    if (other.m_PointList.empty()) {
+        ShowMessage("Erros in: CStroke::GetGeometry(const CStroke& aStroke)\nList is Empty");
+        return;
+    }
+    if (this == &other) return;
+    m_StartPoint = other.m_StartPoint;
+    m_EndPoint = other.m_EndPoint;
+    m_Rect = other.m_Rect;
+    m_Length = other.m_Length;
+    m_DirChangeCount = other.m_DirChangeCount;
+    m_DirChangeSum = other.m_DirChangeSum;
+    m_SignedDirChangeSum = other.m_SignedDirChangeSum;
+    m_Direction = other.m_Direction;
+    m_Center = other.m_Center;
+    m_PointList = other.m_PointList;
+}
+
+void CStroke::SetPenSize(int penSize) {
+    m_PenSize = penSize;
+    for (PPoint& p : m_PointList)
+        p.PenSize = penSize;
+}
+
+void CStroke::AddPoint(CPoint point, int penSize, const CTimeStamp& time) {
+    PPoint p;
+    p.X = point.x;
+    p.Y = point.y;
+    p.Time = time;
+    p.PenSize = penSize;
+    p.Flag = 0;
+    m_PointList.push_back(p);
+    if (point.x < m_Rect.left) m_Rect.left = point.x;
+    if (point.y < m_Rect.top) m_Rect.top = point.y;
+    if (point.x > m_Rect.right) m_Rect.right = point.x;
+    if (point.y > m_Rect.bottom) m_Rect.bottom = point.y;
+}
+
+void CStroke::UpdateRect() {
+    if (m_PointList.empty()) return;
+    m_StartPoint = m_PointList.front().Pt();
+    m_EndPoint = m_PointList.back().Pt();
+    CRect r(m_StartPoint, m_StartPoint);
+    for (const PPoint& p : m_PointList) {
+        if (p.X < r.left) r.left = p.X;
+        if (p.Y < r.top) r.top = p.Y;
+        if (p.X > r.right) r.right = p.X;
+        if (p.Y > r.bottom) r.bottom = p.Y;
+    }
+    m_Rect = r;
+    m_PointList.front().Flag |= PF_NODE;
+    m_PointList.back().Flag |= PF_NODE;
+}
+
+namespace {
+
+bool SamePosition(const PPoint& a, const PPoint& b) {
+    return a.X == b.X && a.Y == b.Y;
+}
+
+} // namespace
+
+void CStroke::RemoveDuplicatePoints() {
+    if (m_PointList.size() < 3) return;
+
+    PPointList cleaned;
+    cleaned.push_back(m_PointList.front());
+    const PPoint* previous = &m_PointList.front();
+    for (auto it = std::next(m_PointList.begin()); it != m_PointList.end(); ++it) {
+        if (!SamePosition(*it, *previous))
+            cleaned.push_back(*it);
+        else if (it->Flag != cleaned.back().Flag)
+            cleaned.back().Flag = MergePointFlags(cleaned.back().Flag, it->Flag);
+        previous = &*it;
+    }
+    m_PointList.swap(cleaned);
+
+    if (m_PointList.size() == 3) {
+        if (SamePosition(m_PointList.front(), m_PointList.back())) {
+            m_PointList.pop_back();
+            UpdateRect();
+        }
+        return;
+    }
+    if (m_PointList.size() < 4) return;
+
+    // Spikes: a point that the pen left and came straight back to. Walk from
+    // the tail with later A, middle B and earlier C.
+    auto a = std::prev(m_PointList.end());
+    for (;;) {
+        if (a == m_PointList.begin()) break;
+        auto b = std::prev(a);
+        if (b == m_PointList.begin()) break;
+        auto c = std::prev(b);
+        if (SamePosition(*c, *a)) {
+            if (c->Flag != a->Flag) c->Flag = MergePointFlags(c->Flag, a->Flag);
+            m_PointList.erase(b);
+            m_PointList.erase(a);
+            a = c;
+        } else {
+            a = b;
+        }
+    }
+}
+
+void CStroke::SimplifyElement(int mode) {
+    const size_t before = m_PointList.size();
+    const size_t after = static_cast<size_t>(SimplifyPointList(m_PointList, mode));
+    if (after < before) {
+        m_Length = 0;
+        m_DirChangeSum = 0;
+        m_SignedDirChangeSum = 0;
+        m_Direction = 0;
+        m_DirChangeCount = 0;
+        UpdateRect();
+    }
+    if (m_PointList.size() < 2)
+        ShowMessage(
+            "Error in: CStroke::SimplifyElement()\nOuups! We simplified too much! - Line has less than 2 "
+            "points");
+    m_Simplified = 1;
+}
+
+void CStroke::RemoveMarkedPoints() {
+    if (m_PointList.empty()) return;
+    for (auto it = m_PointList.begin(); it != m_PointList.end();) {
+        if (it->Flag & PF_REMOVE)
+            it = m_PointList.erase(it);
+        else
+            ++it;
+    }
+    if (m_PointList.empty()) return;
+    m_PointList.front().Flag |= PF_STROKESTART;
+    m_PointList.back().Flag |= PF_STROKEEND;
+    UpdateRect();
+}
+
+void CStroke::TrimClosedEnd() {
+    if (m_PointList.empty()) return;
+    if (!SamePosition(m_PointList.front(), m_PointList.back())) return;
+    const int n = static_cast<int>(m_PointList.size());
+    if (n < 3) return;
+    // Walkers by index: the forward one from the second point, the backward
+    // one from the second-to-last. Only points behind the backward walker
+    // are removed, so neither walker ever stands on a removed point; once
+    // they have crossed there is nothing left to compare.
+    int fi = 1;
+    int bi = n - 2;
+    auto f = std::next(m_PointList.begin());
+    auto b = std::prev(m_PointList.end(), 2);
+    while (fi <= bi) {
+        if (!SamePosition(*f, *b)) break;
+        m_PointList.pop_back();
+        if (fi == bi) break;
+        ++f;
+        ++fi;
+        --bi;
+        if (bi < 0) break;
+        --b;
+    }
+}
+
+void CStroke::FillMissingTimes() {
+    const size_t m = m_PointList.size();
+    if (m == 0) return;
+    std::vector<PPoint*> pts;
+    pts.reserve(m);
+    for (PPoint& p : m_PointList)
+        pts.push_back(&p);
+    auto timeOf = [&](size_t i) { return pts[i]->Time.GetWord() == 0 ? 0.0 : pts[i]->Time.GetSeconds(); };
+    auto setTime = [&](size_t i, double seconds) { pts[i]->Time = CTimeStamp(seconds < 0 ? 0.0 : seconds); };
+
+    double prev = 0;
+    // Each step moves on by one point, so a time that comes out as 0 is
+    // looked at again as missing when the walk reaches it.
+    for (size_t i = 0; i < m; ++i) {
+        if (pts[i]->Time.GetWord() != 0) {
+            prev = timeOf(i);
+            continue;
+        }
+        size_t j = i;
+        while (j < m && pts[j]->Time.GetWord() == 0)
+            ++j;
+        const size_t n = j - i;
+        const double step = m_TimeStep;
+        if (prev != 0 && j < m) {
+            const double t = timeOf(j);
+            for (size_t k = 1; k <= n; ++k)
+                setTime(i + k - 1, prev + static_cast<double>(k) * (t - prev) / static_cast<double>(n + 1));
+        } else if (prev != 0) {
+            for (size_t k = 1; k <= n; ++k)
+                setTime(i + k - 1, prev + static_cast<double>(k) * step);
+        } else if (j < m) {
+            const double t = timeOf(j);
+            for (size_t k = 1; k <= n; ++k)
+                setTime(i + k - 1, t - static_cast<double>(n + 1 - k) * step);
+        } else {
+            // No time anywhere: the run is the whole stroke.
+            for (size_t k = 1; k <= n; ++k)
+                setTime(i + k - 1, static_cast<double>(k) * step + 0.1);
+        }
+        if (pts[i]->Time.GetWord() != 0) prev = timeOf(i);
+    }
+}
+
+void CStroke::Offset(CPoint offset) {
+    if (m_PointList.empty()) return;
+    for (PPoint& p : m_PointList) {
+        p.X += offset.x;
+        p.Y += offset.y;
+    }
+    m_StartPoint = m_PointList.front().Pt();
+    m_EndPoint = m_PointList.back().Pt();
+    m_Rect.OffsetRect(offset);
+}
+
+double CStroke::GetLength() {
+    if (m_Length != 0 || m_PointList.empty()) return m_Length;
+    double sum = 0;
+    for (auto it = std::next(m_PointList.begin()); it != m_PointList.end(); ++it)
+        sum += ::GetDistance(*std::prev(it), *it);
+    m_Length = sum;
+    return m_Length;
+}
+
+int CStroke::GetDirChangeCount() {
+    if (m_SignedDirChangeSum != 0) return m_DirChangeCount;
+    m_DirChangeCount = 0;
+    m_SignedDirChangeSum = 0;
+    m_DirChangeSum = 0;
+    if (m_PointList.empty()) {
+        ShowMessage("Error in double CStroke::GetDirChangeCount()/nNo Points in List");
+        return 0;
+    }
+    if (m_PointList.size() < 3) return 0;
+
+    const double threshold = GetPendrixApp().DirChangeTreshold;
+    int side = 0;
+    auto p0 = m_PointList.begin();
+    auto p1 = std::next(p0);
+    for (auto p2 = std::next(p1); p2 != m_PointList.end(); ++p0, ++p1, ++p2) {
+        double angle = 0;
+        const int code = GetIntersectionAngle(p0->Pt(), p1->Pt(), p2->Pt(), angle);
+        if (code == -1)
+            m_SignedDirChangeSum -= angle;
+        else if (code == 1 || code == 2)
+            m_SignedDirChangeSum += angle;
+        if (angle > threshold) {
+            m_DirChangeSum += angle;
+            if (side == 0) {
+                side = code;
+            } else if (side == 1 && code == -1) {
+                ++m_DirChangeCount;
+                side = -1;
+            } else if (side == -1 && code == 1) {
+                ++m_DirChangeCount;
+                side = 1;
+            }
+        }
+    }
+    return m_DirChangeCount;
+}
+
+double CStroke::GetDirChangeSum() {
+    if (m_SignedDirChangeSum == 0) GetDirChangeCount();
+    return m_DirChangeSum;
+}
+
+double CStroke::GetSignedDirChangeSum() {
+    if (m_SignedDirChangeSum == 0) GetDirChangeCount();
+    return m_SignedDirChangeSum;
+}
+
+double CStroke::GetDirection() {
+    if (m_Direction == 0) m_Direction = ::GetDirection(m_StartPoint, m_EndPoint, 1);
+    return m_Direction;
+}
+
+CPoint CStroke::GetCenter() {
+    if (m_Center == CPoint(0, 0)) {
+        m_Center.x = m_Rect.left + (m_Rect.right - m_Rect.left) / 2;
+        m_Center.y = m_Rect.top + std::abs(m_Rect.bottom - m_Rect.top) / 2;
+    }
+    return m_Center;
+}
+
+CRect CStroke::GetHitRect() {
+    if (m_Rect.IsRectEmpty()) UpdateRect();
+    CRect r = m_Rect.NormalizedCopy();
+    r.InflateRect(m_PenSize, m_PenSize);
+    return r;
+}
+
+bool CStroke::IsValidStroke() {
+    if (m_PointList.empty()) return false;
+    const CPendrixApp& app = GetPendrixApp();
+    return static_cast<int64_t>(m_PointList.size()) >= app.MinPtCount && GetLength() >= app.MinStrokelength;
+}
+
+CPoint CStroke::GetExtremePoint(int side) const {
+    if (m_PointList.empty()) {
+        ShowMessage("Error in: CStroke::PreviousSelfIntersection()\nThe List is empty!");
+        return {0, 0};
+    }
+    CPoint best;
+    switch (side) {
+    case 0:
+        best = {0, -10000};
+        for (const PPoint& p : m_PointList)
+            if (p.Y > best.y) best = p.Pt();
+        return best;
+    case 1:
+        best = {0, 0};
+        for (const PPoint& p : m_PointList)
+            if (p.Y < best.y) best = p.Pt();
+        return best;
+    case 2:
+        best = {10000, 0};
+        for (const PPoint& p : m_PointList)
+            if (p.X < best.x) best = p.Pt();
+        return best;
+    case 3:
+        best = {0, 0};
+        for (const PPoint& p : m_PointList)
+            if (p.X > best.x) best = p.Pt();
+        return best;
+    default:
+        return {0, 0};
+    }
+}
+
+bool CStroke::IsNear(CPoint point) const {
+    const int threshold = static_cast<int>(GetPendrixApp().SelectionThreshold);
+    CRect r = m_Rect.NormalizedCopy();
+    r.InflateRect(threshold, threshold);
+    return IsPointInRect(point, r);
+}
+
+double CStroke::GetDistance(CPoint point, bool byPoints) const {
+    if (m_PointList.empty()) return -1;
+    double best = 10000;
+    if (byPoints) {
+        for (const PPoint& p : m_PointList) {
+            const double d = ::GetDistance(point, p.Pt());
+            if (d < best) best = d;
+        }
+        return best;
+    }
+    for (auto it = std::next(m_PointList.begin()); it != m_PointList.end(); ++it) {
+        CPoint nearest;
+        const double d = GetPointSegmentDistance(std::prev(it)->Pt(), it->Pt(), point, nearest);
+        if (d < best) best = d;
+    }
+    return best;
+}
+
+bool CStroke::HasPointInRect(const CRect& rect) const {
+    if (rect.IsRectEmpty() || m_PointList.empty()) return false;
+    for (const PPoint& p : m_PointList)
+        if (rect.PtInRect(p.Pt())) return true;
+    return false;
+}
+
+bool CStroke::IsInsidePolygon(std::span<const PtArray> polygon) const {
+    if (polygon.size() < 3) {
+        ShowMessage(
+            "Error in: BOOL CStroke::IsInsidePolygon(PtArray *Polygon, int ArrayCount)\nNot enough points in "
+            "polygon!");
+        return false;
+    }
+    for (const PPoint& p : m_PointList)
+        if (!IsPointInPolygon(polygon, p.X, -p.Y)) return false;
+    return true;
+}
+
+namespace {
+
+std::vector<CPoint> PointsOf(const PPointList& list) {
+    std::vector<CPoint> pts;
+    pts.reserve(list.size());
+    for (const PPoint& p : list)
+        pts.push_back(p.Pt());
+    return pts;
+}
+
+} // namespace
+
+void CStroke::Draw(Canvas& dc) {
+    Pen pen;
+    // A refused pen abandons this drawing only; the next repaint tries again.
+    if (!dc.CreatePen(PenStyle::Solid, m_PenSize, m_Color, pen)) {
+        ShowMessage("Pen creation failed in CStroke::Draw!");
+        return;
+    }
+    const Pen old = dc.SelectPen(pen);
+    if (m_Straight) {
+        dc.MoveTo(m_StartPoint);
+        dc.LineTo(m_EndPoint);
+    } else if (!m_PointList.empty()) {
+        dc.Polyline(PointsOf(m_PointList));
+    }
+    dc.SelectPen(old);
+}
+
+void CStroke::Draw(Canvas& dc, Color color, int width, double zoom, CPoint origin) {
+    Pen pen;
+    const bool havePen = dc.CreatePen(PenStyle::Solid, width, color, pen);
+    if (!havePen) ShowMessage("Pen creation failed in CStroke::Draw!");
+    // Without a pen of its own the stroke is drawn with the selected one.
+    const Pen old = havePen ? dc.SelectPen(pen) : dc.CurrentPen();
+    if (!m_PointList.empty()) {
+        std::vector<CPoint> pts;
+        pts.reserve(m_PointList.size());
+        for (const PPoint& p : m_PointList)
+            pts.emplace_back(static_cast<int32_t>(p.X * zoom) + origin.x,
+                             static_cast<int32_t>(p.Y * zoom) + origin.y);
+        dc.Polyline(pts);
+    }
+    if (havePen) dc.SelectPen(old);
+}
+
+void CStroke::DrawHighlighted(Canvas& dc, Color color, int width) {
+    const Color savedColor = m_Color;
+    const int savedPenSize = m_PenSize;
+    m_Color = color;
+    m_PenSize = width;
+    Draw(dc);
+    m_Color = savedColor;
+    m_PenSize = savedPenSize;
+}
+
+void CStroke::XORDraw(Canvas& dc, Color color, int width, int x, int y) {
+    if (m_PointList.size() < 2) return;
+    dc.SetMix(DrawMix::NotXorPen);
+    Pen pen;
+    const bool havePen = dc.CreatePen(PenStyle::Solid, width, color, pen);
+    if (!havePen) ShowMessage("Pen creation failed in CStroke::XORDraw!");
+    const Pen old = havePen ? dc.SelectPen(pen) : dc.CurrentPen();
+    dc.Polyline(PointsOf(m_PointList));
+    const CPoint rubberEnd(x, y);
+    if (rubberEnd != NoPoint) {
+        dc.MoveTo(m_PointList.back().Pt());
+        dc.LineTo(rubberEnd);
+    }
+    if (havePen) dc.SelectPen(old);
+    dc.SetMix(DrawMix::Copy);
+}
+
+CRect CStroke::GetInvalidRect(const Mapping& mapping) {
+    if (m_PointList.empty()) return {};
+    CRect r = mapping.LPtoDP(GetHitRect());
+    r.NormalizeRect();
+    return r;
+}

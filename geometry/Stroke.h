@@ -1,0 +1,105 @@
+// One pen stroke: the time-stamped points drawn between pen down and pen up,
+// with its drawing attributes and the measures the analysis reads again and
+// again (length, turning sums, direction, centre, rectangle).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "geometry/Geometry.h"
+#include "geometry/PPoint.h"
+#include "geometry/TimeStamp.h"
+#include "platform/Canvas.h"
+#include "platform/Types.h"
+
+class CSObject;
+
+class CStroke {
+public:
+    CStroke() = default;
+    CStroke(CPoint startPoint, CPoint endPoint, const CTimeStamp& startTime, const CTimeStamp& endTime,
+            Color color, int penSize, int strokeNumber);
+    // Default construction followed by assignment, so a copy leaves
+    // m_Straight and m_TimeStep at their defaults like operator= leaves them.
+    CStroke(const CStroke& other);
+    // Moves keep every member: a growing container must not lose the
+    // members that assignment leaves behind.
+    CStroke(CStroke&& other) noexcept = default;
+    CStroke& operator=(const CStroke& other);
+    ~CStroke() = default;
+
+    // Takes the points and geometric measures of other, nothing else.
+    void GetGeometry(const CStroke& other);
+    void SetStartTime(const CTimeStamp& t) { m_StartTime = t; }
+    void SetEndTime(const CTimeStamp& t) { m_EndTime = t; }
+    void SetPenSize(int penSize);
+
+    // Appends a point and widens m_Rect; the start and end points wait for
+    // UpdateRect.
+    void AddPoint(CPoint point, int penSize, const CTimeStamp& time);
+    void UpdateRect();
+    void RemoveDuplicatePoints();
+    void SimplifyElement(int mode);
+    void RemoveMarkedPoints();
+    void TrimClosedEnd();
+    void FillMissingTimes();
+    void Offset(CPoint offset);
+    void ExchangePtList(const PPointList& points) { m_PointList = points; }
+
+    // Cached measures; a cache of 0 means "not computed", so a true 0 is
+    // computed again at each call.
+    double GetLength();
+    int GetDirChangeCount();
+    double GetDirChangeSum();
+    double GetSignedDirChangeSum();
+    double GetDirection();
+    CPoint GetCenter();
+    CRect GetHitRect();
+    bool IsValidStroke();
+    // Side 0 top, 1 bottom, 2 left, 3 right.
+    CPoint GetExtremePoint(int side) const;
+
+    bool IsNear(CPoint point) const;
+    // -1 for a stroke without points.
+    double GetDistance(CPoint point, bool byPoints) const;
+    bool HasPointInRect(const CRect& rect) const;
+    // polygon holds the y-negated outline that ListInArray makes on request.
+    bool IsInsidePolygon(std::span<const PtArray> polygon) const;
+
+    void Draw(Canvas& dc);
+    // For printing: coordinates scaled by zoom, truncated, then moved by origin.
+    void Draw(Canvas& dc, Color color, int width, double zoom, CPoint origin);
+    void DrawHighlighted(Canvas& dc, Color color, int width);
+    // The growing stroke and its rubber segment to (x, y) in the transient
+    // mix: drawing the same thing twice takes it away again. NoPoint as
+    // (x, y) draws no rubber segment.
+    void XORDraw(Canvas& dc, Color color, int width, int x, int y);
+    // The device rectangle the view must repaint for this stroke; empty for
+    // a stroke without points.
+    CRect GetInvalidRect(const Mapping& mapping);
+
+    int32_t m_Kind = 0;
+    int32_t m_Simplified = 0;
+    int32_t m_State = 0;
+    int32_t m_PenSize = 0;
+    int32_t m_DirChangeCount = 0;
+    int32_t m_Straight = 0;
+    int32_t m_StrokeNumber = 0;
+    int32_t m_ObjectNumber = 0;
+    double m_Length = 0.0;
+    double m_DirChangeSum = 0.0;
+    double m_SignedDirChangeSum = 0.0;
+    double m_Direction = 0.0;
+    double m_TimeStep = 0.01; // seconds, for points whose time is missing
+    CPoint m_StartPoint;
+    CPoint m_EndPoint;
+    CPoint m_Center;
+    // Empty at first (right < left), so the first point replaces it; the
+    // values bound the sheet (x 0..20000, y -20000..0).
+    CRect m_Rect{20000, 0, 0, -20000};
+    CTimeStamp m_StartTime;
+    CTimeStamp m_EndTime;
+    Color m_Color = 0;
+    CSObject* m_pObject = nullptr; // the owning object; not owned
+    PPointList m_PointList;
+};
