@@ -17,7 +17,13 @@ class CSObject;
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 
 // The modal dialogs the document runs.
-enum class DocumentDialog { ObjectDescription, ObjectAnnotation, Configuration, RelationSheet, ResultBrowser };
+enum class DocumentDialog {
+    ObjectDescription,
+    ObjectAnnotation,
+    Configuration,
+    RelationSheet,
+    ResultBrowser
+};
 
 class IDocumentViews {
 public:

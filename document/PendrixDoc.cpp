@@ -9,8 +9,7 @@
 #include "platform/Messages.h"
 #include "recognition/StrokeAnalyser.h"
 
-bool PrepareFreehandStroke(CStroke& stroke)
-{
+bool PrepareFreehandStroke(CStroke& stroke) {
     stroke.RemoveDuplicatePoints();
     if (stroke.m_PointList.size() > 2) stroke.SimplifyElement(1);
     return stroke.IsValidStroke();
@@ -18,14 +17,12 @@ bool PrepareFreehandStroke(CStroke& stroke)
 
 // ---- lifecycle ----
 
-CPendrixDoc::CPendrixDoc()
-{
+CPendrixDoc::CPendrixDoc() {
     InitDocument();
     GetPendrixApp().ReadIniFile(&m_Query);
 }
 
-CPendrixDoc::~CPendrixDoc()
-{
+CPendrixDoc::~CPendrixDoc() {
     CPendrixApp& app = GetPendrixApp();
     if (app.m_SaveOnExit) app.WriteIniFile(&m_Query);
     if (m_pViews) m_pViews->SetAnnotationText("");
@@ -38,8 +35,7 @@ CPendrixDoc::~CPendrixDoc()
 
 // Everything the document owns, freed in an order that never leaves a
 // reference to something already gone.
-void CPendrixDoc::FreeContents()
-{
+void CPendrixDoc::FreeContents() {
     ClearSelection();
     m_LassoList.clear();
     m_LassoCount = 0;
@@ -60,8 +56,7 @@ void CPendrixDoc::FreeContents()
     m_HullCount = 0;
 }
 
-void CPendrixDoc::InitDocument()
-{
+void CPendrixDoc::InitDocument() {
     // Called again on a live document, so what it holds is freed first.
     FreeContents();
     if (m_pViews) {
@@ -83,8 +78,7 @@ void CPendrixDoc::InitDocument()
     m_DumpPath.clear();
 }
 
-void CPendrixDoc::ClearSketch()
-{
+void CPendrixDoc::ClearSketch() {
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
         ForgetObject(o);
@@ -138,36 +132,30 @@ void CPendrixDoc::ClearSketch()
 
 // ---- views ----
 
-IDocumentViews* CPendrixDoc::GetActiveView() const
-{
+IDocumentViews* CPendrixDoc::GetActiveView() const {
     return m_pViews && m_pViews->HasActiveView() ? m_pViews : nullptr;
 }
 
-bool CPendrixDoc::IsFormalViewActive() const
-{
+bool CPendrixDoc::IsFormalViewActive() const {
     IDocumentViews* v = GetActiveView();
     return v && v->IsFormalViewActive();
 }
 
-void CPendrixDoc::InvalidateObject(const CSObject* object, bool erase) const
-{
+void CPendrixDoc::InvalidateObject(const CSObject* object, bool erase) const {
     if (IDocumentViews* v = GetActiveView(); v && object) v->InvalidateLogicalRect(object->m_Rect, 3, erase);
 }
 
-void CPendrixDoc::InvalidateStroke(CStroke* stroke, bool erase) const
-{
+void CPendrixDoc::InvalidateStroke(CStroke* stroke, bool erase) const {
     IDocumentViews* v = GetActiveView();
     if (!v || !stroke || stroke->m_PointList.empty()) return;
     v->InvalidateLogicalRect(stroke->GetHitRect(), 0, erase);
 }
 
-void CPendrixDoc::UpdateViewNow() const
-{
+void CPendrixDoc::UpdateViewNow() const {
     if (IDocumentViews* v = GetActiveView()) v->UpdateNow();
 }
 
-bool CPendrixDoc::CreateProgressBar(int range, int step)
-{
+bool CPendrixDoc::CreateProgressBar(int range, int step) {
     m_ProgressRange = range;
     m_ProgressStep = step;
     m_ProgressPaneWidth = 255;
@@ -179,21 +167,18 @@ bool CPendrixDoc::CreateProgressBar(int range, int step)
     return true;
 }
 
-void CPendrixDoc::DestroyProgressBar()
-{
+void CPendrixDoc::DestroyProgressBar() {
     if (m_pViews) m_pViews->DestroyProgressBar();
 }
 
-std::string CPendrixDoc::GetDumpFilePath()
-{
+std::string CPendrixDoc::GetDumpFilePath() {
     if (m_DumpPath.empty()) m_DumpPath = m_Title + m_RecordExtension;
     return m_DumpPath;
 }
 
 // ---- objects ----
 
-std::unique_ptr<CSObject> CPendrixDoc::NewObject(const CSObject* source)
-{
+std::unique_ptr<CSObject> CPendrixDoc::NewObject(const CSObject* source) {
     auto object = std::make_unique<CSObject>();
     if (source) object->Copy(*source);
     object->m_ObjectNumber = m_NextObjectNumber++;
@@ -201,15 +186,13 @@ std::unique_ptr<CSObject> CPendrixDoc::NewObject(const CSObject* source)
     return object;
 }
 
-std::unique_ptr<CSObject> CPendrixDoc::NewCurrentObject()
-{
+std::unique_ptr<CSObject> CPendrixDoc::NewCurrentObject() {
     auto object = NewObject(nullptr);
     m_pCurrentObject = object.get();
     return object;
 }
 
-CSObject* CPendrixDoc::AddObject(std::unique_ptr<CSObject> object)
-{
+CSObject* CPendrixDoc::AddObject(std::unique_ptr<CSObject> object) {
     if (!object) return nullptr;
     CSObject* raw = object.get();
     m_ObjectList.push_back(std::move(object));
@@ -217,21 +200,18 @@ CSObject* CPendrixDoc::AddObject(std::unique_ptr<CSObject> object)
     return raw;
 }
 
-bool CPendrixDoc::IsInList(const CSObject* object) const
-{
+bool CPendrixDoc::IsInList(const CSObject* object) const {
     for (const auto& o : m_ObjectList)
         if (o.get() == object) return true;
     return false;
 }
 
-CPendrixDoc::ObjectPos CPendrixDoc::FindPosition(const CSObject* object)
-{
+CPendrixDoc::ObjectPos CPendrixDoc::FindPosition(const CSObject* object) {
     return std::find_if(m_ObjectList.begin(), m_ObjectList.end(),
                         [object](const std::unique_ptr<CSObject>& o) { return o.get() == object; });
 }
 
-std::unique_ptr<CSObject> CPendrixDoc::RemoveObjectFromList(CSObject* object)
-{
+std::unique_ptr<CSObject> CPendrixDoc::RemoveObjectFromList(CSObject* object) {
     ObjectPos pos = FindPosition(object);
     if (m_ObjectList.empty() || !object || pos == m_ObjectList.end()) {
         ShowMessage("Error in CPendrixDoc::RemoveObjectFromList(CSObject* pObject)");
@@ -243,8 +223,7 @@ std::unique_ptr<CSObject> CPendrixDoc::RemoveObjectFromList(CSObject* object)
     return taken;
 }
 
-void CPendrixDoc::ForgetObject(const CSObject* object)
-{
+void CPendrixDoc::ForgetObject(const CSObject* object) {
     if (!object) return;
     if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
     if (m_pPickedObject == object) m_pPickedObject = nullptr;
@@ -256,7 +235,8 @@ void CPendrixDoc::ForgetObject(const CSObject* object)
     const auto before = m_LassoList.size();
     m_LassoList.remove(const_cast<CSObject*>(object));
     m_LassoCount -= static_cast<int>(before - m_LassoList.size());
-    for (const StrokePtr& s : object->m_StrokeList) ForgetStroke(s.get());
+    for (const StrokePtr& s : object->m_StrokeList)
+        ForgetStroke(s.get());
 
     // Links and strokes elsewhere that still name the object: a stroke held
     // by another object (a shared or a copied one) takes that object as its
@@ -276,16 +256,16 @@ void CPendrixDoc::ForgetObject(const CSObject* object)
     if (m_pViews) m_pViews->ForgetObject(object);
 }
 
-void CPendrixDoc::ForgetStroke(const CStroke* stroke)
-{
+void CPendrixDoc::ForgetStroke(const CStroke* stroke) {
     if (!stroke) return;
     if (m_pCurrentStroke == stroke) m_pCurrentStroke = nullptr;
     m_StrokeSelection.remove(const_cast<CStroke*>(stroke));
 }
 
-void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack)
-{
+void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
     if (!object || IsFormalViewActive()) return;
+    for (const StrokePtr& s : object->m_StrokeList)
+        ForgetStroke(s.get());
     SketchChanged();
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
     std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
@@ -304,8 +284,7 @@ void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack)
     RefreshStatusLights();
 }
 
-int CPendrixDoc::DiscardEmptyObject(CSObject* object)
-{
+int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
     if (!object || IsFormalViewActive()) return 0;
     if (object->GetElementCount() > 0) return 1;
     InvalidateObject(object, true);
@@ -318,15 +297,13 @@ int CPendrixDoc::DiscardEmptyObject(CSObject* object)
     return 0;
 }
 
-bool CPendrixDoc::NoObjectHasRegions() const
-{
+bool CPendrixDoc::NoObjectHasRegions() const {
     for (const auto& o : m_ObjectList)
         if (!o->m_Regions.empty()) return false;
     return true;
 }
 
-bool CPendrixDoc::NoObjectHasLines() const
-{
+bool CPendrixDoc::NoObjectHasLines() const {
     for (const auto& o : m_ObjectList)
         if (!o->m_OutlineLines.empty()) return false;
     return true;
@@ -334,8 +311,7 @@ bool CPendrixDoc::NoObjectHasLines() const
 
 // ---- extent ----
 
-void CPendrixDoc::ExtendSketchExtent(CPoint p)
-{
+void CPendrixDoc::ExtendSketchExtent(CPoint p) {
     if (p.x > m_Extent.right)
         m_Extent.right = p.x;
     else if (p.x < m_Extent.left)
@@ -346,8 +322,7 @@ void CPendrixDoc::ExtendSketchExtent(CPoint p)
         m_Extent.top = p.y;
 }
 
-void CPendrixDoc::UpdateSketchExtent()
-{
+void CPendrixDoc::UpdateSketchExtent() {
     if (m_ObjectList.empty()) return;
     bool first = true;
     for (const auto& o : m_ObjectList) {
@@ -366,22 +341,21 @@ void CPendrixDoc::UpdateSketchExtent()
 
 // ---- strokes ----
 
-StrokePtr CPendrixDoc::NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime, const CTimeStamp& endTime,
-                                 Color color, int penSize, CSObject* owner)
-{
+StrokePtr CPendrixDoc::NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime,
+                                 const CTimeStamp& endTime, Color color, int penSize, CSObject* owner) {
     if (!owner) {
         ShowMessage("Error in: CPendrixDoc::NewStroke()\nNo owner object given");
         return nullptr;
     }
-    auto stroke = std::make_shared<CStroke>(start, end, startTime, endTime, color, penSize, m_StrokeCounter++);
+    auto stroke =
+        std::make_shared<CStroke>(start, end, startTime, endTime, color, penSize, m_StrokeCounter++);
     stroke->m_Straight = 0;
     stroke->m_pObject = owner;
     stroke->m_ObjectNumber = owner->m_ObjectNumber;
     return stroke;
 }
 
-int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke)
-{
+int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
     if (answer >= 1 && answer <= 4) return answer;
     ShowMessage("Something went wrong in the Stroke Analyzer (OnLButtonUp)");
     // The stroke is not lost: it stays where it went, or becomes an object
@@ -398,8 +372,7 @@ int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke)
     return 3;
 }
 
-StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary)
-{
+StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     StrokeOutcome outcome;
     const CPendrixApp& app = GetPendrixApp();
     const bool straight = temporary.m_Straight != 0;
@@ -460,8 +433,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary)
 
 // ---- assessment and representation ----
 
-void CPendrixDoc::AssessObject(CSObject* object, int hint)
-{
+void CPendrixDoc::AssessObject(CSObject* object, int hint) {
     if (IsFormalViewActive()) return;
     if (!object) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
@@ -487,8 +459,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint)
     // it is part of the program.
 }
 
-void CPendrixDoc::ResetRepresentation()
-{
+void CPendrixDoc::ResetRepresentation() {
     if (IsFormalViewActive()) return;
     if (m_ObjectList.empty()) {
         m_pCurrentObject = nullptr;
@@ -497,10 +468,12 @@ void CPendrixDoc::ResetRepresentation()
     }
     CSObject* const currentBefore = m_pCurrentObject;
     std::map<const CSObject*, Color> objectColors;
-    for (const auto& o : m_ObjectList) objectColors[o.get()] = o->m_Color;
+    for (const auto& o : m_ObjectList)
+        objectColors[o.get()] = o->m_Color;
     std::map<const CStroke*, Color> strokeColors;
     if (m_pCurrentObject)
-        for (const StrokePtr& s : m_pCurrentObject->m_StrokeList) strokeColors[s.get()] = s->m_Color;
+        for (const StrokePtr& s : m_pCurrentObject->m_StrokeList)
+            strokeColors[s.get()] = s->m_Color;
 
     if (m_ObjectList.size() == 1) {
         CSObject* only = m_ObjectList.front().get();
@@ -511,9 +484,11 @@ void CPendrixDoc::ResetRepresentation()
             only->SetColor(CurrentObjectColor);
         }
         if (m_pCurrentStroke) m_pCurrentStroke->m_Color = SelectionColor;
-        for (CStroke* s : m_StrokeSelection) s->m_Color = SelectionColor;
+        for (CStroke* s : m_StrokeSelection)
+            s->m_Color = SelectionColor;
     } else {
-        for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it) (*it)->SetColor(0);
+        for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it)
+            (*it)->SetColor(0);
         if (m_pCurrentObject) {
             if (CSObject* prev = GetPrevObject(m_pCurrentObject)) prev->SetColor(PreviousObjectColor);
         } else {
@@ -533,8 +508,10 @@ void CPendrixDoc::ResetRepresentation()
             else
                 m_pCurrentStroke->m_Color = SelectionColor;
         }
-        for (CSObject* o : m_ObjectSelection) o->SetColor(SelectionColor);
-        for (CStroke* s : m_StrokeSelection) s->m_Color = SelectionColor;
+        for (CSObject* o : m_ObjectSelection)
+            o->SetColor(SelectionColor);
+        for (CStroke* s : m_StrokeSelection)
+            s->m_Color = SelectionColor;
     }
 
     if (!GetActiveView()) return;
@@ -542,7 +519,8 @@ void CPendrixDoc::ResetRepresentation()
         auto found = objectColors.find(o.get());
         if (found == objectColors.end() || found->second == o->m_Color) continue;
         InvalidateObject(o.get(), true);
-        for (const AffiliationEntry& e : o->m_Affiliations) InvalidateObject(e.pObject, true);
+        for (const AffiliationEntry& e : o->m_Affiliations)
+            InvalidateObject(e.pObject, true);
     }
     if (m_pCurrentObject && m_pCurrentObject == currentBefore) {
         for (const StrokePtr& s : m_pCurrentObject->m_StrokeList) {
@@ -554,14 +532,12 @@ void CPendrixDoc::ResetRepresentation()
 
 // ---- selections ----
 
-void CPendrixDoc::AddToStrokeSelection(CStroke* stroke)
-{
+void CPendrixDoc::AddToStrokeSelection(CStroke* stroke) {
     if (std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke) == m_StrokeSelection.end())
         m_StrokeSelection.push_back(stroke);
 }
 
-void CPendrixDoc::ToggleStrokeSelection(CStroke* stroke)
-{
+void CPendrixDoc::ToggleStrokeSelection(CStroke* stroke) {
     auto it = std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke);
     if (it != m_StrokeSelection.end())
         m_StrokeSelection.erase(it);
@@ -569,14 +545,12 @@ void CPendrixDoc::ToggleStrokeSelection(CStroke* stroke)
         m_StrokeSelection.push_back(stroke);
 }
 
-void CPendrixDoc::AddToObjectSelection(CSObject* object)
-{
+void CPendrixDoc::AddToObjectSelection(CSObject* object) {
     if (std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object) == m_ObjectSelection.end())
         m_ObjectSelection.push_back(object);
 }
 
-void CPendrixDoc::ToggleObjectSelection(CSObject* object)
-{
+void CPendrixDoc::ToggleObjectSelection(CSObject* object) {
     auto it = std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object);
     if (it != m_ObjectSelection.end())
         m_ObjectSelection.erase(it);
@@ -584,15 +558,13 @@ void CPendrixDoc::ToggleObjectSelection(CSObject* object)
         m_ObjectSelection.push_back(object);
 }
 
-void CPendrixDoc::ClearSelection()
-{
+void CPendrixDoc::ClearSelection() {
     m_StrokeSelection.clear();
     m_ObjectSelection.clear();
     m_pCurrentStroke = nullptr;
 }
 
-void CPendrixDoc::AddToLassoList(CSObject* object)
-{
+void CPendrixDoc::AddToLassoList(CSObject* object) {
     if (!object) return;
     m_LassoList.push_back(object);
     ++m_LassoCount;
@@ -600,8 +572,7 @@ void CPendrixDoc::AddToLassoList(CSObject* object)
 
 // ---- undo stack ----
 
-void CPendrixDoc::AddStrokeToStack(const StrokePtr& stroke)
-{
+void CPendrixDoc::AddStrokeToStack(const StrokePtr& stroke) {
     if (!stroke) {
         ShowMessage("Error in CPendrixDoc::AddStrokeToStack(pStroke)");
         return;
@@ -612,18 +583,17 @@ void CPendrixDoc::AddStrokeToStack(const StrokePtr& stroke)
     ++m_UndoCount;
 }
 
-void CPendrixDoc::AddObjectToStack(CSObject* object)
-{
+void CPendrixDoc::AddObjectToStack(CSObject* object) {
     if (!object) {
         ShowMessage("Error in: AddObjectToStack(CSObject* pObject)");
         return;
     }
     object->ResetSegments();
-    while (StrokePtr s = object->RemoveLastElement()) AddStrokeToStack(s);
+    while (StrokePtr s = object->RemoveLastElement())
+        AddStrokeToStack(s);
 }
 
-StrokePtr CPendrixDoc::RemoveElementFromStack()
-{
+StrokePtr CPendrixDoc::RemoveElementFromStack() {
     if (m_UndoStack.empty()) {
         ShowMessage("Error in:CPendrixDoc::RemoveElementFromStack()");
         return nullptr;
@@ -634,8 +604,7 @@ StrokePtr CPendrixDoc::RemoveElementFromStack()
     return s;
 }
 
-void CPendrixDoc::ResetUndoStack()
-{
+void CPendrixDoc::ResetUndoStack() {
     if (m_UndoCount > 0) {
         m_UndoStack.clear();
         m_UndoCount = 0;
@@ -643,8 +612,7 @@ void CPendrixDoc::ResetUndoStack()
     if (!m_UndoStack.empty()) ShowMessage("Error in ResetUndoStack");
 }
 
-int CPendrixDoc::FindLastStroke(CSObject*& object, CStroke*& stroke) const
-{
+int CPendrixDoc::FindLastStroke(CSObject*& object, CStroke*& stroke) const {
     object = nullptr;
     stroke = nullptr;
     double best = 0.0;
@@ -661,8 +629,7 @@ int CPendrixDoc::FindLastStroke(CSObject*& object, CStroke*& stroke) const
     return stroke ? 1 : 0;
 }
 
-void CPendrixDoc::OnUndoButton()
-{
+void CPendrixDoc::OnUndoButton() {
     SketchChanged();
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
     FinishPendingAction();
@@ -676,6 +643,9 @@ void CPendrixDoc::OnUndoButton()
         ShowMessage("Error in: CPendrixDoc::OnUndoButton()\nElement has NULL Ptr!");
         return;
     }
+    // Taking the stroke out resets the object's analysis, type included:
+    // whether it was text is decided by the type it had.
+    const bool wasText = object->m_Type == ObjText;
     InvalidateStroke(stroke, true);
     StrokePtr taken = object->RemoveElement(stroke);
     AddStrokeToStack(taken);
@@ -683,7 +653,7 @@ void CPendrixDoc::OnUndoButton()
     if (object->GetElementCount() == 0) {
         std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
         RemoveObjectAffiliates(object, 0);
-        if (object->m_Type == ObjText) --m_TextCount;
+        if (wasText) --m_TextCount;
         ForgetObject(object);
         owned.reset();
         survived = false;
@@ -697,8 +667,7 @@ void CPendrixDoc::OnUndoButton()
     RefreshStatusLights();
 }
 
-void CPendrixDoc::OnRedoButton()
-{
+void CPendrixDoc::OnRedoButton() {
     SketchChanged();
     FinishPendingAction();
     m_pCurrentObject = nullptr;
@@ -740,8 +709,7 @@ void CPendrixDoc::OnRedoButton()
 
 // ---- hit tests ----
 
-bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke)
-{
+bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
     object = nullptr;
     stroke = nullptr;
     if (!m_pCurrentObject) return false;
@@ -760,12 +728,12 @@ bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& s
     };
     consider(m_pCurrentObject);
     if (!stroke)
-        for (const auto& o : m_ObjectList) consider(o.get());
+        for (const auto& o : m_ObjectList)
+            consider(o.get());
     return stroke != nullptr;
 }
 
-bool CPendrixDoc::FindObjectAtPoint(CPoint /*point*/, CSObject*& object, CSElement*& element)
-{
+bool CPendrixDoc::FindObjectAtPoint(CPoint /*point*/, CSObject*& object, CSElement*& element) {
     // Objects are found by their regions and outline lines, which the
     // object analysis builds; until it is part of the program no object has
     // any, so nothing is found.
@@ -774,15 +742,13 @@ bool CPendrixDoc::FindObjectAtPoint(CPoint /*point*/, CSObject*& object, CSEleme
     return false;
 }
 
-bool CPendrixDoc::FindObjectInsideOutline(CPoint /*point*/, CSObject*& object)
-{
+bool CPendrixDoc::FindObjectInsideOutline(CPoint /*point*/, CSObject*& object) {
     // As FindObjectAtPoint: the outlines come with the object analysis.
     object = nullptr;
     return false;
 }
 
-CSObject* CPendrixDoc::FindIntersectingObject(CSObject* object)
-{
+CSObject* CPendrixDoc::FindIntersectingObject(CSObject* object) {
     if (!object || m_ObjectList.empty()) return nullptr;
     for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it) {
         CSObject* o = it->get();
@@ -793,8 +759,7 @@ CSObject* CPendrixDoc::FindIntersectingObject(CSObject* object)
 
 // ---- navigation ----
 
-CSObject* CPendrixDoc::GetPrevObject(CSObject* object)
-{
+CSObject* CPendrixDoc::GetPrevObject(CSObject* object) {
     if (m_ObjectList.empty()) return nullptr;
     if (m_ObjectList.size() == 1) return FirstObject();
     if (!object) return LastObject();
@@ -804,8 +769,7 @@ CSObject* CPendrixDoc::GetPrevObject(CSObject* object)
     return std::prev(pos)->get();
 }
 
-CSObject* CPendrixDoc::GetNextObject(CSObject* object)
-{
+CSObject* CPendrixDoc::GetNextObject(CSObject* object) {
     if (m_ObjectList.empty()) return nullptr;
     if (m_ObjectList.size() == 1) return FirstObject();
     if (!object) return FirstObject();
@@ -815,8 +779,7 @@ CSObject* CPendrixDoc::GetNextObject(CSObject* object)
     return pos == m_ObjectList.end() ? FirstObject() : pos->get();
 }
 
-CSObject* CPendrixDoc::GetPrevNonTextObject(CSObject* object)
-{
+CSObject* CPendrixDoc::GetPrevNonTextObject(CSObject* object) {
     if (m_ObjectList.empty()) return nullptr;
     if (!object) return FirstObject();
     ObjectPos pos = FindPosition(object);
@@ -828,8 +791,7 @@ CSObject* CPendrixDoc::GetPrevNonTextObject(CSObject* object)
     return nullptr;
 }
 
-CSObject* CPendrixDoc::GetNextNonTextObject(CSObject* object)
-{
+CSObject* CPendrixDoc::GetNextNonTextObject(CSObject* object) {
     if (m_ObjectList.empty()) return nullptr;
     if (!object) return FirstObject();
     ObjectPos pos = FindPosition(object);
@@ -841,8 +803,7 @@ CSObject* CPendrixDoc::GetNextNonTextObject(CSObject* object)
     return nullptr;
 }
 
-CSObject* CPendrixDoc::StepPrevNonTextObject(ObjectPos& pos)
-{
+CSObject* CPendrixDoc::StepPrevNonTextObject(ObjectPos& pos) {
     if (m_ObjectList.empty()) return nullptr;
     // One pass from pos to the first object and one full pass from the last
     // are enough to meet every object.
@@ -859,8 +820,7 @@ CSObject* CPendrixDoc::StepPrevNonTextObject(ObjectPos& pos)
 
 // ---- text links, pending actions, typed text ----
 
-CSObject* CPendrixDoc::AssociateText(CSObject* text)
-{
+CSObject* CPendrixDoc::AssociateText(CSObject* text) {
     if (!text || text->m_Type != ObjText || IsFormalViewActive()) return nullptr;
     RemoveObjectAffiliates(text, 0);
     const int n = std::max(0, GetObjectCount() - m_TextCount);
@@ -900,18 +860,19 @@ CSObject* CPendrixDoc::AssociateText(CSObject* text)
     return winner;
 }
 
-void CPendrixDoc::RemoveObjectAffiliates(CSObject* object, int type)
-{
+void CPendrixDoc::RemoveObjectAffiliates(CSObject* object, int type) {
     if (IsFormalViewActive()) return;
     if (!object) {
-        ShowMessage("Error in: CPendrixDoc::RemoveObjectAffiliates(CSObject* pObject)\nThe Object ptr is NULL");
+        ShowMessage(
+            "Error in: CPendrixDoc::RemoveObjectAffiliates(CSObject* pObject)\nThe Object ptr is NULL");
         return;
     }
     const std::list<AffiliationEntry> entries = object->m_Affiliations;
     for (const AffiliationEntry& e : entries) {
         if (!e.pObject) {
-            ShowMessage("Error in: CPendrixDoc::RemoveObjectAffiliates(CSObject* pObject)\nOne of the affiliated "
-                        "object ptrs is NULL");
+            ShowMessage(
+                "Error in: CPendrixDoc::RemoveObjectAffiliates(CSObject* pObject)\nOne of the affiliated "
+                "object ptrs is NULL");
             continue;
         }
         if (type != 0 && type != e.Type) continue;
@@ -921,8 +882,7 @@ void CPendrixDoc::RemoveObjectAffiliates(CSObject* object, int type)
     }
 }
 
-void CPendrixDoc::FinishPendingAction()
-{
+void CPendrixDoc::FinishPendingAction() {
     if (IsFormalViewActive()) return;
     if (m_BindPending) {
         CSObject* source = m_pCurrentObject;
@@ -950,8 +910,7 @@ void CPendrixDoc::FinishPendingAction()
     }
 }
 
-void CPendrixDoc::ApplyTypedText()
-{
+void CPendrixDoc::ApplyTypedText() {
     if (m_TypedText.empty()) return;
     if (m_pCurrentObject) {
         m_pCurrentObject->AddAnnotation(m_TypedText);
@@ -963,42 +922,36 @@ void CPendrixDoc::ApplyTypedText()
     ResetRepresentation();
 }
 
-void CPendrixDoc::ShowAnnotation()
-{
+void CPendrixDoc::ShowAnnotation() {
     if (m_pViews) m_pViews->SetAnnotationText(m_SketchLevelObject.m_Annotation);
 }
 
 // ---- housekeeping ----
 
-int CPendrixDoc::SegmentAllObjects()
-{
+int CPendrixDoc::SegmentAllObjects() {
     m_SegmentCounter = 0;
     for (const auto& o : m_ObjectList)
         if (o->m_Type != ObjText) m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
     return m_SegmentCounter;
 }
 
-void CPendrixDoc::SketchChanged()
-{
+void CPendrixDoc::SketchChanged() {
     m_Saved = 0;
     SetModifiedFlag(true);
     ClearFormalView();
     ClearRelations();
 }
 
-void CPendrixDoc::ClearFormalView()
-{
+void CPendrixDoc::ClearFormalView() {
     if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->ClearFormalView();
 }
 
-void CPendrixDoc::RefreshFormalView()
-{
+void CPendrixDoc::RefreshFormalView() {
     if (!GetActiveView()) return;
     if (m_pViews->IsFormalViewOpen()) m_pViews->RefreshFormalView();
 }
 
-void CPendrixDoc::ClearRelations()
-{
+void CPendrixDoc::ClearRelations() {
     // The relations themselves come with the relation network; the objects'
     // references to them go whenever they do.
     for (const auto& o : m_ObjectList) {
@@ -1007,20 +960,17 @@ void CPendrixDoc::ClearRelations()
     }
 }
 
-void CPendrixDoc::RefreshStatusLights()
-{
+void CPendrixDoc::RefreshStatusLights() {
     // The processing state and its lights are recomputed here once they are
     // part of the program.
 }
 
-void CPendrixDoc::SetDefaultQuerySettings()
-{
+void CPendrixDoc::SetDefaultQuerySettings() {
     m_Query.SetDefaults(m_AppFolder);
     m_Query.m_DBFolder = m_DefaultDBFolder;
 }
 
-void CPendrixDoc::ClearClipboard()
-{
+void CPendrixDoc::ClearClipboard() {
     if (!m_pClipboard) return;
     ForgetObject(m_pClipboard.get());
     m_pClipboard.reset();

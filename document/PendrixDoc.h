@@ -30,9 +30,9 @@ enum : int { LightGrey = 1, LightRed = 2, LightYellow = 3, LightGreen = 4, Light
 
 // What the pen-up handling did with a finished stroke.
 struct StrokeOutcome {
-    bool accepted = false;       // false: the stroke was too short and dropped
-    int answer = 0;              // the stroke analyser's answer, 1 to 4
-    bool erased = false;         // the stroke completed an erase gesture
+    bool accepted = false;        // false: the stroke was too short and dropped
+    int answer = 0;               // the stroke analyser's answer, 1 to 4
+    bool erased = false;          // the stroke completed an erase gesture
     CSObject* previous = nullptr; // the object current before, when it was assessed and still exists
 };
 
@@ -146,7 +146,9 @@ public:
     // The end position stands for the null position.
     CSObject* StepPrevNonTextObject(ObjectPos& pos);
     ObjectPos NullPosition() { return m_ObjectList.end(); }
-    ObjectPos LastPosition() { return m_ObjectList.empty() ? m_ObjectList.end() : std::prev(m_ObjectList.end()); }
+    ObjectPos LastPosition() {
+        return m_ObjectList.empty() ? m_ObjectList.end() : std::prev(m_ObjectList.end());
+    }
 
     // ---- text links, pending actions, typed text ----
     CSObject* AssociateText(CSObject* text);
@@ -169,9 +171,9 @@ public:
     int HandleEraseGesture(CSObject* gesture);
 
     // ---- members ----
-    CSObject* m_pCurrentObject = nullptr;     // not owned
-    std::list<CStroke*> m_StrokeSelection;    // not owned; ForgetStroke clears entries
-    std::list<CSObject*> m_ObjectSelection;   // not owned; ForgetObject clears entries
+    CSObject* m_pCurrentObject = nullptr;   // not owned
+    std::list<CStroke*> m_StrokeSelection;  // not owned; ForgetStroke clears entries
+    std::list<CSObject*> m_ObjectSelection; // not owned; ForgetObject clears entries
     std::list<std::string> m_Attachments;
     CSObject m_SketchLevelObject;
     CQuerySettings m_Query;

@@ -12,20 +12,22 @@
 
 namespace {
 
-void OffsetRecord(TMBRRecord& record, CPoint offset)
-{
-    for (CPoint& p : record.Corners) p += offset;
-    for (CPoint& p : record.Midpoints) p += offset;
+void OffsetRecord(TMBRRecord& record, CPoint offset) {
+    for (CPoint& p : record.Corners)
+        p += offset;
+    for (CPoint& p : record.Midpoints)
+        p += offset;
 }
 
 } // namespace
 
 CSObject::CSObject() = default;
 
-CSObject::CSObject(const CSObject& other) : CSObject() { *this = other; }
+CSObject::CSObject(const CSObject& other) : CSObject() {
+    *this = other;
+}
 
-CSObject::~CSObject()
-{
+CSObject::~CSObject() {
     // Strokes listed elsewhere too (another object, the undo stack) outlive
     // this object; they must not keep naming it as their owner.
     for (const StrokePtr& s : m_StrokeList)
@@ -34,8 +36,7 @@ CSObject::~CSObject()
 
 // The members an assignment or a copy takes over; strokes, segments and the
 // derived lists are handled by the callers.
-void CSObject::TakeOver(const CSObject& o)
-{
+void CSObject::TakeOver(const CSObject& o) {
     m_Type = o.m_Type;
     m_Flags = o.m_Flags;
     m_PrevType = o.m_PrevType;
@@ -87,8 +88,7 @@ void CSObject::TakeOver(const CSObject& o)
     m_TMBRList = o.m_TMBRList;
 }
 
-CSObject& CSObject::operator=(const CSObject& other)
-{
+CSObject& CSObject::operator=(const CSObject& other) {
     if (this == &other) return *this;
     if (!m_Segments.empty()) ResetSegments();
     StrokeList shared = other.m_StrokeList; // other may list strokes we drop
@@ -101,8 +101,7 @@ CSObject& CSObject::operator=(const CSObject& other)
     return *this;
 }
 
-void CSObject::Copy(const CSObject& other)
-{
+void CSObject::Copy(const CSObject& other) {
     if (this == &other) return;
     if (!m_Segments.empty()) ResetSegments();
     m_Segments.clear();
@@ -122,18 +121,18 @@ void CSObject::Copy(const CSObject& other)
         ShowMessage("Error in: CSObject::operator=(const CSObject& aSObject)");
 }
 
-StrokePtr CSObject::NewElement() { return std::make_shared<CStroke>(); }
+StrokePtr CSObject::NewElement() {
+    return std::make_shared<CStroke>();
+}
 
 // ---- strokes ----
 
-void CSObject::AfterStrokeChange()
-{
+void CSObject::AfterStrokeChange() {
     ResetAnalysis(ObjUnclassified);
     m_TMBR.Area = 0.0;
 }
 
-int CSObject::AddElement(const StrokePtr& stroke)
-{
+int CSObject::AddElement(const StrokePtr& stroke) {
     if (!stroke) return 0;
     m_StrokeList.push_back(stroke);
     stroke->m_pObject = this;
@@ -143,8 +142,7 @@ int CSObject::AddElement(const StrokePtr& stroke)
     return 1;
 }
 
-int CSObject::AddObject(CSObject* other)
-{
+int CSObject::AddObject(CSObject* other) {
     if (!other) return GetElementCount();
     const StrokeList strokes = other->m_StrokeList; // other may be this
     for (const StrokePtr& s : strokes) {
@@ -159,8 +157,7 @@ int CSObject::AddObject(CSObject* other)
     return GetElementCount();
 }
 
-StrokePtr CSObject::RemoveElement(CStroke* stroke)
-{
+StrokePtr CSObject::RemoveElement(CStroke* stroke) {
     if (!stroke) {
         ShowMessage("Error in: CSObject::RemoveElement(CStroke* pStroke)");
         return nullptr;
@@ -178,8 +175,7 @@ StrokePtr CSObject::RemoveElement(CStroke* stroke)
     return taken;
 }
 
-StrokePtr CSObject::RemoveLastElement()
-{
+StrokePtr CSObject::RemoveLastElement() {
     if (m_StrokeList.empty()) return nullptr;
     StrokePtr taken = m_StrokeList.back();
     m_StrokeList.pop_back();
@@ -188,53 +184,55 @@ StrokePtr CSObject::RemoveLastElement()
     return taken;
 }
 
-void CSObject::RemoveAllElements()
-{
-    for (const StrokePtr& s : m_StrokeList)
-        if (s && s->m_pObject == this) s->m_pObject = nullptr;
+void CSObject::RemoveAllElements() {
+    // A stroke that survives here is listed by another holder, which the
+    // document makes its owner when this object goes.
     m_StrokeList.clear();
     AfterStrokeChange();
     m_Annotations.clear();
     m_Annotation.clear();
 }
 
-CStroke* CSObject::GetFirstElement() const { return m_StrokeList.empty() ? nullptr : m_StrokeList.front().get(); }
+CStroke* CSObject::GetFirstElement() const {
+    return m_StrokeList.empty() ? nullptr : m_StrokeList.front().get();
+}
 
-CStroke* CSObject::GetLastElement() const { return m_StrokeList.empty() ? nullptr : m_StrokeList.back().get(); }
+CStroke* CSObject::GetLastElement() const {
+    return m_StrokeList.empty() ? nullptr : m_StrokeList.back().get();
+}
 
-CStroke* CSObject::GetNextElement(StrokePos& pos)
-{
+CStroke* CSObject::GetNextElement(StrokePos& pos) {
     if (pos == m_StrokeList.end()) return nullptr;
     CStroke* s = pos->get();
     ++pos;
     return s;
 }
 
-bool CSObject::HasStroke(const CStroke* stroke) const { return FindStroke(stroke) != nullptr; }
+bool CSObject::HasStroke(const CStroke* stroke) const {
+    return FindStroke(stroke) != nullptr;
+}
 
-StrokePtr CSObject::FindStroke(const CStroke* stroke) const
-{
+StrokePtr CSObject::FindStroke(const CStroke* stroke) const {
     for (const StrokePtr& s : m_StrokeList)
         if (s.get() == stroke) return s;
     return nullptr;
 }
 
-void CSObject::SetStrokeState(int state)
-{
-    for (const StrokePtr& s : m_StrokeList) s->m_State = state;
+void CSObject::SetStrokeState(int state) {
+    for (const StrokePtr& s : m_StrokeList)
+        s->m_State = state;
     m_StrokeState = state;
 }
 
-void CSObject::SetColor(Color color)
-{
+void CSObject::SetColor(Color color) {
     m_Color = color;
-    for (const StrokePtr& s : m_StrokeList) s->m_Color = color;
+    for (const StrokePtr& s : m_StrokeList)
+        s->m_Color = color;
 }
 
 // ---- analysis state ----
 
-void CSObject::ResetAnalysis(int type)
-{
+void CSObject::ResetAnalysis(int type) {
     m_Type = type;
     m_Flags = 0;
     m_PrevType = ObjUnclassified;
@@ -277,8 +275,7 @@ void CSObject::ResetAnalysis(int type)
     UpdateTimeSpan();
 }
 
-int CSObject::UpdateGeometry()
-{
+int CSObject::UpdateGeometry() {
     if (m_StrokeList.empty()) {
         ShowMessage("Error in: CSObject::UpdateGeometry()\nList is Empty");
         return 0;
@@ -305,8 +302,7 @@ int CSObject::UpdateGeometry()
     return r;
 }
 
-void CSObject::SimplifyObject()
-{
+void CSObject::SimplifyObject() {
     if (m_StrokeList.empty()) {
         ShowMessage("Error in: CSObject::SimplifyObject()\nList is Empty");
         return;
@@ -317,8 +313,7 @@ void CSObject::SimplifyObject()
     m_Simplified = 1;
 }
 
-void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDoc* doc, int mode)
-{
+void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDoc* doc, int mode) {
     if (m_StrokeList.empty() || objects.empty()) return;
     ResetSegments();
     const CSObject* current = doc ? doc->m_pCurrentObject : nullptr;
@@ -332,10 +327,12 @@ void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDo
                 CRect r = o->m_Rect.NormalizedCopy();
                 r.InflateRect(snap, snap);
                 if (!IsRectIntersect(r, hit)) continue;
-                for (const StrokePtr& t : o->m_StrokeList) against.push_back(t.get());
+                for (const StrokePtr& t : o->m_StrokeList)
+                    against.push_back(t.get());
             }
         } else {
-            for (const StrokePtr& t : m_StrokeList) against.push_back(t.get());
+            for (const StrokePtr& t : m_StrokeList)
+                against.push_back(t.get());
         }
         // The stroke segmentation cuts s against these strokes once it is
         // part of the program; until then the strokes stay as drawn.
@@ -344,8 +341,7 @@ void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDo
     m_Segmented = 1;
 }
 
-int CSObject::UpdateSegmentation(int number)
-{
+int CSObject::UpdateSegmentation(int number) {
     if (number < 0) {
         ShowMessage("Error in: CSObject::UpdateSegmentation!\nBad argument");
         number = 0;
@@ -355,19 +351,18 @@ int CSObject::UpdateSegmentation(int number)
     return number;
 }
 
-void CSObject::ResetSegments()
-{
+void CSObject::ResetSegments() {
     m_Segments.clear();
     m_SegmentCount = 0;
     m_Segmented = 0;
     m_TMBR.Area = 0.0;
     m_Active = 1;
-    for (const StrokePtr& s : m_StrokeList) s->RemoveMarkedPoints();
+    for (const StrokePtr& s : m_StrokeList)
+        s->RemoveMarkedPoints();
     ClearGeometry();
 }
 
-void CSObject::UpdateTimeSpan()
-{
+void CSObject::UpdateTimeSpan() {
     if (m_StrokeList.empty()) {
         m_StartTime = CTimeStamp();
         m_EndTime = CTimeStamp();
@@ -391,8 +386,7 @@ void CSObject::UpdateTimeSpan()
     if (latest == 0.0) m_EndTime = CTimeStamp();
 }
 
-void CSObject::ClearGeometry()
-{
+void CSObject::ClearGeometry() {
     m_Regions.clear();
     m_SavedRegions.clear();
     m_BufferRegions.clear();
@@ -409,26 +403,25 @@ void CSObject::ClearGeometry()
 
 // ---- measures ----
 
-double CSObject::GetLength()
-{
+double CSObject::GetLength() {
     if (m_Length != 0.0) return m_Length;
     double sum = 0.0;
-    for (const StrokePtr& s : m_StrokeList) sum += s->GetLength();
+    for (const StrokePtr& s : m_StrokeList)
+        sum += s->GetLength();
     m_Length = sum;
     return m_Length;
 }
 
-double CSObject::GetDirChangeSum()
-{
+double CSObject::GetDirChangeSum() {
     if (m_DirChangeSum != 0.0) return m_DirChangeSum;
     double sum = 0.0;
-    for (const StrokePtr& s : m_StrokeList) sum += s->GetDirChangeSum();
+    for (const StrokePtr& s : m_StrokeList)
+        sum += s->GetDirChangeSum();
     m_DirChangeSum = sum;
     return m_DirChangeSum;
 }
 
-double CSObject::Linearity()
-{
+double CSObject::Linearity() {
     if (m_Linearity != 0.0) return m_Linearity;
     const size_t n = m_StrokeList.size();
     if (n == 0) {
@@ -467,8 +460,7 @@ double CSObject::Linearity()
     return m_Linearity;
 }
 
-double CSObject::GetDirection()
-{
+double CSObject::GetDirection() {
     if (m_StartPoint == m_EndPoint) return -1.0;
     if (m_Direction != -1.0) return m_Direction;
     if (m_Type == ObjLine && !m_Kernels.empty() && !m_Kernels.front().m_PointList.empty()) {
@@ -487,8 +479,7 @@ double CSObject::GetDirection()
 
 // ---- geometry changes ----
 
-void CSObject::Offset(CPoint offset)
-{
+void CSObject::Offset(CPoint offset) {
     if (m_StrokeList.empty()) ShowMessage("Error in: CSObject::Offset(CPoint& Offset)\n List is Empty");
     for (const StrokePtr& s : m_StrokeList) {
         if (!s) {
@@ -497,23 +488,27 @@ void CSObject::Offset(CPoint offset)
         }
         s->Offset(offset);
     }
-    for (CSRegion& r : m_Regions) r.Offset(offset);
-    for (CSLine& l : m_OutlineLines) l.Offset(offset);
-    for (CSegment& s : m_Segments) s.Offset(offset);
+    for (CSRegion& r : m_Regions)
+        r.Offset(offset);
+    for (CSLine& l : m_OutlineLines)
+        l.Offset(offset);
+    for (CSegment& s : m_Segments)
+        s.Offset(offset);
     if (!m_ConvexHull.m_PointList.empty()) m_ConvexHull.Offset(offset);
-    for (CSLine& k : m_Kernels) k.Offset(offset);
+    for (CSLine& k : m_Kernels)
+        k.Offset(offset);
     if (m_Type != ObjText && m_Type != ObjUnclassified) {
         // A record never computed is found again by the shape analysis; a
         // computed one moves with the object.
         if (m_TMBR.Area != 0.0) {
             OffsetRecord(m_TMBR, offset);
-            for (TMBRRecord& t : m_TMBRList) OffsetRecord(t, offset);
+            for (TMBRRecord& t : m_TMBRList)
+                OffsetRecord(t, offset);
         }
     }
 }
 
-bool CSObject::MoveBy(CPoint offset, CPendrixDoc* doc, int checkView)
-{
+bool CSObject::MoveBy(CPoint offset, CPendrixDoc* doc, int checkView) {
     if (offset == CPoint(0, 0)) return false;
     CRect moved = m_Rect.NormalizedCopy();
     moved.OffsetRect(offset);
@@ -534,8 +529,7 @@ bool CSObject::MoveBy(CPoint offset, CPendrixDoc* doc, int checkView)
     return true;
 }
 
-bool CSObject::HasStrokeInRect(const CRect& rect) const
-{
+bool CSObject::HasStrokeInRect(const CRect& rect) const {
     for (const StrokePtr& s : m_StrokeList)
         if (s->HasPointInRect(rect)) return true;
     return false;
@@ -543,44 +537,44 @@ bool CSObject::HasStrokeInRect(const CRect& rect) const
 
 // ---- affiliations and annotations ----
 
-void CSObject::AddAffiliatedObject(int affiliationType, CSObject* object)
-{
+void CSObject::AddAffiliatedObject(int affiliationType, CSObject* object) {
     if (!object) {
-        ShowMessage("Error in: CSObject::AddAffiliatedObject(int AffiliationType, CSObject* pObject)\nNULL ptr "
-                    "detected!");
+        ShowMessage(
+            "Error in: CSObject::AddAffiliatedObject(int AffiliationType, CSObject* pObject)\nNULL ptr "
+            "detected!");
         return;
     }
     m_Affiliations.push_back({object, affiliationType});
 }
 
-void CSObject::RemoveAffiliatedObject(CSObject* object)
-{
+void CSObject::RemoveAffiliatedObject(CSObject* object) {
     if (!object) {
-        ShowMessage("Error in: CSObject::AddAffiliatedObject(int AffiliationType, CSObject* pObject)\nFunction "
-                    "should not be passed a NULL ptr!");
+        ShowMessage(
+            "Error in: CSObject::AddAffiliatedObject(int AffiliationType, CSObject* pObject)\nFunction "
+            "should not be passed a NULL ptr!");
         return;
     }
     auto it = std::find_if(m_Affiliations.begin(), m_Affiliations.end(),
                            [object](const AffiliationEntry& e) { return e.pObject == object; });
     if (it == m_Affiliations.end()) {
-        ShowMessage("Error in: CSObject::AddAffiliatedObject(int AffiliationType, CSObject* pObject)\nObject not "
-                    "found!");
+        ShowMessage(
+            "Error in: CSObject::AddAffiliatedObject(int AffiliationType, CSObject* pObject)\nObject not "
+            "found!");
         return;
     }
     m_Affiliations.erase(it);
 }
 
-bool CSObject::IsAffiliatedWith(CSObject* object)
-{
-    if (!object) ShowMessage("Error in: CSObject::IsAffiliatedWith(CSObject* pObject)\nSearch for a NULL ptr!?!");
+bool CSObject::IsAffiliatedWith(CSObject* object) {
+    if (!object)
+        ShowMessage("Error in: CSObject::IsAffiliatedWith(CSObject* pObject)\nSearch for a NULL ptr!?!");
     if (m_Affiliations.empty()) return false;
     for (const AffiliationEntry& e : m_Affiliations)
         if (e.pObject == object) return true;
     return false;
 }
 
-void CSObject::AddAnnotation(const std::string& text)
-{
+void CSObject::AddAnnotation(const std::string& text) {
     if (text.empty()) return;
     if (std::find(m_Annotations.begin(), m_Annotations.end(), text) != m_Annotations.end()) return;
     m_Annotations.push_back(text);
@@ -589,49 +583,45 @@ void CSObject::AddAnnotation(const std::string& text)
 
 // ---- drawing ----
 
-void CSObject::Draw(Canvas& dc)
-{
-    for (const StrokePtr& s : m_StrokeList) s->Draw(dc);
+void CSObject::Draw(Canvas& dc) {
+    for (const StrokePtr& s : m_StrokeList)
+        s->Draw(dc);
 }
 
-void CSObject::DrawHighlighted(Canvas& dc, Color color, int width)
-{
-    for (const StrokePtr& s : m_StrokeList) s->DrawHighlighted(dc, color, width);
+void CSObject::DrawHighlighted(Canvas& dc, Color color, int width) {
+    for (const StrokePtr& s : m_StrokeList)
+        s->DrawHighlighted(dc, color, width);
 }
 
-void CSObject::DrawScaled(Canvas& dc, Color color, int width, double zoom, CPoint origin)
-{
-    for (const StrokePtr& s : m_StrokeList) s->Draw(dc, color, width, zoom, origin);
+void CSObject::DrawScaled(Canvas& dc, Color color, int width, double zoom, CPoint origin) {
+    for (const StrokePtr& s : m_StrokeList)
+        s->Draw(dc, color, width, zoom, origin);
 }
 
-void CSObject::DrawSegments(Canvas& dc)
-{
-    for (CSegment& s : m_Segments) s.Draw(dc, SegmentColor);
+void CSObject::DrawSegments(Canvas& dc) {
+    for (CSegment& s : m_Segments)
+        s.Draw(dc, SegmentColor);
 }
 
-void CSObject::DrawRegionOutline(Canvas& dc, int innerParts, Color color, int width, int flag)
-{
+void CSObject::DrawRegionOutline(Canvas& dc, int innerParts, Color color, int width, int flag) {
     if (m_Type == ObjRegion && m_OutlineRegion) {
         DrawOutlineLines(dc, innerParts, color, width, flag);
         return;
     }
     for (CSRegion& r : m_Regions)
-        if (!r.m_Inner || innerParts) r.Draw(dc, color, width, flag);
+        if (!r.m_Inner || innerParts) r.Draw(dc, color, width, flag != 0);
 }
 
-void CSObject::DrawOutlineLines(Canvas& dc, int innerParts, Color color, int width, int flag)
-{
+void CSObject::DrawOutlineLines(Canvas& dc, int innerParts, Color color, int width, int flag) {
     for (CSLine& l : m_OutlineLines)
-        if (!l.m_Inner || innerParts) l.Draw(dc, color, width, flag);
+        if (!l.m_Inner || innerParts) l.Draw(dc, color, width, flag != 0);
 }
 
-void CSObject::DrawRegions(Canvas& dc, int innerParts)
-{
+void CSObject::DrawRegions(Canvas& dc, int innerParts) {
     for (CSRegion& r : m_Regions)
         if (!r.m_Inner || innerParts) r.DrawFilled(dc, m_Colors[4]);
 }
 
-void CSObject::DrawLinesColored(Canvas& dc, int innerParts, int flag)
-{
+void CSObject::DrawLinesColored(Canvas& dc, int innerParts, int flag) {
     DrawOutlineLines(dc, innerParts, m_Colors[2], m_PenWidth, flag);
 }

@@ -27,11 +27,11 @@ public:
     // "Area/Length": the total, then one entry per element (Cnt + 1 entries).
     std::list<double> AreaLength;
     // The per-element columns, Cnt entries each, in element order.
-    std::list<double> TMBRRatio;         // "TMBR Ratio"
-    std::list<double> AngularSum;        // "Angular Sum"
-    std::list<double> DirChangeSum;      // "Dir Change Sum"
-    std::list<int> PerpAngleCount;       // "Perp AngleCount"
-    std::list<int> DirChangeCount;       // "Dir Change Count"
-    std::list<int> AbsDirChangeCount;    // "AbsDir Change Count"
-    std::list<int> VRNeighbors;          // "VR Neighbors": numbers of the Voronoi neighbours
+    std::list<double> TMBRRatio;      // "TMBR Ratio"
+    std::list<double> AngularSum;     // "Angular Sum"
+    std::list<double> DirChangeSum;   // "Dir Change Sum"
+    std::list<int> PerpAngleCount;    // "Perp AngleCount"
+    std::list<int> DirChangeCount;    // "Dir Change Count"
+    std::list<int> AbsDirChangeCount; // "AbsDir Change Count"
+    std::list<int> VRNeighbors;       // "VR Neighbors": numbers of the Voronoi neighbours
 };
