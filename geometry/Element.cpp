@@ -113,7 +113,9 @@ int CSElement::Clean(int report) {
 void CSElement::Reverse() {
     if (m_PointList.empty()) return;
     m_PointList.reverse();
-    if (m_Type == 4) FlipRegionOrientation();
+    if (m_Type != 4) return;
+    // An orientation not yet computed (0) also becomes -1.
+    if (int32_t* orientation = GetRegionOrientation()) *orientation = *orientation == -1 ? 1 : -1;
 }
 
 void CSElement::ResetGeometry() {

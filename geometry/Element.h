@@ -29,9 +29,9 @@ public:
     // Takes the points, the cached rectangle and the length of other.
     virtual void GetGeometry(const CSElement& other);
 
-    // Hooks for the region element: its orientation turns with the points,
-    // and its polygon copy of the points follows every change of them.
-    virtual void FlipRegionOrientation() {}
+    // Hooks for the region element: its orientation member, which turns with
+    // the points, and its polygon copy of the points, which follows them.
+    virtual int32_t* GetRegionOrientation() { return nullptr; }
     virtual void UpdatePointArray() {}
 
     // Points, length, rectangle, turning statistics and inner flag; not the type.

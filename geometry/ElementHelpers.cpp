@@ -37,7 +37,7 @@ void OffsetOutline(CSElement& source, CSElement& target, double distance) {
         return;
     }
     source.Clean(0);
-    if (source.m_PointList.size() >= 1 && GetArea(source.m_PointList) < 0) source.Reverse();
+    if (!source.m_PointList.empty() && GetArea(source.m_PointList) < 0) source.Reverse();
     target.m_PointList.clear();
     target.m_Rect = CRect();
     if (source.m_PointList.size() < 2) return;

@@ -151,6 +151,17 @@ TEST(DrawHelpers, FilledRectangleFillsThenOutlines) {
     EXPECT_EQ(dc.CurrentPen(), before);
 }
 
+TEST(DrawHelpers, RefusedFillBrushStillOutlinesTheRectangle) {
+    RecordingCanvas dc;
+    dc.failBrushCreation = true;
+    ScopedMessageCapture cap;
+    EXPECT_TRUE(DrawRect(dc, CRect(0, -5, 5, 0), 1, 0, 0xFF));
+    EXPECT_EQ(dc.Count(Op::FillRect), 0u);
+    EXPECT_EQ(dc.Count(Op::LineTo), 4u);
+    EXPECT_TRUE(cap.Texts().empty());
+    EXPECT_EQ(dc.CurrentPen(), Pen());
+}
+
 TEST(DrawHelpers, RefusedPenGivesTheMessageAndNoDrawing) {
     struct Case {
         std::function<bool(Canvas&)> draw;
