@@ -114,10 +114,6 @@ void CSRegion::UpdatePointArray() {
         m_PointArray.push_back({p.X, p.Y});
 }
 
-void CSRegion::FlipRegionOrientation() {
-    m_Orientation = m_Orientation == -1 ? 1 : -1;
-}
-
 void CSRegion::Offset(CPoint offset) {
     CSElement::Offset(offset);
     UpdatePointArray();

@@ -4,6 +4,7 @@
 // polygons.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -38,8 +39,8 @@ public:
 
     // Copies the point coordinates for polygon drawing.
     void UpdatePointArray() override;
-    // Reversing the outline: -1 becomes +1, anything else -1.
-    void FlipRegionOrientation() override;
+    // The orientation member, for the element's Reverse.
+    int32_t* GetRegionOrientation() override { return &m_Orientation; }
     const std::vector<PtArray>& GetPointArray() const { return m_PointArray; }
 
     void Offset(CPoint offset) override;
@@ -75,5 +76,5 @@ private:
 
     double m_Area = 0.0;
     std::vector<PtArray> m_PointArray;
-    int m_Orientation = 0;
+    int32_t m_Orientation = 0;
 };

@@ -361,6 +361,9 @@ TEST_F(RegionTest, IntersectRegionAppendsTheCommonParts) {
         {"disjoint squares", Square(0, 0, 100, 100), Square(200, 0, 300, 100), {}},
         {"nested squares", Square(0, 0, 100, 100), Square(20, 20, 40, 40), {400}},
         {"U against a bar across its arms", u, Square(-10, -50, 110, -20), {900, 900}},
+        {"one-point region", Square(0, 0, 100, 100), {{50, 50}}, {}},
+        {"empty region", Square(0, 0, 100, 100), {}, {}},
+        {"two-point region", {{0, 0}, {100, 100}}, Square(0, 0, 100, 100), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,6 +400,9 @@ TEST_F(RegionTest, TouchingSquaresGoThroughTheJitter) {
     std::list<CSRegion> first, second;
     a.IntersectRegion(b, &first);
     a.IntersectRegion(b, &second);
+    // With this clock reading: one sliver of area 250 along the shared edge.
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_DOUBLE_EQ(first.front().GetArea(), 250);
     ASSERT_EQ(first.size(), second.size());
     for (auto i = first.begin(), j = second.begin(); i != first.end(); ++i, ++j) {
         EXPECT_EQ(PointsOf(*i), PointsOf(*j));
@@ -437,6 +443,8 @@ TEST_F(RegionTest, IntersectLineKeepsThePiecesInside) {
         // inside (the half-open crossing rule).
         {"line through two opposite sides", square, {{0, 0}, {100, 0}}, {{{21, 0}, {59, 0}, {60, 0}}}},
         {"line that stays outside", square, {{0, 50}, {100, 50}}, {}},
+        {"outline of two points holds nothing", {{0, 0}, {100, 0}}, {{50, -50}, {50, 50}}, {}},
+        {"one-point line inside", square, {{40, 0}}, {}},
         {"line starting inside", square, {{40, 0}, {100, 0}}, {{{40, 0}, {41, 0}, {59, 0}, {60, 0}}}},
         {"line ending inside", square, {{0, 0}, {40, 0}}, {{{21, 0}, {39, 0}, {40, 0}}}},
         {"line across both arms of a U, a vertex in each gap",
