@@ -378,8 +378,10 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     const bool straight = temporary.m_Straight != 0;
     if (!straight && static_cast<int>(temporary.m_PointList.size()) < app.MinPtCount) {
         if (IDocumentViews* v = GetActiveView()) {
-            CStroke copy = temporary;
-            InvalidateStroke(&copy, true);
+            if (!temporary.m_PointList.empty()) {
+                CStroke copy = temporary;
+                InvalidateStroke(&copy, true);
+            }
             v->UpdateNow();
         }
         return outcome;

@@ -78,7 +78,8 @@ public:
     // A new object made current, not yet in the list: the caller adds it.
     std::unique_ptr<CSObject> NewCurrentObject();
     CSObject* AddObject(std::unique_ptr<CSObject> object);
-    // Takes the object out of the list; the caller owns it then.
+    // Takes the object out of the list; the caller owns it then, and runs
+    // ForgetObject before it frees it.
     std::unique_ptr<CSObject> RemoveObjectFromList(CSObject* object);
     void DeleteObject(CSObject* object, int toUndoStack = 0);
     int DiscardEmptyObject(CSObject* object);

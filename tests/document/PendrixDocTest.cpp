@@ -287,6 +287,29 @@ TEST_F(PendrixDocTest, HitTestBoundaries) {
     EXPECT_EQ(doc.FindIntersectingObject(objects[1]), nullptr); // a's points lie outside b's rectangle
 }
 
+TEST_F(PendrixDocTest, AStrokeWithoutPointsIsNeverHit)
+{
+    // Its distance is -1, which must not count as the nearest.
+    auto o = doc.NewObject();
+    o->AddElement(std::make_shared<CStroke>());
+    doc.m_pCurrentObject = doc.AddObject(std::move(o));
+    CSObject* obj = nullptr;
+    CStroke* stroke = nullptr;
+    EXPECT_FALSE(doc.FindNearestStroke({300, -300}, obj, stroke));
+    CSObject* near = Object({100, -300}, {500, -300}, 1.0, 2.0);
+    EXPECT_TRUE(doc.FindNearestStroke({300, -305}, obj, stroke));
+    EXPECT_EQ(obj, near);
+}
+
+TEST_F(PendrixDocTest, ATextCountAboveTheObjectCountEndsTheTextSearch)
+{
+    Object({100, -100}, {400, -100}, 1.0, 2.0);
+    CSObject* t = Object({120, -110}, {300, -120}, 3.0, 4.0, ObjText);
+    doc.m_TextCount = 5; // drifted: the visits are clamped at 0
+    EXPECT_EQ(doc.AssociateText(t), nullptr);
+    EXPECT_TRUE(t->m_Affiliations.empty());
+}
+
 TEST_F(PendrixDocTest, CyclicNavigation) {
     EXPECT_EQ(doc.GetPrevObject(nullptr), nullptr);
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
