@@ -35,6 +35,10 @@ public:
     // Presentation of the active view; ViewSketch when there is none.
     virtual int GetViewMode() const { return ViewSketch; }
     virtual void SetViewMode(int /*mode*/) {}
+    // Makes a sketch view of the document the active one; false when there is none.
+    virtual bool ActivateSketchView() { return false; }
+    // Opens the formal view, or activates it when it is open.
+    virtual void ShowFormalView() {}
     // The part of the sketch the active view shows, in logical units.
     virtual CRect GetVisibleLogicalRect() const { return {}; }
 

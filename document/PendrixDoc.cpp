@@ -953,6 +953,40 @@ void CPendrixDoc::RefreshFormalView() {
     if (m_pViews->IsFormalViewOpen()) m_pViews->RefreshFormalView();
 }
 
+void CPendrixDoc::SetViewMode(int mode) {
+    IDocumentViews* v = GetActiveView();
+    if (!v) return;
+    const int now = v->IsFormalViewActive() ? static_cast<int>(ViewFormal) : v->GetViewMode();
+    if (now == mode) return;
+    const bool analysed = !(NoObjectHasRegions() && NoObjectHasLines());
+    switch (mode) {
+    case ViewFormal:
+        if (!analysed) return;
+        if (now == ViewSketch) {
+            m_StrokeSelection.clear();
+            m_ObjectSelection.clear();
+            v->SetViewMode(ViewInterpreted);
+        }
+        v->ShowFormalView();
+        break;
+    case ViewInterpreted:
+        if (!analysed) return;
+        if (v->IsFormalViewActive() && !v->ActivateSketchView()) return;
+        m_StrokeSelection.clear();
+        m_ObjectSelection.clear();
+        v->SetViewMode(ViewInterpreted);
+        break;
+    case ViewSketch:
+        if (v->IsFormalViewActive() && !v->ActivateSketchView()) return;
+        v->SetViewMode(ViewSketch);
+        break;
+    default:
+        return;
+    }
+    v->InvalidateAll(true);
+    v->UpdateNow();
+}
+
 void CPendrixDoc::ClearRelations() {
     // The relations themselves come with the relation network; the objects'
     // references to them go whenever they do.

@@ -164,6 +164,8 @@ public:
     void ClearFormalView();
     void RefreshFormalView();
     void ClearRelations();
+    // ViewFormal, ViewSketch or ViewInterpreted for the active view.
+    void SetViewMode(int mode);
     void RefreshStatusLights();
     void SetDefaultQuerySettings();
     void ClearClipboard();

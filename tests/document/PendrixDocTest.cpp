@@ -287,8 +287,7 @@ TEST_F(PendrixDocTest, HitTestBoundaries) {
     EXPECT_EQ(doc.FindIntersectingObject(objects[1]), nullptr); // a's points lie outside b's rectangle
 }
 
-TEST_F(PendrixDocTest, AStrokeWithoutPointsIsNeverHit)
-{
+TEST_F(PendrixDocTest, AStrokeWithoutPointsIsNeverHit) {
     // Its distance is -1, which must not count as the nearest.
     auto o = doc.NewObject();
     o->AddElement(std::make_shared<CStroke>());
@@ -301,8 +300,7 @@ TEST_F(PendrixDocTest, AStrokeWithoutPointsIsNeverHit)
     EXPECT_EQ(obj, near);
 }
 
-TEST_F(PendrixDocTest, ATextCountAboveTheObjectCountEndsTheTextSearch)
-{
+TEST_F(PendrixDocTest, ATextCountAboveTheObjectCountEndsTheTextSearch) {
     Object({100, -100}, {400, -100}, 1.0, 2.0);
     CSObject* t = Object({120, -110}, {300, -120}, 3.0, 4.0, ObjText);
     doc.m_TextCount = 5; // drifted: the visits are clamped at 0
@@ -470,6 +468,42 @@ TEST_F(PendrixDocTest, TypedTextGoesToTheCurrentObjectOrTheSketch) {
     doc.ApplyTypedText();
     EXPECT_EQ(a->m_Annotation, "pier");
     EXPECT_TRUE(doc.m_TypedText.empty());
+    doc.AttachViews(nullptr);
+}
+
+TEST_F(PendrixDocTest, ViewModes) {
+    FakeViews views;
+    doc.AttachViews(&views);
+    CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
+    doc.AddToObjectSelection(a);
+    // Nothing analysed yet: the formal and the interpreted view are refused.
+    doc.SetViewMode(ViewFormal);
+    doc.SetViewMode(ViewInterpreted);
+    EXPECT_EQ(views.mode, ViewSketch);
+    EXPECT_EQ(views.formalShown, 0);
+    a->m_Regions.emplace_back();
+    struct Step {
+        int mode;
+        bool formal;
+        int viewMode;
+    };
+    const Step steps[] = {
+        {ViewFormal, true, ViewInterpreted}, // the sketch view turns interpreted first
+        {ViewSketch, false, ViewSketch},     // back from the formal view
+        {ViewInterpreted, false, ViewInterpreted},
+        {ViewInterpreted, false, ViewInterpreted}, // already: nothing
+        {ViewFormal, true, ViewInterpreted},
+        {ViewInterpreted, false, ViewInterpreted},
+        {9, false, ViewInterpreted},
+    };
+    for (const Step& s : steps) {
+        doc.SetViewMode(s.mode);
+        EXPECT_EQ(views.formal, s.formal) << s.mode;
+        EXPECT_EQ(views.mode, s.viewMode) << s.mode;
+    }
+    EXPECT_TRUE(doc.m_ObjectSelection.empty());
+    EXPECT_EQ(views.formalShown, 2);
+    EXPECT_EQ(views.repaintedAll, 5);
     doc.AttachViews(nullptr);
 }
 

@@ -45,7 +45,24 @@ public:
     std::vector<const CSObject*> forgotten;
     std::string annotation;
 
+    int mode = ViewSketch;
+    bool hasSketchView = true;
+    int formalShown = 0;
+    int repaintedAll = 0;
+
     bool HasActiveView() const override { return true; }
+    int GetViewMode() const override { return mode; }
+    void SetViewMode(int m) override { mode = m; }
+    bool ActivateSketchView() override {
+        if (!hasSketchView) return false;
+        formal = false;
+        return true;
+    }
+    void ShowFormalView() override {
+        formal = true;
+        ++formalShown;
+    }
+    void InvalidateAll(bool) override { ++repaintedAll; }
     bool IsFormalViewActive() const override { return formal; }
     CRect GetVisibleLogicalRect() const override { return visible; }
     void InvalidateLogicalRect(const CRect& r, int inflate, bool erase) override {
