@@ -192,8 +192,11 @@ TEST_F(PendrixDocTest, UndoAndRedoOfTheLastStroke) {
     EXPECT_EQ(text->m_Type, ObjText);
     doc.m_TextCount = 1;
 
-    // Undo takes the latest stroke: the text object goes with it.
+    // Undo takes the latest stroke: the text object goes with it, and no
+    // selection keeps naming the stroke.
+    doc.AddToStrokeSelection(text->GetFirstElement());
     doc.OnUndoButton();
+    EXPECT_TRUE(doc.m_StrokeSelection.empty());
     EXPECT_EQ(doc.GetObjectCount(), 1);
     EXPECT_EQ(doc.m_TextCount, 0);
     EXPECT_EQ(doc.m_UndoCount, 1);
