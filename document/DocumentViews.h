@@ -1,0 +1,78 @@
+// What a sketch document needs of the windows that show it. The GUI
+// implements it for its sketch and formal views, status bar and dialogs;
+// tests use a fake. A document with no views attached works on: every call
+// it would make is then skipped (nothing to repaint, no formal view active).
+//
+// Every member has a do-nothing default so an implementation overrides only
+// what it shows.
+#pragma once
+
+#include <string>
+
+#include "platform/Types.h"
+
+class CSObject;
+
+// The presentation of the active view (the view base's m_ViewMode).
+enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
+
+// The modal dialogs the document runs.
+enum class DocumentDialog {
+    ObjectDescription,
+    ObjectAnnotation,
+    Configuration,
+    RelationSheet,
+    ResultBrowser
+};
+
+class IDocumentViews {
+public:
+    virtual ~IDocumentViews() = default;
+
+    // The active view: does one exist, and is it the formal view.
+    virtual bool HasActiveView() const { return false; }
+    virtual bool IsFormalViewActive() const { return false; }
+    // Presentation of the active view; ViewSketch when there is none.
+    virtual int GetViewMode() const { return ViewSketch; }
+    virtual void SetViewMode(int /*mode*/) {}
+    // Makes a sketch view of the document the active one; false when there is none.
+    virtual bool ActivateSketchView() { return false; }
+    // Opens the formal view, or activates it when it is open.
+    virtual void ShowFormalView() {}
+    // The part of the sketch the active view shows, in logical units.
+    virtual CRect GetVisibleLogicalRect() const { return {}; }
+
+    // Repaint requests. The rectangle is in logical units; the view turns it
+    // into device units, normalises it and widens it by deviceInflate pixels.
+    virtual void InvalidateLogicalRect(const CRect& /*logical*/, int /*deviceInflate*/, bool /*erase*/) {}
+    virtual void InvalidateAll(bool /*erase*/) {}
+    // Paint what is invalid at once.
+    virtual void UpdateNow() {}
+
+    // An object is about to be deleted: drop every pointer to it (the object
+    // under the mouse, the highlight, the formal view's selection).
+    virtual void ForgetObject(const CSObject* /*object*/) {}
+    // Clears the object under the mouse.
+    virtual void ClearHighlightObject() {}
+    // Closes a polygon being digitized; true when there was one.
+    virtual bool EndDigitizing() { return false; }
+
+    // The formal view: open or not, and its symbols.
+    virtual bool IsFormalViewOpen() const { return false; }
+    virtual void ClearFormalView() {}
+    virtual void RefreshFormalView() {}
+
+    // Status bar: one progress bar at a time and the status text.
+    virtual bool CreateProgressBar(int /*range*/, int /*step*/) { return false; }
+    virtual void StepProgressBar() {}
+    virtual void DestroyProgressBar() {}
+    virtual void SetStatusText(const std::string& /*text*/) {}
+
+    // The annotation bar of the main frame.
+    virtual void SetAnnotationText(const std::string& /*text*/) {}
+    virtual void EnableAnnotationBar(bool /*enable*/) {}
+
+    // Runs a modal dialog for the given object (null for the sketch);
+    // true when it was closed with OK.
+    virtual bool RunDialog(DocumentDialog /*which*/, CSObject* /*object*/) { return false; }
+};

@@ -1,0 +1,1013 @@
+#include "document/PendrixDoc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "document/PendrixApp.h"
+#include "geometry/PointList.h"
+#include "platform/Messages.h"
+#include "recognition/StrokeAnalyser.h"
+
+bool PrepareFreehandStroke(CStroke& stroke) {
+    stroke.RemoveDuplicatePoints();
+    if (stroke.m_PointList.size() > 2) stroke.SimplifyElement(1);
+    return stroke.IsValidStroke();
+}
+
+// ---- lifecycle ----
+
+CPendrixDoc::CPendrixDoc() {
+    InitDocument();
+    GetPendrixApp().ReadIniFile(&m_Query);
+}
+
+CPendrixDoc::~CPendrixDoc() {
+    CPendrixApp& app = GetPendrixApp();
+    if (app.m_SaveOnExit) app.WriteIniFile(&m_Query);
+    if (m_pViews) m_pViews->SetAnnotationText("");
+    ClearRelations();
+    FreeContents();
+    app.m_AttachmentFlag = 0;
+    RefreshStatusLights();
+    m_pCurrentObject = nullptr;
+}
+
+// Everything the document owns, freed in an order that never leaves a
+// reference to something already gone.
+void CPendrixDoc::FreeContents() {
+    ClearSelection();
+    m_LassoList.clear();
+    m_LassoCount = 0;
+    m_pCurrentObject = nullptr;
+    m_pBindTarget = nullptr;
+    m_pPickedObject = nullptr;
+    m_BindPending = 0;
+    while (!m_ObjectList.empty()) {
+        CSObject* o = m_ObjectList.back().get();
+        ForgetObject(o);
+        o->RemoveAllElements();
+        m_ObjectList.pop_back();
+    }
+    ClearClipboard();
+    // The undo stack goes last: its strokes no longer name any object.
+    ResetUndoStack();
+    m_HullPoints.clear();
+    m_HullCount = 0;
+}
+
+void CPendrixDoc::InitDocument() {
+    // Called again on a live document, so what it holds is freed first.
+    FreeContents();
+    if (m_pViews) {
+        m_pViews->EnableAnnotationBar(true);
+        m_pViews->SetAnnotationText("");
+    }
+    CPendrixApp& app = GetPendrixApp();
+    m_RecordPrefix = "db";
+    m_RecordExtension = ".dmp";
+    m_DefaultDBFolder = "database/";
+    m_AppFolder = app.m_AppFolder;
+    m_AcceptAllRecords = 1;
+    m_LatestTime = CTimeStamp();
+    m_ProgressPaneWidth = 255;
+    ClearSketch();
+    SetDefaultQuerySettings();
+    m_SketchLevelObject.m_Flags |= SketchLevelFlag;
+    m_DocSize = CSize(app.DocSizeX, app.DocSizeY);
+    m_DumpPath.clear();
+}
+
+void CPendrixDoc::ClearSketch() {
+    while (!m_ObjectList.empty()) {
+        CSObject* o = m_ObjectList.back().get();
+        ForgetObject(o);
+        o->RemoveAllElements();
+        m_ObjectList.pop_back();
+    }
+    if (m_pViews) m_pViews->SetAnnotationText("");
+    m_LassoList.clear();
+    m_LassoCount = 0;
+    m_DrawingMode = ModeSketch;
+    m_PrevDrawingMode = ModeSelect;
+    m_StrokeCounter = 0;
+    m_NextObjectNumber = 0;
+    m_RegionCount = m_LineCount = m_PointCount = 0;
+    m_TextCount = 0;
+    m_SegmentCounter = 0;
+    m_LastRotation = 0;
+    m_Extent = CRect(0, 0, 0, 0);
+    m_pCurrentObject = nullptr;
+    m_pCurrentStroke = nullptr;
+    m_pBindTarget = nullptr;
+    m_pPickedObject = nullptr;
+    m_ShiftDown = 0;
+    m_MeanRegionArea = 0.0;
+    m_MeanLineLength = 0.0;
+    m_RecordImagePlacement = {};
+    m_StrokeDrawn = m_ForceAll = m_ObjectsProcessed = m_RelationsExist = 0;
+    m_BindPending = m_DeleteWholeSketch = m_Saved = 0;
+    m_Reprocessed = 1;
+    m_ConfirmStore = 1;
+    m_DuplicateOffset = CPoint(100, 100);
+    m_ProgressRange = 100;
+    m_ProgressStep = 10;
+    m_ProgressCounter = 0;
+    m_TypedText.clear();
+    m_StatusSuffix.clear();
+    m_DBFileName.clear();
+    m_DBFileAnnotation.clear();
+    m_ObjectsLight = m_RelationsLight = m_DatabaseLight = 0;
+    m_ReadRecordNames.clear();
+    m_Attachments.clear();
+    m_DBAttachments.clear();
+    m_StrokeSelection.clear();
+    m_ObjectSelection.clear();
+    m_HullPoints.clear();
+    m_HullCount = 0;
+    SetDefaultQuerySettings();
+    m_ImagePlacement = {};
+    ClearClipboard();
+}
+
+// ---- views ----
+
+IDocumentViews* CPendrixDoc::GetActiveView() const {
+    return m_pViews && m_pViews->HasActiveView() ? m_pViews : nullptr;
+}
+
+bool CPendrixDoc::IsFormalViewActive() const {
+    IDocumentViews* v = GetActiveView();
+    return v && v->IsFormalViewActive();
+}
+
+void CPendrixDoc::InvalidateObject(const CSObject* object, bool erase) const {
+    if (IDocumentViews* v = GetActiveView(); v && object) v->InvalidateLogicalRect(object->m_Rect, 3, erase);
+}
+
+void CPendrixDoc::InvalidateStroke(CStroke* stroke, bool erase) const {
+    IDocumentViews* v = GetActiveView();
+    if (!v || !stroke || stroke->m_PointList.empty()) return;
+    v->InvalidateLogicalRect(stroke->GetHitRect(), 0, erase);
+}
+
+void CPendrixDoc::UpdateViewNow() const {
+    if (IDocumentViews* v = GetActiveView()) v->UpdateNow();
+}
+
+bool CPendrixDoc::CreateProgressBar(int range, int step) {
+    m_ProgressRange = range;
+    m_ProgressStep = step;
+    m_ProgressPaneWidth = 255;
+    if (!m_pViews) return false;
+    if (!m_pViews->CreateProgressBar(range, step)) {
+        ShowMessage("Error creating the Progress Bar");
+        return false;
+    }
+    return true;
+}
+
+void CPendrixDoc::DestroyProgressBar() {
+    if (m_pViews) m_pViews->DestroyProgressBar();
+}
+
+std::string CPendrixDoc::GetDumpFilePath() {
+    if (m_DumpPath.empty()) m_DumpPath = m_Title + m_RecordExtension;
+    return m_DumpPath;
+}
+
+// ---- objects ----
+
+std::unique_ptr<CSObject> CPendrixDoc::NewObject(const CSObject* source) {
+    auto object = std::make_unique<CSObject>();
+    if (source) object->Copy(*source);
+    object->m_ObjectNumber = m_NextObjectNumber++;
+    object->m_pDocument = this;
+    return object;
+}
+
+std::unique_ptr<CSObject> CPendrixDoc::NewCurrentObject() {
+    auto object = NewObject(nullptr);
+    m_pCurrentObject = object.get();
+    return object;
+}
+
+CSObject* CPendrixDoc::AddObject(std::unique_ptr<CSObject> object) {
+    if (!object) return nullptr;
+    CSObject* raw = object.get();
+    m_ObjectList.push_back(std::move(object));
+    UpdateSketchExtent();
+    return raw;
+}
+
+bool CPendrixDoc::IsInList(const CSObject* object) const {
+    for (const auto& o : m_ObjectList)
+        if (o.get() == object) return true;
+    return false;
+}
+
+CPendrixDoc::ObjectPos CPendrixDoc::FindPosition(const CSObject* object) {
+    return std::find_if(m_ObjectList.begin(), m_ObjectList.end(),
+                        [object](const std::unique_ptr<CSObject>& o) { return o.get() == object; });
+}
+
+std::unique_ptr<CSObject> CPendrixDoc::RemoveObjectFromList(CSObject* object) {
+    ObjectPos pos = FindPosition(object);
+    if (m_ObjectList.empty() || !object || pos == m_ObjectList.end()) {
+        ShowMessage("Error in CPendrixDoc::RemoveObjectFromList(CSObject* pObject)");
+        return nullptr;
+    }
+    std::unique_ptr<CSObject> taken = std::move(*pos);
+    m_ObjectList.erase(pos);
+    if (!m_ObjectList.empty()) UpdateSketchExtent();
+    return taken;
+}
+
+void CPendrixDoc::ForgetObject(const CSObject* object) {
+    if (!object) return;
+    if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
+    if (m_pPickedObject == object) m_pPickedObject = nullptr;
+    if (m_pBindTarget == object) {
+        m_pBindTarget = nullptr;
+        m_BindPending = 0;
+    }
+    m_ObjectSelection.remove(const_cast<CSObject*>(object));
+    const auto before = m_LassoList.size();
+    m_LassoList.remove(const_cast<CSObject*>(object));
+    m_LassoCount -= static_cast<int>(before - m_LassoList.size());
+    for (const StrokePtr& s : object->m_StrokeList)
+        ForgetStroke(s.get());
+
+    // Links and strokes elsewhere that still name the object: a stroke held
+    // by another object (a shared or a copied one) takes that object as its
+    // owner; one on the undo stack has none.
+    auto rehome = [object](CSObject& holder) {
+        holder.m_Affiliations.remove_if([object](const AffiliationEntry& e) { return e.pObject == object; });
+        holder.m_RelatedObjects.remove(const_cast<CSObject*>(object));
+        for (const StrokePtr& s : holder.m_StrokeList)
+            if (s->m_pObject == object) s->m_pObject = &holder;
+    };
+    for (const auto& o : m_ObjectList)
+        if (o.get() != object) rehome(*o);
+    if (m_pClipboard && m_pClipboard.get() != object) rehome(*m_pClipboard);
+    rehome(m_SketchLevelObject);
+    for (const StrokePtr& s : m_UndoStack)
+        if (s->m_pObject == object) s->m_pObject = nullptr;
+    if (m_pViews) m_pViews->ForgetObject(object);
+}
+
+void CPendrixDoc::ForgetStroke(const CStroke* stroke) {
+    if (!stroke) return;
+    if (m_pCurrentStroke == stroke) m_pCurrentStroke = nullptr;
+    m_StrokeSelection.remove(const_cast<CStroke*>(stroke));
+}
+
+void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
+    if (!object || IsFormalViewActive()) return;
+    for (const StrokePtr& s : object->m_StrokeList)
+        ForgetStroke(s.get());
+    SketchChanged();
+    if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
+    std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
+    RemoveObjectAffiliates(object, 0);
+    if (object->m_Type == ObjText) --m_TextCount;
+    if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
+    if (toUndoStack == 1)
+        AddObjectToStack(object);
+    else
+        object->RemoveAllElements();
+    // An object not in the list is not the document's to free; its
+    // references are dropped all the same.
+    ForgetObject(object);
+    owned.reset();
+    m_pCurrentStroke = nullptr;
+    RefreshStatusLights();
+}
+
+int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
+    if (!object || IsFormalViewActive()) return 0;
+    if (object->GetElementCount() > 0) return 1;
+    InvalidateObject(object, true);
+    std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
+    RemoveObjectAffiliates(object, 0);
+    if (object->m_Type == ObjText) --m_TextCount;
+    if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
+    ForgetObject(object);
+    owned.reset();
+    return 0;
+}
+
+bool CPendrixDoc::NoObjectHasRegions() const {
+    for (const auto& o : m_ObjectList)
+        if (!o->m_Regions.empty()) return false;
+    return true;
+}
+
+bool CPendrixDoc::NoObjectHasLines() const {
+    for (const auto& o : m_ObjectList)
+        if (!o->m_OutlineLines.empty()) return false;
+    return true;
+}
+
+// ---- extent ----
+
+void CPendrixDoc::ExtendSketchExtent(CPoint p) {
+    if (p.x > m_Extent.right)
+        m_Extent.right = p.x;
+    else if (p.x < m_Extent.left)
+        m_Extent.left = p.x;
+    if (p.y > m_Extent.bottom)
+        m_Extent.bottom = p.y;
+    else if (p.y < m_Extent.top)
+        m_Extent.top = p.y;
+}
+
+void CPendrixDoc::UpdateSketchExtent() {
+    if (m_ObjectList.empty()) return;
+    bool first = true;
+    for (const auto& o : m_ObjectList) {
+        const CRect& r = o->m_Rect;
+        if (first) {
+            m_Extent = r;
+            first = false;
+            continue;
+        }
+        m_Extent.left = std::min(m_Extent.left, r.left);
+        m_Extent.top = std::min(m_Extent.top, r.top);
+        m_Extent.right = std::max(m_Extent.right, r.right);
+        m_Extent.bottom = std::max(m_Extent.bottom, r.bottom);
+    }
+}
+
+// ---- strokes ----
+
+StrokePtr CPendrixDoc::NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime,
+                                 const CTimeStamp& endTime, Color color, int penSize, CSObject* owner) {
+    if (!owner) {
+        ShowMessage("Error in: CPendrixDoc::NewStroke()\nNo owner object given");
+        return nullptr;
+    }
+    auto stroke =
+        std::make_shared<CStroke>(start, end, startTime, endTime, color, penSize, m_StrokeCounter++);
+    stroke->m_Straight = 0;
+    stroke->m_pObject = owner;
+    stroke->m_ObjectNumber = owner->m_ObjectNumber;
+    return stroke;
+}
+
+int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
+    if (answer >= 1 && answer <= 4) return answer;
+    ShowMessage("Something went wrong in the Stroke Analyzer (OnLButtonUp)");
+    // The stroke is not lost: it stays where it went, or becomes an object
+    // of its own.
+    for (const auto& o : m_ObjectList) {
+        if (o->HasStroke(stroke.get())) {
+            m_pCurrentObject = o.get();
+            return 2;
+        }
+    }
+    auto object = NewCurrentObject();
+    object->AddElement(stroke);
+    AddObject(std::move(object));
+    return 3;
+}
+
+StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
+    StrokeOutcome outcome;
+    const CPendrixApp& app = GetPendrixApp();
+    const bool straight = temporary.m_Straight != 0;
+    if (!straight && static_cast<int>(temporary.m_PointList.size()) < app.MinPtCount) {
+        if (IDocumentViews* v = GetActiveView()) {
+            if (!temporary.m_PointList.empty()) {
+                CStroke copy = temporary;
+                InvalidateStroke(&copy, true);
+            }
+            v->UpdateNow();
+        }
+        return outcome;
+    }
+    CStroke work;
+    if (!temporary.m_PointList.empty()) work = temporary;
+    work.m_Straight = temporary.m_Straight;
+    if (!straight && !PrepareFreehandStroke(work)) {
+        InvalidateStroke(&work, true);
+        UpdateViewNow();
+        return outcome;
+    }
+    // The final stroke keeps its own number, not the temporary one's.
+    auto final = std::make_shared<CStroke>();
+    const int number = m_StrokeCounter++;
+    *final = work;
+    final->m_StrokeNumber = number;
+    final->m_Straight = temporary.m_Straight;
+    m_StrokeDrawn = 1;
+    outcome.accepted = true;
+
+    ExtendSketchExtent(final->m_EndPoint);
+    CSObject* previous = m_pCurrentObject;
+    SketchChanged();
+
+    int answer = AssignStrokeToObject(*this, final);
+    answer = CheckAnalyserAnswer(answer, final);
+    outcome.answer = answer;
+    if (answer == 3 || answer == 4) ResetRepresentation();
+
+    if (m_pCurrentObject) m_pCurrentObject->m_Type = m_DrawingMode == ModeWrite ? ObjText : ObjUnclassified;
+
+    if (HandleEraseGesture(m_pCurrentObject) == 1) {
+        outcome.erased = true;
+        m_pCurrentObject = nullptr;
+    } else if (previous && previous != m_pCurrentObject && IsInList(previous)) {
+        if (previous->m_NeedsAssessment) {
+            if (previous->m_Type == ObjText) previous->SetColor(TextObjectColor);
+            InvalidateObject(previous, true);
+            AssessObject(previous, previous->m_Type);
+            previous->m_NeedsAssessment = 0;
+            if (DiscardEmptyObject(previous) == 1) outcome.previous = previous;
+        }
+    }
+    if (answer == 2) InvalidateObject(m_pCurrentObject, false);
+    RefreshStatusLights();
+    UpdateViewNow();
+    m_ObjectsProcessed = NoObjectHasRegions() && NoObjectHasLines() ? 0 : 1;
+    return outcome;
+}
+
+// ---- assessment and representation ----
+
+void CPendrixDoc::AssessObject(CSObject* object, int hint) {
+    if (IsFormalViewActive()) return;
+    if (!object) {
+        ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
+        return;
+    }
+    if (GetPendrixApp().AutoDetectText && hint != 8 && hint != 32) {
+        // Text detection decides here, once it is part of the program,
+        // whether the object becomes text.
+    }
+    if (object->m_Type == ObjText) {
+        object->ResetAnalysis(ObjText);
+        object->m_Annotations.clear();
+        object->m_Annotation.clear();
+        if (object->GetElementCount() > 0) object->UpdateGeometry();
+        AssociateText(object);
+        if (object->m_Type == ObjText) return;
+    }
+    if (!object->m_Simplified) object->SimplifyObject();
+    object->ComputeStrokeSegments(m_ObjectList, this, 0);
+    m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
+    object->m_Segmented = 0;
+    // The object analysis (type, outline, kernels, shape) follows here once
+    // it is part of the program.
+}
+
+void CPendrixDoc::ResetRepresentation() {
+    if (IsFormalViewActive()) return;
+    if (m_ObjectList.empty()) {
+        m_pCurrentObject = nullptr;
+        m_pCurrentStroke = nullptr;
+        return;
+    }
+    CSObject* const currentBefore = m_pCurrentObject;
+    std::map<const CSObject*, Color> objectColors;
+    for (const auto& o : m_ObjectList)
+        objectColors[o.get()] = o->m_Color;
+    std::map<const CStroke*, Color> strokeColors;
+    if (m_pCurrentObject)
+        for (const StrokePtr& s : m_pCurrentObject->m_StrokeList)
+            strokeColors[s.get()] = s->m_Color;
+
+    if (m_ObjectList.size() == 1) {
+        CSObject* only = m_ObjectList.front().get();
+        if (!only) {
+            ShowMessage("Error in: CPendrixDoc::ResetRepresentation()");
+        } else {
+            m_pCurrentObject = only;
+            only->SetColor(CurrentObjectColor);
+        }
+        if (m_pCurrentStroke) m_pCurrentStroke->m_Color = SelectionColor;
+        for (CStroke* s : m_StrokeSelection)
+            s->m_Color = SelectionColor;
+    } else {
+        for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it)
+            (*it)->SetColor(0);
+        if (m_pCurrentObject) {
+            if (CSObject* prev = GetPrevObject(m_pCurrentObject)) prev->SetColor(PreviousObjectColor);
+        } else {
+            m_pCurrentObject = LastObject();
+            CSObject* prev = GetPrevObject(m_pCurrentObject);
+            if (prev)
+                prev->SetColor(PreviousObjectColor);
+            else
+                ShowMessage("Error in: CPendrixDoc::ResetRepresentation()");
+        }
+        for (const auto& o : m_ObjectList)
+            if (o->m_Type == ObjText) o->SetColor(TextObjectColor);
+        if (m_pCurrentObject) m_pCurrentObject->SetColor(CurrentObjectColor);
+        if (m_pCurrentStroke) {
+            if (m_pCurrentStroke->m_pObject && m_pCurrentStroke->m_pObject->m_Type == ObjText)
+                m_pCurrentStroke = nullptr;
+            else
+                m_pCurrentStroke->m_Color = SelectionColor;
+        }
+        for (CSObject* o : m_ObjectSelection)
+            o->SetColor(SelectionColor);
+        for (CStroke* s : m_StrokeSelection)
+            s->m_Color = SelectionColor;
+    }
+
+    if (!GetActiveView()) return;
+    for (const auto& o : m_ObjectList) {
+        auto found = objectColors.find(o.get());
+        if (found == objectColors.end() || found->second == o->m_Color) continue;
+        InvalidateObject(o.get(), true);
+        for (const AffiliationEntry& e : o->m_Affiliations)
+            InvalidateObject(e.pObject, true);
+    }
+    if (m_pCurrentObject && m_pCurrentObject == currentBefore) {
+        for (const StrokePtr& s : m_pCurrentObject->m_StrokeList) {
+            auto found = strokeColors.find(s.get());
+            if (found != strokeColors.end() && found->second != s->m_Color) InvalidateStroke(s.get(), true);
+        }
+    }
+}
+
+// ---- selections ----
+
+void CPendrixDoc::AddToStrokeSelection(CStroke* stroke) {
+    if (std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke) == m_StrokeSelection.end())
+        m_StrokeSelection.push_back(stroke);
+}
+
+void CPendrixDoc::ToggleStrokeSelection(CStroke* stroke) {
+    auto it = std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke);
+    if (it != m_StrokeSelection.end())
+        m_StrokeSelection.erase(it);
+    else
+        m_StrokeSelection.push_back(stroke);
+}
+
+void CPendrixDoc::AddToObjectSelection(CSObject* object) {
+    if (std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object) == m_ObjectSelection.end())
+        m_ObjectSelection.push_back(object);
+}
+
+void CPendrixDoc::ToggleObjectSelection(CSObject* object) {
+    auto it = std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object);
+    if (it != m_ObjectSelection.end())
+        m_ObjectSelection.erase(it);
+    else
+        m_ObjectSelection.push_back(object);
+}
+
+void CPendrixDoc::ClearSelection() {
+    m_StrokeSelection.clear();
+    m_ObjectSelection.clear();
+    m_pCurrentStroke = nullptr;
+}
+
+void CPendrixDoc::AddToLassoList(CSObject* object) {
+    if (!object) return;
+    m_LassoList.push_back(object);
+    ++m_LassoCount;
+}
+
+// ---- undo stack ----
+
+void CPendrixDoc::AddStrokeToStack(const StrokePtr& stroke) {
+    if (!stroke) {
+        ShowMessage("Error in CPendrixDoc::AddStrokeToStack(pStroke)");
+        return;
+    }
+    stroke->RemoveMarkedPoints();
+    ForgetStroke(stroke.get());
+    m_UndoStack.push_back(stroke);
+    ++m_UndoCount;
+}
+
+void CPendrixDoc::AddObjectToStack(CSObject* object) {
+    if (!object) {
+        ShowMessage("Error in: AddObjectToStack(CSObject* pObject)");
+        return;
+    }
+    object->ResetSegments();
+    while (StrokePtr s = object->RemoveLastElement())
+        AddStrokeToStack(s);
+}
+
+StrokePtr CPendrixDoc::RemoveElementFromStack() {
+    if (m_UndoStack.empty()) {
+        ShowMessage("Error in:CPendrixDoc::RemoveElementFromStack()");
+        return nullptr;
+    }
+    --m_UndoCount;
+    StrokePtr s = m_UndoStack.back();
+    m_UndoStack.pop_back();
+    return s;
+}
+
+void CPendrixDoc::ResetUndoStack() {
+    if (m_UndoCount > 0) {
+        m_UndoStack.clear();
+        m_UndoCount = 0;
+    }
+    if (!m_UndoStack.empty()) ShowMessage("Error in ResetUndoStack");
+}
+
+int CPendrixDoc::FindLastStroke(CSObject*& object, CStroke*& stroke) const {
+    object = nullptr;
+    stroke = nullptr;
+    double best = 0.0;
+    for (const auto& o : m_ObjectList) {
+        for (const StrokePtr& s : o->m_StrokeList) {
+            const double t = s->m_EndTime.GetSeconds();
+            if (t > best) {
+                best = t;
+                object = o.get();
+                stroke = s.get();
+            }
+        }
+    }
+    return stroke ? 1 : 0;
+}
+
+void CPendrixDoc::OnUndoButton() {
+    SketchChanged();
+    if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
+    FinishPendingAction();
+    m_pCurrentObject = nullptr;
+    m_pCurrentStroke = nullptr;
+    ResetRepresentation();
+    if (m_ObjectList.empty()) return;
+    CSObject* object = nullptr;
+    CStroke* stroke = nullptr;
+    if (!FindLastStroke(object, stroke)) {
+        ShowMessage("Error in: CPendrixDoc::OnUndoButton()\nElement has NULL Ptr!");
+        return;
+    }
+    // Taking the stroke out resets the object's analysis, type included:
+    // whether it was text is decided by the type it had.
+    const bool wasText = object->m_Type == ObjText;
+    InvalidateStroke(stroke, true);
+    StrokePtr taken = object->RemoveElement(stroke);
+    AddStrokeToStack(taken);
+    bool survived = true;
+    if (object->GetElementCount() == 0) {
+        std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
+        RemoveObjectAffiliates(object, 0);
+        if (wasText) --m_TextCount;
+        ForgetObject(object);
+        owned.reset();
+        survived = false;
+    }
+    ResetRepresentation();
+    if (survived) {
+        AssessObject(object, -1);
+        UpdateSketchExtent();
+    }
+    UpdateViewNow();
+    RefreshStatusLights();
+}
+
+void CPendrixDoc::OnRedoButton() {
+    SketchChanged();
+    FinishPendingAction();
+    m_pCurrentObject = nullptr;
+    m_pCurrentStroke = nullptr;
+    ResetRepresentation();
+    if (m_UndoStack.empty()) {
+        RefreshStatusLights();
+        return;
+    }
+    StrokePtr stroke = RemoveElementFromStack();
+    for (const auto& o : m_ObjectList) {
+        if (o->m_ObjectNumber != stroke->m_ObjectNumber) continue;
+        o->AddElement(stroke);
+        m_pCurrentObject = o.get();
+        AssessObject(o.get(), -1);
+        InvalidateObject(o.get(), true);
+        ResetRepresentation();
+        UpdateSketchExtent();
+        UpdateViewNow();
+        RefreshStatusLights();
+        return;
+    }
+    auto object = NewCurrentObject();
+    object->m_ObjectNumber = stroke->m_ObjectNumber;
+    object->AddElement(stroke);
+    CSObject* current = AddObject(std::move(object));
+    InvalidateObject(current, true);
+    if (GetPendrixApp().AutoDetectText) {
+        // Text detection runs here once it is part of the program.
+    }
+    if (current->m_Type == ObjText)
+        AssociateText(current);
+    else
+        RemoveObjectAffiliates(current, 0);
+    ResetRepresentation();
+    UpdateViewNow();
+    RefreshStatusLights();
+}
+
+// ---- hit tests ----
+
+bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
+    object = nullptr;
+    stroke = nullptr;
+    if (!m_pCurrentObject) return false;
+    const double threshold = GetPendrixApp().SelectionThreshold;
+    double best = 100000.0;
+    auto consider = [&](CSObject* holder) {
+        for (const StrokePtr& s : holder->m_StrokeList) {
+            if (!s->IsNear(point)) continue;
+            // A stroke without points answers -1: it is never near.
+            const double d = s->GetDistance(point, false);
+            if (d < 0.0 || d >= threshold || d >= best) continue;
+            best = d;
+            object = holder;
+            stroke = s.get();
+        }
+    };
+    consider(m_pCurrentObject);
+    if (!stroke)
+        for (const auto& o : m_ObjectList)
+            consider(o.get());
+    return stroke != nullptr;
+}
+
+bool CPendrixDoc::FindObjectAtPoint(CPoint /*point*/, CSObject*& object, CSElement*& element) {
+    // Objects are found by their regions and outline lines, which the
+    // object analysis builds; until it is part of the program no object has
+    // any, so nothing is found.
+    object = nullptr;
+    element = nullptr;
+    return false;
+}
+
+bool CPendrixDoc::FindObjectInsideOutline(CPoint /*point*/, CSObject*& object) {
+    // As FindObjectAtPoint: the outlines come with the object analysis.
+    object = nullptr;
+    return false;
+}
+
+CSObject* CPendrixDoc::FindIntersectingObject(CSObject* object) {
+    if (!object || m_ObjectList.empty()) return nullptr;
+    for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it) {
+        CSObject* o = it->get();
+        if (o != object && o->HasStrokeInRect(object->m_Rect)) return o;
+    }
+    return nullptr;
+}
+
+// ---- navigation ----
+
+CSObject* CPendrixDoc::GetPrevObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (m_ObjectList.size() == 1) return FirstObject();
+    if (!object) return LastObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return nullptr;
+    if (pos == m_ObjectList.begin()) return LastObject();
+    return std::prev(pos)->get();
+}
+
+CSObject* CPendrixDoc::GetNextObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (m_ObjectList.size() == 1) return FirstObject();
+    if (!object) return FirstObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return nullptr;
+    ++pos;
+    return pos == m_ObjectList.end() ? FirstObject() : pos->get();
+}
+
+CSObject* CPendrixDoc::GetPrevNonTextObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (!object) return FirstObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return FirstObject();
+    for (auto it = std::make_reverse_iterator(pos); it != m_ObjectList.rend(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    return nullptr;
+}
+
+CSObject* CPendrixDoc::GetNextNonTextObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (!object) return FirstObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return FirstObject();
+    for (auto it = std::next(pos); it != m_ObjectList.end(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    for (auto it = m_ObjectList.begin(); it != m_ObjectList.end(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    return nullptr;
+}
+
+CSObject* CPendrixDoc::StepPrevNonTextObject(ObjectPos& pos) {
+    if (m_ObjectList.empty()) return nullptr;
+    // One pass from pos to the first object and one full pass from the last
+    // are enough to meet every object.
+    const size_t limit = 2 * m_ObjectList.size() + 1;
+    for (size_t i = 0; i < limit; ++i) {
+        if (pos == m_ObjectList.end()) pos = std::prev(m_ObjectList.end());
+        CSObject* o = pos->get();
+        pos = pos == m_ObjectList.begin() ? m_ObjectList.end() : std::prev(pos);
+        if (o->m_Type != ObjText) return o;
+    }
+    pos = m_ObjectList.end();
+    return nullptr;
+}
+
+// ---- text links, pending actions, typed text ----
+
+CSObject* CPendrixDoc::AssociateText(CSObject* text) {
+    if (!text || text->m_Type != ObjText || IsFormalViewActive()) return nullptr;
+    RemoveObjectAffiliates(text, 0);
+    const int n = std::max(0, GetObjectCount() - m_TextCount);
+    auto search = [&](const CRect& area) {
+        CSObject* winner = nullptr;
+        double bestRatio = 0.0;
+        CSObject* visit = text;
+        for (int i = 0; i < n; ++i) {
+            visit = GetPrevNonTextObject(visit);
+            if (!visit) break;
+            if (visit == text || visit->m_Type == ObjText) continue;
+            const CRect& r = visit->m_Rect;
+            if (!IsRectIntersect(r, area)) continue;
+            CRect common;
+            GetIntersectRect(common, r, area);
+            const double own = static_cast<double>(r.Width()) * r.Height();
+            if (own == 0.0) continue;
+            const double ratio = std::fabs(static_cast<double>(common.Width()) * common.Height() / own);
+            if (ratio > bestRatio) {
+                bestRatio = ratio;
+                winner = visit;
+            }
+        }
+        return winner;
+    };
+    CSObject* winner = search(text->m_Rect);
+    if (!winner) {
+        CRect wide = text->m_Rect.NormalizedCopy();
+        const int buffer = GetPendrixApp().TextBufferWidth;
+        wide.InflateRect(buffer, buffer);
+        winner = search(wide);
+    }
+    if (!winner) return nullptr;
+    winner->AddAffiliatedObject(1, text);
+    text->AddAffiliatedObject(0, winner);
+    InvalidateObject(winner, true);
+    return winner;
+}
+
+void CPendrixDoc::RemoveObjectAffiliates(CSObject* object, int type) {
+    if (IsFormalViewActive()) return;
+    if (!object) {
+        ShowMessage(
+            "Error in: CPendrixDoc::RemoveObjectAffiliates(CSObject* pObject)\nThe Object ptr is NULL");
+        return;
+    }
+    const std::list<AffiliationEntry> entries = object->m_Affiliations;
+    for (const AffiliationEntry& e : entries) {
+        if (!e.pObject) {
+            ShowMessage(
+                "Error in: CPendrixDoc::RemoveObjectAffiliates(CSObject* pObject)\nOne of the affiliated "
+                "object ptrs is NULL");
+            continue;
+        }
+        if (type != 0 && type != e.Type) continue;
+        object->RemoveAffiliatedObject(e.pObject);
+        e.pObject->RemoveAffiliatedObject(object);
+        InvalidateObject(e.pObject, true);
+    }
+}
+
+void CPendrixDoc::FinishPendingAction() {
+    if (IsFormalViewActive()) return;
+    if (m_BindPending) {
+        CSObject* source = m_pCurrentObject;
+        CSObject* target = m_pBindTarget;
+        m_pBindTarget = nullptr;
+        m_BindPending = 0;
+        if (source && target && source != target && IsInList(source)) {
+            std::unique_ptr<CSObject> owned = RemoveObjectFromList(source);
+            RemoveObjectAffiliates(source, 0);
+            RemoveObjectAffiliates(target, 0);
+            if (!source->m_Simplified && source->GetElementCount() > 0) source->SimplifyObject();
+            target->AddObject(source);
+            // The target lists the strokes now; the source goes without them.
+            ForgetObject(source);
+            owned.reset();
+            m_pCurrentObject = target;
+            AssessObject(target, -1);
+            ResetRepresentation();
+            UpdateViewNow();
+        }
+    }
+    if (IDocumentViews* v = GetActiveView(); v && v->EndDigitizing()) {
+        ResetRepresentation();
+        v->UpdateNow();
+    }
+}
+
+void CPendrixDoc::ApplyTypedText() {
+    if (m_TypedText.empty()) return;
+    if (m_pCurrentObject) {
+        m_pCurrentObject->AddAnnotation(m_TypedText);
+    } else {
+        m_SketchLevelObject.AddAnnotation(m_TypedText);
+        ShowAnnotation();
+    }
+    m_TypedText.clear();
+    ResetRepresentation();
+}
+
+void CPendrixDoc::ShowAnnotation() {
+    if (m_pViews) m_pViews->SetAnnotationText(m_SketchLevelObject.m_Annotation);
+}
+
+// ---- housekeeping ----
+
+int CPendrixDoc::SegmentAllObjects() {
+    m_SegmentCounter = 0;
+    for (const auto& o : m_ObjectList)
+        if (o->m_Type != ObjText) m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
+    return m_SegmentCounter;
+}
+
+void CPendrixDoc::SketchChanged() {
+    m_Saved = 0;
+    SetModifiedFlag(true);
+    ClearFormalView();
+    ClearRelations();
+}
+
+void CPendrixDoc::ClearFormalView() {
+    if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->ClearFormalView();
+}
+
+void CPendrixDoc::RefreshFormalView() {
+    if (!GetActiveView()) return;
+    if (m_pViews->IsFormalViewOpen()) m_pViews->RefreshFormalView();
+}
+
+void CPendrixDoc::SetViewMode(int mode) {
+    IDocumentViews* v = GetActiveView();
+    if (!v) return;
+    const int now = v->IsFormalViewActive() ? static_cast<int>(ViewFormal) : v->GetViewMode();
+    if (now == mode) return;
+    const bool analysed = !(NoObjectHasRegions() && NoObjectHasLines());
+    switch (mode) {
+    case ViewFormal:
+        if (!analysed) return;
+        if (now == ViewSketch) {
+            m_StrokeSelection.clear();
+            m_ObjectSelection.clear();
+            v->SetViewMode(ViewInterpreted);
+        }
+        v->ShowFormalView();
+        break;
+    case ViewInterpreted:
+        if (!analysed) return;
+        if (v->IsFormalViewActive() && !v->ActivateSketchView()) return;
+        m_StrokeSelection.clear();
+        m_ObjectSelection.clear();
+        v->SetViewMode(ViewInterpreted);
+        break;
+    case ViewSketch:
+        if (v->IsFormalViewActive() && !v->ActivateSketchView()) return;
+        v->SetViewMode(ViewSketch);
+        break;
+    default:
+        return;
+    }
+    v->InvalidateAll(true);
+    v->UpdateNow();
+}
+
+void CPendrixDoc::ClearRelations() {
+    // The relations themselves come with the relation network; the objects'
+    // references to them go whenever they do.
+    for (const auto& o : m_ObjectList) {
+        o->m_Relations.clear();
+        o->m_RelatedObjects.clear();
+    }
+}
+
+void CPendrixDoc::RefreshStatusLights() {
+    // The processing state and its lights are recomputed here once they are
+    // part of the program.
+}
+
+void CPendrixDoc::SetDefaultQuerySettings() {
+    m_Query.SetDefaults(m_AppFolder);
+    m_Query.m_DBFolder = m_DefaultDBFolder;
+}
+
+void CPendrixDoc::ClearClipboard() {
+    if (!m_pClipboard) return;
+    ForgetObject(m_pClipboard.get());
+    m_pClipboard.reset();
+}

@@ -1,0 +1,250 @@
+// One sketch: the objects and their numbering, the current object and
+// stroke, the selections, the undo stack of strokes, the sketch extent, the
+// drawing mode and the query settings. The document knows nothing of the
+// window toolkit: what it needs of its windows goes through IDocumentViews,
+// and a document without views works (nothing is repainted then).
+//
+// Ownership: the document owns its objects (m_ObjectList), the clipboard
+// object and the strokes on the undo stack. Every other pointer it keeps to
+// an object or a stroke is a reference that ForgetObject and ForgetStroke
+// clear before the object or stroke goes away.
+#pragma once
+
+#include <array>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "document/DocumentViews.h"
+#include "document/QuerySettings.h"
+#include "geometry/PPoint.h"
+#include "geometry/TimeStamp.h"
+#include "platform/Types.h"
+#include "recognition/SketchObject.h"
+
+// DrawingMode
+enum : int { ModeSelect = 0, ModeSketch = 1, ModeWrite = 3, ModeType = 4, ModeZoom = 6, ModeDigitize = 7 };
+
+// LightState
+enum : int { LightGrey = 1, LightRed = 2, LightYellow = 3, LightGreen = 4, LightBlue = 5 };
+
+// What the pen-up handling did with a finished stroke.
+struct StrokeOutcome {
+    bool accepted = false;        // false: the stroke was too short and dropped
+    int answer = 0;               // the stroke analyser's answer, 1 to 4
+    bool erased = false;          // the stroke completed an erase gesture
+    CSObject* previous = nullptr; // the object current before, when it was assessed and still exists
+};
+
+// The finishing steps of a freehand stroke at pen-up: duplicate points
+// merged, thinned when it has more than two points. False when the stroke
+// is then too short to keep.
+bool PrepareFreehandStroke(CStroke& stroke);
+
+class CPendrixDoc {
+public:
+    using ObjectPos = SketchObjectList::iterator;
+
+    // Initialises and reads the configuration file into the application and
+    // this document's query settings.
+    CPendrixDoc();
+    // Writes the configuration file when the application's Save on exit is
+    // set, then frees everything the document owns.
+    virtual ~CPendrixDoc();
+    CPendrixDoc(const CPendrixDoc&) = delete;
+    CPendrixDoc& operator=(const CPendrixDoc&) = delete;
+
+    void InitDocument();
+    void ClearSketch();
+    bool IsModified() const { return m_Modified; }
+    void SetModifiedFlag(bool modified = true) { m_Modified = modified; }
+
+    // ---- views ----
+    // Not owned; null detaches. The views must outlive the attachment.
+    void AttachViews(IDocumentViews* views) { m_pViews = views; }
+    // The active view, or null when there is none.
+    IDocumentViews* GetActiveView() const;
+    bool IsFormalViewActive() const;
+    void InvalidateObject(const CSObject* object, bool erase) const;
+    void InvalidateStroke(CStroke* stroke, bool erase) const;
+    void UpdateViewNow() const;
+    bool CreateProgressBar(int range, int step);
+    void DestroyProgressBar();
+    std::string GetDumpFilePath();
+
+    // ---- objects ----
+    // A new object, not yet in the list; with a source it is a copy of it.
+    std::unique_ptr<CSObject> NewObject(const CSObject* source = nullptr);
+    // A new object made current, not yet in the list: the caller adds it.
+    std::unique_ptr<CSObject> NewCurrentObject();
+    CSObject* AddObject(std::unique_ptr<CSObject> object);
+    // Takes the object out of the list; the caller owns it then, and runs
+    // ForgetObject before it frees it.
+    std::unique_ptr<CSObject> RemoveObjectFromList(CSObject* object);
+    void DeleteObject(CSObject* object, int toUndoStack = 0);
+    int DiscardEmptyObject(CSObject* object);
+    bool NoObjectHasRegions() const;
+    bool NoObjectHasLines() const;
+    int GetObjectCount() const { return static_cast<int>(m_ObjectList.size()); }
+    bool IsInList(const CSObject* object) const;
+    ObjectPos FindPosition(const CSObject* object);
+    CSObject* FirstObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
+    CSObject* LastObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
+    // Drops every reference the document and its views keep to the object.
+    void ForgetObject(const CSObject* object);
+    // Drops the selection references to the stroke.
+    void ForgetStroke(const CStroke* stroke);
+
+    // ---- extent ----
+    void ExtendSketchExtent(CPoint point);
+    void UpdateSketchExtent();
+
+    // ---- strokes ----
+    // A two-point stroke numbered by the document; null without an owner.
+    StrokePtr NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime, const CTimeStamp& endTime,
+                        Color color, int penSize, CSObject* owner);
+    // The pen-up sequence of a freehand or straight stroke in Sketch or Write
+    // mode: the temporary stroke the view collected (start and end time and
+    // end point set) becomes a final, numbered stroke and goes to an object.
+    StrokeOutcome FinishStroke(const CStroke& temporary);
+    // The fault path of the pen-up sequence: an analyser answer outside 1 to
+    // 4 is reported and the stroke kept in an object of its own.
+    int CheckAnalyserAnswer(int answer, const StrokePtr& stroke);
+
+    // ---- assessment and representation ----
+    void AssessObject(CSObject* object, int hint);
+    void ResetRepresentation();
+
+    // ---- selections ----
+    void AddToStrokeSelection(CStroke* stroke);
+    void ToggleStrokeSelection(CStroke* stroke);
+    void AddToObjectSelection(CSObject* object);
+    void ToggleObjectSelection(CSObject* object);
+    void ClearSelection();
+    void AddToLassoList(CSObject* object);
+
+    // ---- undo stack ----
+    void AddStrokeToStack(const StrokePtr& stroke);
+    void AddObjectToStack(CSObject* object);
+    // The caller owns the answer; null for an empty stack.
+    StrokePtr RemoveElementFromStack();
+    void ResetUndoStack();
+    int FindLastStroke(CSObject*& object, CStroke*& stroke) const;
+    void OnUndoButton();
+    void OnRedoButton();
+
+    // ---- hit tests ----
+    bool FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke);
+    bool FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element);
+    bool FindObjectInsideOutline(CPoint point, CSObject*& object);
+    CSObject* FindIntersectingObject(CSObject* object);
+
+    // ---- navigation ----
+    CSObject* GetPrevObject(CSObject* object);
+    CSObject* GetNextObject(CSObject* object);
+    CSObject* GetPrevNonTextObject(CSObject* object);
+    CSObject* GetNextNonTextObject(CSObject* object);
+    // The end position stands for the null position.
+    CSObject* StepPrevNonTextObject(ObjectPos& pos);
+    ObjectPos NullPosition() { return m_ObjectList.end(); }
+    ObjectPos LastPosition() {
+        return m_ObjectList.empty() ? m_ObjectList.end() : std::prev(m_ObjectList.end());
+    }
+
+    // ---- text links, pending actions, typed text ----
+    CSObject* AssociateText(CSObject* text);
+    void RemoveObjectAffiliates(CSObject* object, int type);
+    void FinishPendingAction();
+    void ApplyTypedText();
+    void ShowAnnotation();
+
+    // ---- housekeeping ----
+    int SegmentAllObjects();
+    void SketchChanged();
+    void ClearFormalView();
+    void RefreshFormalView();
+    void ClearRelations();
+    // ViewFormal, ViewSketch or ViewInterpreted for the active view.
+    void SetViewMode(int mode);
+    void RefreshStatusLights();
+    void SetDefaultQuerySettings();
+    void ClearClipboard();
+
+    // ---- the erase gesture ----
+    int HandleEraseGesture(CSObject* gesture);
+
+    // ---- members ----
+    CSObject* m_pCurrentObject = nullptr;   // not owned
+    std::list<CStroke*> m_StrokeSelection;  // not owned; ForgetStroke clears entries
+    std::list<CSObject*> m_ObjectSelection; // not owned; ForgetObject clears entries
+    std::list<std::string> m_Attachments;
+    CSObject m_SketchLevelObject;
+    CQuerySettings m_Query;
+    int m_ObjectsLight = 0;
+    int m_RelationsLight = 0;
+    int m_DatabaseLight = 0;
+    // Origin x, y (logical), width, height (pixels), width, height (logical).
+    std::array<int, 6> m_ImagePlacement{};
+    std::array<int, 6> m_RecordImagePlacement{};
+    int m_ProgressPaneWidth = 255;
+    int m_RegionCount = 0;
+    int m_LineCount = 0;
+    int m_PointCount = 0;
+    int m_LastRotation = 0;
+    int m_ShiftDown = 0;
+    int m_StrokeDrawn = 0;
+    int m_ForceAll = 0;
+    int m_ObjectsProcessed = 0;
+    int m_RelationsExist = 0;
+    int m_Reprocessed = 1;
+    double m_MeanRegionArea = 0.0;
+    double m_MeanLineLength = 0.0;
+    std::string m_Title = "Sketch1";
+    std::string m_DumpPath;
+    std::string m_DefaultDBFolder = "database/";
+    std::string m_TypedText;
+    std::string m_StatusSuffix;
+    std::string m_DBFileName;
+    std::string m_DBFileAnnotation;
+    CTimeStamp m_LatestTime;
+    CPoint m_DuplicateOffset{100, 100};
+    int m_DrawingMode = ModeSketch;
+    int m_PrevDrawingMode = ModeSelect;
+    int m_TextCount = 0;
+    int m_LassoCount = 0;
+    CSize m_DocSize{10000, 10000};
+    int m_UndoCount = 0;
+    int m_SegmentCounter = 0;
+    int m_HullCount = 0;
+    int m_ProgressRange = 100;
+    int m_ProgressStep = 10;
+    int m_ProgressCounter = 0;
+    int m_AssocPasses = 2;
+    int m_StrokeCounter = 0;
+    int m_NextObjectNumber = 0;
+    int m_BindPending = 0;
+    int m_DeleteWholeSketch = 0;
+    int m_Saved = 0;
+    int m_ConfirmStore = 1;
+    int m_AcceptAllRecords = 1;
+    std::string m_RecordPrefix = "db";
+    std::string m_RecordExtension = ".dmp";
+    std::string m_AppFolder;
+    CSObject* m_pBindTarget = nullptr;   // not owned
+    CSObject* m_pPickedObject = nullptr; // not owned
+    std::unique_ptr<CSObject> m_pClipboard;
+    CStroke* m_pCurrentStroke = nullptr; // not owned
+    // Min x, min y, max x, max y.
+    CRect m_Extent;
+    SketchObjectList m_ObjectList;
+    std::list<CSObject*> m_LassoList; // not owned; ForgetObject clears entries
+    StrokeList m_UndoStack;
+    PPointList m_HullPoints;
+    std::list<std::string> m_DBAttachments;
+    std::list<std::string> m_ReadRecordNames;
+
+private:
+    void FreeContents();
+    bool m_Modified = false;
+    IDocumentViews* m_pViews = nullptr;
+};

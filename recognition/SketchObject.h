@@ -1,0 +1,235 @@
+// One sketch object: the strokes the stroke analyser grouped together, and
+// everything the recognition derives from them (type, segments, regions,
+// outline lines, kernels, rectangles, hull, cached measures) or the user
+// attaches (annotations, interpretation, location).
+//
+// Strokes are shared: assigning one object to another, and AddObject, leave
+// both objects listing the same strokes, so the list holds shared pointers.
+// A stroke therefore lives while an object, the undo stack or the clipboard
+// still lists it, and is freed exactly once when the last of them lets go.
+#pragma once
+
+#include <array>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/Line.h"
+#include "geometry/PPoint.h"
+#include "geometry/Region.h"
+#include "geometry/Segment.h"
+#include "geometry/Stroke.h"
+#include "geometry/TMBR.h"
+#include "geometry/TimeStamp.h"
+#include "platform/Canvas.h"
+#include "platform/Types.h"
+#include "relations/ObjDescription.h"
+
+class CPendrixDoc;
+class CSObject;
+class CSRelation;
+
+using StrokePtr = std::shared_ptr<CStroke>;
+using StrokeList = std::list<StrokePtr>;
+// The document's object list: it owns the objects in creation order.
+using SketchObjectList = std::list<std::unique_ptr<CSObject>>;
+
+// ObjectType
+enum : int {
+    ObjUnclassified = -1,
+    ObjPoint = 0,
+    ObjLine = 1,
+    ObjCurve = 2,
+    ObjRegion = 4,
+    ObjText = 8,
+};
+
+// Object flag: the object stands for the whole sketch.
+constexpr int SketchLevelFlag = 0x40;
+
+// The colours of the representation.
+constexpr Color CurrentObjectColor = 0xF28769;
+constexpr Color PreviousObjectColor = 0x5EBC79;
+constexpr Color TextObjectColor = 0x794498;
+constexpr Color SelectionColor = 0xF2C374;
+constexpr Color SegmentColor = 0x8213D8;
+
+// An affiliated object (not owned) and the kind of link: a text object holds
+// its labelled object with type 0, the labelled object holds the text with 1.
+struct AffiliationEntry {
+    CSObject* pObject = nullptr;
+    int Type = 0;
+};
+
+// One match candidate of the object association.
+struct RankEntry {
+    int Item = 0;
+    double Score = 0.0;
+};
+
+class CSObject {
+public:
+    using StrokePos = StrokeList::iterator;
+
+    CSObject();
+    // Shares the strokes of other (see operator=).
+    CSObject(const CSObject& other);
+    // Frees the derived lists; the strokes stay alive for whoever else lists
+    // them. Strokes still naming this object as theirs lose that link.
+    virtual ~CSObject();
+
+    // Takes over the copied members and shares other's stroke pointers.
+    CSObject& operator=(const CSObject& other);
+    // As operator=, but every stroke is duplicated (clipboard, paste,
+    // duplicate). The duplicates keep other's stroke owner and number.
+    void Copy(const CSObject& other);
+    static StrokePtr NewElement();
+
+    // ---- strokes ----
+    int AddElement(const StrokePtr& stroke);
+    int AddObject(CSObject* other);
+    // Takes the stroke out of the list; the answer keeps it alive (null when
+    // it was not there).
+    StrokePtr RemoveElement(CStroke* stroke);
+    StrokePtr RemoveLastElement();
+    // Lets go of every stroke: a stroke nobody else lists is freed.
+    void RemoveAllElements();
+    CStroke* GetFirstElement() const;
+    CStroke* GetLastElement() const;
+    // The end position stands for the null position.
+    StrokePos GetFirstElementPosition() { return m_StrokeList.begin(); }
+    bool IsEndPosition(StrokePos pos) const { return pos == m_StrokeList.end(); }
+    CStroke* GetNextElement(StrokePos& pos);
+    int GetElementCount() const { return static_cast<int>(m_StrokeList.size()); }
+    bool HasStroke(const CStroke* stroke) const;
+    StrokePtr FindStroke(const CStroke* stroke) const;
+    void SetStrokeState(int state);
+    void SetColor(Color color);
+
+    // ---- analysis state ----
+    void ResetAnalysis(int type);
+    // Rectangle, start and end point from the strokes; answers the inflation.
+    int UpdateGeometry();
+    void SimplifyObject();
+    void ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDoc* doc, int mode);
+    // The segment array rebuilt from the strokes; answers number advanced
+    // by the segments cut.
+    int UpdateSegmentation(int number);
+    void ResetSegments();
+    void UpdateTimeSpan();
+    void ClearGeometry();
+
+    // ---- measures, cached ----
+    double GetLength();
+    double GetDirChangeSum();
+    double Linearity();
+    double GetDirection();
+
+    // ---- geometry changes ----
+    void Offset(CPoint offset);
+    // True when the object moved.
+    bool MoveBy(CPoint offset, CPendrixDoc* doc, int checkView);
+    bool HasStrokeInRect(const CRect& rect) const;
+
+    // ---- affiliations and annotations ----
+    void AddAffiliatedObject(int affiliationType, CSObject* object);
+    void RemoveAffiliatedObject(CSObject* object);
+    bool IsAffiliatedWith(CSObject* object);
+    std::string GetAnnotation() const { return m_Annotation; }
+    std::string& GetAnnotationRef() { return m_Annotation; }
+    void AddAnnotation(const std::string& text);
+
+    // ---- drawing ----
+    void Draw(Canvas& dc);
+    void DrawHighlighted(Canvas& dc, Color color, int width);
+    void DrawScaled(Canvas& dc, Color color, int width, double zoom, CPoint origin);
+    void DrawSegments(Canvas& dc);
+    void DrawRegionOutline(Canvas& dc, int innerParts, Color color, int width, int flag);
+    void DrawOutlineLines(Canvas& dc, int innerParts, Color color, int width, int flag);
+    void DrawRegions(Canvas& dc, int innerParts);
+    void DrawLinesColored(Canvas& dc, int innerParts, int flag);
+
+    // ---- members ----
+    int m_Type = ObjUnclassified;
+    int m_Flags = 0;
+    int m_PrevType = ObjUnclassified;
+    int m_ID = 0;
+    int m_Assigned = 0;
+    double m_MatchValue = 0.0;
+    int m_Segmented = 0;
+    int m_Simplified = 0;
+    int m_StrokeState = 0;
+    int m_Active = 1;
+    int m_OutlineRegion = 0;
+    int m_HatchFlag = 0;
+    int m_Matched = 0;
+    int m_Changed = 0;
+    CPoint m_SymbolPos;
+    std::list<int> m_VoronoiNeighbors;
+    std::list<RankEntry> m_RankList;
+    Color m_Color = CurrentObjectColor;
+    int m_SegmentCount = 0;
+    int m_PenWidth = 6;
+    int m_LineWidth = 8;
+    // Interpretation, annotation, location, shape, area, length, direction.
+    std::array<int, 7> m_Completeness{};
+    int m_Weight = 100;
+    int m_AreaRank = 0;
+    int m_LengthRank = 0;
+    int m_TimeRank = 0;
+    int m_ShapeFlags = 0;
+    int m_ObjectNumber = 0;
+    double m_Length = 0.0;
+    double m_ElementLength = 0.0;
+    double m_DirChangeSum = 0.0;
+    double m_Linearity = 0.0;
+    double m_Direction = -1.0;
+    double m_Area = 0.0;
+    double m_DescriptionLength = 0.0;
+    double m_Orientation = -1.0;
+    std::array<int, 4> m_LocationValues{};
+    int m_NeedsAssessment = 1;
+    int m_DirectionFlag = 0;
+    // Outline lines 0x00B7C8, 0x6912AC, 0x00EAFF; 0x8213D8, region fill
+    // 0xECEAFF, 0x6912AC.
+    std::array<Color, 6> m_Colors{0x00B7C8, 0x6912AC, 0x00EAFF, 0x8213D8, 0xECEAFF, 0x6912AC};
+    std::string m_Annotation;
+    std::string m_Interpretation = NoInterpretationText;
+    std::string m_Location = NoLocationText;
+    CRect m_Rect{20000, 0, 0, -20000};
+    CRect m_RegionRect;
+    CRect m_OutlineRect;
+    CRect m_KernelRect;
+    CTimeStamp m_StartTime;
+    CTimeStamp m_EndTime;
+    TMBRRecord m_TMBR;
+    CPendrixDoc* m_pDocument = nullptr; // not owned
+    CObjDescription m_Description;
+    CPoint m_StartPoint;
+    CPoint m_EndPoint;
+    // Above, below, left, right; (0, 0) until computed.
+    std::array<CPoint, 4> m_LabelPoints{};
+    std::vector<CSegment> m_Segments;
+    StrokeList m_StrokeList;
+    std::list<CSRegion> m_Regions;
+    std::list<CSRegion> m_SavedRegions;
+    std::list<CSRegion> m_BufferRegions;
+    std::list<CSLine> m_OutlineLines;
+    // Not owned. The document removes both sides of a link before it
+    // deletes either object (RemoveObjectAffiliates).
+    std::list<AffiliationEntry> m_Affiliations;
+    std::list<std::string> m_Annotations;
+    std::list<CPoint> m_VisitedPointsList;
+    std::list<CSLine> m_Kernels;
+    std::list<TMBRRecord> m_TMBRList;
+    // Not owned; emptied by the document whenever it deletes its relations.
+    std::list<CSRelation*> m_Relations;
+    // Not owned; emptied with the relations.
+    std::list<CSObject*> m_RelatedObjects;
+    CSegment m_ConvexHull;
+
+private:
+    void TakeOver(const CSObject& other);
+    void AfterStrokeChange();
+};

@@ -1,0 +1,240 @@
+#include "recognition/StrokeAnalyser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "geometry/Geometry.h"
+
+namespace {
+
+double Diagonal(const CRect& r) {
+    return GetDistance(CPoint(r.left, r.top), CPoint(r.right, r.bottom));
+}
+
+void RefreshEnds(CStroke& stroke) {
+    if (stroke.m_PointList.empty()) {
+        stroke.m_StartPoint = CPoint(0, 0);
+        stroke.m_EndPoint = CPoint(0, 0);
+        return;
+    }
+    stroke.m_StartPoint = stroke.m_PointList.front().Pt();
+    stroke.m_EndPoint = stroke.m_PointList.back().Pt();
+}
+
+// 1 - ConnectDistFact x distance / D, without dividing by a D of 0: the
+// value is then below 0 for any distance and counts as 0.
+double Closeness(double connectDistFact, double distance, double d) {
+    if (d <= 0.0) return 0.0;
+    return 1.0 - connectDistFact * distance / d;
+}
+
+// Folded into 0..180.
+double ChordDirection(CPoint a, CPoint b) {
+    double g = GetDirection(a, b, 1);
+    if (g >= 180.0) g -= 180.0;
+    return g;
+}
+
+} // namespace
+
+double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixApp& app,
+                        bool& decisive) {
+    decisive = false;
+    const double s0 = stroke.m_StartTime.GetSeconds();
+    const double s1 = stroke.m_EndTime.GetSeconds();
+    const double o0 = object.m_StartTime.GetSeconds();
+    const double o1 = object.m_EndTime.GetSeconds();
+    const double span = app.max_TimeSpan;
+    double gap = 0.0;
+    if (s0 > o1) {
+        gap = s0 - o1;
+        if (gap <= span) {
+            decisive = true;
+            return 1.0;
+        }
+    } else if (s0 == o1) {
+        decisive = true;
+        return 1.0;
+    } else if (s1 < o0) {
+        gap = o0 - s1;
+        if (gap < span) {
+            decisive = true;
+            return 1.0;
+        }
+    } else if (s1 == o0) {
+        decisive = true;
+        return 1.0;
+    } else {
+        return 1.0; // the times overlap
+    }
+    if (gap > 2.0 * span) return 0.0;
+    return 1.0 - gap / (2.0 * span);
+}
+
+double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixApp& app, bool& decisive) {
+    decisive = false;
+    const double tS = (stroke.m_StartTime.GetSeconds() + stroke.m_EndTime.GetSeconds()) / 2.0;
+    const double tO = (object.m_StartTime.GetSeconds() + object.m_EndTime.GetSeconds()) / 2.0;
+    RefreshEnds(stroke);
+    const CPoint sp = stroke.m_StartPoint;
+    const CPoint se = stroke.m_EndPoint;
+    const CPoint os = object.m_StartPoint;
+    const CPoint oe = object.m_EndPoint;
+    const double a = GetDistance(oe, sp);
+    const double b = GetDistance(oe, se);
+    const double c = GetDistance(os, sp);
+    const double d = GetDistance(os, se);
+    const double dmin = std::min({a, b, c, d});
+    const CRect hit = stroke.GetHitRect();
+    const double D = Diagonal(hit) + Diagonal(object.m_Rect);
+
+    if (dmin <= app.max_SnapDist || dmin <= D / app.SnapFactor) {
+        decisive = true;
+        return 1.0;
+    }
+
+    double best = 10000.0;
+    for (const StrokePtr& t : object.m_StrokeList) {
+        CRect common;
+        if (!common.IntersectRect(t->GetHitRect().NormalizedCopy(), hit.NormalizedCopy())) continue;
+        // A stroke without points answers -1 and touches nothing.
+        const double fromStart = t->GetDistance(sp, false);
+        const double fromEnd = t->GetDistance(se, false);
+        if (fromStart >= 0.0) best = std::min(best, fromStart);
+        if (fromEnd >= 0.0) best = std::min(best, fromEnd);
+    }
+    if (best <= app.max_SnapDist2 || best <= D / app.SnapFactor2) {
+        decisive = true;
+        return 1.0;
+    }
+
+    double value = 0.0;
+    if (best <= dmin) {
+        value = Closeness(app.ConnectDistFact, best, D);
+    } else {
+        struct Candidate {
+            double distance;
+            double factor;
+        };
+        // A later stroke continues best from the object's end, an earlier
+        // one leads into the object's start.
+        const std::array<Candidate, 4> pairs =
+            tS >= tO ? std::array<Candidate, 4>{{{a, 1.0}, {b, 0.8}, {c, 0.8}, {d, 0.5}}}
+                     : std::array<Candidate, 4>{{{d, 1.0}, {b, 0.8}, {c, 0.8}, {a, 0.5}}};
+        const Candidate* chosen = &pairs[0];
+        for (const Candidate& p : pairs) {
+            bool least = true;
+            for (const Candidate& q : pairs)
+                if (p.distance > q.distance) least = false;
+            if (least) {
+                chosen = &p;
+                break;
+            }
+        }
+        value = chosen->factor * Closeness(app.ConnectDistFact, chosen->distance, D);
+    }
+    return value < 0.0 ? 0.0 : value;
+}
+
+bool StrokeBelongsToObject(CStroke& stroke, CSObject& object) {
+    const CPendrixApp& app = GetPendrixApp();
+    bool decisive = false;
+    const double t = GetTimeComponent(stroke, object, app, decisive);
+    if (decisive) return t >= app.ObjectThreshold;
+    const double s = GetPointComponent(stroke, object, app, decisive);
+    if (decisive) return s >= app.ObjectThreshold;
+    const double weights = app.m_TimeWeight + app.m_SpaceWeight;
+    if (weights == 0.0) return false;
+    const double v = (s * app.m_SpaceWeight + t * app.m_TimeWeight) / weights;
+    return v >= app.ObjectThreshold;
+}
+
+int AssignStrokeToObject(CPendrixDoc& doc, const StrokePtr& stroke) {
+    stroke->m_State = 1;
+    if (!doc.m_pCurrentObject) {
+        auto object = doc.NewCurrentObject();
+        object->AddElement(stroke);
+        doc.AddObject(std::move(object));
+        return AssignedFirstObject;
+    }
+    CSObject* current = doc.m_pCurrentObject;
+    if (StrokeBelongsToObject(*stroke, *current)) {
+        current->AddElement(stroke);
+        return AssignedCurrent;
+    }
+    // Latest first, each object once: the walk wraps round to the last
+    // object after the first, which ends the search.
+    CPendrixDoc::ObjectPos pos = doc.LastPosition();
+    CSObject* firstVisited = nullptr;
+    while (CSObject* o = doc.StepPrevNonTextObject(pos)) {
+        if (o == firstVisited) break;
+        if (!firstVisited) firstVisited = o;
+        if (o != current && StrokeBelongsToObject(*stroke, *o)) {
+            stroke->SimplifyElement(2);
+            o->AddElement(stroke);
+            doc.m_pCurrentObject = o;
+            return AssignedEarlier;
+        }
+        if (pos == doc.NullPosition()) break; // the first object was visited
+    }
+    auto object = doc.NewCurrentObject();
+    object->AddElement(stroke);
+    doc.AddObject(std::move(object));
+    return AssignedNewObject;
+}
+
+int IsEraseGesture(CSObject& object, int& flag) {
+    flag = 0;
+    if (object.GetElementCount() != 2) return 0;
+    CStroke& first = *object.m_StrokeList.front();
+    CStroke& second = *object.m_StrokeList.back();
+    RefreshEnds(first);
+    RefreshEnds(second);
+    const CPoint A = first.m_StartPoint, B = first.m_EndPoint;
+    const CPoint C = second.m_StartPoint, E = second.m_EndPoint;
+
+    const double l1 = GetDistance(A, B);
+    const double l2 = GetDistance(C, E);
+    if (l1 + l2 > 0.0 && std::fabs(l1 - l2) / ((l1 + l2) / 2.0) > 0.35) return 0;
+
+    const double g = ChordDirection(A, B);
+    if (!((g >= 30.0 && g <= 60.0) || (g >= 120.0 && g <= 150.0))) return 0;
+    const double h = ChordDirection(C, E);
+    const double turn = std::fabs(g - h);
+    if (turn < 60.0 || turn > 120.0) return 0;
+
+    std::array<CPoint, 2> crossing{};
+    if (GetSegmentIntersection(A, B, C, E, crossing) != 1) return 0;
+    const CPoint X = crossing[0];
+
+    if (!(l1 > 0.0) || !(l2 > 0.0)) return 0;
+    const double ax = GetDistance(A, X);
+    const double cx = GetDistance(C, X);
+    const double r1 = std::min(ax, l1 - ax) / l1;
+    const double r2 = std::min(cx, l2 - cx) / l2;
+    const double ratio = GetPendrixApp().m_DeleteLengthRatio;
+    if (!(r1 > ratio) || !(r2 > ratio)) return 0;
+    flag = 1;
+    return 1;
+}
+
+int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
+    IDocumentViews* view = GetActiveView();
+    if (!gesture) return 0;
+    int flag = 0;
+    if (IsEraseGesture(*gesture, flag) != 1) return 0;
+    CSObject* victim = FindIntersectingObject(gesture);
+    if (view) view->InvalidateLogicalRect(gesture->m_Rect, 0, true);
+    DeleteObject(gesture, 0);
+    if (victim) {
+        if (view) view->InvalidateLogicalRect(victim->m_Rect, 0, true);
+        DeleteObject(victim, 1);
+    }
+    if (view) view->UpdateNow();
+    m_pCurrentObject = nullptr;
+    ResetRepresentation();
+    return 1;
+}

@@ -1,0 +1,32 @@
+// The stroke analyser: which sketch object a finished stroke belongs to,
+// by a time test (drawn right after or during the object) and a space test
+// (starts or ends near the object, or touches it); and the erase gesture,
+// a cross of two strokes drawn over an object.
+#pragma once
+
+#include "geometry/Stroke.h"
+#include "recognition/SketchObject.h"
+
+class CPendrixApp;
+class CPendrixDoc;
+
+// The analyser's answers.
+enum : int {
+    AssignedFirstObject = 1, // no current object: the stroke starts one
+    AssignedCurrent = 2,     // the stroke joins the current object
+    AssignedNewObject = 3,   // no object takes it: a new current object
+    AssignedEarlier = 4,     // an earlier object takes it and becomes current
+};
+
+// Puts the stroke into the current object, an earlier one or a new one;
+// answers 1 to 4.
+int AssignStrokeToObject(CPendrixDoc& doc, const StrokePtr& stroke);
+bool StrokeBelongsToObject(CStroke& stroke, CSObject& object);
+// Each in 0..1; decisive is set when the value alone decides.
+double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixApp& app,
+                        bool& decisive);
+// Refreshes the stroke's start and end point from its points.
+double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixApp& app, bool& decisive);
+// 1 when the object is an erase gesture (flag set to the same value).
+// Refreshes the start and end points of the object's strokes.
+int IsEraseGesture(CSObject& object, int& flag);

@@ -1,0 +1,37 @@
+// The stored description of one sketch object: the row of the object table
+// of a dump or record file and an operand of the similarity functions.
+#pragma once
+
+#include <list>
+
+class CObjDescription {
+public:
+    CObjDescription() = default;
+    CObjDescription(const CObjDescription&) = default;
+    CObjDescription& operator=(const CObjDescription&) = default;
+    virtual ~CObjDescription() = default;
+
+    int ID = 0;
+    int Type = -1; // ObjectType
+    int Cnt = 0;   // regions of a region object, kernels of a line object
+    int Weight = 0;
+    double ObjSim = 0.0; // match value in the current query; never written
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    double Alpha = 0.0;  // angle of the object's TMBR, degrees
+    double TMBR_A = 0.0; // length of the first axis of the object's TMBR
+    double TMBR_B = 0.0; // length of the second axis
+
+    // "Area/Length": the total, then one entry per element (Cnt + 1 entries).
+    std::list<double> AreaLength;
+    // The per-element columns, Cnt entries each, in element order.
+    std::list<double> TMBRRatio;      // "TMBR Ratio"
+    std::list<double> AngularSum;     // "Angular Sum"
+    std::list<double> DirChangeSum;   // "Dir Change Sum"
+    std::list<int> PerpAngleCount;    // "Perp AngleCount"
+    std::list<int> DirChangeCount;    // "Dir Change Count"
+    std::list<int> AbsDirChangeCount; // "AbsDir Change Count"
+    std::list<int> VRNeighbors;       // "VR Neighbors": numbers of the Voronoi neighbours
+};

@@ -1,0 +1,303 @@
+#include "recognition/StrokeAnalyser.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "geometry/Geometry.h"
+#include "platform/Messages.h"
+#include "support/DocTestSupport.h"
+#include "support/StrokeSynth.h"
+
+namespace {
+
+class StrokeAnalyserTest : public ::testing::Test {
+protected:
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    CPendrixDoc doc;
+    StrokeSynth synth{11};
+
+    // A finished stroke from a to b drawn from t0 to t1 seconds.
+    StrokePtr Stroke(CPoint a, CPoint b, double t0, double t1) {
+        auto s = StrokeSynth::Finished(synth.Line(a, b));
+        StrokeSynth::SetTimes(*s, t0, t1);
+        return s;
+    }
+    // An object of one stroke, made and listed by the document.
+    CSObject* Object(CPoint a, CPoint b, double t0, double t1, int type = ObjUnclassified) {
+        auto o = doc.NewObject();
+        o->AddElement(Stroke(a, b, t0, t1));
+        o->m_Type = type;
+        return doc.AddObject(std::move(o));
+    }
+};
+
+TEST_F(StrokeAnalyserTest, TimeComponent) {
+    CSObject* o = Object({100, -1000}, {500, -1000}, 10.0, 11.0);
+    struct Case {
+        double s0, s1;
+        double value;
+        bool decisive;
+    };
+    const Case cases[] = {
+        {11.5, 12.0, 1.0, true},   // 0.5 s after the end
+        {12.2, 13.0, 0.25, false}, // 1.2 s: graded 1 - 1.2 / 1.6
+        {13.0, 14.0, 0.0, false},  // 2.0 s: beyond twice the span
+        {11.0, 12.0, 1.0, true},   // starts as the object ends
+        {9.0, 9.5, 1.0, true},     // ends 0.5 s before the object starts
+        {8.0, 9.2, 0.5, false},    // ends 0.8 s before: the earlier side is strict
+        {9.0, 10.0, 1.0, true},    // ends as the object starts
+        {10.5, 10.8, 1.0, false},  // overlaps
+    };
+    for (const Case& c : cases) {
+        CStroke s = *Stroke({700, -500}, {900, -500}, c.s0, c.s1);
+        bool decisive = false;
+        const double t = GetTimeComponent(s, *o, GetPendrixApp(), decisive);
+        EXPECT_NEAR(t, c.value, 1e-9) << c.s0 << " .. " << c.s1;
+        EXPECT_EQ(decisive, c.decisive) << c.s0 << " .. " << c.s1;
+    }
+    // A gap of exactly max_TimeSpan is still decisive after the object, not
+    // before it.
+    GetPendrixApp().max_TimeSpan = 0.5;
+    bool decisive = false;
+    CStroke after = *Stroke({700, -500}, {900, -500}, 11.5, 12.0);
+    EXPECT_EQ(GetTimeComponent(after, *o, GetPendrixApp(), decisive), 1.0);
+    EXPECT_TRUE(decisive);
+    CStroke before = *Stroke({700, -500}, {900, -500}, 9.0, 9.5);
+    EXPECT_DOUBLE_EQ(GetTimeComponent(before, *o, GetPendrixApp(), decisive), 0.5);
+    EXPECT_FALSE(decisive);
+}
+
+TEST_F(StrokeAnalyserTest, PointComponentGradesByTheClosestEndPair) {
+    CSObject* o = Object({100, -1000}, {500, -1000}, 10.0, 11.0);
+    // Later stroke, 100 from the object's end, far from its strokes.
+    auto s = Stroke({600, -1000}, {900, -1000}, 13.0, 14.0);
+    bool decisive = true;
+    const double v = GetPointComponent(*s, *o, GetPendrixApp(), decisive);
+    const CRect hit = s->GetHitRect();
+    const double D = GetDistance(hit.TopLeft(), hit.BottomRight()) +
+                     GetDistance(o->m_Rect.TopLeft(), o->m_Rect.BottomRight());
+    EXPECT_FALSE(decisive);
+    EXPECT_NEAR(v, 1.0 - 100.0 / D, 1e-9);
+    EXPECT_FALSE(StrokeBelongsToObject(*s, *o)); // time 0: the mean stays below 0.5
+
+    // The same pair for an earlier stroke has the factor 0.5.
+    auto early = Stroke({600, -1000}, {900, -1000}, 5.0, 6.0);
+    const double ve = GetPointComponent(*early, *o, GetPendrixApp(), decisive);
+    EXPECT_NEAR(ve, 0.5 * (1.0 - 100.0 / D), 1e-9);
+
+    // Near the object's stroke (not its ends): graded by that distance.
+    auto touching = Stroke({300, -900}, {300, -1100}, 13.0, 14.0);
+    const double vt = GetPointComponent(*touching, *o, GetPendrixApp(), decisive);
+    EXPECT_FALSE(decisive);
+    const CRect th = touching->GetHitRect();
+    const double Dt = GetDistance(th.TopLeft(), th.BottomRight()) +
+                      GetDistance(o->m_Rect.TopLeft(), o->m_Rect.BottomRight());
+    EXPECT_NEAR(vt, 1.0 - 100.0 / Dt, 1e-9);
+
+    // Within max_SnapDist of an end point, or of a stroke: decisive.
+    auto snap = Stroke({501, -1000}, {900, -1300}, 13.0, 14.0);
+    EXPECT_DOUBLE_EQ(GetPointComponent(*snap, *o, GetPendrixApp(), decisive), 1.0);
+    EXPECT_TRUE(decisive);
+    auto onLine = Stroke({300, -1006}, {300, -1400}, 13.0, 14.0);
+    EXPECT_DOUBLE_EQ(GetPointComponent(*onLine, *o, GetPendrixApp(), decisive), 1.0);
+    EXPECT_TRUE(decisive);
+}
+
+TEST_F(StrokeAnalyserTest, AssignmentDecidesCurrentEarlierOrNew) {
+    struct Step {
+        const char* what;
+        CPoint a, b;
+        double pause; // seconds after the previous stroke
+        int answer;
+        int objects;
+    };
+    const Step steps[] = {
+        {"first stroke of the sketch", {100, -1000}, {500, -1000}, 0.0, 1, 1},
+        {"0.5 s later, apart", {700, -1200}, {1000, -1200}, 0.5, 2, 1},
+        {"1.2 s later, 1 unit from the end", {1001, -1200}, {1300, -1400}, 1.2, 2, 1},
+        {"2 s later, 100 from the end, alone", {1400, -1400}, {1700, -1400}, 2.0, 3, 2},
+        {"5 s later, at the first object's start", {95, -1002}, {90, -1300}, 5.0, 4, 2},
+        {"overlapping the current object in time, far away", {8000, -8000}, {8400, -8000}, -1.5, 2, 2},
+    };
+    double t = 1.0;
+    for (const Step& s : steps) {
+        t += s.pause;
+        auto stroke = Stroke(s.a, s.b, t, t + 0.5);
+        t += 0.5;
+        const int answer = AssignStrokeToObject(doc, stroke);
+        EXPECT_EQ(answer, s.answer) << s.what;
+        EXPECT_EQ(doc.GetObjectCount(), s.objects) << s.what;
+        ASSERT_NE(doc.m_pCurrentObject, nullptr);
+        EXPECT_TRUE(doc.m_pCurrentObject->HasStroke(stroke.get())) << s.what;
+        EXPECT_EQ(stroke->m_State, 1);
+        EXPECT_EQ(stroke->m_pObject, doc.m_pCurrentObject);
+    }
+    EXPECT_EQ(doc.m_pCurrentObject, doc.FirstObject());
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(StrokeAnalyserTest, TheLatestAcceptingObjectWins) {
+    CSObject* older = Object({100, -1000}, {500, -1000}, 1.0, 2.0);
+    CSObject* newer = Object({900, -1000}, {510, -1000}, 3.0, 4.0);
+    CSObject* current = Object({5000, -5000}, {5400, -5000}, 5.0, 6.0);
+    doc.m_pCurrentObject = current;
+    // Both ends lie within the snap distance of both objects' ends.
+    auto s = Stroke({505, -1005}, {505, -1400}, 20.0, 21.0);
+    EXPECT_EQ(AssignStrokeToObject(doc, s), 4);
+    EXPECT_EQ(doc.m_pCurrentObject, newer);
+    EXPECT_EQ(older->GetElementCount(), 1);
+    EXPECT_EQ(newer->GetElementCount(), 2);
+}
+
+TEST_F(StrokeAnalyserTest, SearchEndsAfterOnePassOverTextAndUnacceptingObjects) {
+    Object({100, -100}, {300, -100}, 1.0, 2.0, ObjText);
+    Object({100, -300}, {300, -300}, 2.5, 3.0, ObjText);
+    CSObject* far = Object({9000, -9000}, {9500, -9000}, 3.5, 4.0);
+    doc.m_pCurrentObject = far;
+    auto s = Stroke({4000, -4000}, {4400, -4000}, 30.0, 31.0);
+    EXPECT_EQ(AssignStrokeToObject(doc, s), 3);
+    EXPECT_EQ(doc.GetObjectCount(), 4);
+    EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
+    // With nothing but text besides the current object the answer is the same.
+    ScopedAppFolder other;
+    CPendrixDoc textOnly;
+    auto t1 = textOnly.NewObject();
+    t1->AddElement(Stroke({100, -100}, {300, -100}, 1.0, 2.0));
+    t1->m_Type = ObjText;
+    textOnly.AddObject(std::move(t1));
+    auto cur = textOnly.NewObject();
+    cur->AddElement(Stroke({6000, -6000}, {6300, -6000}, 2.5, 3.0));
+    textOnly.m_pCurrentObject = textOnly.AddObject(std::move(cur));
+    EXPECT_EQ(AssignStrokeToObject(textOnly, Stroke({3000, -3000}, {3300, -3000}, 30.0, 31.0)), 3);
+}
+
+TEST_F(StrokeAnalyserTest, OverlappingTimeAlwaysJoinsWithEqualWeights) {
+    CSObject* o = Object({100, -1000}, {500, -1000}, 10.0, 12.0);
+    doc.m_pCurrentObject = o;
+    const CPoint far[] = {{9000, -9000}, {5000, -200}, {200, -9800}};
+    for (CPoint p : far) {
+        auto s = Stroke(p, p + CPoint(300, -100), 10.5, 11.0);
+        EXPECT_TRUE(StrokeBelongsToObject(*s, *o));
+    }
+    GetPendrixApp().m_TimeWeight = 0.5; // the weights decide: not any more
+    auto s = Stroke({9000, -9000}, {9300, -9100}, 10.5, 11.0);
+    EXPECT_FALSE(StrokeBelongsToObject(*s, *o));
+}
+
+TEST_F(StrokeAnalyserTest, AnAnswerOutsideOneToFourIsReportedAndTheStrokeKept) {
+    auto s = Stroke({100, -1000}, {500, -1000}, 1.0, 2.0);
+    EXPECT_EQ(doc.CheckAnalyserAnswer(7, s), 3);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "Something went wrong in the Stroke Analyzer (OnLButtonUp)");
+    ASSERT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_TRUE(doc.FirstObject()->HasStroke(s.get()));
+    EXPECT_EQ(doc.CheckAnalyserAnswer(0, s), 2); // already in an object: it stays there
+    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.CheckAnalyserAnswer(4, s), 4);
+}
+
+// ---- the erase gesture ----
+
+struct Cross {
+    const char* what;
+    CPoint a, b, c, e;
+    int gesture;
+};
+
+TEST_F(StrokeAnalyserTest, EraseGestureShapes) {
+    // Chords of 300 at 45 and 135 degrees crossing at (1000, -1000).
+    const Cross cases[] = {
+        {"45/135 at the midpoints", {894, -1106}, {1106, -894}, {894, -894}, {1106, -1106}, 1},
+        {"135/45, drawn the other way", {1106, -894}, {894, -1106}, {1106, -1106}, {894, -894}, 1},
+        {"first stroke at 90 degrees", {850, -1000}, {1150, -1000}, {1000, -850}, {1000, -1150}, 0},
+        {"crossing at 30 percent of the first", {936, -1064}, {1148, -852}, {894, -894}, {1106, -1106}, 0},
+        {"lengths too different", {894, -1106}, {1106, -894}, {950, -950}, {1050, -1050}, 0},
+        {"not crossing", {894, -1106}, {1106, -894}, {1200, -894}, {1412, -1106}, 0},
+        {"too flat a turn", {894, -1106}, {1106, -894}, {860, -1050}, {1140, -950}, 0},
+    };
+    for (const Cross& c : cases) {
+        CSObject o;
+        o.AddElement(StrokeSynth::Finished(synth.Line(c.a, c.b)));
+        o.AddElement(StrokeSynth::Finished(synth.Line(c.c, c.e)));
+        int flag = -1;
+        EXPECT_EQ(IsEraseGesture(o, flag), c.gesture) << c.what;
+        EXPECT_EQ(flag, c.gesture) << c.what;
+    }
+    CSObject one;
+    one.AddElement(StrokeSynth::Finished(synth.Line({894, -1106}, {1106, -894})));
+    int flag = -1;
+    EXPECT_EQ(IsEraseGesture(one, flag), 0);
+    EXPECT_EQ(flag, 0);
+}
+
+class EraseGestureTest : public StrokeAnalyserTest {
+protected:
+    FakeViews views;
+    void SetUp() override { doc.AttachViews(&views); }
+    void TearDown() override { doc.AttachViews(nullptr); }
+
+    // A rectangle object, then (seconds later) two crossing strokes of 300
+    // centred on centre, 0.3 s apart, all through the pen-up sequence.
+    StrokeOutcome DrawRectangleAndCross(CPoint centre) {
+        EXPECT_TRUE(doc.FinishStroke(synth.Rectangle({500, -500}, {1500, -1200})).accepted);
+        synth.PauseBetweenObjects();
+        synth.Pause(2.0);
+        EXPECT_TRUE(
+            doc.FinishStroke(synth.Line(centre + CPoint(-106, -106), centre + CPoint(106, 106))).accepted);
+        synth.Pause(0.3);
+        return doc.FinishStroke(synth.Line(centre + CPoint(-106, 106), centre + CPoint(106, -106)));
+    }
+};
+
+TEST_F(EraseGestureTest, ACrossOverACornerErasesTheObjectUnderIt) {
+    const StrokeOutcome out = DrawRectangleAndCross({500, -500});
+    EXPECT_TRUE(out.erased);
+    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    EXPECT_EQ(doc.m_UndoCount, 1); // the rectangle's stroke, for Redo
+    ASSERT_EQ(doc.m_UndoStack.size(), 1u);
+    EXPECT_EQ(doc.m_UndoStack.back()->m_pObject, nullptr);
+    EXPECT_EQ(views.forgotten.size(), 2u);
+    EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
+    // Redo brings the rectangle back as an object with its old number.
+    doc.OnRedoButton();
+    ASSERT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.FirstObject()->m_ObjectNumber, 0);
+    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(EraseGestureTest, ACrossOverTheMiddleOfALongSideFindsNoVictim) {
+    // The thinned rectangle keeps only its corners: no point lies under the cross.
+    const StrokeOutcome out = DrawRectangleAndCross({1000, -500});
+    EXPECT_TRUE(out.erased);
+    ASSERT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.FirstObject()->GetElementCount(), 1);
+    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+}
+
+TEST_F(EraseGestureTest, ACrossOverNothingErasesOnlyItself) {
+    EXPECT_TRUE(doc.FinishStroke(synth.Line({894, -1106}, {1106, -894})).accepted);
+    synth.Pause(0.3);
+    const StrokeOutcome out = doc.FinishStroke(synth.Line({894, -894}, {1106, -1106}));
+    EXPECT_TRUE(out.erased);
+    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.m_UndoCount, 0);
+    // The next stroke starts a new object.
+    synth.Pause(0.3);
+    EXPECT_EQ(doc.FinishStroke(synth.Line({3000, -3000}, {3300, -3000})).answer, 1);
+}
+
+TEST_F(EraseGestureTest, WithoutViewsTheGestureStillErases) {
+    doc.AttachViews(nullptr);
+    const StrokeOutcome out = DrawRectangleAndCross({500, -500});
+    EXPECT_TRUE(out.erased);
+    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.m_UndoCount, 1);
+}
+
+} // namespace

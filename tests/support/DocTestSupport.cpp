@@ -1,0 +1,58 @@
+#include "support/DocTestSupport.h"
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+#include "document/PendrixDoc.h"
+
+namespace fs = std::filesystem;
+
+ScopedAppFolder::ScopedAppFolder() : m_Saved(GetPendrixApp()) {
+    static std::atomic<int> serial{0};
+    const fs::path dir = fs::temp_directory_path() /
+                         ("pendrix-doc-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    m_Folder = dir.string() + "/";
+    CPendrixApp& app = GetPendrixApp();
+    app.m_AppFolder = m_Folder;
+    app.m_IniPath = m_Folder + "pendrix.ini";
+}
+
+ScopedAppFolder::~ScopedAppFolder() {
+    GetPendrixApp() = m_Saved;
+    std::error_code ec;
+    fs::remove_all(m_Folder, ec);
+}
+
+std::string CheckStrokeOwners(const CPendrixDoc& doc) {
+    std::set<const CSObject*> live;
+    for (const auto& o : doc.m_ObjectList)
+        live.insert(o.get());
+    if (doc.m_pClipboard) live.insert(doc.m_pClipboard.get());
+    live.insert(&doc.m_SketchLevelObject);
+    auto check = [&](const CSObject& holder) -> std::string {
+        for (const StrokePtr& s : holder.m_StrokeList) {
+            if (!s) return "a null stroke";
+            if (s->m_pObject && !live.count(s->m_pObject)) return "a stroke names a deleted object";
+        }
+        return {};
+    };
+    for (const auto& o : doc.m_ObjectList)
+        if (auto e = check(*o); !e.empty()) return e;
+    if (doc.m_pClipboard)
+        if (auto e = check(*doc.m_pClipboard); !e.empty()) return e;
+    for (const StrokePtr& s : doc.m_UndoStack)
+        if (s->m_pObject && !live.count(s->m_pObject)) return "an undone stroke names a deleted object";
+    if (doc.m_pCurrentObject && !live.count(doc.m_pCurrentObject)) return "the current object is gone";
+    for (const CSObject* o : doc.m_ObjectSelection)
+        if (!live.count(o)) return "a selected object is gone";
+    for (const CSObject* o : doc.m_LassoList)
+        if (!live.count(o)) return "a lasso object is gone";
+    for (const auto& o : doc.m_ObjectList)
+        for (const AffiliationEntry& e : o->m_Affiliations)
+            if (!live.count(e.pObject)) return "an affiliation names a deleted object";
+    return {};
+}

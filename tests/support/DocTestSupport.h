@@ -1,0 +1,81 @@
+// Test helpers around the sketch document: a private application folder so
+// the document's configuration file never lands in the working directory,
+// and a fake of the views that records what the document asks of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/DocumentViews.h"
+#include "document/PendrixApp.h"
+#include "platform/Types.h"
+
+class CPendrixDoc;
+
+// Points the application's folders at a fresh temporary folder while it
+// lives and restores every application value afterwards.
+class ScopedAppFolder {
+public:
+    ScopedAppFolder();
+    ~ScopedAppFolder();
+    ScopedAppFolder(const ScopedAppFolder&) = delete;
+    ScopedAppFolder& operator=(const ScopedAppFolder&) = delete;
+    const std::string& Folder() const { return m_Folder; }
+
+private:
+    CPendrixApp m_Saved;
+    std::string m_Folder;
+};
+
+// A sketch view (or, with formal set, the formal view) that records the
+// document's requests.
+class FakeViews : public IDocumentViews {
+public:
+    bool formal = false;
+    bool formalOpen = false;
+    CRect visible{0, -10000, 10000, 0};
+    struct Invalidation {
+        CRect rect;
+        int inflate;
+        bool erase;
+    };
+    std::vector<Invalidation> invalidated;
+    int updates = 0;
+    int formalCleared = 0;
+    std::vector<const CSObject*> forgotten;
+    std::string annotation;
+
+    int mode = ViewSketch;
+    bool hasSketchView = true;
+    int formalShown = 0;
+    int repaintedAll = 0;
+
+    bool HasActiveView() const override { return true; }
+    int GetViewMode() const override { return mode; }
+    void SetViewMode(int m) override { mode = m; }
+    bool ActivateSketchView() override {
+        if (!hasSketchView) return false;
+        formal = false;
+        return true;
+    }
+    void ShowFormalView() override {
+        formal = true;
+        ++formalShown;
+    }
+    void InvalidateAll(bool) override { ++repaintedAll; }
+    bool IsFormalViewActive() const override { return formal; }
+    CRect GetVisibleLogicalRect() const override { return visible; }
+    void InvalidateLogicalRect(const CRect& r, int inflate, bool erase) override {
+        invalidated.push_back({r, inflate, erase});
+    }
+    void UpdateNow() override { ++updates; }
+    void ForgetObject(const CSObject* o) override { forgotten.push_back(o); }
+    bool IsFormalViewOpen() const override { return formalOpen; }
+    void ClearFormalView() override { ++formalCleared; }
+    void SetAnnotationText(const std::string& text) override { annotation = text; }
+};
+
+// Every stroke of the document names a live holder as its object: the
+// object that lists it, or (on the undo stack) nothing or a listed object.
+// Answers an empty text when all is well, else what is wrong.
+std::string CheckStrokeOwners(const CPendrixDoc& doc);
