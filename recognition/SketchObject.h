@@ -27,6 +27,7 @@
 #include "relations/ObjDescription.h"
 
 class CPendrixDoc;
+class IDocumentViews;
 class CSObject;
 class CSRelation;
 
@@ -149,6 +150,45 @@ public:
     void DrawOutlineLines(Canvas& dc, int innerParts, Color color, int width, int flag);
     void DrawRegions(Canvas& dc, int innerParts);
     void DrawLinesColored(Canvas& dc, int innerParts, int flag);
+
+    // ---- text detection ----
+    // Sum of the strokes' direction change counts, computed at every call.
+    int GetDirChangeCount();
+
+    // ---- outline lines ----
+    // Rebuilds the outline lines from the segments; answers the number of
+    // super segments (1 for fewer than two), -1 without segments.
+    int GetOutlineLines();
+    // 1 when any segment is linked to another.
+    int ObjectIsConnected();
+    void AddLine(const CSegment& segment);
+    // The buffer regions of the kernels, made on first use for line objects.
+    std::list<CSRegion>& GetLineRegions();
+    // 1 when the point lies inside a region (region objects) or a kernel
+    // buffer (others), else 0.
+    int IsInsideOutline(CPoint point, int flag);
+    // 0 outside every region, 1 wholly inside every region, 2 otherwise.
+    int IsInsideOutline(const CSegment& segment, int flag);
+    int IsInsideOutline(const PPointList& points, int flag);
+    // Null position: answers the first line and leaves position null. A
+    // line of the list: position moves to the next one (null after the
+    // last), which is answered. Anything else answers null.
+    CSLine* GetNextLine(CSLine*& position);
+    void DrawLine(Canvas& dc, CSLine* position, int flag);
+
+    // ---- shape ----
+    void DrawConvexHull(Canvas& dc);
+    // The object's and its elements' tight rectangles; answers the number of
+    // elements measured, 0 when nothing was done.
+    int FindTMBRs();
+    void OffsetTMBRs(CPoint offset);
+    // False (nothing drawn) when the pen cannot be made.
+    bool DrawTMBRs(Canvas& dc, Color color, int width);
+    // Side 0 above, 1 below, 2 left, 3 right of the strokes.
+    CPoint GetLabelPoint(int side);
+    // Repaint requests for the object's rectangle, widened by 3 pixels.
+    void InvalidateObject(IDocumentViews* window, bool erase) const;
+    void InvalidateObjectNoErase(IDocumentViews* view) const;
 
     // ---- members ----
     int m_Type = ObjUnclassified;

@@ -1,0 +1,179 @@
+#include "recognition/ObjectShape.h"
+
+#include <array>
+#include <vector>
+
+#include "document/DocumentViews.h"
+#include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+
+namespace {
+
+struct ShapeName {
+    int Flag;
+    const char* Name;
+};
+
+// The order of the texts: Meander comes before Complex.
+constexpr std::array<ShapeName, 8> ShapeNames{{{ShapeBox, "Box"},
+                                               {ShapeSquare, "Square"},
+                                               {ShapeCircle, "Circle"},
+                                               {ShapeEllipse, "Ellipse"},
+                                               {ShapeStraight, "Straight"},
+                                               {ShapeCurved, "Curved"},
+                                               {ShapeMeander, "Meander"},
+                                               {ShapeComplex, "Complex"}}};
+
+// The colour of the hull and the tight rectangles in the debug drawing.
+constexpr Color HullColor = 0x00B7C8; // RGB(200, 183, 0)
+
+void OffsetRecord(TMBRRecord& record, CPoint offset) {
+    for (CPoint& p : record.Corners)
+        p += offset;
+    for (CPoint& p : record.Midpoints)
+        p += offset;
+}
+
+void DrawRecord(Canvas& dc, const TMBRRecord& r) {
+    dc.Polyline({r.Corners[0], r.Corners[1], r.Corners[2], r.Corners[3], r.Corners[0]});
+    dc.MoveTo(r.Midpoints[0]);
+    dc.LineTo(r.Midpoints[1]);
+    dc.MoveTo(r.Midpoints[2]);
+    dc.LineTo(r.Midpoints[3]);
+}
+
+} // namespace
+
+std::string GetShapeString(int flags) {
+    if (flags == 0) return NoShapeText;
+    std::string text;
+    for (const ShapeName& s : ShapeNames) {
+        if (!(flags & s.Flag)) continue;
+        if (!text.empty()) text += ", ";
+        text += s.Name;
+    }
+    return text;
+}
+
+int GetShapeFlags(const std::string& text) {
+    if (text.empty()) return 0;
+    int flags = 0;
+    for (const ShapeName& s : ShapeNames)
+        if (text.find(s.Name) != std::string::npos) flags |= s.Flag;
+    return flags;
+}
+
+// ---- the object's shape measures ----
+
+void CSObject::DrawConvexHull(Canvas& dc) {
+    if (!m_ConvexHull.m_PointList.empty()) m_ConvexHull.Draw(dc, HullColor);
+}
+
+int CSObject::FindTMBRs() {
+    if (m_TMBR.Area != 0.0) return 0;
+    if (m_Type != ObjLine && m_Type != ObjRegion) {
+        ShowMessage("Error in: CSObject::FindTMBRs()\nNot Region nor Line!");
+        return 0;
+    }
+    if (m_Type == ObjRegion && m_Regions.empty()) {
+        ShowMessage("Error in: CSObject::FindTMBRs()\nRegion List is empty!");
+        m_Kernels.clear();
+        return 0;
+    }
+    if (m_Type == ObjLine && m_Kernels.empty()) {
+        ShowMessage("Error in: CSObject::FindTMBRs()\nRegion List is empty!");
+        return 0;
+    }
+    m_TMBRList.clear();
+    m_TMBR.Area = 0.0;
+
+    int count = 0;
+    if (m_Type == ObjRegion) {
+        // A region object's kernels are the axes of its regions' rectangles.
+        for (CSRegion& r : m_Regions) {
+            const TMBRRecord record = r.GetTMBR();
+            m_TMBRList.push_back(record);
+            CSLine axisA;
+            axisA.AddPoint(record.Midpoints[0]);
+            axisA.AddPoint(record.Midpoints[1]);
+            CSLine axisB;
+            axisB.AddPoint(record.Midpoints[2]);
+            axisB.AddPoint(record.Midpoints[3]);
+            m_Kernels.push_back(std::move(axisA));
+            m_Kernels.push_back(std::move(axisB));
+            ++count;
+        }
+    } else {
+        for (CSLine& k : m_Kernels) {
+            m_TMBRList.push_back(k.GetTMBR());
+            ++count;
+        }
+    }
+    if (count == 1) {
+        m_TMBR = m_TMBRList.front();
+    } else {
+        CSElement hull;
+        hull.AppendSegment(m_ConvexHull);
+        m_TMBR = hull.GetTMBR();
+    }
+    return count;
+}
+
+void CSObject::OffsetTMBRs(CPoint offset) {
+    if (m_Type != ObjText && m_TMBR.Area == 0.0) {
+        FindTMBRs();
+        return;
+    }
+    OffsetRecord(m_TMBR, offset);
+    for (TMBRRecord& t : m_TMBRList)
+        OffsetRecord(t, offset);
+}
+
+bool CSObject::DrawTMBRs(Canvas& dc, Color color, int width) {
+    Pen pen;
+    // Without the pen the rectangles are left out; the program goes on.
+    if (!dc.CreatePen(PenStyle::Solid, width, color, pen)) {
+        ShowMessage("Pen creation failed in CSObject::DrawTMBRs()!");
+        return false;
+    }
+    const Pen old = dc.SelectPen(pen);
+    DrawRecord(dc, m_TMBR);
+    for (const TMBRRecord& t : m_TMBRList)
+        DrawRecord(dc, t);
+    dc.SelectPen(old);
+    return true;
+}
+
+CPoint CSObject::GetLabelPoint(int side) {
+    if (m_Flags & SketchLevelFlag) return {0, 0};
+    if (m_StrokeList.empty()) {
+        ShowMessage("Error in: CSObject::GetLabelPoint()\nObejct has no strokes!");
+        return {0, 0};
+    }
+    if (side < 0 || side > 3) return {0, 0};
+    CPoint& cached = m_LabelPoints[static_cast<size_t>(side)];
+    if (cached != CPoint(0, 0)) return cached;
+
+    // The searches start at the sheet's bounds.
+    CPoint best = side == 0 ? CPoint(0, -10000) : side == 2 ? CPoint(10000, 0) : CPoint(0, 0);
+    for (const StrokePtr& s : m_StrokeList) {
+        const CPoint p = s->GetExtremePoint(side);
+        const bool better = side == 0   ? p.y > best.y
+                            : side == 1 ? p.y < best.y
+                            : side == 2 ? p.x < best.x
+                                        : p.x > best.x;
+        if (better) best = p;
+    }
+    static constexpr std::array<CPoint, 4> Shift{CPoint(0, 10), CPoint(0, -10), CPoint(-10, 0),
+                                                 CPoint(10, 0)};
+    cached = best + Shift[static_cast<size_t>(side)];
+    return cached;
+}
+
+void CSObject::InvalidateObject(IDocumentViews* window, bool erase) const {
+    if (window) window->InvalidateLogicalRect(m_Rect, 3, erase);
+}
+
+void CSObject::InvalidateObjectNoErase(IDocumentViews* view) const {
+    InvalidateObject(view, false);
+}
