@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "geometry/Geometry.h"
 #include "geometry/PPoint.h"
@@ -44,7 +45,20 @@ public:
     void TrimClosedEnd();
     void FillMissingTimes();
     void Offset(CPoint offset);
-    void ExchangePtList(const PPointList& points) { m_PointList = points; }
+    // An empty list is refused with a message.
+    void ExchangePtList(const PPointList& points);
+
+    // Stroke segmentation (StrokeSegmentation.cpp): marks with PF_NODE the
+    // places where the drawing is cut, inserting PF_REMOVE points for
+    // crossings and for ends snapped onto a stroke. A null list stands for
+    // the strokes of this stroke's own object.
+    void GetSegments(const std::vector<CStroke*>* strokes);
+    // flag 2 the start, 4 the end.
+    int CloseToInterSect(int flag);
+    double GetInnerDist(CPoint p, CPoint q) const;
+    int PreviousSelfIntersection() const;
+    int FindVectorIntersection();
+    int InsertPointAfter(const PPoint& x, CPoint p);
 
     // Cached measures; a cache of 0 means "not computed", so a true 0 is
     // computed again at each call.

@@ -318,37 +318,27 @@ void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDo
     ResetSegments();
     const CSObject* current = doc ? doc->m_pCurrentObject : nullptr;
     const int snap = static_cast<int>(GetPendrixApp().max_SnapDist);
+    std::vector<CStroke*> ownStrokes;
+    for (const StrokePtr& t : m_StrokeList)
+        ownStrokes.push_back(t.get());
     for (const StrokePtr& s : m_StrokeList) {
-        std::vector<CStroke*> against;
-        if (mode == 1) {
-            const CRect hit = s->GetHitRect();
-            for (const auto& o : objects) {
-                if (!o || o->m_Segmented || o->m_Type == ObjText || o.get() == current) continue;
-                CRect r = o->m_Rect.NormalizedCopy();
-                r.InflateRect(snap, snap);
-                if (!IsRectIntersect(r, hit)) continue;
-                for (const StrokePtr& t : o->m_StrokeList)
-                    against.push_back(t.get());
-            }
-        } else {
-            for (const StrokePtr& t : m_StrokeList)
-                against.push_back(t.get());
+        if (mode != 1) {
+            s->GetSegments(&ownStrokes);
+            continue;
         }
-        // The stroke segmentation cuts s against these strokes once it is
-        // part of the program; until then the strokes stay as drawn.
-        (void)against;
+        const CRect hit = s->GetHitRect();
+        for (const auto& o : objects) {
+            if (!o || o->m_Segmented || o->m_Type == ObjText || o.get() == current) continue;
+            CRect r = o->m_Rect.NormalizedCopy();
+            r.InflateRect(snap, snap);
+            if (!IsRectIntersect(r, hit)) continue;
+            std::vector<CStroke*> against;
+            for (const StrokePtr& t : o->m_StrokeList)
+                against.push_back(t.get());
+            if (!against.empty()) s->GetSegments(&against);
+        }
     }
     m_Segmented = 1;
-}
-
-int CSObject::UpdateSegmentation(int number) {
-    if (number < 0) {
-        ShowMessage("Error in: CSObject::UpdateSegmentation!\nBad argument");
-        number = 0;
-    }
-    // The object segmentation rebuilds m_Segments here once it is part of
-    // the program; until then no segment is cut.
-    return number;
 }
 
 void CSObject::ResetSegments() {

@@ -121,6 +121,31 @@ public:
     void UpdateTimeSpan();
     void ClearGeometry();
 
+    // ---- object segmentation (ObjectSegmentation.cpp) ----
+    // The regions traced from the segment graph; -1 without segments, else
+    // the number of regions kept.
+    int CleanSegments();
+    void ClearStrokeMarks();
+    void CleanUpConnections();
+    void UpdateConnections();
+    void CleanSpikes();
+    void SegmentsReady();
+    void CleanSegmentPoints();
+    void UpdateSegmentTypes();
+    // The tracing works on a copy of the segment array, so these take the
+    // array they work on.
+    void PruneSegments(std::vector<CSegment>& segments);
+    void ReverseSegment(std::vector<CSegment>& segments, int index);
+    int IsVisitedEdge(CPoint p1, CPoint p2);
+    void AddRegion(const CSegment& segment);
+    void MarkInnerRegions();
+    void MoveLargestRegionFirst();
+
+    // ---- area and hull (ObjectArea.cpp) ----
+    CSegment& GetConvexHull();
+    double GetArea();
+    double GetRegionArea();
+
     // ---- measures, cached ----
     double GetLength();
     double GetDirChangeSum();

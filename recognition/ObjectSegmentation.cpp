@@ -1,0 +1,496 @@
+#include "recognition/ObjectSegmentation.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "geometry/Geometry.h"
+#include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+
+namespace {
+
+constexpr int Retired = 99;
+
+bool Same(const PPoint& a, const PPoint& b) {
+    return a.X == b.X && a.Y == b.Y;
+}
+
+// The point next to the first or the last point; the end itself for a
+// segment of one point.
+const PPoint& SecondHead(const CSegment& s) {
+    return s.m_PointList.size() >= 2 ? *std::next(s.m_PointList.begin()) : s.m_PointList.front();
+}
+const PPoint& SecondTail(const CSegment& s) {
+    return s.m_PointList.size() >= 2 ? *std::prev(s.m_PointList.end(), 2) : s.m_PointList.back();
+}
+
+SegmentLink MakeLink(int index, const PPoint& p) {
+    return SegmentLink{index, p.X, p.Y};
+}
+
+// Drops the retired segments; answers whether any went.
+bool EraseRetired(std::vector<CSegment>& segments) {
+    const auto before = segments.size();
+    std::erase_if(segments, [](const CSegment& s) { return s.m_Type == Retired; });
+    return segments.size() != before;
+}
+
+} // namespace
+
+int SortRegionsByArea(std::list<CSRegion>& regions) {
+    regions.sort([](CSRegion& a, CSRegion& b) { return a.GetArea() > b.GetArea(); });
+    return static_cast<int>(regions.size());
+}
+
+void CSObject::ClearStrokeMarks() {
+    // Strokes carry no mark of their own beyond their points' flags; the
+    // object's flag is the mark.
+    m_Segmented = 0;
+}
+
+int CSObject::UpdateSegmentation(int number) {
+    if (number < 0) {
+        ShowMessage("Error in: CSObject::UpdateSegmentation!\nBad argument");
+        number = 0;
+    }
+    ClearStrokeMarks();
+    m_Segments.clear();
+
+    for (const StrokePtr& stroke : m_StrokeList) {
+        if (stroke->m_PointList.empty()) continue;
+        stroke->TrimClosedEnd();
+        stroke->m_PointList.front().Flag |= PF_NODE;
+        stroke->m_PointList.back().Flag |= PF_NODE;
+        CSegment current;
+        bool first = true;
+        for (const PPoint& p : stroke->m_PointList) {
+            current.m_PointList.push_back(p);
+            if (first) {
+                first = false;
+                continue;
+            }
+            if (!(p.Flag & PF_NODE)) continue;
+            current.m_Number = ++number;
+            current.m_pStroke = stroke.get();
+            current.m_pObject = this;
+            current.m_Type = -1;
+            m_Segments.push_back(std::move(current));
+            current = CSegment();
+            current.m_PointList.push_back(p);
+        }
+    }
+
+    if (!m_Segments.empty()) CleanUpConnections();
+    if (!m_Segments.empty()) UpdateConnections();
+    if (!m_Segments.empty()) CleanSpikes();
+    if (!m_Segments.empty()) SegmentsReady();
+    if (!m_Segments.empty()) CleanSegmentPoints();
+    if (!m_Segments.empty()) UpdateSegmentTypes();
+    m_SegmentCount = static_cast<int>(m_Segments.size());
+
+    if (!m_Segments.empty())
+        UpdateGeometry();
+    else
+        RemoveAllElements();
+    return number;
+}
+
+void CSObject::CleanUpConnections() {
+    if (m_Segments.empty()) {
+        ShowMessage("Error in: CSObject::CleanUpConnections()\nNo Segments in Array");
+        return;
+    }
+    std::vector<ConnectionNode> nodes;
+    for (int s = 0; s < static_cast<int>(m_Segments.size()); ++s)
+        for (auto it = m_Segments[s].m_PointList.begin(); it != m_Segments[s].m_PointList.end(); ++it)
+            if (it->Flag & PF_NODE) nodes.push_back({*it, s, it});
+    if (nodes.empty()) {
+        ShowMessage("Error in: CSObject::CleanUpConnections()\nThere are no Nodes!");
+        return;
+    }
+
+    // Ends that lie within the vicinity square of a node meet there. The
+    // records keep the coordinates they were found with, so a chain of
+    // nodes is not pulled along step by step.
+    const int v = GetPendrixApp().VicinityThreshold;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const PPoint& N = nodes[n].Point;
+        std::vector<size_t> collected;
+        bool otherPlace = false;
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            if (k == n) continue;
+            const PPoint& K = nodes[k].Point;
+            const bool inSquare = K.X >= N.X - v && K.X < N.X + v && K.Y >= N.Y - v && K.Y < N.Y + v;
+            if (Same(K, N) || inSquare) {
+                collected.push_back(k);
+                if (!Same(K, N)) otherPlace = true;
+            }
+        }
+        if (!otherPlace) continue;
+        collected.push_back(n);
+        double sx = 0, sy = 0;
+        for (size_t k : collected) {
+            sx += nodes[k].Point.X;
+            sy += nodes[k].Point.Y;
+        }
+        const double count = static_cast<double>(collected.size());
+        const auto mx = static_cast<int32_t>(sx / count + 0.5);
+        const auto my = static_cast<int32_t>(sy / count - 0.5);
+        for (size_t k : collected) {
+            nodes[k].Position->X = mx;
+            nodes[k].Position->Y = my;
+        }
+    }
+
+    for (int s = static_cast<int>(m_Segments.size()) - 1; s >= 0; --s) {
+        CSegment& seg = m_Segments[s];
+        const int n = seg.CleanSegment(0);
+        if (n <= 1) {
+            m_Segments.erase(m_Segments.begin() + s);
+            continue;
+        }
+        if (!Same(seg.m_PointList.front(), seg.m_PointList.back())) continue;
+        if (n == 2) {
+            m_Segments.erase(m_Segments.begin() + s);
+        } else if (n == 3) {
+            seg.m_PointList.pop_back();
+            seg.m_Rect = CRect();
+            seg.m_Centroid = CPoint();
+        }
+    }
+
+    for (CSegment& seg : m_Segments)
+        seg.m_Joined = 0;
+
+    // A segment that runs along another one with the same ends, or inside
+    // it, is drawn twice: the copy goes.
+    const int count = static_cast<int>(m_Segments.size());
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j) {
+            if (i == j || m_Segments[j].m_Type == Retired) continue;
+            if (m_Segments[i].CompareSegment(m_Segments[j]) != 0) m_Segments[j].m_Type = Retired;
+        }
+    EraseRetired(m_Segments);
+}
+
+void CSObject::UpdateConnections() {
+    const int count = static_cast<int>(m_Segments.size());
+    for (int s = 0; s < count; ++s) {
+        CSegment& S = m_Segments[s];
+        S.m_HeadList.clear();
+        S.m_TailList.clear();
+        if (S.m_Type == Retired || S.m_PointList.empty()) continue;
+        const PPoint& H = S.m_PointList.front();
+        const PPoint& T = S.m_PointList.back();
+        for (int g = 0; g < count; ++g) {
+            const CSegment& G = m_Segments[g];
+            if (g == s || G.m_Type == Retired || G.m_PointList.empty()) continue;
+            const PPoint& gFirst = G.m_PointList.front();
+            const PPoint& gLast = G.m_PointList.back();
+            if (Same(gFirst, H)) S.m_HeadList.push_back(MakeLink(g, SecondHead(G)));
+            if (Same(gLast, H)) S.m_HeadList.push_back(MakeLink(g, SecondTail(G)));
+            if (Same(gFirst, T)) S.m_TailList.push_back(MakeLink(g, SecondHead(G)));
+            if (Same(gLast, T)) S.m_TailList.push_back(MakeLink(g, SecondTail(G)));
+        }
+    }
+}
+
+void CSObject::CleanSpikes() {
+    if (m_Segments.empty()) {
+        ShowMessage("Error in: CSObject::CleanSpikes()\nNo Segments in Array");
+        return;
+    }
+    const double minLength = GetPendrixApp().MinSegmentLength2;
+    bool deleted = false;
+    for (CSegment& s : m_Segments)
+        if (s.m_Type == 1 && s.GetLength() <= minLength) {
+            s.m_Type = Retired;
+            deleted = true;
+        }
+    if (deleted) {
+        EraseRetired(m_Segments);
+        UpdateConnections();
+    }
+}
+
+void CSObject::SegmentsReady() {
+    if (m_Segments.empty()) {
+        ShowMessage("Error in: CSObject::SegmentsReady()\nNo Segments in Array");
+        return;
+    }
+    // Chains through nodes where only two segments meet become one segment.
+    for (size_t r = 0; r < m_Segments.size(); ++r) {
+        CSegment& R = m_Segments[r];
+        if (R.m_PointList.empty() || Same(R.m_PointList.front(), R.m_PointList.back())) continue;
+        if (R.m_TailList.size() == 1 && m_Segments[R.m_TailList.front().Index].m_Type != Retired) {
+            CSegment& Q = m_Segments[R.m_TailList.front().Index];
+            if (Same(R.m_PointList.back(), Q.m_PointList.front())) {
+                Q.InsertBefore(R);
+            } else {
+                R.Reverse();
+                Q.AddSegment(R);
+            }
+            R.m_Type = Retired;
+            UpdateConnections();
+        } else if (R.m_HeadList.size() == 1 && m_Segments[R.m_HeadList.front().Index].m_Type != Retired) {
+            CSegment& Q = m_Segments[R.m_HeadList.front().Index];
+            if (Same(R.m_PointList.front(), Q.m_PointList.front())) {
+                R.Reverse();
+                Q.InsertBefore(R);
+            } else {
+                Q.AddSegment(R);
+            }
+            R.m_Type = Retired;
+            UpdateConnections();
+        }
+    }
+    if (EraseRetired(m_Segments)) UpdateConnections();
+}
+
+void CSObject::CleanSegmentPoints() {
+    if (m_Segments.empty()) {
+        ShowMessage("Error in: CSObject::CleanSegments()\nNo Segments in Array");
+        return;
+    }
+    for (CSegment& s : m_Segments)
+        s.CleanSegment(0);
+}
+
+void CSObject::UpdateSegmentTypes() {
+    for (CSegment& s : m_Segments)
+        s.GetSegmentType();
+}
+
+void CSObject::ReverseSegment(std::vector<CSegment>& segments, int index) {
+    CSegment& s = segments[index];
+    std::swap(s.m_HeadList, s.m_TailList);
+    s.Reverse();
+}
+
+void CSObject::PruneSegments(std::vector<CSegment>& segments) {
+    const int count = static_cast<int>(segments.size());
+    // Every pass removes at least one link while any segment hangs by one
+    // end, so the passes end; a segment hanging by one end cannot lie on a
+    // closed outline.
+    bool again = true;
+    while (again) {
+        for (int s = 0; s < count; ++s) {
+            CSegment& seg = segments[s];
+            if (seg.GetSegmentType() != 1) continue;
+            const SegmentLinkList links = seg.m_HeadList.empty() ? seg.m_TailList : seg.m_HeadList;
+            for (const SegmentLink& l : links)
+                if (l.Index >= 0 && l.Index < count) segments[l.Index].RemoveConnection(s);
+            seg.m_HeadList.clear();
+            seg.m_TailList.clear();
+            seg.m_Type = 0;
+        }
+        again =
+            std::any_of(segments.begin(), segments.end(), [](const CSegment& s) { return s.m_Type == 1; });
+    }
+
+    for (int s = 0; s < count; ++s) {
+        auto linksBack = [&](const SegmentLink& l) {
+            return l.Index < 0 || l.Index >= count || !segments[l.Index].IsConnectedTo(s);
+        };
+        segments[s].m_HeadList.remove_if(linksBack);
+        segments[s].m_TailList.remove_if(linksBack);
+    }
+
+    for (CSegment& seg : segments) {
+        if (seg.m_Type == 2) continue;
+        const bool head = !seg.m_HeadList.empty();
+        const bool tail = !seg.m_TailList.empty();
+        seg.m_Type = head && tail ? 3 : (head || tail ? 1 : 0);
+    }
+}
+
+int CSObject::IsVisitedEdge(CPoint p1, CPoint p2) {
+    if (m_VisitedPointsList.empty()) {
+        ShowMessage("m_VisitedPointsListis empty!");
+        return 0;
+    }
+    for (auto it = m_VisitedPointsList.begin(); std::next(it) != m_VisitedPointsList.end(); ++it)
+        if (*it == p1 && *std::next(it) == p2) return 1;
+    return 0;
+}
+
+void CSObject::AddRegion(const CSegment& segment) {
+    CSRegion region;
+    region.AppendSegment(segment);
+    m_Regions.push_back(std::move(region));
+}
+
+void CSObject::MoveLargestRegionFirst() {
+    if (m_Regions.size() < 2) return;
+    auto largest = m_Regions.begin();
+    for (auto it = m_Regions.begin(); it != m_Regions.end(); ++it)
+        if (it->GetArea() > largest->GetArea()) largest = it;
+    m_Regions.splice(m_Regions.begin(), m_Regions, largest);
+}
+
+void CSObject::MarkInnerRegions() {
+    for (CSRegion& r : m_Regions)
+        r.m_Inner = 0;
+    for (auto r = m_Regions.begin(); r != m_Regions.end(); ++r)
+        for (auto o = m_Regions.begin(); o != m_Regions.end(); ++o)
+            if (o != r && o->IsInside(*r, 0) != 0) {
+                r->m_Inner = 1;
+                break;
+            }
+    MoveLargestRegionFirst();
+    if (!m_Regions.empty()) m_Regions.front().m_Inner = 0;
+}
+
+namespace {
+
+// One tracing of a closed outline through the working segment graph.
+struct TraceResult {
+    CSegment chain;
+    std::vector<int> visited;
+};
+
+} // namespace
+
+int CSObject::CleanSegments() {
+    m_SavedRegions.clear();
+    m_Regions.clear();
+    if (m_Segments.empty()) return -1;
+    std::vector<CSegment> work = m_Segments;
+    const int count = static_cast<int>(work.size());
+
+    PruneSegments(work);
+
+    for (CSegment& seg : work) {
+        if (seg.m_Type != 2) continue;
+        if (!seg.m_HeadList.empty() || !seg.m_TailList.empty()) {
+            seg.m_Type = 3;
+            continue;
+        }
+        CSegment copy = seg;
+        copy.ResetAttributes();
+        copy.CleanSegment(1);
+        if (copy.GetCount() > 3) AddRegion(copy);
+    }
+
+    auto trace = [&](int start) {
+        TraceResult result;
+        m_VisitedPointsList.clear();
+        int current = start;
+        CPoint O = work[current].m_PointList.front().Pt();
+        CPoint Q = work[current].m_PointList.back().Pt();
+        m_VisitedPointsList.push_back(O);
+        // Each step walks a segment in one direction; there are at most two
+        // per segment before a walked pair comes round again.
+        int steps = 2 * count + 2;
+        while (!IsVisitedEdge(O, Q) && steps-- > 0) {
+            m_VisitedPointsList.push_back(Q);
+            result.chain.AddSegment(work[current]);
+            result.visited.push_back(current);
+
+            CSegment& cur = work[current];
+            int next = -1;
+            if (cur.m_TailList.size() == 1) {
+                next = cur.m_TailList.front().Index;
+            } else if (cur.m_PointList.size() >= 2) {
+                const CPoint before = SecondTail(cur).Pt();
+                const CPoint node = cur.m_PointList.back().Pt();
+                bool anyLeft = false;
+                std::vector<std::pair<int, double>> candidates;
+                std::vector<int> codes;
+                for (const SegmentLink& l : cur.m_TailList) {
+                    double angle = 0;
+                    const int code = GetIntersectionAngle(before, node, CPoint(l.X, l.Y), angle);
+                    candidates.emplace_back(l.Index, angle);
+                    codes.push_back(code);
+                    if (code < 0) anyLeft = true;
+                }
+                double best = anyLeft ? 0.0 : 180.0;
+                for (size_t k = 0; k < candidates.size(); ++k) {
+                    if (anyLeft) {
+                        if (codes[k] < 0 && candidates[k].second > best) {
+                            best = candidates[k].second;
+                            next = candidates[k].first;
+                        }
+                    } else if (candidates[k].second < best) {
+                        best = candidates[k].second;
+                        next = candidates[k].first;
+                    }
+                }
+            }
+            if (next < 0 || next >= count) next = current; // walk back along it
+            if (next == current || !Same(work[next].m_PointList.front(), work[current].m_PointList.back()))
+                ReverseSegment(work, next);
+            O = Q;
+            Q = work[next].m_PointList.back().Pt();
+            current = next;
+        }
+        return result;
+    };
+
+    // Each round takes its start segment (and every segment of the winning
+    // outline) out of the graph, so there are at most as many rounds as
+    // segments.
+    for (int round = 0; round <= count; ++round) {
+        int start = -1;
+        int firstType3 = -1;
+        int leastLeft = 0x7FFF;
+        int leastCentroidX = 0x7FFF;
+        for (int s = 0; s < count; ++s) {
+            if (work[s].m_Type != 3) continue;
+            if (firstType3 < 0) firstType3 = s;
+            const CRect box = work[s].GetBoundingRect();
+            if (box.left <= leastLeft) {
+                leastLeft = box.left;
+                const CPoint c = work[s].GetCentroid();
+                if (c.x < leastCentroidX) {
+                    leastCentroidX = c.x;
+                    start = s;
+                }
+            }
+        }
+        if (firstType3 < 0) break;
+        // Beyond the usual sheet no segment may beat the start values.
+        if (start < 0) start = firstType3;
+
+        const PPoint P0 = work[start].m_PointList.front();
+        TraceResult pass1 = trace(start);
+        if (Same(work[start].m_PointList.front(), P0)) ReverseSegment(work, start);
+        TraceResult pass2 = trace(start);
+
+        TraceResult& winner = pass2.chain.GetArea() > pass1.chain.GetArea() ? pass2 : pass1;
+        for (int v : winner.visited)
+            for (int s = 0; s < count; ++s)
+                if (s != v) work[s].RemoveConnection(v);
+        if (winner.chain.CleanSegment(1) > 3) AddRegion(winner.chain);
+        PruneSegments(work);
+    }
+
+    MarkInnerRegions();
+
+    if (!m_Regions.empty()) {
+        const CPendrixApp& app = GetPendrixApp();
+        m_Area = 0.0;
+        const double area = GetArea();
+        const double hullArea = GetConvexHull().GetArea();
+        const double least = std::min(hullArea * app.MinAreaQuof, area * app.MinArea);
+        for (auto it = m_Regions.end(); it != m_Regions.begin();) {
+            --it;
+            const double a = it->GetArea();
+            if (a < least) {
+                m_Area -= a;
+                it = m_Regions.erase(it);
+            }
+        }
+        for (CSRegion& r : m_Regions) {
+            r.UpdatePointArray();
+            r.SetPointMark(true);
+        }
+    }
+    SortRegionsByArea(m_Regions);
+    for (const CSRegion& r : m_Regions)
+        m_SavedRegions.push_back(r);
+    return static_cast<int>(m_Regions.size());
+}
