@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
+#include "support/StrokeSynth.h"
 
 namespace {
 
@@ -350,6 +352,91 @@ TEST_F(SuperSegmentsTest, NextLineAndDrawing) {
     EXPECT_TRUE(dc.Calls().empty());
     o.DrawLine(dc, second, 1);
     EXPECT_FALSE(dc.Calls().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Strokes drawn as one object, cut and linked by the segmentation, then the
+// outline lines as the object analysis makes them.
+class OutlinePipelineTest : public ::testing::Test {
+protected:
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    CPendrixDoc doc;
+    StrokeSynth synth{11};
+
+    CSObject* Draw(const std::vector<CStroke>& strokes) {
+        auto o = doc.NewObject();
+        for (const CStroke& raw : strokes) {
+            StrokePtr s = StrokeSynth::Finished(raw);
+            EXPECT_NE(s, nullptr);
+            if (s) o->AddElement(s);
+            synth.PauseWithinObject();
+        }
+        CSObject* object = doc.AddObject(std::move(o));
+        doc.AssessObject(object, -1);
+        object->CleanSegments();
+        object->m_Type = ObjUnclassified;
+        return object;
+    }
+};
+
+struct PipelineCase {
+    const char* name;
+    std::vector<std::vector<CPoint>> strokes;
+    size_t segments; // as cut by the segmentation
+    int answer;
+    std::vector<LineShape> lines; // longest first, ends within 6 units
+};
+
+TEST_F(OutlinePipelineTest, OutlineLinesOfDrawnStrokes) {
+    const std::vector<PipelineCase> cases = {
+        {"plus",
+         {{{100, -500}, {900, -500}}, {{500, -100}, {500, -900}}},
+         4,
+         2,
+         {{{100, -500}, {900, -500}, 800}, {{500, -100}, {500, -900}, 800}}},
+        {"T with the stem stopping 12 short of the bar",
+         {{{0, -500}, {1000, -500}}, {{500, -1000}, {500, -512}}},
+         3,
+         2,
+         {{{0, -500}, {1000, -500}, 1000}, {{500, -1000}, {500, -500}, 500}}},
+        {"two far strokes",
+         {{{100, -100}, {400, -100}}, {{100, -2000}, {900, -2000}}},
+         2,
+         2,
+         {{{100, -2000}, {900, -2000}, 800}, {{100, -100}, {400, -100}, 300}}},
+        {"aligned strokes 50 apart",
+         {{{100, -500}, {500, -500}}, {{550, -500}, {950, -500}}},
+         2,
+         1,
+         {{{100, -500}, {950, -500}, 850}}},
+    };
+    auto near = [](CPoint a, CPoint b) { return std::abs(a.x - b.x) <= 6 && std::abs(a.y - b.y) <= 6; };
+    for (const PipelineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CStroke> raw;
+        for (const auto& v : c.strokes)
+            raw.push_back(synth.Polyline(v));
+        CSObject* o = Draw(raw);
+        EXPECT_EQ(o->m_Segments.size(), c.segments);
+        EXPECT_EQ(o->GetOutlineLines(), c.answer);
+        ASSERT_EQ(o->m_OutlineLines.size(), c.lines.size());
+        auto it = o->m_OutlineLines.begin();
+        for (const LineShape& want : c.lines) {
+            CSLine& got = *it++;
+            const CPoint a = got.m_PointList.front().Pt();
+            const CPoint b = got.m_PointList.back().Pt();
+            EXPECT_TRUE((near(a, want.first) && near(b, want.last)) ||
+                        (near(a, want.last) && near(b, want.first)))
+                << a.x << "," << a.y << " - " << b.x << "," << b.y;
+            EXPECT_NEAR(got.GetLength(), want.length, 8.0);
+        }
+        synth.PauseBetweenObjects();
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
 } // namespace
