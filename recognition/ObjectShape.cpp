@@ -69,6 +69,11 @@ void CSObject::DrawConvexHull(Canvas& dc) {
     if (!m_ConvexHull.m_PointList.empty()) m_ConvexHull.Draw(dc, HullColor);
 }
 
+double CSObject::RecalcArea() {
+    m_Area = 0.0;
+    return GetArea();
+}
+
 int CSObject::FindTMBRs() {
     if (m_TMBR.Area != 0.0) return 0;
     if (m_Type != ObjLine && m_Type != ObjRegion) {
@@ -113,7 +118,7 @@ int CSObject::FindTMBRs() {
         m_TMBR = m_TMBRList.front();
     } else {
         CSElement hull;
-        hull.AppendSegment(m_ConvexHull);
+        hull.AppendSegment(GetConvexHull());
         m_TMBR = hull.GetTMBR();
     }
     return count;

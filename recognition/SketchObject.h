@@ -203,6 +203,8 @@ public:
 
     // ---- shape ----
     void DrawConvexHull(Canvas& dc);
+    // Clears the cached area and computes it again.
+    double RecalcArea();
     // The object's and its elements' tight rectangles; answers the number of
     // elements measured, 0 when nothing was done.
     int FindTMBRs();
