@@ -66,6 +66,7 @@ struct OutlineCase {
     std::vector<std::vector<CPoint>> pieces;
     int answer;
     std::vector<LineShape> lines; // longest first
+    double strokeLength = 0.0;    // 0: the pieces' total
 };
 
 class SuperSegmentsTest : public ::testing::Test {
@@ -80,6 +81,7 @@ protected:
         o.m_Segments = Graph(c.pieces);
         for (CSegment& s : o.m_Segments)
             o.m_Length += s.GetLength();
+        if (c.strokeLength > 0) o.m_Length = c.strokeLength;
         answer = o.GetOutlineLines();
         lines = o.m_OutlineLines;
     }
@@ -135,6 +137,13 @@ TEST_F(SuperSegmentsTest, OutlineLines) {
          {{{100, -500}, {600, -500}, {1100, -500}}, {{100, -3000}, {140, -3000}}},
          2,
          {{{100, -500}, {1100, -500}, 1000}}},
+        // The short flags are cleared again when the stroke length is below
+        // 60 percent of what the long pieces add up to.
+        {"a short piece kept when the strokes are much shorter than the pieces",
+         {{{100, -500}, {600, -500}, {1100, -500}}, {{100, -3000}, {103, -3000}}},
+         2,
+         {{{100, -500}, {1100, -500}, 1000}, {{100, -3000}, {103, -3000}, 3}},
+         100.0},
         {"one free segment", {{{100, -500}, {600, -500}}}, 1, {{{100, -500}, {600, -500}, 500}}},
     };
     for (const OutlineCase& c : cases) {
@@ -436,6 +445,26 @@ TEST_F(OutlinePipelineTest, OutlineLinesOfDrawnStrokes) {
         }
         synth.PauseBetweenObjects();
     }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(OutlinePipelineTest, InsideTheKernelBuffersOfALineObject) {
+    CSObject o;
+    o.m_Type = ObjLine;
+    EXPECT_EQ(o.IsInsideOutline(CPoint(300, -500), 0), 0); // no kernels: nothing inside
+    CSLine kernel;
+    kernel.AddPoint({100, -500});
+    kernel.AddPoint({900, -500});
+    kernel.SetPenSize(20);
+    kernel.BuildBuffer();
+    o.m_Kernels.push_back(std::move(kernel)); // a copy would leave the buffer behind
+    struct Case {
+        CPoint p;
+        int inside;
+    } cases[] = {{{300, -500}, 1}, {{300, -510}, 1}, {{300, -560}, 0}, {{1200, -500}, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(o.IsInsideOutline(c.p, 0), c.inside) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(o.m_BufferRegions.size(), 1u); // made once, on first use
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
