@@ -1,6 +1,7 @@
 #include "recognition/SuperSegments.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,44 @@ TEST_F(OutlinePipelineTest, InsideTheKernelBuffersOfALineObject) {
     for (const Case& c : cases)
         EXPECT_EQ(o.IsInsideOutline(c.p, 0), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_EQ(o.m_BufferRegions.size(), 1u); // made once, on first use
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(OutlinePipelineTest, RandomLatticeGraphsChainEverySegmentAtMostOnce) {
+    // Edges of a 5 x 5 lattice, 100 apart, each kept with probability 0.6,
+    // and short diagonal spikes at some nodes; seeded.
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::vector<CPoint>> pieces;
+        std::bernoulli_distribution keep(0.6);
+        std::bernoulli_distribution spike(0.2);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const CPoint p{100 + 100 * i, -100 - 100 * j};
+                if (i < 4 && keep(random)) pieces.push_back({p, {p.x + 50, p.y}, {p.x + 100, p.y}});
+                if (j < 4 && keep(random)) pieces.push_back({p, {p.x, p.y - 100}});
+                if (spike(random)) pieces.push_back({p, {p.x + 20, p.y - 20}});
+            }
+        if (pieces.empty()) continue;
+        std::vector<CSegment> segs = Graph(pieces);
+        double total = 0.0;
+        for (CSegment& s : segs)
+            total += s.GetLength();
+        const size_t count = segs.size();
+        const int n = GetSuperSegments(segs, nullptr);
+        ASSERT_EQ(n, static_cast<int>(segs.size()));
+        EXPECT_LE(segs.size(), count);
+        double joined = 0.0;
+        for (CSegment& s : segs) {
+            EXPECT_GE(s.GetCount(), 2);
+            joined += s.GetLength();
+        }
+        EXPECT_LE(joined, total + 1e-6) << "round " << round;
+        std::list<CSegment> list(segs.begin(), segs.end());
+        const int e = GetSuperSegments(list);
+        EXPECT_EQ(e, static_cast<int>(list.size()));
+        EXPECT_LE(list.size(), segs.size());
+    }
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
