@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include "document/PendrixApp.h"
@@ -265,37 +264,8 @@ CRect CSElement::GetBoundingRect() {
 }
 
 TMBRRecord CSElement::GetTMBR() {
-    TMBRRecord best;
-    if (m_PointList.size() < 2) return best;
-
-    const CRect r = GetBoundingRect();
-    const int64_t width = int64_t(r.right) - r.left;
-    const int64_t height = int64_t(r.bottom) - r.top;
-    best.Area = static_cast<double>(width * height);
-    best.Angle = 0;
-    best.Corners = {CPoint(r.left, r.top), CPoint(r.right, r.top), CPoint(r.right, r.bottom),
-                    CPoint(r.left, r.bottom)};
-    const int32_t my = static_cast<int32_t>((int64_t(r.top) + r.bottom) / 2);
-    const int32_t mx = static_cast<int32_t>((int64_t(r.left) + r.right) / 2);
-    if (width > height)
-        best.Midpoints = {CPoint(r.left, my), CPoint(r.right, my), CPoint(mx, r.top), CPoint(mx, r.bottom)};
-    else
-        best.Midpoints = {CPoint(mx, r.top), CPoint(mx, r.bottom), CPoint(r.left, my), CPoint(r.right, my)};
-
-    const double d = DegToRad(GetPendrixApp().RotDeltaAngle);
-    // A step of 0 or less (a hand-edited configuration) never reaches a right
-    // angle; only the start candidate is answered then.
-    int64_t n = 0;
-    if (d > 0) {
-        const double steps = std::trunc(Pi / (2 * d));
-        n = steps < double(std::numeric_limits<int32_t>::max()) ? static_cast<int64_t>(steps)
-                                                                : std::numeric_limits<int32_t>::max();
-    }
-    for (int64_t i = 1; i <= n; ++i) {
-        TMBRRecord rec;
-        if (GetRotateTMBR(m_PointList, static_cast<double>(i) * d, rec) && rec.Area < best.Area) best = rec;
-    }
-    return best;
+    if (m_PointList.size() < 2) return TMBRRecord();
+    return SearchTMBR(m_PointList, GetBoundingRect());
 }
 
 double CSElement::GetTMBRRatio() {
