@@ -93,14 +93,7 @@ int CSElement::Clean(int report) {
         }
         return static_cast<int>(m_PointList.size());
     }
-    PPointList kept;
-    for (const PPoint& p : m_PointList) {
-        if (kept.empty() || !SamePosition(p, kept.back()))
-            kept.push_back(p);
-        else if (p.Flag != kept.back().Flag)
-            kept.back().Flag = MergePointFlags(kept.back().Flag, p.Flag);
-    }
-    m_PointList.swap(kept);
+    MergeRepeatedPoints(m_PointList);
     if (m_PointList.size() >= 2) {
         m_Rect = CRect();
         return static_cast<int>(m_PointList.size());

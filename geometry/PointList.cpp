@@ -73,6 +73,17 @@ double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& ent
     return best;
 }
 
+void MergeRepeatedPoints(PPointList& list) {
+    PPointList kept;
+    for (const PPoint& p : list) {
+        if (kept.empty() || p.X != kept.back().X || p.Y != kept.back().Y)
+            kept.push_back(p);
+        else if (p.Flag != kept.back().Flag)
+            kept.back().Flag = MergePointFlags(kept.back().Flag, p.Flag);
+    }
+    list.swap(kept);
+}
+
 double GetArea(const PPointList& list) {
     if (list.empty()) {
         ShowMessage("Error in: CSegment::GetArea()!\nPointList is empty");

@@ -151,14 +151,7 @@ int CSegment::CleanSegment(int report) {
         return 1;
     }
 
-    PPointList kept;
-    for (const PPoint& p : m_PointList) {
-        if (kept.empty() || !SamePosition(p, kept.back()))
-            kept.push_back(p);
-        else if (p.Flag != kept.back().Flag)
-            kept.back().Flag = MergePointFlags(kept.back().Flag, p.Flag);
-    }
-    m_PointList.swap(kept);
+    MergeRepeatedPoints(m_PointList);
 
     if (m_PointList.size() == 1) {
         if (report) ShowMessage("Error in CSegment::CleanSegment()\n less than 2 points in this segment");

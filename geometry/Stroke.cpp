@@ -129,17 +129,7 @@ bool SamePosition(const PPoint& a, const PPoint& b) {
 void CStroke::RemoveDuplicatePoints() {
     if (m_PointList.size() < 3) return;
 
-    PPointList cleaned;
-    cleaned.push_back(m_PointList.front());
-    const PPoint* previous = &m_PointList.front();
-    for (auto it = std::next(m_PointList.begin()); it != m_PointList.end(); ++it) {
-        if (!SamePosition(*it, *previous))
-            cleaned.push_back(*it);
-        else if (it->Flag != cleaned.back().Flag)
-            cleaned.back().Flag = MergePointFlags(cleaned.back().Flag, it->Flag);
-        previous = &*it;
-    }
-    m_PointList.swap(cleaned);
+    MergeRepeatedPoints(m_PointList);
 
     if (m_PointList.size() == 3) {
         if (SamePosition(m_PointList.front(), m_PointList.back())) {
