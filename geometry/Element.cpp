@@ -23,12 +23,7 @@ bool SamePosition(const PPoint& a, CPoint b) {
 }
 
 PPoint PlainPoint(CPoint p, int32_t flag) {
-    PPoint q;
-    q.X = p.x;
-    q.Y = p.y;
-    q.PenSize = 0;
-    q.Flag = flag;
-    return q;
+    return MakePPoint(p, CTimeStamp(), 0, flag);
 }
 
 } // namespace

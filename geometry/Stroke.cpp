@@ -9,26 +9,12 @@
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
 
-namespace {
-
-PPoint PenPoint(CPoint at, const CTimeStamp& time, int penSize, int32_t flag) {
-    PPoint p;
-    p.X = at.x;
-    p.Y = at.y;
-    p.Time = time;
-    p.PenSize = penSize;
-    p.Flag = flag;
-    return p;
-}
-
-} // namespace
-
 CStroke::CStroke(CPoint startPoint, CPoint endPoint, const CTimeStamp& startTime, const CTimeStamp& endTime,
                  Color color, int penSize, int strokeNumber)
     : m_Kind(1), m_PenSize(penSize), m_StrokeNumber(strokeNumber), m_StartPoint(startPoint),
       m_EndPoint(endPoint), m_StartTime(startTime), m_EndTime(endTime), m_Color(color) {
-    m_PointList.push_back(PenPoint(startPoint, startTime, penSize, PF_NODE));
-    m_PointList.push_back(PenPoint(endPoint, endTime, penSize, 0));
+    m_PointList.push_back(MakePPoint(startPoint, startTime, penSize, PF_NODE));
+    m_PointList.push_back(MakePPoint(endPoint, endTime, penSize, 0));
     m_Rect = CRect(startPoint, endPoint).NormalizedCopy();
 }
 
@@ -91,7 +77,7 @@ void CStroke::SetPenSize(int penSize) {
 }
 
 void CStroke::AddPoint(CPoint point, int penSize, const CTimeStamp& time) {
-    m_PointList.push_back(PenPoint(point, time, penSize, 0));
+    m_PointList.push_back(MakePPoint(point, time, penSize, 0));
     if (point.x < m_Rect.left) m_Rect.left = point.x;
     if (point.y < m_Rect.top) m_Rect.top = point.y;
     if (point.x > m_Rect.right) m_Rect.right = point.x;
