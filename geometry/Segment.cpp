@@ -17,6 +17,23 @@ bool SamePosition(const PPoint& a, const PPoint& b) {
     return a.X == b.X && a.Y == b.Y;
 }
 
+// The point offset places into [first, last) (size points), the last one for
+// an offset past the end; {0, 0} with a message for no points or a negative
+// offset.
+template <class It>
+CPoint PointFromEnd(It first, It last, size_t size, int offset, const char* noPoints, const char* negative) {
+    if (first == last) {
+        ShowMessage(noPoints);
+        return {0, 0};
+    }
+    if (offset < 0) {
+        ShowMessage(negative);
+        return {0, 0};
+    }
+    if (static_cast<size_t>(offset) >= size) return std::prev(last)->Pt();
+    return std::next(first, offset)->Pt();
+}
+
 } // namespace
 
 CSegment::CSegment(const CSegment& other) {
@@ -75,31 +92,17 @@ void CSegment::Offset(CPoint offset) {
 }
 
 CPoint CSegment::GetHeadPoint(int offset) const {
-    if (m_PointList.empty()) {
-        ShowMessage("Error in: CSegment::GetHeadPoint(int offset)\nNo points in list");
-        return {0, 0};
-    }
-    if (offset < 0) {
-        ShowMessage(
-            "Error in: CSegment::GetHeadPoint(int offset)\nNo negative arguments allowed in function!");
-        return {0, 0};
-    }
-    if (static_cast<size_t>(offset) >= m_PointList.size()) return m_PointList.back().Pt();
-    return std::next(m_PointList.begin(), offset)->Pt();
+    return PointFromEnd(
+        m_PointList.begin(), m_PointList.end(), m_PointList.size(), offset,
+        "Error in: CSegment::GetHeadPoint(int offset)\nNo points in list",
+        "Error in: CSegment::GetHeadPoint(int offset)\nNo negative arguments allowed in function!");
 }
 
 CPoint CSegment::GetTailPoint(int offset) const {
-    if (m_PointList.empty()) {
-        ShowMessage("Error in: CSegment::GetTailPoint(int offset)\nNo points in list");
-        return {0, 0};
-    }
-    if (offset < 0) {
-        ShowMessage(
-            "Error in: CSegment::GetTailPoint(int offset)\nNo negative arguments allowed in function!");
-        return {0, 0};
-    }
-    if (static_cast<size_t>(offset) >= m_PointList.size()) return m_PointList.front().Pt();
-    return std::next(m_PointList.rbegin(), offset)->Pt();
+    return PointFromEnd(
+        m_PointList.rbegin(), m_PointList.rend(), m_PointList.size(), offset,
+        "Error in: CSegment::GetTailPoint(int offset)\nNo points in list",
+        "Error in: CSegment::GetTailPoint(int offset)\nNo negative arguments allowed in function!");
 }
 
 void CSegment::RemoveConnection(int index) {
