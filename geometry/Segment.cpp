@@ -201,6 +201,23 @@ void ReportEmpty(const char* where) {
 
 } // namespace
 
+namespace {
+
+// What was derived from the points and the links no longer holds once other
+// points are joined on.
+void ForgetJoinedState(CSegment& s) {
+    s.m_Rect = CRect();
+    s.m_Centroid = CPoint();
+    s.m_Length = 0;
+    s.m_Area = 0;
+    s.m_MinTime = CTimeStamp();
+    s.m_MaxTime = CTimeStamp();
+    s.m_HeadList.clear();
+    s.m_TailList.clear();
+}
+
+} // namespace
+
 void CSegment::AddSegment(const CSegment& other) {
     if (other.m_PointList.empty()) {
         ReportEmpty("AddSegment");
@@ -208,14 +225,7 @@ void CSegment::AddSegment(const CSegment& other) {
     }
     PPointList copy = other.m_PointList; // other may be this segment
     m_PointList.splice(m_PointList.end(), copy);
-    m_Rect = CRect();
-    m_Centroid = CPoint();
-    m_Length = 0;
-    m_Area = 0;
-    m_MinTime = CTimeStamp();
-    m_MaxTime = CTimeStamp();
-    m_HeadList.clear();
-    m_TailList.clear();
+    ForgetJoinedState(*this);
 }
 
 void CSegment::AddSegment(const CSegment* other) {
@@ -233,14 +243,7 @@ void CSegment::InsertBefore(const CSegment& other) {
     }
     PPointList copy = other.m_PointList;
     m_PointList.splice(m_PointList.begin(), copy);
-    m_Rect = CRect();
-    m_Centroid = CPoint();
-    m_Length = 0;
-    m_Area = 0;
-    m_MinTime = CTimeStamp();
-    m_MaxTime = CTimeStamp();
-    m_HeadList.clear();
-    m_TailList.clear();
+    ForgetJoinedState(*this);
 }
 
 CPoint CSegment::GetCentroid() {
