@@ -18,10 +18,15 @@ protected:
     void TearDown() override { GetPendrixApp().RestoreApplicationDefaults(); }
 };
 
-// The positions of the points of anything with a point list, in order.
-template <class Shape> std::vector<CPoint> PointsOf(const Shape& shape) {
+// The positions of the points of a list, in order.
+inline std::vector<CPoint> PositionsOf(const PPointList& list) {
     std::vector<CPoint> v;
-    for (const PPoint& p : shape.m_PointList)
+    for (const PPoint& p : list)
         v.push_back(p.Pt());
     return v;
+}
+
+// The positions of the points of anything with a point list, in order.
+template <class Shape> std::vector<CPoint> PointsOf(const Shape& shape) {
+    return PositionsOf(shape.m_PointList);
 }
