@@ -266,10 +266,10 @@ double CSElement::GetTMBRRatio() {
 
 double CSElement::GetAngularSum(int recompute) {
     if (m_PointList.size() <= 2) return 0;
+    if (m_DirChangeSum != 0 && !recompute) return m_AngularSum;
     const CPendrixApp& app = GetPendrixApp();
     PPointList thinned = m_PointList;
     SimplifyPointListWithTolerance(thinned, app.SmoothFactor);
-    if (m_DirChangeSum != 0 && !recompute) return m_AngularSum;
 
     m_DirChangeCount = 0;
     m_AbsDirChangeCount = 0;
