@@ -193,11 +193,7 @@ void CSLine::Draw(Canvas& dc, Color colour, int width, bool noSymbols) {
     if (!list.empty()) {
         const int size = GetPendrixApp().SymbolSize;
         if (!noSymbols) DrawCircle(dc, list.front().Pt(), width, colour, size);
-        std::vector<CPoint> pts;
-        pts.reserve(list.size());
-        for (const PPoint& p : list)
-            pts.push_back(p.Pt());
-        dc.Polyline(pts);
+        dc.Polyline(PointPositions(list));
         if (!noSymbols) DrawCross2(dc, list.back().Pt(), size, colour);
     }
     dc.SelectPen(old);

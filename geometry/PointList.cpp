@@ -73,6 +73,14 @@ double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& ent
     return best;
 }
 
+std::vector<CPoint> PointPositions(const PPointList& list) {
+    std::vector<CPoint> pts;
+    pts.reserve(list.size());
+    for (const PPoint& p : list)
+        pts.push_back(p.Pt());
+    return pts;
+}
+
 void MergeRepeatedPoints(PPointList& list) {
     PPointList kept;
     for (const PPoint& p : list) {

@@ -70,11 +70,7 @@ bool CSegment::Draw(Canvas& dc, Color color) {
     if (!m_PointList.empty()) {
         const int symbolSize = GetPendrixApp().SymbolSize;
         DrawCircle(dc, m_PointList.front().Pt(), 0, color, symbolSize);
-        std::vector<CPoint> pts;
-        pts.reserve(m_PointList.size());
-        for (const PPoint& p : m_PointList)
-            pts.push_back(p.Pt());
-        dc.Polyline(pts);
+        dc.Polyline(PointPositions(m_PointList));
         DrawCross2(dc, m_PointList.back().Pt(), symbolSize, color);
     }
     dc.SelectPen(old);

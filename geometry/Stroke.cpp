@@ -411,18 +411,6 @@ bool CStroke::IsInsidePolygon(std::span<const PtArray> polygon) const {
     return true;
 }
 
-namespace {
-
-std::vector<CPoint> PointsOf(const PPointList& list) {
-    std::vector<CPoint> pts;
-    pts.reserve(list.size());
-    for (const PPoint& p : list)
-        pts.push_back(p.Pt());
-    return pts;
-}
-
-} // namespace
-
 void CStroke::Draw(Canvas& dc) {
     Pen pen;
     // A refused pen abandons this drawing only; the next repaint tries again.
@@ -435,7 +423,7 @@ void CStroke::Draw(Canvas& dc) {
         dc.MoveTo(m_StartPoint);
         dc.LineTo(m_EndPoint);
     } else if (!m_PointList.empty()) {
-        dc.Polyline(PointsOf(m_PointList));
+        dc.Polyline(PointPositions(m_PointList));
     }
     dc.SelectPen(old);
 }
@@ -474,7 +462,7 @@ void CStroke::XORDraw(Canvas& dc, Color color, int width, int x, int y) {
     const bool havePen = dc.CreatePen(PenStyle::Solid, width, color, pen);
     if (!havePen) ShowMessage("Pen creation failed in CStroke::XORDraw!");
     const Pen old = havePen ? dc.SelectPen(pen) : dc.CurrentPen();
-    dc.Polyline(PointsOf(m_PointList));
+    dc.Polyline(PointPositions(m_PointList));
     const CPoint rubberEnd(x, y);
     if (rubberEnd != NoPoint) {
         dc.MoveTo(m_PointList.back().Pt());
