@@ -311,44 +311,36 @@ double CSElement::GetAngularSum(int recompute) {
     return m_AngularSum;
 }
 
-int CSElement::GetDirChangeCount(int recompute) {
+namespace {
+
+// One of the turning statistics GetAngularSum fills in: computed afresh when
+// recompute is set, else when it is still 0.
+template <class T> T TurningStatistic(CSElement& e, int recompute, const T& value) {
     if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_DirChangeCount == 0) {
-        GetAngularSum(0);
+        e.m_DirChangeSum = 0;
+        e.GetAngularSum(recompute);
+    } else if (value == 0) {
+        e.GetAngularSum(0);
     }
-    return m_DirChangeCount;
+    return value;
+}
+
+} // namespace
+
+int CSElement::GetDirChangeCount(int recompute) {
+    return TurningStatistic(*this, recompute, m_DirChangeCount);
 }
 
 int CSElement::GetAbsDirChangeCount(int recompute) {
-    if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_AbsDirChangeCount == 0) {
-        GetAngularSum(0);
-    }
-    return m_AbsDirChangeCount;
+    return TurningStatistic(*this, recompute, m_AbsDirChangeCount);
 }
 
 int CSElement::GetPerpAngleCount(int recompute) {
-    if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_PerpAngleCount == 0) {
-        GetAngularSum(0);
-    }
-    return m_PerpAngleCount;
+    return TurningStatistic(*this, recompute, m_PerpAngleCount);
 }
 
 double CSElement::GetDirChangeSum(int recompute) {
-    if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_DirChangeSum == 0) {
-        GetAngularSum(0);
-    }
-    return m_DirChangeSum;
+    return TurningStatistic(*this, recompute, m_DirChangeSum);
 }
 
 bool CSElement::IsContained(const PPointList& list) const {
