@@ -4,11 +4,11 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "relations/DelaunayMesh.h"
+#include "support/ConvexInput.h"
 
 namespace {
 
@@ -20,10 +20,6 @@ struct Input {
     std::vector<std::pair<CPoint2, CPoint2>> segs;
 };
 
-double Orient(const CPoint2& a, const CPoint2& b, const CPoint2& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
 const Input& TheInput() {
     static const Input input = [] {
         Input in;
@@ -32,27 +28,9 @@ const Input& TheInput() {
         std::vector<CPoint2> p;
         for (int i = 0; i < 200; ++i)
             p.push_back({u(rng), u(rng)});
-        std::sort(p.begin(), p.end(),
-                  [](const CPoint2& a, const CPoint2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-        std::vector<CPoint2> h(2 * p.size());
-        size_t k = 0;
-        for (size_t i = 0; i < p.size(); ++i) {
-            while (k >= 2 && Orient(h[k - 2], h[k - 1], p[i]) <= 0)
-                --k;
-            h[k++] = p[i];
-        }
-        for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-            while (k >= t && Orient(h[k - 2], h[k - 1], p[i - 1]) <= 0)
-                --k;
-            h[k++] = p[i - 1];
-        }
-        h.resize(k - 1);
+        const std::vector<CPoint2> h = ConvexHullOf<double>(p);
         in.hull = h;
-        auto inside = [&](const CPoint2& q) {
-            for (size_t i = 0; i < h.size(); ++i)
-                if (Orient(h[i], h[(i + 1) % h.size()], q) <= 0) return false;
-            return true;
-        };
+        auto inside = [&](const CPoint2& q) { return StrictlyInsideHull<double>(h, q); };
         std::uniform_real_distribution<double> d(-60.0, 60.0);
         while (in.segs.size() < 10000) {
             const CPoint2 a{u(rng), u(rng)};

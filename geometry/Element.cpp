@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include "document/PendrixApp.h"
@@ -24,12 +23,7 @@ bool SamePosition(const PPoint& a, CPoint b) {
 }
 
 PPoint PlainPoint(CPoint p, int32_t flag) {
-    PPoint q;
-    q.X = p.x;
-    q.Y = p.y;
-    q.PenSize = 0;
-    q.Flag = flag;
-    return q;
+    return MakePPoint(p, CTimeStamp(), 0, flag);
 }
 
 } // namespace
@@ -94,14 +88,7 @@ int CSElement::Clean(int report) {
         }
         return static_cast<int>(m_PointList.size());
     }
-    PPointList kept;
-    for (const PPoint& p : m_PointList) {
-        if (kept.empty() || !SamePosition(p, kept.back()))
-            kept.push_back(p);
-        else if (p.Flag != kept.back().Flag)
-            kept.back().Flag = MergePointFlags(kept.back().Flag, p.Flag);
-    }
-    m_PointList.swap(kept);
+    MergeRepeatedPoints(m_PointList);
     if (m_PointList.size() >= 2) {
         m_Rect = CRect();
         return static_cast<int>(m_PointList.size());
@@ -265,37 +252,8 @@ CRect CSElement::GetBoundingRect() {
 }
 
 TMBRRecord CSElement::GetTMBR() {
-    TMBRRecord best;
-    if (m_PointList.size() < 2) return best;
-
-    const CRect r = GetBoundingRect();
-    const int64_t width = int64_t(r.right) - r.left;
-    const int64_t height = int64_t(r.bottom) - r.top;
-    best.Area = static_cast<double>(width * height);
-    best.Angle = 0;
-    best.Corners = {CPoint(r.left, r.top), CPoint(r.right, r.top), CPoint(r.right, r.bottom),
-                    CPoint(r.left, r.bottom)};
-    const int32_t my = static_cast<int32_t>((int64_t(r.top) + r.bottom) / 2);
-    const int32_t mx = static_cast<int32_t>((int64_t(r.left) + r.right) / 2);
-    if (width > height)
-        best.Midpoints = {CPoint(r.left, my), CPoint(r.right, my), CPoint(mx, r.top), CPoint(mx, r.bottom)};
-    else
-        best.Midpoints = {CPoint(mx, r.top), CPoint(mx, r.bottom), CPoint(r.left, my), CPoint(r.right, my)};
-
-    const double d = DegToRad(GetPendrixApp().RotDeltaAngle);
-    // A step of 0 or less (a hand-edited configuration) never reaches a right
-    // angle; only the start candidate is answered then.
-    int64_t n = 0;
-    if (d > 0) {
-        const double steps = std::trunc(Pi / (2 * d));
-        n = steps < double(std::numeric_limits<int32_t>::max()) ? static_cast<int64_t>(steps)
-                                                                : std::numeric_limits<int32_t>::max();
-    }
-    for (int64_t i = 1; i <= n; ++i) {
-        TMBRRecord rec;
-        if (GetRotateTMBR(m_PointList, static_cast<double>(i) * d, rec) && rec.Area < best.Area) best = rec;
-    }
-    return best;
+    if (m_PointList.size() < 2) return TMBRRecord();
+    return SearchTMBR(m_PointList, GetBoundingRect());
 }
 
 double CSElement::GetTMBRRatio() {
@@ -308,10 +266,10 @@ double CSElement::GetTMBRRatio() {
 
 double CSElement::GetAngularSum(int recompute) {
     if (m_PointList.size() <= 2) return 0;
+    if (m_DirChangeSum != 0 && !recompute) return m_AngularSum;
     const CPendrixApp& app = GetPendrixApp();
     PPointList thinned = m_PointList;
     SimplifyPointListWithTolerance(thinned, app.SmoothFactor);
-    if (m_DirChangeSum != 0 && !recompute) return m_AngularSum;
 
     m_DirChangeCount = 0;
     m_AbsDirChangeCount = 0;
@@ -353,44 +311,36 @@ double CSElement::GetAngularSum(int recompute) {
     return m_AngularSum;
 }
 
-int CSElement::GetDirChangeCount(int recompute) {
+namespace {
+
+// One of the turning statistics GetAngularSum fills in: computed afresh when
+// recompute is set, else when it is still 0.
+template <class T> T TurningStatistic(CSElement& e, int recompute, const T& value) {
     if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_DirChangeCount == 0) {
-        GetAngularSum(0);
+        e.m_DirChangeSum = 0;
+        e.GetAngularSum(recompute);
+    } else if (value == 0) {
+        e.GetAngularSum(0);
     }
-    return m_DirChangeCount;
+    return value;
+}
+
+} // namespace
+
+int CSElement::GetDirChangeCount(int recompute) {
+    return TurningStatistic(*this, recompute, m_DirChangeCount);
 }
 
 int CSElement::GetAbsDirChangeCount(int recompute) {
-    if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_AbsDirChangeCount == 0) {
-        GetAngularSum(0);
-    }
-    return m_AbsDirChangeCount;
+    return TurningStatistic(*this, recompute, m_AbsDirChangeCount);
 }
 
 int CSElement::GetPerpAngleCount(int recompute) {
-    if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_PerpAngleCount == 0) {
-        GetAngularSum(0);
-    }
-    return m_PerpAngleCount;
+    return TurningStatistic(*this, recompute, m_PerpAngleCount);
 }
 
 double CSElement::GetDirChangeSum(int recompute) {
-    if (recompute) {
-        m_DirChangeSum = 0;
-        GetAngularSum(recompute);
-    } else if (m_DirChangeSum == 0) {
-        GetAngularSum(0);
-    }
-    return m_DirChangeSum;
+    return TurningStatistic(*this, recompute, m_DirChangeSum);
 }
 
 bool CSElement::IsContained(const PPointList& list) const {

@@ -18,16 +18,6 @@ namespace {
 
 constexpr int LineType = 1;
 
-PPoint PlainPoint(CPoint p) {
-    PPoint q;
-    q.X = p.x;
-    q.Y = p.y;
-    q.Time = ZeroTimeStamp;
-    q.PenSize = 0;
-    q.Flag = 0;
-    return q;
-}
-
 // Perpendicular probe from p along the normal of e against the edges of
 // partner. Answers true with the midpoint of p and the nearest accepted hit
 // (its half distance as pen size) and the record of that hit.
@@ -99,7 +89,7 @@ bool Probe(CPoint p, CPoint e, const PPointList& partner, double maxDistance, PP
     }
     if (!found) return false;
     const CPoint m = RoundSketchPoint(p.x + bestX / 2, p.y + bestY / 2);
-    mid = PlainPoint(m);
+    mid = MakePPoint(m, ZeroTimeStamp, 0, 0);
     mid.PenSize = static_cast<int32_t>(best) / 2;
     return true;
 }
@@ -203,11 +193,7 @@ void CSLine::Draw(Canvas& dc, Color colour, int width, bool noSymbols) {
     if (!list.empty()) {
         const int size = GetPendrixApp().SymbolSize;
         if (!noSymbols) DrawCircle(dc, list.front().Pt(), width, colour, size);
-        std::vector<CPoint> pts;
-        pts.reserve(list.size());
-        for (const PPoint& p : list)
-            pts.push_back(p.Pt());
-        dc.Polyline(pts);
+        dc.Polyline(PointPositions(list));
         if (!noSymbols) DrawCross2(dc, list.back().Pt(), size, colour);
     }
     dc.SelectPen(old);

@@ -20,3 +20,14 @@ int32_t MergePointFlags(int32_t kept, int32_t dropped)
     if ((f & PF_STROKESTART) && (f & PF_STROKEEND)) f &= ~PF_STROKESTART;
     return f;
 }
+
+PPoint MakePPoint(CPoint p, const CTimeStamp& time, int32_t penSize, int32_t flag)
+{
+    PPoint q;
+    q.X = p.x;
+    q.Y = p.y;
+    q.Time = time;
+    q.PenSize = penSize;
+    q.Flag = flag;
+    return q;
+}

@@ -40,6 +40,9 @@ void ResetPPoint(PPoint& p);
 // both without PF_REMOVE, and without PF_STROKESTART when PF_STROKEEND is set.
 int32_t MergePointFlags(int32_t kept, int32_t dropped);
 
+// The point at p with the given time, pen size and flag.
+PPoint MakePPoint(CPoint p, const CTimeStamp& time, int32_t penSize, int32_t flag);
+
 extern const std::string NoInterpretationText; // "No Interpretation assigned"
 extern const std::string NoLocationText;       // "No Location assigned"
 extern const std::string NoAnnotationText;     // "No Annotation"

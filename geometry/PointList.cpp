@@ -73,6 +73,25 @@ double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& ent
     return best;
 }
 
+std::vector<CPoint> PointPositions(const PPointList& list) {
+    std::vector<CPoint> pts;
+    pts.reserve(list.size());
+    for (const PPoint& p : list)
+        pts.push_back(p.Pt());
+    return pts;
+}
+
+void MergeRepeatedPoints(PPointList& list) {
+    PPointList kept;
+    for (const PPoint& p : list) {
+        if (kept.empty() || p.X != kept.back().X || p.Y != kept.back().Y)
+            kept.push_back(p);
+        else if (p.Flag != kept.back().Flag)
+            kept.back().Flag = MergePointFlags(kept.back().Flag, p.Flag);
+    }
+    list.swap(kept);
+}
+
 double GetArea(const PPointList& list) {
     if (list.empty()) {
         ShowMessage("Error in: CSegment::GetArea()!\nPointList is empty");

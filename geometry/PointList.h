@@ -29,6 +29,13 @@ int SimplifyPointListWithTolerance(PPointList& list, double tolerance);
 // reaches it. 0 when no entry lies between (index untouched).
 double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& entries, int& index);
 
+// The positions of the points, in order (for drawing them as a polyline).
+std::vector<CPoint> PointPositions(const PPointList& list);
+
+// Drops every point at the position of the point before it; a dropped
+// point's flag is merged into the one kept.
+void MergeRepeatedPoints(PPointList& list);
+
 // Signed shoelace area, the list closed for the purpose: positive for a
 // clockwise outline with y up. 0 with a message for an empty list.
 double GetArea(const PPointList& list);

@@ -218,13 +218,7 @@ int CSRegion::IsInside(const CSElement& element, int mode) {
 
 int CSRegion::IsPointInside(CPoint p, int mode) {
     CSegment segment;
-    PPoint q;
-    q.X = p.x;
-    q.Y = p.y;
-    q.Time = ZeroTimeStamp;
-    q.PenSize = 0;
-    q.Flag = 0;
-    segment.m_PointList.push_back(q);
+    segment.m_PointList.push_back(MakePPoint(p, ZeroTimeStamp, 0, 0));
     return IsInsideOutline(segment, mode);
 }
 

@@ -17,6 +17,23 @@ bool SamePosition(const PPoint& a, const PPoint& b) {
     return a.X == b.X && a.Y == b.Y;
 }
 
+// The point offset places into [first, last) (size points), the last one for
+// an offset past the end; {0, 0} with a message for no points or a negative
+// offset.
+template <class It>
+CPoint PointFromEnd(It first, It last, size_t size, int offset, const char* noPoints, const char* negative) {
+    if (first == last) {
+        ShowMessage(noPoints);
+        return {0, 0};
+    }
+    if (offset < 0) {
+        ShowMessage(negative);
+        return {0, 0};
+    }
+    if (static_cast<size_t>(offset) >= size) return std::prev(last)->Pt();
+    return std::next(first, offset)->Pt();
+}
+
 } // namespace
 
 CSegment::CSegment(const CSegment& other) {
@@ -53,11 +70,7 @@ bool CSegment::Draw(Canvas& dc, Color color) {
     if (!m_PointList.empty()) {
         const int symbolSize = GetPendrixApp().SymbolSize;
         DrawCircle(dc, m_PointList.front().Pt(), 0, color, symbolSize);
-        std::vector<CPoint> pts;
-        pts.reserve(m_PointList.size());
-        for (const PPoint& p : m_PointList)
-            pts.push_back(p.Pt());
-        dc.Polyline(pts);
+        dc.Polyline(PointPositions(m_PointList));
         DrawCross2(dc, m_PointList.back().Pt(), symbolSize, color);
     }
     dc.SelectPen(old);
@@ -75,31 +88,17 @@ void CSegment::Offset(CPoint offset) {
 }
 
 CPoint CSegment::GetHeadPoint(int offset) const {
-    if (m_PointList.empty()) {
-        ShowMessage("Error in: CSegment::GetHeadPoint(int offset)\nNo points in list");
-        return {0, 0};
-    }
-    if (offset < 0) {
-        ShowMessage(
-            "Error in: CSegment::GetHeadPoint(int offset)\nNo negative arguments allowed in function!");
-        return {0, 0};
-    }
-    if (static_cast<size_t>(offset) >= m_PointList.size()) return m_PointList.back().Pt();
-    return std::next(m_PointList.begin(), offset)->Pt();
+    return PointFromEnd(
+        m_PointList.begin(), m_PointList.end(), m_PointList.size(), offset,
+        "Error in: CSegment::GetHeadPoint(int offset)\nNo points in list",
+        "Error in: CSegment::GetHeadPoint(int offset)\nNo negative arguments allowed in function!");
 }
 
 CPoint CSegment::GetTailPoint(int offset) const {
-    if (m_PointList.empty()) {
-        ShowMessage("Error in: CSegment::GetTailPoint(int offset)\nNo points in list");
-        return {0, 0};
-    }
-    if (offset < 0) {
-        ShowMessage(
-            "Error in: CSegment::GetTailPoint(int offset)\nNo negative arguments allowed in function!");
-        return {0, 0};
-    }
-    if (static_cast<size_t>(offset) >= m_PointList.size()) return m_PointList.front().Pt();
-    return std::next(m_PointList.rbegin(), offset)->Pt();
+    return PointFromEnd(
+        m_PointList.rbegin(), m_PointList.rend(), m_PointList.size(), offset,
+        "Error in: CSegment::GetTailPoint(int offset)\nNo points in list",
+        "Error in: CSegment::GetTailPoint(int offset)\nNo negative arguments allowed in function!");
 }
 
 void CSegment::RemoveConnection(int index) {
@@ -151,14 +150,7 @@ int CSegment::CleanSegment(int report) {
         return 1;
     }
 
-    PPointList kept;
-    for (const PPoint& p : m_PointList) {
-        if (kept.empty() || !SamePosition(p, kept.back()))
-            kept.push_back(p);
-        else if (p.Flag != kept.back().Flag)
-            kept.back().Flag = MergePointFlags(kept.back().Flag, p.Flag);
-    }
-    m_PointList.swap(kept);
+    MergeRepeatedPoints(m_PointList);
 
     if (m_PointList.size() == 1) {
         if (report) ShowMessage("Error in CSegment::CleanSegment()\n less than 2 points in this segment");
@@ -205,6 +197,23 @@ void ReportEmpty(const char* where) {
 
 } // namespace
 
+namespace {
+
+// What was derived from the points and the links no longer holds once other
+// points are joined on.
+void ForgetJoinedState(CSegment& s) {
+    s.m_Rect = CRect();
+    s.m_Centroid = CPoint();
+    s.m_Length = 0;
+    s.m_Area = 0;
+    s.m_MinTime = CTimeStamp();
+    s.m_MaxTime = CTimeStamp();
+    s.m_HeadList.clear();
+    s.m_TailList.clear();
+}
+
+} // namespace
+
 void CSegment::AddSegment(const CSegment& other) {
     if (other.m_PointList.empty()) {
         ReportEmpty("AddSegment");
@@ -212,14 +221,7 @@ void CSegment::AddSegment(const CSegment& other) {
     }
     PPointList copy = other.m_PointList; // other may be this segment
     m_PointList.splice(m_PointList.end(), copy);
-    m_Rect = CRect();
-    m_Centroid = CPoint();
-    m_Length = 0;
-    m_Area = 0;
-    m_MinTime = CTimeStamp();
-    m_MaxTime = CTimeStamp();
-    m_HeadList.clear();
-    m_TailList.clear();
+    ForgetJoinedState(*this);
 }
 
 void CSegment::AddSegment(const CSegment* other) {
@@ -237,14 +239,7 @@ void CSegment::InsertBefore(const CSegment& other) {
     }
     PPointList copy = other.m_PointList;
     m_PointList.splice(m_PointList.begin(), copy);
-    m_Rect = CRect();
-    m_Centroid = CPoint();
-    m_Length = 0;
-    m_Area = 0;
-    m_MinTime = CTimeStamp();
-    m_MaxTime = CTimeStamp();
-    m_HeadList.clear();
-    m_TailList.clear();
+    ForgetJoinedState(*this);
 }
 
 CPoint CSegment::GetCentroid() {

@@ -13,20 +13,8 @@ CStroke::CStroke(CPoint startPoint, CPoint endPoint, const CTimeStamp& startTime
                  Color color, int penSize, int strokeNumber)
     : m_Kind(1), m_PenSize(penSize), m_StrokeNumber(strokeNumber), m_StartPoint(startPoint),
       m_EndPoint(endPoint), m_StartTime(startTime), m_EndTime(endTime), m_Color(color) {
-    PPoint a;
-    a.X = startPoint.x;
-    a.Y = startPoint.y;
-    a.Time = startTime;
-    a.PenSize = penSize;
-    a.Flag = PF_NODE;
-    PPoint b;
-    b.X = endPoint.x;
-    b.Y = endPoint.y;
-    b.Time = endTime;
-    b.PenSize = penSize;
-    b.Flag = 0;
-    m_PointList.push_back(a);
-    m_PointList.push_back(b);
+    m_PointList.push_back(MakePPoint(startPoint, startTime, penSize, PF_NODE));
+    m_PointList.push_back(MakePPoint(endPoint, endTime, penSize, 0));
     m_Rect = CRect(startPoint, endPoint).NormalizedCopy();
 }
 
@@ -89,13 +77,7 @@ void CStroke::SetPenSize(int penSize) {
 }
 
 void CStroke::AddPoint(CPoint point, int penSize, const CTimeStamp& time) {
-    PPoint p;
-    p.X = point.x;
-    p.Y = point.y;
-    p.Time = time;
-    p.PenSize = penSize;
-    p.Flag = 0;
-    m_PointList.push_back(p);
+    m_PointList.push_back(MakePPoint(point, time, penSize, 0));
     if (point.x < m_Rect.left) m_Rect.left = point.x;
     if (point.y < m_Rect.top) m_Rect.top = point.y;
     if (point.x > m_Rect.right) m_Rect.right = point.x;
@@ -129,17 +111,7 @@ bool SamePosition(const PPoint& a, const PPoint& b) {
 void CStroke::RemoveDuplicatePoints() {
     if (m_PointList.size() < 3) return;
 
-    PPointList cleaned;
-    cleaned.push_back(m_PointList.front());
-    const PPoint* previous = &m_PointList.front();
-    for (auto it = std::next(m_PointList.begin()); it != m_PointList.end(); ++it) {
-        if (!SamePosition(*it, *previous))
-            cleaned.push_back(*it);
-        else if (it->Flag != cleaned.back().Flag)
-            cleaned.back().Flag = MergePointFlags(cleaned.back().Flag, it->Flag);
-        previous = &*it;
-    }
-    m_PointList.swap(cleaned);
+    MergeRepeatedPoints(m_PointList);
 
     if (m_PointList.size() == 3) {
         if (SamePosition(m_PointList.front(), m_PointList.back())) {
@@ -439,18 +411,6 @@ bool CStroke::IsInsidePolygon(std::span<const PtArray> polygon) const {
     return true;
 }
 
-namespace {
-
-std::vector<CPoint> PointsOf(const PPointList& list) {
-    std::vector<CPoint> pts;
-    pts.reserve(list.size());
-    for (const PPoint& p : list)
-        pts.push_back(p.Pt());
-    return pts;
-}
-
-} // namespace
-
 void CStroke::Draw(Canvas& dc) {
     Pen pen;
     // A refused pen abandons this drawing only; the next repaint tries again.
@@ -463,7 +423,7 @@ void CStroke::Draw(Canvas& dc) {
         dc.MoveTo(m_StartPoint);
         dc.LineTo(m_EndPoint);
     } else if (!m_PointList.empty()) {
-        dc.Polyline(PointsOf(m_PointList));
+        dc.Polyline(PointPositions(m_PointList));
     }
     dc.SelectPen(old);
 }
@@ -502,7 +462,7 @@ void CStroke::XORDraw(Canvas& dc, Color color, int width, int x, int y) {
     const bool havePen = dc.CreatePen(PenStyle::Solid, width, color, pen);
     if (!havePen) ShowMessage("Pen creation failed in CStroke::XORDraw!");
     const Pen old = havePen ? dc.SelectPen(pen) : dc.CurrentPen();
-    dc.Polyline(PointsOf(m_PointList));
+    dc.Polyline(PointPositions(m_PointList));
     const CPoint rubberEnd(x, y);
     if (rubberEnd != NoPoint) {
         dc.MoveTo(m_PointList.back().Pt());

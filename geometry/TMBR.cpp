@@ -52,13 +52,8 @@ int GetRotateTMBR(const PPointList& list, double angle, TMBRRecord& record) {
     return 1;
 }
 
-TMBRRecord GetTMBR(const PPointList& list) {
-    if (list.size() < 2) return TMBRRecord();
-
-    CRect box;
-    GetBoundRect(box, list);
-    box.InflateRect(20, 20);
-    TMBRRecord best = RecordOfRect(box);
+TMBRRecord SearchTMBR(const PPointList& list, const CRect& start) {
+    TMBRRecord best = RecordOfRect(start);
 
     const double d = DegToRad(GetPendrixApp().RotDeltaAngle);
     // A step of 0 or less (a hand-edited configuration) would never reach a
@@ -74,4 +69,13 @@ TMBRRecord GetTMBR(const PPointList& list) {
         if (GetRotateTMBR(list, static_cast<double>(i) * d, rec) && rec.Area < best.Area) best = rec;
     }
     return best;
+}
+
+TMBRRecord GetTMBR(const PPointList& list) {
+    if (list.size() < 2) return TMBRRecord();
+
+    CRect box;
+    GetBoundRect(box, list);
+    box.InflateRect(20, 20);
+    return SearchTMBR(list, box);
 }

@@ -23,6 +23,10 @@ struct TMBRRecord {
 // record. 1 on success; 0 with a message for an empty list.
 int GetRotateTMBR(const PPointList& list, double angle, TMBRRecord& record);
 
+// The smallest of the axis-parallel candidate start (angle 0) and
+// GetRotateTMBR of list at every step of RotDeltaAngle up to a right angle.
+TMBRRecord SearchTMBR(const PPointList& list, const CRect& start);
+
 // The smallest of an axis-parallel start candidate (the bounding rectangle
 // inflated by 20) and GetRotateTMBR at every step of RotDeltaAngle up to a
 // right angle. A record of zeros for fewer than two points.

@@ -394,6 +394,17 @@ void CDelaunayMesh::CompleteDelaunay() {
 // ---------------------------------------------------------------------------
 // Point location
 
+namespace {
+
+// The edge leaving whichever end of e lies at x (the origin first); null when neither does.
+CEdge* EdgeFromCoincidentEnd(const CPoint2& x, CEdge* e) {
+    if (PointsCoincide(x, *e->Org(), Tol)) return e;
+    if (PointsCoincide(x, *e->Dest(), Tol)) return e->Sym();
+    return nullptr;
+}
+
+} // namespace
+
 CEdge* CDelaunayMesh::NearestTriangleEdge(const CPoint2& x, CEdge* e) {
     CEdge* ln = e->Lnext();
     CEdge* lp = e->Lprev();
@@ -411,12 +422,8 @@ CEdge* CDelaunayMesh::Locate(const CPoint2& x) {
     CEdge* answer = nullptr;
     for (int count = 1;; ++count) {
         if (count > limit) return BruteForceLocate(x);
-        if (PointsCoincide(x, *e->Org(), Tol)) {
-            answer = e;
-            break;
-        }
-        if (PointsCoincide(x, *e->Dest(), Tol)) {
-            answer = e->Sym();
+        if (CEdge* end = EdgeFromCoincidentEnd(x, e)) {
+            answer = end;
             break;
         }
         if (RightOf(x, e)) e = e->Sym();
@@ -461,12 +468,8 @@ CEdge* CDelaunayMesh::BruteForceLocate(const CPoint2& x) {
     CEdge* answer = nullptr;
     for (CRingLink* l = m_Ring.m_Next; l != &m_Ring; l = l->m_Next) {
         CEdge* e = static_cast<CQuadEdge*>(l)->Edge();
-        if (PointsCoincide(x, *e->Org(), Tol)) {
-            answer = e;
-            break;
-        }
-        if (PointsCoincide(x, *e->Dest(), Tol)) {
-            answer = e->Sym();
+        if (CEdge* end = EdgeFromCoincidentEnd(x, e)) {
+            answer = end;
             break;
         }
         if (RightOf(x, e)) e = e->Sym();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/ConvexHull.h"
+#include "support/GeometryTestSupport.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ PPointList MakeList(const std::vector<CPoint>& pts) {
         list.push_back(p);
     }
     return list;
-}
-
-std::vector<CPoint> Coords(const PPointList& list) {
-    std::vector<CPoint> v;
-    for (const PPoint& p : list)
-        v.push_back(p.Pt());
-    return v;
 }
 
 TEST(ComputeConvexHull, Cases) {
@@ -64,8 +58,8 @@ TEST(ComputeConvexHull, Cases) {
         PPointList input = MakeList(c.in);
         PPointList output = MakeList({{99, 99}});
         EXPECT_EQ(ComputeConvexHull(input, output), static_cast<int>(c.hull.size())) << c.name;
-        EXPECT_EQ(Coords(output), c.hull) << c.name;
-        EXPECT_EQ(Coords(input), c.inputAfter) << c.name;
+        EXPECT_EQ(PositionsOf(output), c.hull) << c.name;
+        EXPECT_EQ(PositionsOf(input), c.inputAfter) << c.name;
     }
 }
 

@@ -14,14 +14,11 @@
 #include "geometry/ElementHelpers.h"
 #include "geometry/Segment.h"
 #include "platform/Messages.h"
+#include "support/GeometryTestSupport.h"
 
 namespace {
 
-class ElementTest : public ::testing::Test {
-protected:
-    void SetUp() override { GetPendrixApp().RestoreApplicationDefaults(); }
-    void TearDown() override { GetPendrixApp().RestoreApplicationDefaults(); }
-};
+class ElementTest : public AppDefaultsTest {};
 
 // Stands in for the region element: its orientation and polygon copy.
 class RegionStandIn : public CSElement {
@@ -53,13 +50,6 @@ Element MakeElement(const std::vector<CPoint>& pts, int type = -1, std::vector<i
         ++i;
     }
     return e;
-}
-
-std::vector<CPoint> PointsOf(const CSElement& e) {
-    std::vector<CPoint> v;
-    for (const PPoint& p : e.m_PointList)
-        v.push_back(p.Pt());
-    return v;
 }
 
 const std::vector<CPoint> ClosedSquare{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}; // clockwise, y up

@@ -14,8 +14,6 @@
 //   ring by ring (the sum of the areas enclosed by all outlines).
 #include <gtest/gtest.h>
 
-#include <geos_c.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "geometry/GeoPolygon.h"
+#include "support/GeosOracle.h"
 
 namespace {
 
@@ -31,22 +30,8 @@ struct IntPt {
     int x, y;
 };
 
-class Geos {
+class Geos : public GeosContext {
 public:
-    Geos() : m_Ctx(GEOS_init_r()) {}
-    ~Geos() { GEOS_finish_r(m_Ctx); }
-    Geos(const Geos&) = delete;
-    Geos& operator=(const Geos&) = delete;
-
-    struct Deleter {
-        GEOSContextHandle_t ctx;
-        void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(ctx, g); }
-    };
-    using Geom = std::unique_ptr<GEOSGeometry, Deleter>;
-
-    GEOSContextHandle_t Ctx() const { return m_Ctx; }
-    Geom Wrap(GEOSGeometry* g) const { return Geom(g, Deleter{m_Ctx}); }
-
     Geom Polygon(const std::vector<IntPt>& ring) const {
         const unsigned n = static_cast<unsigned>(ring.size());
         GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_Ctx, n + 1, 2);
@@ -54,17 +39,6 @@ public:
             GEOSCoordSeq_setXY_r(m_Ctx, seq, i, ring[i % n].x, ring[i % n].y);
         GEOSGeometry* shell = GEOSGeom_createLinearRing_r(m_Ctx, seq);
         return Wrap(GEOSGeom_createPolygon_r(m_Ctx, shell, nullptr, 0));
-    }
-    Geom Point(double x, double y) const { return Wrap(GEOSGeom_createPointFromXY_r(m_Ctx, x, y)); }
-    double Area(const GEOSGeometry* g) const {
-        double a = 0;
-        GEOSArea_r(m_Ctx, g, &a);
-        return a;
-    }
-    double Distance(const GEOSGeometry* a, const GEOSGeometry* b) const {
-        double d = 0;
-        GEOSDistance_r(m_Ctx, a, b, &d);
-        return d;
     }
 
     // Polygonal pieces and their holes.
@@ -96,9 +70,6 @@ public:
         }
         return sum;
     }
-
-private:
-    GEOSContextHandle_t m_Ctx;
 };
 
 // Star-shaped around (cx, cy): sorted distinct angles with random radii give

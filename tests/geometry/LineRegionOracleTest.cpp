@@ -15,8 +15,6 @@
 //   flat-capped buffer.
 #include <gtest/gtest.h>
 
-#include <geos_c.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,24 +26,12 @@
 #include "geometry/Line.h"
 #include "geometry/Region.h"
 #include "platform/Clock.h"
+#include "support/GeosOracle.h"
 
 namespace {
 
-class Geos {
+class Geos : public GeosContext {
 public:
-    Geos() : m_Ctx(GEOS_init_r()) {}
-    ~Geos() { GEOS_finish_r(m_Ctx); }
-    Geos(const Geos&) = delete;
-    Geos& operator=(const Geos&) = delete;
-
-    struct Deleter {
-        GEOSContextHandle_t ctx;
-        void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(ctx, g); }
-    };
-    using Geom = std::unique_ptr<GEOSGeometry, Deleter>;
-
-    Geom Wrap(GEOSGeometry* g) const { return Geom(g, Deleter{m_Ctx}); }
-
     // Closed ring (the first point repeated at the end).
     Geom Polygon(const std::vector<CPoint>& ring) const {
         const unsigned n = static_cast<unsigned>(ring.size());
@@ -61,7 +47,6 @@ public:
             GEOSCoordSeq_setXY_r(m_Ctx, seq, i, pts[i].x, pts[i].y);
         return Wrap(GEOSGeom_createLineString_r(m_Ctx, seq));
     }
-    Geom Point(double x, double y) const { return Wrap(GEOSGeom_createPointFromXY_r(m_Ctx, x, y)); }
     Geom Intersection(const GEOSGeometry* a, const GEOSGeometry* b) const {
         return Wrap(GEOSIntersection_r(m_Ctx, a, b));
     }
@@ -73,20 +58,10 @@ public:
         return Wrap(GEOSBufferWithStyle_r(m_Ctx, line, width, 8, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 5.0));
     }
     bool IsValid(const GEOSGeometry* g) const { return GEOSisValid_r(m_Ctx, g) == 1; }
-    double Area(const GEOSGeometry* g) const {
-        double a = 0;
-        GEOSArea_r(m_Ctx, g, &a);
-        return a;
-    }
     double Length(const GEOSGeometry* g) const {
         double l = 0;
         GEOSLength_r(m_Ctx, g, &l);
         return l;
-    }
-    double Distance(const GEOSGeometry* a, const GEOSGeometry* b) const {
-        double d = 0;
-        GEOSDistance_r(m_Ctx, a, b, &d);
-        return d;
     }
     int Pieces(const GEOSGeometry* g) const {
         int pieces = 0;
@@ -96,9 +71,6 @@ public:
         }
         return pieces;
     }
-
-private:
-    GEOSContextHandle_t m_Ctx;
 };
 
 // Star-shaped around (cx, cy), closed; sorted distinct angles keep it simple

@@ -10,17 +10,14 @@
 #include "geometry/Line.h"
 #include "geometry/Region.h"
 #include "platform/Messages.h"
+#include "support/GeometryTestSupport.h"
 
 namespace {
 
 using Op = RecordingCanvas::Op;
 using Pts = std::vector<CPoint>;
 
-class LineTest : public ::testing::Test {
-protected:
-    void SetUp() override { GetPendrixApp().RestoreApplicationDefaults(); }
-    void TearDown() override { GetPendrixApp().RestoreApplicationDefaults(); }
-};
+class LineTest : public AppDefaultsTest {};
 
 CSLine MakeLine(const Pts& pts, int penSize = 0) {
     CSLine l;
@@ -34,15 +31,6 @@ CSLine MakeLine(const Pts& pts, int penSize = 0) {
     return l;
 }
 
-Pts PointsOf(const PPointList& list) {
-    Pts v;
-    for (const PPoint& p : list)
-        v.push_back(p.Pt());
-    return v;
-}
-Pts PointsOf(const CSElement& e) {
-    return PointsOf(e.m_PointList);
-}
 Pts PointsOf(const CPointList& list) {
     return Pts(list.begin(), list.end());
 }

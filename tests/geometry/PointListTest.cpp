@@ -7,6 +7,7 @@
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
+#include "support/GeometryTestSupport.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ PPointList MakeList(const std::vector<CPoint>& pts) {
     for (const CPoint& c : pts)
         list.push_back(P(c.x, c.y));
     return list;
-}
-
-std::vector<CPoint> Coords(const PPointList& list) {
-    std::vector<CPoint> v;
-    for (const PPoint& p : list)
-        v.push_back(p.Pt());
-    return v;
 }
 
 // Restores the settings a test changes.
@@ -83,7 +77,7 @@ TEST(SimplifyPointList, KnownAnswers) {
         for (int k : c.nodes)
             std::next(list.begin(), k)->Flag = PF_NODE;
         EXPECT_EQ(SimplifyPointList(list, c.mode), static_cast<int>(c.out.size())) << c.name;
-        EXPECT_EQ(Coords(list), c.out) << c.name;
+        EXPECT_EQ(PositionsOf(list), c.out) << c.name;
     }
 }
 
@@ -93,7 +87,7 @@ TEST(SimplifyPointList, RemoveMarksAreKeptAndOtherFieldsSurvive) {
         list.push_back(P(i * 10, 0, i == 2 ? PF_REMOVE : 0));
     list.begin()->PenSize = 7;
     EXPECT_EQ(SimplifyPointList(list, 1), 3);
-    EXPECT_EQ(Coords(list), (std::vector<CPoint>{{0, 0}, {20, 0}, {50, 0}}));
+    EXPECT_EQ(PositionsOf(list), (std::vector<CPoint>{{0, 0}, {20, 0}, {50, 0}}));
     EXPECT_EQ(list.front().PenSize, 7);
     EXPECT_EQ(std::next(list.begin())->Flag, PF_REMOVE);
 }
@@ -132,7 +126,7 @@ TEST(SimplifyPointList, RemovedPointsLieWithinToleranceOfTheirChord) {
             list.push_back(P(x, y));
             list.back().PenSize = i; // identifies the point after thinning
         }
-        const std::vector<CPoint> before = Coords(list);
+        const std::vector<CPoint> before = PositionsOf(list);
         const double tol = (Rand15() % 50) / 10.0;
         SimplifyPointListWithTolerance(list, tol);
         std::vector<int> kept;
@@ -187,7 +181,7 @@ TEST(GetArea, SignFollowsOrientation) {
     for (const auto& c : cases) {
         PPointList list = MakeList(c.pts);
         EXPECT_EQ(GetArea(list), c.area);
-        EXPECT_EQ(Coords(list), c.pts);
+        EXPECT_EQ(PositionsOf(list), c.pts);
     }
     ScopedMessageCapture capture;
     EXPECT_EQ(GetArea(PPointList()), 0.0);
@@ -310,7 +304,7 @@ TEST(AddVertexNeighbours, InsertsPointsNextToVertices) {
     list.front().PenSize = 4;
     list.front().Flag = PF_NODE;
     EXPECT_EQ(AddVertexNeighbours(list), 5);
-    EXPECT_EQ(Coords(list), (std::vector<CPoint>{{0, 0}, {1, 0}, {9, 0}, {10, 0}, {10, 1}}));
+    EXPECT_EQ(PositionsOf(list), (std::vector<CPoint>{{0, 0}, {1, 0}, {9, 0}, {10, 0}, {10, 1}}));
     EXPECT_EQ(std::next(list.begin())->PenSize, 4);
     EXPECT_EQ(std::next(list.begin(), 2)->Flag, PF_NODE);
 
@@ -347,7 +341,7 @@ TEST(InsertPointSorted, AfterTheLastPointBeforeIt) {
     for (const auto& c : cases) {
         PPointList list = MakeList(c.list);
         InsertPointSorted(list, P(c.point.x, c.point.y));
-        EXPECT_EQ(Coords(list), c.out) << c.name;
+        EXPECT_EQ(PositionsOf(list), c.out) << c.name;
     }
 }
 
@@ -364,7 +358,7 @@ TEST(SortPointList, StableAlongTheDirection) {
     for (const auto& c : cases) {
         PPointList list = MakeList(c.in);
         SortPointList(c.from, c.to, list);
-        EXPECT_EQ(Coords(list), c.out);
+        EXPECT_EQ(PositionsOf(list), c.out);
         CPointList plain(c.in.begin(), c.in.end());
         SortPointList(c.from, c.to, plain);
         EXPECT_EQ(std::vector<CPoint>(plain.begin(), plain.end()), c.out);
@@ -374,7 +368,7 @@ TEST(SortPointList, StableAlongTheDirection) {
     SortPointList({0, 0}, {1, 1}, one);
     PPointList two = MakeList({{1, 1}, {0, 0}});
     SortPointList({0, 0}, {0, 0}, two);
-    EXPECT_EQ(Coords(two), (std::vector<CPoint>{{1, 1}, {0, 0}}));
+    EXPECT_EQ(PositionsOf(two), (std::vector<CPoint>{{1, 1}, {0, 0}}));
     EXPECT_EQ(capture.Texts(),
               (std::vector<std::string>{"Error in SortPointList!", "Error in SortPointList!"}));
 }

@@ -10,16 +10,13 @@
 #include "document/PendrixApp.h"
 #include "geometry/Segment.h"
 #include "platform/Messages.h"
+#include "support/GeometryTestSupport.h"
 
 namespace {
 
 using Op = RecordingCanvas::Op;
 
-class SegmentTest : public ::testing::Test {
-protected:
-    void SetUp() override { GetPendrixApp().RestoreApplicationDefaults(); }
-    void TearDown() override { GetPendrixApp().RestoreApplicationDefaults(); }
-};
+class SegmentTest : public AppDefaultsTest {};
 
 CSegment MakeSegment(const std::vector<CPoint>& pts, std::vector<int32_t> flags = {}) {
     CSegment s;
@@ -33,13 +30,6 @@ CSegment MakeSegment(const std::vector<CPoint>& pts, std::vector<int32_t> flags 
         ++i;
     }
     return s;
-}
-
-std::vector<CPoint> PointsOf(const CSegment& s) {
-    std::vector<CPoint> v;
-    for (const PPoint& p : s.m_PointList)
-        v.push_back(p.Pt());
-    return v;
 }
 
 TEST_F(SegmentTest, DefaultsAndCopiesDropTheJoinedAndShortMarks) {

@@ -9,16 +9,13 @@
 #include "document/PendrixApp.h"
 #include "geometry/Stroke.h"
 #include "platform/Messages.h"
+#include "support/GeometryTestSupport.h"
 
 namespace {
 
 using Op = RecordingCanvas::Op;
 
-class StrokeTest : public ::testing::Test {
-protected:
-    void SetUp() override { GetPendrixApp().RestoreApplicationDefaults(); }
-    void TearDown() override { GetPendrixApp().RestoreApplicationDefaults(); }
-};
+class StrokeTest : public AppDefaultsTest {};
 
 CStroke MakeStroke(const std::vector<CPoint>& pts, std::vector<int32_t> flags = {}) {
     CStroke s;
@@ -30,13 +27,6 @@ CStroke MakeStroke(const std::vector<CPoint>& pts, std::vector<int32_t> flags = 
         ++i;
     }
     return s;
-}
-
-std::vector<CPoint> PointsOf(const CStroke& s) {
-    std::vector<CPoint> v;
-    for (const PPoint& p : s.m_PointList)
-        v.push_back(p.Pt());
-    return v;
 }
 
 std::vector<int32_t> FlagsOf(const CStroke& s) {

@@ -8,12 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "geometry/TextHelpers.h"
 #include "platform/Messages.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -321,21 +322,16 @@ TEST(RemoveControlChars, DropsControlAndHighBytes) {
 class GetFileTypeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = fs::temp_directory_path() /
-                (std::string("pendrix_filetype_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Temp.emplace(CurrentTestFolderName("pendrix_filetype_"));
+        m_Dir = m_Temp->Path();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
-    }
+    void TearDown() override { m_Temp.reset(); }
     std::string Make(const std::string& name) {
         fs::path p = m_Dir / name;
         std::ofstream(p) << "x";
         return p.string();
     }
+    std::optional<TempFolder> m_Temp;
     fs::path m_Dir;
 };
 

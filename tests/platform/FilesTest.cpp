@@ -2,11 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,19 +16,14 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = fs::temp_directory_path() /
-                (std::string("pendrix_files_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Temp.emplace(CurrentTestFolderName("pendrix_files_"));
+        m_Dir = m_Temp->Path();
         m_Folder = m_Dir.string() + "/";
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
-    }
+    void TearDown() override { m_Temp.reset(); }
     void Touch(const std::string& name) { std::ofstream(m_Dir / name) << "x"; }
 
+    std::optional<TempFolder> m_Temp;
     fs::path m_Dir;
     std::string m_Folder;
 };

@@ -21,6 +21,7 @@
 
 #include "platform/Messages.h"
 #include "relations/DelaunayMesh.h"
+#include "support/ConvexInput.h"
 
 namespace {
 
@@ -101,28 +102,6 @@ EdgeSet CgalEdges(const std::vector<CPoint2>& hull, const std::vector<Seg>& segs
     return s;
 }
 
-std::vector<CPoint2> ConvexHull(std::vector<CPoint2> p) {
-    auto orient = [](const CPoint2& a, const CPoint2& b, const CPoint2& c) {
-        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    };
-    std::sort(p.begin(), p.end(),
-              [](const CPoint2& a, const CPoint2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<CPoint2> h(2 * p.size());
-    size_t k = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && orient(h[k - 2], h[k - 1], p[i]) <= 0)
-            --k;
-        h[k++] = p[i];
-    }
-    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && orient(h[k - 2], h[k - 1], p[i - 1]) <= 0)
-            --k;
-        h[k++] = p[i - 1];
-    }
-    h.resize(k - 1);
-    return h;
-}
-
 struct CgalCase {
     unsigned seed;
     int segments;
@@ -141,7 +120,7 @@ TEST_P(DelaunayCgal, SameEdgeSet) {
     std::vector<CPoint2> cloud;
     for (int i = 0; i < 40; ++i)
         cloud.push_back(point());
-    const std::vector<CPoint2> hull = ConvexHull(cloud);
+    const std::vector<CPoint2> hull = ConvexHullOf<double>(cloud);
     auto inside = [&](const CPoint2& p) {
         for (size_t i = 0; i < hull.size(); ++i) {
             const CPoint2 &a = hull[i], &b = hull[(i + 1) % hull.size()];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "support/ConvexInput.h"
 
 namespace {
 
@@ -476,25 +477,6 @@ TEST(DelaunayMesh, ConcavePolygon) {
 // ---------------------------------------------------------------------------
 // Seeded random inputs
 
-std::vector<CPoint2> ConvexHull(std::vector<CPoint2> p) {
-    std::sort(p.begin(), p.end(),
-              [](const CPoint2& a, const CPoint2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<CPoint2> h(2 * p.size());
-    size_t k = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && Orient(h[k - 2], h[k - 1], p[i]) <= 0)
-            --k;
-        h[k++] = p[i];
-    }
-    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && Orient(h[k - 2], h[k - 1], p[i - 1]) <= 0)
-            --k;
-        h[k++] = p[i - 1];
-    }
-    h.resize(k - 1);
-    return h;
-}
-
 struct RandomCase {
     unsigned seed;
     int segments;
@@ -512,15 +494,11 @@ TEST_P(DelaunayRandom, InvariantsHold) {
     std::vector<CPoint2> cloud;
     for (int i = 0; i < 30; ++i)
         cloud.push_back({coord(u(rng)), coord(u(rng))});
-    const std::vector<CPoint2> hull = ConvexHull(cloud);
+    const std::vector<CPoint2> hull = ConvexHullOf<long double>(cloud);
     MeshPtr mesh = Make(hull);
     ASSERT_TRUE(mesh);
 
-    auto inside = [&](const CPoint2& p) {
-        for (size_t i = 0; i < hull.size(); ++i)
-            if (Orient(hull[i], hull[(i + 1) % hull.size()], p) <= 0) return false;
-        return true;
-    };
+    auto inside = [&](const CPoint2& p) { return StrictlyInsideHull<long double>(hull, p); };
     std::vector<Seg> segs;
     ScopedMessageCapture messages;
     while (static_cast<int>(segs.size()) < c.segments) {
