@@ -150,6 +150,11 @@ int CSObject::BuildKernels() {
             const int ab = a->IsParallel(*b, work);
             const int ba = b->IsParallel(*a, work);
             if (ab + ba > 0) paired[i] = paired[j] = 1;
+            // Extending a centre line from aligned ends can repeat its first
+            // point; the repeat would read as a reversal when the kernel is
+            // checked for sharp turns and cost the whole centre line.
+            for (CSLine& piece : work)
+                piece.Clean(0);
             m_Kernels.splice(m_Kernels.end(), work);
         }
     }

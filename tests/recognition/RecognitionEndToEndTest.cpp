@@ -34,7 +34,7 @@ struct EndToEndCase {
     bool autoDetectText;
     std::function<std::vector<CStroke>(StrokeSynth&)> draw;
     int type;
-    std::function<void(CSObject&)> check;
+    std::function<void(CSObject&, CPendrixDoc&)> check;
 };
 
 const EndToEndCase Cases[] = {
@@ -44,7 +44,7 @@ const EndToEndCase Cases[] = {
              s.Polyline({{1100, -1100}, {1700, -1100}, {1700, -1500}, {1100, -1500}, {1100, -1108}})};
      },
      ObjRegion,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_Regions.size(), 1u);
          EXPECT_NEAR(o.GetArea(), 600.0 * 400.0, 0.03 * 600.0 * 400.0);
      }},
@@ -61,7 +61,7 @@ const EndToEndCase Cases[] = {
          return out;
      },
      ObjRegion,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_Regions.size(), 1u);
          EXPECT_NEAR(o.GetArea(), 600.0 * 400.0, 0.03 * 600.0 * 400.0);
      }},
@@ -70,7 +70,7 @@ const EndToEndCase Cases[] = {
          return std::vector<CStroke>{s.Circle({1500, -1500}, 300)};
      },
      ObjRegion,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_Regions.size(), 1u);
          const auto [longer, shorter] = Sides(o.m_TMBR);
          EXPECT_NEAR(longer / shorter, 1.0, 0.05);
@@ -87,7 +87,7 @@ const EndToEndCase Cases[] = {
          return std::vector<CStroke>{s.Line({1100, -1100}, {1900, -1300})};
      },
      ObjLine,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_Kernels.size(), 1u);
          EXPECT_NEAR(o.m_Kernels.front().GetLength(), std::hypot(800.0, 200.0), 5.0);
          EXPECT_EQ(o.m_Kernels.front().m_PointList.front().PenSize, 8);
@@ -101,7 +101,7 @@ const EndToEndCase Cases[] = {
          return out;
      },
      ObjLine,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_OutlineLines.size(), 2u);
          ASSERT_EQ(o.m_Kernels.size(), 1u);
          const CSLine& k = o.m_Kernels.front();
@@ -120,7 +120,7 @@ const EndToEndCase Cases[] = {
          return out;
      },
      ObjLine,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          // Each stroke runs straight on through the crossing.
          ASSERT_EQ(o.m_OutlineLines.size(), 2u);
          for (CSLine& l : o.m_OutlineLines)
@@ -135,7 +135,7 @@ const EndToEndCase Cases[] = {
          return out;
      },
      ObjLine,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          // The bar continues through the node; the stem is a line of its own.
          ASSERT_EQ(o.m_OutlineLines.size(), 2u);
          auto it = o.m_OutlineLines.begin();
@@ -153,7 +153,7 @@ const EndToEndCase Cases[] = {
          return out;
      },
      ObjRegion,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_Regions.size(), 1u);
          EXPECT_GT(o.GetArea(), 0.0);
      }},
@@ -167,25 +167,32 @@ const EndToEndCase Cases[] = {
          return out;
      },
      ObjText,
-     [](CSObject& o) {
-         EXPECT_EQ(o.m_Color, TextObjectColor);
+     [](CSObject& o, CPendrixDoc& doc) {
+         // Counted as text and not analysed further.
+         EXPECT_EQ(doc.m_TextCount, 1);
+         EXPECT_EQ(o.m_PrevType, ObjUnclassified);
          EXPECT_TRUE(o.m_Regions.empty());
+         EXPECT_TRUE(o.m_Kernels.empty());
      }},
     {"square with a short tail", false,
      [](StrokeSynth& s) {
-         return std::vector<CStroke>{s.Polyline(
-             {{1100, -1100}, {1500, -1100}, {1500, -1500}, {1100, -1500}, {1100, -1100}, {1070, -1070}})};
+         std::vector<CStroke> out;
+         out.push_back(s.Rectangle({1100, -1100}, {1500, -1500}));
+         s.PauseWithinObject();
+         out.push_back(s.Line({1500, -1100}, {1530, -1070}));
+         return out;
      },
      ObjRegion,
-     [](CSObject& o) {
+     [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_Regions.size(), 1u);
          EXPECT_NEAR(o.GetArea(), 400.0 * 400.0, 0.03 * 400.0 * 400.0);
          // The tail is pruned from the region and from the outline lines.
+         ASSERT_EQ(o.m_OutlineLines.size(), 1u);
+         EXPECT_NEAR(o.m_OutlineLines.front().GetLength(), 1600.0, 5.0);
          for (const PPoint& p : o.m_Regions.front().m_PointList)
-             EXPECT_GE(p.X, 1095);
-         for (const CSLine& l : o.m_OutlineLines)
-             for (const PPoint& p : l.m_PointList)
-                 EXPECT_GE(p.X, 1095);
+             EXPECT_LE(p.X, 1505);
+         for (const PPoint& p : o.m_OutlineLines.front().m_PointList)
+             EXPECT_LE(p.X, 1505);
      }},
 };
 
@@ -215,7 +222,7 @@ TEST(RecognitionEndToEndTest, PenInputBecomesAnalysedObjects) {
         EXPECT_EQ(drawn->m_NeedsAssessment, 0);
 
         EXPECT_EQ(drawn->m_Type, c.type);
-        c.check(*drawn);
+        c.check(*drawn, doc);
         for (const std::string& t : messages.Texts())
             ADD_FAILURE() << "message: " << t;
         doc.AttachViews(nullptr);
