@@ -166,10 +166,14 @@ void CSObject::CleanUpConnections() {
         seg.m_Joined = 0;
 
     // A segment that runs along another one with the same ends, or inside
-    // it, is drawn twice: the copy goes.
+    // it, is drawn twice: the copy goes. A segment that has gone retires
+    // nothing, so of two identical segments one stays: otherwise a line
+    // drawn twice would vanish, and with it, as its last segments, the
+    // object's strokes.
     const int count = static_cast<int>(m_Segments.size());
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < count; ++j) {
+            if (m_Segments[i].m_Type == Retired) break;
             if (i == j || m_Segments[j].m_Type == Retired) continue;
             if (m_Segments[i].CompareSegment(m_Segments[j]) != 0) m_Segments[j].m_Type = Retired;
         }

@@ -182,3 +182,48 @@ void CSObject::InvalidateObject(IDocumentViews* window, bool erase) const {
 void CSObject::InvalidateObjectNoErase(IDocumentViews* view) const {
     InvalidateObject(view, false);
 }
+
+namespace {
+
+// The rectangle of text written at p, its top-left corner (y up).
+CRect TextRect(Canvas& dc, CPoint p, const std::string& text) {
+    const CSize extent = dc.GetTextExtent(text);
+    return CRect(p.x, p.y, p.x + extent.cx, p.y - extent.cy);
+}
+
+} // namespace
+
+void CSObject::InvalidateAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont,
+                                    const std::string& text) {
+    if (m_Annotations.empty()) return;
+    const std::string& shown = text.empty() ? m_Annotation : text;
+    const Font old = dc.SelectFont(labelFont);
+    const CRect rect = TextRect(dc, GetLabelPoint(1), shown);
+    if (window) window->InvalidateLogicalRect(rect, 0, true);
+    dc.SelectFont(old);
+}
+
+void CSObject::InvalidateCurrentAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont) {
+    InvalidateAnnotation(dc, window, labelFont, std::string());
+}
+
+void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display) {
+    const Font old = dc.SelectFont(display.LabelFont);
+    std::vector<CRect> rects;
+    if (display.ShowDebugInfo && (m_Flags & SketchLevelFlag)) {
+        rects.push_back(TextRect(dc, display.SketchAnnotationPos, m_Annotation));
+    } else if (display.ShowDebugInfo && (code == LabelsAll || code == LabelAddress)) {
+        // The address label ends at the left label point.
+        const CPoint p = GetLabelPoint(2);
+        const CSize extent = dc.GetTextExtent("MMMMMM");
+        rects.push_back(CRect(p.x - extent.cx, p.y, p.x, p.y - extent.cy));
+    }
+    if (display.ShowAnnotations && (code == LabelsAll || code == LabelAnnotation) && !m_Annotations.empty())
+        rects.push_back(TextRect(dc, GetLabelPoint(1), m_Annotation));
+    if (display.ShowObjectInfo && (code == LabelsAll || code == LabelType) && m_Type != ObjUnclassified)
+        rects.push_back(TextRect(dc, GetLabelPoint(3), "MMMMMMMM"));
+    if (view)
+        for (const CRect& r : rects)
+            view->InvalidateLogicalRect(r, 0, false);
+    dc.SelectFont(old);
+}

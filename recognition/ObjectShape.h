@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "platform/Canvas.h"
+#include "platform/Types.h"
+
 // ShapeFlags
 enum : int {
     ShapeBox = 0x01,
@@ -24,3 +27,17 @@ inline constexpr const char* NoShapeText = "No Shape assigned";
 std::string GetShapeString(int flags);
 // The bits of every shape name that occurs in the text (0 for an empty text).
 int GetShapeFlags(const std::string& text);
+
+// What the repaint of an object's labels needs of the sketch view that shows
+// them: its label font and display switches, and where it writes the
+// sketch's own annotation (in logical units).
+struct LabelDisplay {
+    Font LabelFont;
+    bool ShowDebugInfo = false;
+    bool ShowAnnotations = false;
+    bool ShowObjectInfo = false;
+    CPoint SketchAnnotationPos;
+};
+
+// Which labels InvalidateLabels repaints.
+enum : int { LabelsAll = 0, LabelAddress = 1, LabelAnnotation = 2, LabelType = 3 };

@@ -28,6 +28,7 @@
 
 class CPendrixDoc;
 class IDocumentViews;
+struct LabelDisplay;
 class CSObject;
 class CSRelation;
 
@@ -216,6 +217,13 @@ public:
     // Repaint requests for the object's rectangle, widened by 3 pixels.
     void InvalidateObject(IDocumentViews* window, bool erase) const;
     void InvalidateObjectNoErase(IDocumentViews* view) const;
+    // The rectangle of an annotation written below the object (an empty
+    // text stands for the current annotation), repainted with erasing.
+    void InvalidateAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont,
+                              const std::string& text);
+    void InvalidateCurrentAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont);
+    // The rectangles of the labels the code names, repainted without erasing.
+    void InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display);
 
     // ---- members ----
     int m_Type = ObjUnclassified;

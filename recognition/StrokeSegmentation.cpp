@@ -121,7 +121,6 @@ private:
 
     PPointList NS;
     PPointList::iterator m_ACopy; // A's copy in NS
-    bool m_FirstEdge = false;
     bool m_SEndHit = false; // a crossing fell on an end of an edge of S
     int m_EdgeIndex = 0;    // of (A, B) in S, from 1
     EndRecords m_Records;

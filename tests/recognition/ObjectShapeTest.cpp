@@ -317,4 +317,64 @@ TEST_F(ObjectShapeTest, InvalidateObject) {
     EXPECT_FALSE(views.invalidated[1].erase);
 }
 
+TEST_F(ObjectShapeTest, LabelRepaintAreas) {
+    FakeViews views;
+    CSObject* o = Draw({synth.Line({200, -100}, {500, -300})});
+    o->m_Type = ObjLine;
+    RecordingCanvas dc;
+    Font label;
+    label.height = 40; // the recording canvas measures 20 x 40 a character
+    const CPoint below = o->GetLabelPoint(1);
+    const CPoint left = o->GetLabelPoint(2);
+    const CPoint right = o->GetLabelPoint(3);
+
+    // Without annotations there is nothing to repaint.
+    o->InvalidateCurrentAnnotation(dc, &views, label);
+    EXPECT_TRUE(views.invalidated.empty());
+    o->AddAnnotation("Town hall");
+    o->InvalidateCurrentAnnotation(dc, &views, label);
+    o->InvalidateAnnotation(dc, &views, label, "Hall");
+    ASSERT_EQ(views.invalidated.size(), 2u);
+    EXPECT_EQ(views.invalidated[0].rect, CRect(below.x, below.y, below.x + 180, below.y - 40));
+    EXPECT_EQ(views.invalidated[1].rect, CRect(below.x, below.y, below.x + 80, below.y - 40));
+    EXPECT_TRUE(views.invalidated[0].erase);
+    EXPECT_EQ(dc.CurrentPen(), Pen());
+
+    const CRect address(left.x - 120, left.y, left.x, left.y - 40);
+    const CRect annotation(below.x, below.y, below.x + 180, below.y - 40);
+    const CRect type(right.x, right.y, right.x + 160, right.y - 40);
+    struct Case {
+        int code;
+        bool debug, annotations, info;
+        std::vector<CRect> rects;
+    };
+    const std::vector<Case> cases = {
+        {LabelsAll, true, true, true, {address, annotation, type}},
+        {LabelsAll, false, false, false, {}},
+        {LabelAddress, true, true, true, {address}},
+        {LabelAnnotation, true, true, true, {annotation}},
+        {LabelType, true, true, true, {type}},
+        {LabelType, true, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        views.invalidated.clear();
+        LabelDisplay display{label, c.debug, c.annotations, c.info, {}};
+        o->InvalidateLabels(dc, c.code, &views, display);
+        std::vector<CRect> got;
+        for (const auto& i : views.invalidated) {
+            got.push_back(i.rect);
+            EXPECT_FALSE(i.erase);
+        }
+        EXPECT_EQ(got, c.rects) << c.code;
+    }
+    // The sketch's own object writes its annotation where the view says.
+    CSObject& sketch = doc.m_SketchLevelObject;
+    sketch.m_Annotation = "Plan";
+    views.invalidated.clear();
+    sketch.InvalidateLabels(dc, LabelsAll, &views, LabelDisplay{label, true, false, false, {300, -200}});
+    ASSERT_EQ(views.invalidated.size(), 1u);
+    EXPECT_EQ(views.invalidated[0].rect, CRect(300, -200, 380, -240));
+    EXPECT_EQ(dc.CallsOf(RecordingCanvas::Op::SelectFont).back().font, Font());
+}
+
 } // namespace

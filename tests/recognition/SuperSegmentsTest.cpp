@@ -1,6 +1,7 @@
 #include "recognition/SuperSegments.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct OutlineCase {
     std::vector<std::vector<CPoint>> pieces;
     int answer;
     std::vector<LineShape> lines; // longest first
+    double strokeLength = 0.0;    // 0: the pieces' total
 };
 
 class SuperSegmentsTest : public ::testing::Test {
@@ -80,6 +82,7 @@ protected:
         o.m_Segments = Graph(c.pieces);
         for (CSegment& s : o.m_Segments)
             o.m_Length += s.GetLength();
+        if (c.strokeLength > 0) o.m_Length = c.strokeLength;
         answer = o.GetOutlineLines();
         lines = o.m_OutlineLines;
     }
@@ -135,6 +138,13 @@ TEST_F(SuperSegmentsTest, OutlineLines) {
          {{{100, -500}, {600, -500}, {1100, -500}}, {{100, -3000}, {140, -3000}}},
          2,
          {{{100, -500}, {1100, -500}, 1000}}},
+        // The short flags are cleared again when the stroke length is below
+        // 60 percent of what the long pieces add up to.
+        {"a short piece kept when the strokes are much shorter than the pieces",
+         {{{100, -500}, {600, -500}, {1100, -500}}, {{100, -3000}, {103, -3000}}},
+         2,
+         {{{100, -500}, {1100, -500}, 1000}, {{100, -3000}, {103, -3000}, 3}},
+         100.0},
         {"one free segment", {{{100, -500}, {600, -500}}}, 1, {{{100, -500}, {600, -500}, 500}}},
     };
     for (const OutlineCase& c : cases) {
@@ -435,6 +445,64 @@ TEST_F(OutlinePipelineTest, OutlineLinesOfDrawnStrokes) {
             EXPECT_NEAR(got.GetLength(), want.length, 8.0);
         }
         synth.PauseBetweenObjects();
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(OutlinePipelineTest, InsideTheKernelBuffersOfALineObject) {
+    CSObject o;
+    o.m_Type = ObjLine;
+    EXPECT_EQ(o.IsInsideOutline(CPoint(300, -500), 0), 0); // no kernels: nothing inside
+    CSLine kernel;
+    kernel.AddPoint({100, -500});
+    kernel.AddPoint({900, -500});
+    kernel.SetPenSize(20);
+    kernel.BuildBuffer();
+    o.m_Kernels.push_back(std::move(kernel)); // a copy would leave the buffer behind
+    struct Case {
+        CPoint p;
+        int inside;
+    } cases[] = {{{300, -500}, 1}, {{300, -510}, 1}, {{300, -560}, 0}, {{1200, -500}, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(o.IsInsideOutline(c.p, 0), c.inside) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(o.m_BufferRegions.size(), 1u); // made once, on first use
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(OutlinePipelineTest, RandomLatticeGraphsChainEverySegmentAtMostOnce) {
+    // Edges of a 5 x 5 lattice, 100 apart, each kept with probability 0.6,
+    // and short diagonal spikes at some nodes; seeded.
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::vector<CPoint>> pieces;
+        std::bernoulli_distribution keep(0.6);
+        std::bernoulli_distribution spike(0.2);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const CPoint p{100 + 100 * i, -100 - 100 * j};
+                if (i < 4 && keep(random)) pieces.push_back({p, {p.x + 50, p.y}, {p.x + 100, p.y}});
+                if (j < 4 && keep(random)) pieces.push_back({p, {p.x, p.y - 100}});
+                if (spike(random)) pieces.push_back({p, {p.x + 20, p.y - 20}});
+            }
+        if (pieces.empty()) continue;
+        std::vector<CSegment> segs = Graph(pieces);
+        double total = 0.0;
+        for (CSegment& s : segs)
+            total += s.GetLength();
+        const size_t count = segs.size();
+        const int n = GetSuperSegments(segs, nullptr);
+        ASSERT_EQ(n, static_cast<int>(segs.size()));
+        EXPECT_LE(segs.size(), count);
+        double joined = 0.0;
+        for (CSegment& s : segs) {
+            EXPECT_GE(s.GetCount(), 2);
+            joined += s.GetLength();
+        }
+        EXPECT_LE(joined, total + 1e-6) << "round " << round;
+        std::list<CSegment> list(segs.begin(), segs.end());
+        const int e = GetSuperSegments(list);
+        EXPECT_EQ(e, static_cast<int>(list.size()));
+        EXPECT_LE(list.size(), segs.size());
     }
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
