@@ -194,6 +194,23 @@ const EndToEndCase Cases[] = {
          for (const PPoint& p : o.m_OutlineLines.front().m_PointList)
              EXPECT_LE(p.X, 1505);
      }},
+    {"square in one stroke crossing over at its last corner", false,
+     [](StrokeSynth& s) {
+         return std::vector<CStroke>{
+             s.Polyline({{1070, -1100}, {1500, -1100}, {1500, -1500}, {1100, -1500}, {1100, -1070}})};
+     },
+     ObjRegion,
+     [](CSObject& o, CPendrixDoc&) {
+         // Both 30-unit ends beyond the crossing are pruned.
+         ASSERT_EQ(o.m_Regions.size(), 1u);
+         EXPECT_NEAR(o.GetArea(), 400.0 * 400.0, 0.03 * 400.0 * 400.0);
+         ASSERT_EQ(o.m_OutlineLines.size(), 1u);
+         EXPECT_NEAR(o.m_OutlineLines.front().GetLength(), 1600.0, 5.0);
+         for (const PPoint& p : o.m_OutlineLines.front().m_PointList) {
+             EXPECT_GE(p.X, 1095);
+             EXPECT_LE(p.Y, -1095);
+         }
+     }},
 };
 
 TEST(RecognitionEndToEndTest, PenInputBecomesAnalysedObjects) {
