@@ -155,7 +155,9 @@ const EndToEndCase Cases[] = {
      ObjRegion,
      [](CSObject& o, CPendrixDoc&) {
          ASSERT_EQ(o.m_Regions.size(), 1u);
-         EXPECT_GT(o.GetArea(), 0.0);
+         // The parallelogram the five strokes span: 160 across, 130 high.
+         EXPECT_NEAR(o.m_Regions.front().GetArea(), 160.0 * 130.0, 0.05 * 160.0 * 130.0);
+         EXPECT_NEAR(o.GetArea(), 160.0 * 130.0, 0.05 * 160.0 * 130.0);
      }},
     {"zig-zag handwriting", true,
      [](StrokeSynth& s) {
