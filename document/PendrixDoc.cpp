@@ -7,7 +7,9 @@
 #include "document/PendrixApp.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "recognition/ObjectAnalysis.h"
 #include "recognition/StrokeAnalyser.h"
+#include "recognition/TextDetection.h"
 
 bool PrepareFreehandStroke(CStroke& stroke) {
     stroke.RemoveDuplicatePoints();
@@ -441,10 +443,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
         return;
     }
-    if (GetPendrixApp().AutoDetectText && hint != 8 && hint != 32) {
-        // Text detection decides here, once it is part of the program,
-        // whether the object becomes text.
-    }
+    if (GetPendrixApp().AutoDetectText && hint != 8 && hint != 32) TextDetection(this, GetActiveView(), object);
     if (object->m_Type == ObjText) {
         object->ResetAnalysis(ObjText);
         object->m_Annotations.clear();
@@ -457,8 +456,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
     object->ComputeStrokeSegments(m_ObjectList, this, 0);
     m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
     object->m_Segmented = 0;
-    // The object analysis (type, outline, kernels, shape) follows here once
-    // it is part of the program.
+    AnalyzeObject(object);
 }
 
 void CPendrixDoc::ResetRepresentation() {
@@ -697,9 +695,7 @@ void CPendrixDoc::OnRedoButton() {
     object->AddElement(stroke);
     CSObject* current = AddObject(std::move(object));
     InvalidateObject(current, true);
-    if (GetPendrixApp().AutoDetectText) {
-        // Text detection runs here once it is part of the program.
-    }
+    if (GetPendrixApp().AutoDetectText) TextDetection(this, GetActiveView(), current);
     if (current->m_Type == ObjText)
         AssociateText(current);
     else

@@ -304,6 +304,37 @@ public:
     std::list<CSObject*> m_RelatedObjects;
     CSegment m_ConvexHull;
 
+    // ---- object analysis and type (ObjectAnalysis.cpp) ----
+    // One outline line through a hull point: the line and the place of the
+    // point after the matching one.
+    struct LinePlace {
+        CSLine* Line = nullptr;
+        PPointList::iterator Position;
+    };
+    // The object's type; decided (line, region, hatch) only while it is -1.
+    int DetermineType();
+    // 1 when the strokes are drawn side by side as a hatch, else 0.
+    int DetectHatch();
+    // One region round the hatch; the object becomes a region.
+    void MakeHatchRegion();
+    // Hull, kernels, buffers, area, length and tight rectangles afresh; 1 for
+    // line and region objects, else 0 (nothing done).
+    int UpdateShape();
+    // The outline lines through point (at most 10); answers their number.
+    int FindLinesAtPoint(CPoint point, std::vector<LinePlace>& places);
+    // The line both lists name (the shortest of several), or null.
+    CSLine* PickCommonLine(const std::vector<LinePlace>& a, const std::vector<LinePlace>& b);
+    // Appends the line's points between p and q to the region.
+    void AppendLinePiece(const LinePlace& line, CPoint p, CPoint q, CSRegion& region);
+
+    // ---- kernels (Kernels.cpp) ----
+    // The kernels of a line object with outline lines; answers their number.
+    int BuildKernels();
+    // A non-region object's regions become its kernels' buffer regions.
+    void MakeRegionsFromLines();
+    void DrawKernels(Canvas& dc, Color color, int width, int flag);
+    void DrawKernelBuffers(Canvas& dc);
+
 private:
     void TakeOver(const CSObject& other);
     void AfterStrokeChange();

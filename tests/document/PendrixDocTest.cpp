@@ -444,7 +444,8 @@ TEST_F(PendrixDocTest, AssessingNeverMakesTextWithDetectionOff) {
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
     for (int hint : {-1, 8, 32}) {
         doc.AssessObject(a, hint);
-        EXPECT_EQ(a->m_Type, ObjUnclassified);
+        // Analysed instead: a single straight stroke is a line.
+        EXPECT_EQ(a->m_Type, ObjLine);
         EXPECT_EQ(a->m_Simplified, 1);
     }
     // A text object is reset as text and linked, nothing more.
