@@ -91,11 +91,10 @@ TEST(ShapeTextTest, FlagsAndTexts) {
 
 TEST_F(ObjectShapeTest, DrawnCircleHasASquareTightRectangle) {
     CSObject* o = Draw({synth.Circle({1500, -1500}, 300)});
+    // Assessing runs the whole analysis: the circle becomes a region whose
+    // tight rectangle is found on the way.
     doc.AssessObject(o, -1);
-    ASSERT_EQ(o->CleanSegments(), 1);
-    o->m_Type = ObjRegion;
-    o->GetConvexHull();
-    EXPECT_EQ(o->FindTMBRs(), 1);
+    ASSERT_EQ(o->m_Type, ObjRegion);
     ASSERT_EQ(o->m_TMBRList.size(), 1u);
     EXPECT_EQ(o->m_TMBR, o->m_TMBRList.front());
     const double a = AxisA(o->m_TMBR);
