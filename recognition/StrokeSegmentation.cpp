@@ -478,14 +478,16 @@ int CStroke::CloseToInterSect(int flag) {
         return 1;
     }
     const double limit = GetPendrixApp().MinNodeDistThis;
-    // The walk leaves out both ends: they are always nodes.
+    // The walk leaves out both ends: they are always nodes. The path only
+    // grows, so once it has reached the limit only the search for a node
+    // is left.
     auto walk = [&](auto begin, auto end) -> int {
         if (begin == end) return -1;
         double path = 0;
         auto previous = begin;
         for (auto it = std::next(begin); it != end; ++it) {
             if (std::next(it) == end) break; // the other end
-            path += ::GetDistance(*previous, *it);
+            if (path < limit) path += ::GetDistance(*previous, *it);
             if (it->Flag & PF_NODE) return path < limit ? 1 : 0;
             previous = it;
         }

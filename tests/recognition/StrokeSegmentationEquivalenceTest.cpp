@@ -31,7 +31,39 @@ namespace {
 namespace reference {
 
 // The segmentation as it stood before it was tuned, kept word for word; only
-// CStroke::GetSegments became the free function GetSegments below.
+// CStroke::GetSegments and CStroke::CloseToInterSect became free functions.
+
+int CloseToInterSect(CStroke& self, int flag) {
+    if (self.m_PointList.empty()) {
+        ShowMessage("Error in: CSegment::CloseToInterSect(int flag)\nList is empty");
+        return 1;
+    }
+    if (flag != PF_STROKESTART && flag != PF_STROKEEND) {
+        ShowMessage("Error in: CSegment::CloseToInterSect(int flag)\nNo valid argument passed");
+        return 1;
+    }
+    const double limit = GetPendrixApp().MinNodeDistThis;
+    // The walk leaves out both ends: they are always nodes.
+    auto walk = [&](auto begin, auto end) -> int {
+        if (begin == end) return -1;
+        double path = 0;
+        auto previous = begin;
+        for (auto it = std::next(begin); it != end; ++it) {
+            if (std::next(it) == end) break; // the other end
+            path += ::GetDistance(*previous, *it);
+            if (it->Flag & PF_NODE) return path < limit ? 1 : 0;
+            previous = it;
+        }
+        return -1;
+    };
+    const int r = flag == PF_STROKESTART ? walk(self.m_PointList.begin(), self.m_PointList.end())
+                                         : walk(self.m_PointList.rbegin(), self.m_PointList.rend());
+    if (r >= 0) return r;
+    self.m_PointList.front().Flag |= PF_NODE;
+    self.m_PointList.back().Flag |= PF_NODE;
+    return 0;
+}
+
 namespace {
 
 bool Same(const PPoint& a, const PPoint& b) {
@@ -302,7 +334,7 @@ void CrossingPass::VectorRule(bool atStart, const PPoint& A, PPoint& B, int i, b
 void CrossingPass::PerpRule(bool atStart, const PPoint& A, PPoint& B) {
     const PPoint& E = atStart ? F.m_PointList.front() : F.m_PointList.back();
     if (E.Flag & PF_REMOVE) return;
-    if (F.CloseToInterSect(atStart ? PF_STROKESTART : PF_STROKEEND) != 0) return;
+    if (CloseToInterSect(F, atStart ? PF_STROKESTART : PF_STROKEEND) != 0) return;
     if (atStart ? m_Records.start.has_value() : m_Records.end.has_value()) return;
     const PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
     if (!IsPointInRect(end.Pt(), EdgeRect(A, B, snap2))) return;
@@ -318,7 +350,7 @@ void CrossingPass::EndPointRule(bool atStart) {
         const PPoint& E = atStart ? F.m_PointList.front() : F.m_PointList.back();
         if (E.Flag & PF_REMOVE) return;
     }
-    if (F.CloseToInterSect(atStart ? PF_STROKESTART : PF_STROKEEND) != 0) return;
+    if (CloseToInterSect(F, atStart ? PF_STROKESTART : PF_STROKEEND) != 0) return;
     const PPoint& sFirst = S.m_PointList.front();
     const PPoint& sLast = S.m_PointList.back();
     // F's start meets S's end first, F's end S's start first: the order in
@@ -670,12 +702,14 @@ struct Settings {
     double perpSnap;
     int vectIntBuf;
     double vectIntDist;
+    double minNodeDist;
 };
 
 // The defaults, no snapping at all, a tight and a wide snap, and a
 // negative one from a hand-edited configuration.
 constexpr Settings SettingCases[] = {
-    {25.0, 15.0, 20, 0}, {0.0, 0.0, 0, 0}, {3.0, 2.0, 5, 10.0}, {60.0, 40.0, 40, 80.0}, {-4.0, -3.0, 20, 0},
+    {25.0, 15.0, 20, 0, 60.0},     {0.0, 0.0, 0, 0, 0.0},     {3.0, 2.0, 5, 10.0, 10.0},
+    {60.0, 40.0, 40, 80.0, 200.0}, {-4.0, -3.0, 20, 0, 60.0},
 };
 
 class StrokeSegmentationEquivalenceTest : public ::testing::TestWithParam<int> {
@@ -693,6 +727,7 @@ TEST_P(StrokeSegmentationEquivalenceTest, SameCutsAsThePlainAllPairsWalk) {
     app.max_SnapDist2 = setting.perpSnap;
     app.VectIntBuf = setting.vectIntBuf;
     if (setting.vectIntDist > 0) app.VectIntDist = setting.vectIntDist;
+    app.MinNodeDistThis = setting.minNodeDist;
 
     int marked = 0; // so that the cases are known to cut something
     for (uint32_t seed = 1; seed <= 30; ++seed) {
