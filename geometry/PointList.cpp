@@ -57,20 +57,100 @@ int SimplifyPointListWithTolerance(PPointList& list, double tolerance) {
     return static_cast<int>(list.size());
 }
 
-double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& entries, int& index) {
-    if (end - start < 2) return 0;
-    const CPoint a(entries[start].x, entries[start].y);
-    const CPoint b(entries[end].x, entries[end].y);
+namespace {
+
+// RoundHalfAway, here where the loop below can have it inline.
+int32_t RoundedHalfAway(double value) {
+    return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+// The first entry strictly inside the window at the largest distance.
+template <class Distance>
+double FarthestEntry(int start, int end, const std::vector<SimplifyEntry>& entries, int& index,
+                     Distance distance) {
     double best = -1;
     for (int k = start + 1; k < end; ++k) {
-        CPoint nearest;
-        double d = GetPointSegmentDistance(a, b, CPoint(entries[k].x, entries[k].y), nearest);
+        const double d = distance(CPoint(entries[k].x, entries[k].y));
         if (d > best) {
             best = d;
             index = k;
         }
     }
     return best;
+}
+
+// The sloped-chord case of GetPointSegmentDistance with the chord's own
+// terms worked out once: the same operations on the same operands, so the
+// same doubles, as the per-point call gives.
+double FarthestFromSlopedChord(int start, int end, const std::vector<SimplifyEntry>& entries, int& index,
+                               CPoint a, CPoint b) {
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    const double m = dy / dx;
+    const double mAx = m * a.x;
+    const double denominator = m * m + 1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double xLo = (a.x < b.x ? a.x : b.x) - GeomTolerance;
+    const double xHi = (a.x < b.x ? b.x : a.x) + GeomTolerance;
+    const double yLo = (a.y < b.y ? a.y : b.y) - GeomTolerance;
+    const double yHi = (a.y < b.y ? b.y : a.y) + GeomTolerance;
+
+    double best = -1;
+    for (int k = start + 1; k < end; ++k) {
+        const CPoint p(entries[k].x, entries[k].y);
+        const double fx = (m * (mAx + (static_cast<double>(p.y) - a.y)) + p.x) / denominator;
+        const double fy = p.y + (p.x - fx) / m;
+        const double footX = RoundedHalfAway(fx);
+        const double footY = RoundedHalfAway(fy);
+        double d;
+        if (xLo <= footX && footX <= xHi && yLo <= footY && footY <= yHi) {
+            d = std::fabs(dx * (static_cast<double>(p.y) - a.y) - dy * (static_cast<double>(p.x) - a.x)) /
+                length;
+        } else {
+            const double da = GetDistance(p, a);
+            const double db = GetDistance(p, b);
+            d = da < db ? da : db;
+        }
+        if (d > best) {
+            best = d;
+            index = k;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// GetPointSegmentDistance of each entry from the chord, without the nearest
+// point it also works out, and with the chord's terms taken out of the loop.
+double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& entries, int& index) {
+    if (end - start < 2) return 0;
+    const CPoint a(entries[start].x, entries[start].y);
+    const CPoint b(entries[end].x, entries[end].y);
+    auto nearerEnd = [&](CPoint p) {
+        const double da = GetDistance(p, a);
+        const double db = GetDistance(p, b);
+        return da < db ? da : db;
+    };
+    if (a.x == b.x && a.y == b.y)
+        return FarthestEntry(start, end, entries, index, [&](CPoint p) { return GetDistance(p, a); });
+    if (a.x == b.x) {
+        const double yLo = (a.y < b.y ? a.y : b.y) - GeomTolerance;
+        const double yHi = (a.y < b.y ? b.y : a.y) + GeomTolerance;
+        return FarthestEntry(start, end, entries, index, [&](CPoint p) {
+            const double y = p.y;
+            return yLo <= y && y <= yHi ? std::fabs(static_cast<double>(p.x) - a.x) : nearerEnd(p);
+        });
+    }
+    if (a.y == b.y) {
+        const double xLo = (a.x < b.x ? a.x : b.x) - GeomTolerance;
+        const double xHi = (a.x < b.x ? b.x : a.x) + GeomTolerance;
+        return FarthestEntry(start, end, entries, index, [&](CPoint p) {
+            const double x = p.x;
+            return xLo <= x && x <= xHi ? std::fabs(static_cast<double>(p.y) - a.y) : nearerEnd(p);
+        });
+    }
+    return FarthestFromSlopedChord(start, end, entries, index, a, b);
 }
 
 std::vector<CPoint> PointPositions(const PPointList& list) {

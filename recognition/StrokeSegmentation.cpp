@@ -62,6 +62,17 @@ CRect EdgeRect(const PPoint& a, const PPoint& b, int inflate) {
     return r;
 }
 
+// The intersection of two normalised rectangles has an area: what
+// IsRectIntersect answers for them, without normalising them again.
+bool Overlap(const CRect& a, const CRect& b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+// Edges of F per box in the crossing pass: a box that no edge of S comes
+// near saves the test of each of its edges.
+constexpr size_t EdgeRun = 16;
+
 bool SameList(const PPointList& a, const PPointList& b) {
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
@@ -107,6 +118,7 @@ private:
     void ExtendEnd(bool atStart, CPoint x, int flag);
     void STakes(CPoint x, const PPoint& A, PPoint& B);
     void AddRecordsToF();
+    void IndexF();
 
     CStroke& S;
     CStroke& F;
@@ -121,10 +133,18 @@ private:
 
     PPointList NS;
     PPointList::iterator m_ACopy; // A's copy in NS
-    bool m_SEndHit = false; // a crossing fell on an end of an edge of S
-    int m_EdgeIndex = 0;    // of (A, B) in S, from 1
+    bool m_SEndHit = false;       // a crossing fell on an end of an edge of S
+    int m_EdgeIndex = 0;          // of (A, B) in S, from 1
     EndRecords m_Records;
     std::optional<PPoint> m_NewLast; // S's prolongation beyond its last point
+
+    // F's points (valid until F's list changes) and the normalised
+    // rectangle of each of its edges widened by snap, with the box of each
+    // run of EdgeRun of them; made again after F has changed.
+    std::vector<const PPoint*> m_FPoints;
+    std::vector<CRect> m_FEdgeRects;
+    std::vector<CRect> m_FRunBoxes;
+    bool m_FChanged = true;
 };
 
 bool CrossingPass::Run() {
@@ -167,63 +187,110 @@ bool CrossingPass::Run() {
     return true;
 }
 
+void CrossingPass::IndexF() {
+    m_FPoints.clear();
+    m_FEdgeRects.clear();
+    m_FRunBoxes.clear();
+    for (const PPoint& p : F.m_PointList)
+        m_FPoints.push_back(&p);
+    for (size_t j = 0; j + 1 < m_FPoints.size(); ++j) {
+        const CRect r = EdgeRect(*m_FPoints[j], *m_FPoints[j + 1], snap).NormalizedCopy();
+        m_FEdgeRects.push_back(r);
+        if (j % EdgeRun == 0) {
+            m_FRunBoxes.push_back(r);
+            continue;
+        }
+        CRect& box = m_FRunBoxes.back();
+        box.left = std::min(box.left, r.left);
+        box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right);
+        box.bottom = std::max(box.bottom, r.bottom);
+    }
+    m_FChanged = false;
+}
+
+// Every edge (C, D) of F, in order, whose rectangle meets the one of (A, B)
+// is tested; a run's box holds the rectangles of its edges, so a box that
+// does not meet it holds no edge that would be. F's new list is only copied
+// out once the first crossing changes it.
 void CrossingPass::CrossEdgesOfF(const PPoint& A, PPoint& B, bool& firstOnEdge) {
     const bool self = &S == &F;
-    const CRect rectAB = EdgeRect(A, B, snap);
+    if (m_FChanged) IndexF();
+    const CRect rectAB = EdgeRect(A, B, snap).NormalizedCopy();
 
     PPointList NF;
-    PPoint f0 = F.m_PointList.front();
-    f0.Flag |= PF_NODE;
-    NF.push_back(f0);
+    bool copying = false;
+    auto startCopy = [&](size_t upTo) {
+        if (copying) return;
+        PPoint f0 = *m_FPoints[0];
+        f0.Flag |= PF_NODE;
+        NF.push_back(f0);
+        for (size_t k = 1; k <= upTo; ++k)
+            NF.push_back(*m_FPoints[k]);
+        copying = true;
+    };
     bool fEndHit = false;
 
-    int j = 1;
-    for (auto c = F.m_PointList.begin(); std::next(c) != F.m_PointList.end(); ++c, ++j) {
-        const PPoint& C = *c;
-        PPoint D = *std::next(c);
-        const bool tested = IsRectIntersect(EdgeRect(C, D, snap), rectAB) &&
-                            (!self || std::abs(m_EdgeIndex - j) >= 2) && !(Same(C, A) && Same(D, B));
-        if (tested) {
-            std::array<CPoint, 2> out;
-            const int r = GetSegmentIntersection(A.Pt(), B.Pt(), C.Pt(), D.Pt(), out);
-            if (r == 1 || r == 2) {
-                const CPoint X = out[0];
-                if (Same(A, X)) {
-                    NS.back().Flag |= PF_NODE;
-                    m_SEndHit = true;
-                } else if (Same(B, X)) {
-                    B.Flag |= PF_NODE;
-                    m_SEndHit = true;
-                } else {
-                    const PPoint p = MakePoint(X, MeanTime(A, B), A.PenSize, PF_NODE | PF_REMOVE);
-                    if (firstOnEdge)
-                        NS.push_back(p);
-                    else
-                        InsertPointSorted(NS, p);
-                    firstOnEdge = false;
-                }
-                if (!self) {
-                    if (Same(C, X)) {
-                        NF.back().Flag |= PF_NODE;
-                        fEndHit = true;
-                    } else if (Same(D, X)) {
-                        D.Flag |= PF_NODE;
-                        fEndHit = true;
+    const size_t edges = m_FEdgeRects.size();
+    for (size_t run = 0; run < m_FRunBoxes.size(); ++run) {
+        const size_t first = run * EdgeRun;
+        const size_t last = std::min(first + EdgeRun, edges);
+        if (!Overlap(m_FRunBoxes[run], rectAB)) {
+            if (copying)
+                for (size_t j = first; j < last; ++j)
+                    NF.push_back(*m_FPoints[j + 1]);
+            continue;
+        }
+        for (size_t j = first; j < last; ++j) {
+            const PPoint& C = *m_FPoints[j];
+            PPoint D = *m_FPoints[j + 1];
+            const int edge = static_cast<int>(j) + 1; // from 1, as m_EdgeIndex
+            const bool tested = Overlap(m_FEdgeRects[j], rectAB) &&
+                                (!self || std::abs(m_EdgeIndex - edge) >= 2) && !(Same(C, A) && Same(D, B));
+            if (tested) {
+                std::array<CPoint, 2> out;
+                const int r = GetSegmentIntersection(A.Pt(), B.Pt(), C.Pt(), D.Pt(), out);
+                if (r == 1 || r == 2) {
+                    const CPoint X = out[0];
+                    if (Same(A, X)) {
+                        NS.back().Flag |= PF_NODE;
+                        m_SEndHit = true;
+                    } else if (Same(B, X)) {
+                        B.Flag |= PF_NODE;
+                        m_SEndHit = true;
                     } else {
-                        NF.push_back(MakePoint(X, MeanTime(C, D), C.PenSize, PF_NODE | PF_REMOVE));
+                        const PPoint p = MakePoint(X, MeanTime(A, B), A.PenSize, PF_NODE | PF_REMOVE);
+                        if (firstOnEdge)
+                            NS.push_back(p);
+                        else
+                            InsertPointSorted(NS, p);
+                        firstOnEdge = false;
+                    }
+                    if (!self) {
+                        startCopy(j);
+                        if (Same(C, X)) {
+                            NF.back().Flag |= PF_NODE;
+                            fEndHit = true;
+                        } else if (Same(D, X)) {
+                            D.Flag |= PF_NODE;
+                            fEndHit = true;
+                        } else {
+                            NF.push_back(MakePoint(X, MeanTime(C, D), C.PenSize, PF_NODE | PF_REMOVE));
+                        }
                     }
                 }
             }
+            if (copying) NF.push_back(D);
         }
-        NF.push_back(D);
     }
 
-    if (!self && (NF.size() > F.m_PointList.size() || fEndHit)) {
+    if (!self && copying && (NF.size() > F.m_PointList.size() || fEndHit)) {
         F.ExchangePtList(NF);
         F.m_PointList.front().Flag |= PF_NODE;
         F.m_PointList.back().Flag |= PF_NODE;
         F.RemoveDuplicatePoints();
         F.UpdateRect();
+        m_FChanged = true;
     }
 }
 
@@ -338,6 +405,7 @@ void CrossingPass::AddRecordsToF() {
     }
     F.RemoveDuplicatePoints();
     F.UpdateRect();
+    m_FChanged = true;
 }
 
 } // namespace
@@ -410,14 +478,16 @@ int CStroke::CloseToInterSect(int flag) {
         return 1;
     }
     const double limit = GetPendrixApp().MinNodeDistThis;
-    // The walk leaves out both ends: they are always nodes.
+    // The walk leaves out both ends: they are always nodes. The path only
+    // grows, so once it has reached the limit only the search for a node
+    // is left.
     auto walk = [&](auto begin, auto end) -> int {
         if (begin == end) return -1;
         double path = 0;
         auto previous = begin;
         for (auto it = std::next(begin); it != end; ++it) {
             if (std::next(it) == end) break; // the other end
-            path += ::GetDistance(*previous, *it);
+            if (path < limit) path += ::GetDistance(*previous, *it);
             if (it->Flag & PF_NODE) return path < limit ? 1 : 0;
             previous = it;
         }
