@@ -103,7 +103,7 @@ public:
     StrokePos GetFirstElementPosition() { return m_StrokeList.begin(); }
     bool IsEndPosition(StrokePos pos) const { return pos == m_StrokeList.end(); }
     CStroke* GetNextElement(StrokePos& pos);
-    int GetElementCount() const { return static_cast<int>(m_StrokeList.size()); }
+    int GetStrokeCount() const { return static_cast<int>(m_StrokeList.size()); }
     bool HasStroke(const CStroke* stroke) const;
     StrokePtr FindStroke(const CStroke* stroke) const;
     void SetStrokeState(int state);
