@@ -50,7 +50,11 @@ int16_t CGeoPolygon::GetOrientation() const {
 }
 
 int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
-    if (p.X < m_BoxMin.X || p.X > m_BoxMax.X || p.Y < m_BoxMin.Y || p.Y > m_BoxMax.Y) return GEO_OUTSIDE;
+    // A crossing computed on an axis-parallel edge along the box can come out
+    // a rounding step beyond it; the walk below decides such points.
+    if (p.X < m_BoxMin.X - GeoTolerance || p.X > m_BoxMax.X + GeoTolerance ||
+        p.Y < m_BoxMin.Y - GeoTolerance || p.Y > m_BoxMax.Y + GeoTolerance)
+        return GEO_OUTSIDE;
     const auto v = VertexArray();
     const int n = static_cast<int>(v.size());
     if (n == 0) return GEO_OUTSIDE;

@@ -315,6 +315,9 @@ TEST(CGeoPolygon, Classify) {
         {"top edge", Square10, {3, 10}, 3},
         {"just inside", Square10, {9.9999, 0.0001}, 1},
         {"within tolerance of an edge", Square10, {10 - 5e-8, 5}, 3},
+        {"a rounding step beyond the bottom edge", Square10, {5, -1e-14}, 3},
+        {"within tolerance beyond the right edge", Square10, {10 + 5e-8, 5}, 3},
+        {"beyond the box by more than the tolerance", Square10, {5, -2e-7}, 2},
         {"diamond centre, first vertex on the ray", diamond, {5, 5}, 1},
         {"diamond, left of the centre", diamond, {1, 5}, 1},
         {"diamond vertex", diamond, {10, 5}, 3},
@@ -530,6 +533,39 @@ TEST(CGeoPolygon, BooleanOperations) {
     // The other polygon's point objects are shared, not changed or kept.
     for (const auto& v : b->GetVertices().Items())
         EXPECT_EQ(v->GetRefCount(), 1);
+}
+
+// The crossings of the slanted edges with the other triangle's bottom edge
+// come out as y = -24.000000000000007 and -23.999999999999993: the one below
+// the box still counts as on the outline.
+TEST(CGeoPolygon, CrossingsOnAnAxisParallelBoxEdgeAreKept) {
+    const std::vector<Pt> a = {{124, 0}, {-43, -133}, {84, -61}};
+    const std::vector<Pt> b = {{37, 60}, {37, -24}, {145, -24}};
+    const double common = 166.86469239365536; // 758659944051 / 4546557652
+    const double areaA = 2433.5, areaB = 4536;
+    struct Case {
+        const char* name;
+        int code;
+        bool swapped;
+        int pieces;
+        double area;
+    };
+    const Case cases[] = {
+        {"intersection", GEO_INTERSECTION, false, 1, common},
+        {"intersection, other way round", GEO_INTERSECTION, true, 1, common},
+        {"union", GEO_UNION, false, 1, areaA + areaB - common},
+        {"union, other way round", GEO_UNION, true, 1, areaA + areaB - common},
+        {"difference", GEO_DIFFERENCE, false, 2, areaA - common},
+        {"difference, other way round", GEO_DIFFERENCE, true, 2, areaB - common},
+    };
+    for (const Case& c : cases) {
+        auto pa = Closed(c.swapped ? b : a);
+        auto pb = Closed(c.swapped ? a : b);
+        CGeoPointList<CGeoPolygon> r;
+        ASSERT_TRUE(pa->BooleanOp(c.code, *pb, r)) << c.name;
+        EXPECT_EQ(r.GetCount(), c.pieces) << c.name;
+        EXPECT_NEAR(TotalArea(r), c.area, 1e-9) << c.name;
+    }
 }
 
 // Cases where the outlines touch or share edges: what the operation gives is
