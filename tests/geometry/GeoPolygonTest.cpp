@@ -442,6 +442,14 @@ TEST(CGeoPointList, ExtractPolygonsChainsRestartsAndRejects) {
         {"two rings",
          {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}, {{5, 5}, {6, 5}, {6, 6}, {5, 5}}},
          {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}, {{5, 5}, {6, 5}, {6, 6}, {5, 5}}}},
+        {"an outline chained before is left out, in either direction, from any start",
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}},
+          {{10, 10}, {10, 0}, {0, 0}, {10, 10}},
+          {{10, 0}, {10, 10}, {0, 0}, {10, 0}}},
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}}},
+        {"an outline differing in one vertex is kept",
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {{0, 0}, {10, 0}, {10, 11}, {0, 0}}},
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {{0, 0}, {10, 0}, {10, 11}, {0, 0}}}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
@@ -509,6 +517,10 @@ TEST(CGeoPolygon, BooleanOperations) {
         {"difference, reversed other", 3, Square10, overlap, true, 1, 75},
         {"difference of disjoint squares", 3, Square10, far, false, 1, 100},
         {"difference of the U minus the bar", 3, u, bar, false, 3, 600},
+        {"union of identical squares", 1, Square10, Square10, false, 1, 100},
+        {"union of identical squares, other way round", 1, Square10, Square10, true, 1, 100},
+        // Both copies of the common boundary are kept, and chain into one outline.
+        {"difference of identical squares", 3, Square10, Square10, false, 1, 100},
         {"unknown code", 7, Square10, overlap, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -580,8 +592,10 @@ TEST(CGeoPolygon, IntersectionOfTouchingOutlines) {
     const Case cases[] = {
         {"sharing an edge", Square10, {{10, 0}, {20, 0}, {20, 10}, {10, 10}}, 0, 0},
         {"sharing a vertex", Square10, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 0, 0},
-        // Both outlines' boundary fragments are kept and chain into one copy each.
-        {"identical", Square10, Square10, 2, 200},
+        // Both outlines' boundary fragments are kept; the second copy is left out.
+        {"identical", Square10, Square10, 1, 100},
+        {"identical, listed from another corner", Square10, {{10, 10}, {0, 10}, {0, 0}, {10, 0}}, 1, 100},
+        {"identical, listed the other way", Square10, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 1, 100},
         {"inner sharing part of an edge", Square10, {{0, 2}, {5, 2}, {5, 8}, {0, 8}}, 1, 30},
     };
     for (const Case& c : cases) {
