@@ -285,7 +285,12 @@ int CSLine::FindParallelStretch(CSLine* work, const ProbeRecord* start, const Pr
 
     int added = 0;
     double angle = 0;
-    int code = GetSegmentAngle(std::next(w.begin())->Pt(), w.front().Pt(), start->Q0, start->Q1, angle);
+    // The walking direction is taken from the midline as a whole: a pen-down
+    // hook can make its first (or last) edge point back along the road, and
+    // walking the partner that way would run the midline to the far end and
+    // back, leaving overlapping kernels. For a midline of two points this is
+    // its one edge.
+    int code = GetSegmentAngle(w.back().Pt(), w.front().Pt(), start->Q0, start->Q1, angle);
     if (code == -3) return 0;
     if (code == 0 || angle >= 90)
         added += WalkAndProbe(b, FindBackward(b, start->Q0), false, a, maxDistance, w, true);
@@ -296,7 +301,7 @@ int CSLine::FindParallelStretch(CSLine* work, const ProbeRecord* start, const Pr
         if (added > 0) work->PointsChanged();
         return added;
     }
-    code = GetSegmentAngle(std::prev(w.end(), 2)->Pt(), w.back().Pt(), end->Q0, end->Q1, angle);
+    code = GetSegmentAngle(w.front().Pt(), w.back().Pt(), end->Q0, end->Q1, angle);
     if (code != -3) {
         if (code == 0 || angle >= 90)
             added += WalkAndProbe(b, FindBackward(b, end->Q0), false, a, maxDistance, w, false);
