@@ -289,6 +289,9 @@ void CStroke::Offset(CPoint offset) {
     m_StartPoint = m_PointList.front().Pt();
     m_EndPoint = m_PointList.back().Pt();
     m_Rect.OffsetRect(offset);
+    // The centre moves with the points; one not yet computed is found from
+    // the moved rectangle when asked for.
+    if (m_Center != CPoint(0, 0)) m_Center.Offset(offset);
 }
 
 double CStroke::GetLength() {

@@ -188,4 +188,24 @@ TEST(ReassessmentProperty, AssessingTwiceGivesWhatAssessingOnceGives) {
     EXPECT_GE(regions, 90);
 }
 
+TEST_F(ReassessmentTest, MovedHatchStaysTheRegionItWas) {
+    const std::vector<CStroke> strokes = LoadPenFixture("reassess/hatch-moved.txt");
+    ASSERT_GE(strokes.size(), 8u);
+    CSObject* hatch = Draw(strokes);
+    ASSERT_NE(hatch, nullptr);
+    ASSERT_EQ(hatch->GetElementCount(), 7);
+    const Outcome before = OutcomeOf(doc, *hatch);
+    EXPECT_EQ(before.type, ObjRegion);
+    EXPECT_EQ(before.regions, 1u);
+    EXPECT_NEAR(before.area, 68838.5, 0.5);
+
+    // As the drag of the select mode applies a move.
+    const CPoint offset(100, -100);
+    hatch->Offset(offset);
+    hatch->UpdateGeometry();
+    doc.AssessObject(hatch, -1);
+    ExpectSameOutcome(OutcomeOf(doc, *hatch), before);
+    ExpectNoMessages();
+}
+
 } // namespace
