@@ -158,34 +158,70 @@ CStroke RoughCircle(StrokeSynth& synth, std::mt19937& random) {
     return synth.Polyline(vertices);
 }
 
-TEST(ReassessmentProperty, AssessingTwiceGivesWhatAssessingOnceGives) {
+// Four to seven straight strokes side by side, drawn the same way one after
+// the other.
+std::vector<CStroke> RoughHatch(StrokeSynth& synth, std::mt19937& random) {
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const CPoint start(uniform(1500, 2500), -uniform(1500, 2500));
+    const double a = uniform(20, 70) * std::numbers::pi / 180.0;
+    const int length = uniform(120, 300);
+    const int gap = uniform(30, 50);
+    const CSize along(static_cast<int>(std::lround(length * std::cos(a))),
+                      static_cast<int>(std::lround(length * std::sin(a))));
+    // Each stroke further up and to the left, as a hand hatches upwards.
+    const CSize across(-static_cast<int>(std::lround(gap * std::sin(a))),
+                       static_cast<int>(std::lround(gap * std::cos(a))));
+    std::vector<CStroke> out;
+    const int n = uniform(4, 7);
+    for (int k = 0; k < n; ++k) {
+        const CPoint from(start.x + k * across.cx + uniform(-5, 5), start.y + k * across.cy + uniform(-5, 5));
+        out.push_back(synth.Line(from, from + along));
+        synth.Pause(0.3);
+    }
+    return out;
+}
+
+enum Shape { ShapeRectangle, ShapeCircle, ShapeHatch };
+
+TEST(ReassessmentProperty, AssessedAgainOrMovedAnObjectStaysWhatItWas) {
     ScopedAppFolder folder;
     int regions = 0;
     for (uint32_t seed = 1; seed <= 50; ++seed) {
-        for (int shape = 0; shape < 2; ++shape) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (shape == 0 ? " rectangle" : " circle"));
+        for (const Shape shape : {ShapeRectangle, ShapeCircle, ShapeHatch}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " shape " + std::to_string(shape));
             ScopedMessageCapture messages;
             CPendrixDoc doc;
             FakeViews views;
             doc.AttachViews(&views);
             StrokeSynth synth(seed);
             std::mt19937 random(seed * 7919 + shape);
-            const CStroke stroke = shape == 0 ? RoughRectangle(synth, random) : RoughCircle(synth, random);
-            ASSERT_TRUE(doc.FinishStroke(stroke).accepted);
+            const std::vector<CStroke> strokes =
+                shape == ShapeRectangle ? std::vector{RoughRectangle(synth, random)}
+                : shape == ShapeCircle  ? std::vector{RoughCircle(synth, random)}
+                                        : RoughHatch(synth, random);
+            for (const CStroke& s : strokes)
+                ASSERT_TRUE(doc.FinishStroke(s).accepted);
             CSObject* object = doc.m_pCurrentObject;
+            ASSERT_EQ(object->GetElementCount(), static_cast<int>(strokes.size()));
             synth.PauseBetweenObjects();
             ASSERT_TRUE(doc.FinishStroke(synth.Line({100, -9000}, {400, -9000})).accepted);
             ASSERT_TRUE(doc.IsInList(object));
             const Outcome once = OutcomeOf(doc, *object);
             if (once.type == ObjRegion) ++regions;
 
+            // As Undo, Redo and Bind assess an object again.
+            doc.AssessObject(object, -1);
+            ExpectSameOutcome(OutcomeOf(doc, *object), once);
+            // As the drag of the select mode applies a move.
+            object->Offset(CPoint(100, -100));
+            object->UpdateGeometry();
             doc.AssessObject(object, -1);
             ExpectSameOutcome(OutcomeOf(doc, *object), once);
             doc.AttachViews(nullptr);
         }
     }
-    // The shapes are closed ones: nearly all of them are regions.
-    EXPECT_GE(regions, 90);
+    // Closed shapes and hatches: nearly all of them are regions.
+    EXPECT_GE(regions, 140);
 }
 
 TEST_F(ReassessmentTest, MovedHatchStaysTheRegionItWas) {
