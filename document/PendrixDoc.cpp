@@ -949,6 +949,10 @@ void CPendrixDoc::RefreshFormalView() {
     if (m_pViews->IsFormalViewOpen()) m_pViews->RefreshFormalView();
 }
 
+void CPendrixDoc::PlaceSymbol(CPoint& position, int kind) const {
+    if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->PlaceSymbol(position, kind);
+}
+
 void CPendrixDoc::SetViewMode(int mode) {
     IDocumentViews* v = GetActiveView();
     if (!v) return;

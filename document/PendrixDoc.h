@@ -163,6 +163,9 @@ public:
     void SketchChanged();
     void ClearFormalView();
     void RefreshFormalView();
+    // Passes a symbol position to the formal view, when there is one, to be
+    // moved to a free place of its grid.
+    void PlaceSymbol(CPoint& position, int kind) const;
     void ClearRelations();
     // ViewFormal, ViewSketch or ViewInterpreted for the active view.
     void SetViewMode(int mode);
