@@ -19,6 +19,7 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
+#include "relations/Relation.h"
 #include "support/DocTestSupport.h"
 #include "support/GeometryTestSupport.h"
 #include "support/StrokeSynth.h"
@@ -799,6 +800,55 @@ TEST_F(ObjectGeometryTest, EnlargementMustStayInsideTheDocumentAndTheView) {
     EXPECT_FALSE(middle->Scale(10.0, &doc, 1)); // no view to stay in
     EXPECT_EQ(PointsOf(*middle->m_StrokeList.front()), middlePoints);
     EXPECT_TRUE(middle->Scale(10.0, &doc, 0));
+}
+
+// ---- relation references ----
+
+TEST_F(ObjectGeometryTest, RelationReferences) {
+    CSObject a, b, c, d;
+    CSBinRelation ab, ca, half;
+    ab.m_pObjA = &a;
+    ab.m_pObjB = &b;
+    ca.m_pObjA = &c;
+    ca.m_pObjB = &a;
+    half.m_pObjA = &a; // an unfinished relation
+    CSMultiRelation group;
+    group.m_Members = {{&a, 0, 0}, {&b, 0, 0}, {&d, 0, 0}, {nullptr, 0, 0}};
+
+    EXPECT_EQ(a.AddRelationRef(&half), 0);
+    EXPECT_EQ(a.AddRelationRef(&group), 1);
+    EXPECT_EQ(a.AddRelationRef(&ab), 2);
+    EXPECT_EQ(a.AddRelationRef(&group), 1);
+    EXPECT_EQ(a.AddRelationRef(nullptr), -1);
+    EXPECT_EQ(a.AddRelationRef(&ca), 3);
+    EXPECT_EQ(a.m_Relations.size(), 4u);
+
+    EXPECT_EQ(a.FindRelation(&b), &ab);
+    EXPECT_EQ(a.FindRelation(&c), &ca);
+    EXPECT_EQ(a.FindRelation(&a), &half);
+    EXPECT_EQ(a.FindRelation(&d), nullptr); // only in the group; no document
+    EXPECT_EQ(a.FindRelation(nullptr), nullptr);
+    a.m_pDocument = &doc;
+    EXPECT_EQ(a.FindRelation(&d), nullptr); // the document has none either
+
+    EXPECT_EQ(a.CollectRelatedObjects(), 3);
+    EXPECT_EQ(std::vector<CSObject*>(a.m_RelatedObjects.begin(), a.m_RelatedObjects.end()),
+              (std::vector<CSObject*>{&b, &d, &c}));
+
+    a.RemoveRelation(&group);
+    a.RemoveRelation(&group);
+    EXPECT_EQ(a.m_Relations.size(), 3u);
+    EXPECT_EQ(a.CollectRelatedObjects(), 2);
+
+    // Relations that name no partner leave the list as it was.
+    CSObject e;
+    e.m_RelatedObjects = {&d};
+    EXPECT_EQ(e.CollectRelatedObjects(), 0);
+    CSBinRelation self;
+    self.m_pObjA = &e;
+    e.AddRelationRef(&self);
+    EXPECT_EQ(e.CollectRelatedObjects(), 0);
+    EXPECT_EQ(e.m_RelatedObjects, std::list<CSObject*>{&d});
 }
 
 // ---- bad input ----
