@@ -243,6 +243,20 @@ TEST_F(ObjectGeometryTest, RegionIterationAndDrawing) {
     EXPECT_TRUE(dc.Calls().empty());
 }
 
+TEST_F(ObjectGeometryTest, RegionArraysFollowTheirPoints) {
+    auto region = RegionObject({Box(100, -300, 400, -100)});
+    region->m_Regions.front().m_PointList.front().X = 90;
+    region->m_Regions.front().m_PointList.back().X = 90;
+    ASSERT_EQ(region->m_Regions.front().GetPointArray().front().x, 100);
+    region->m_Type = ObjLine; // only a region object's arrays are rebuilt
+    region->UpdateRegionArrays();
+    EXPECT_EQ(region->m_Regions.front().GetPointArray().front().x, 100);
+    region->m_Type = ObjRegion;
+    region->UpdateRegionArrays();
+    EXPECT_EQ(region->m_Regions.front().GetPointArray().front().x, 90);
+    EXPECT_EQ(region->m_Regions.front().GetPointArray().size(), 5u);
+}
+
 // ---- distances and nearest elements ----
 
 TEST_F(ObjectGeometryTest, NearestElementAnswersWithinTheSelectionThreshold) {
@@ -343,11 +357,18 @@ TEST_F(ObjectGeometryTest, InsideLengthSamplesAnEdgeOf25AtItsThirds) {
         EXPECT_EQ(line->GetInsideLength(CPoint(1000, -1000), CPoint(1025, -1000), meet), 0.0);
         EXPECT_DOUBLE_EQ(meet, c.meet);
     }
-    // Not longer than the interval: the two ends only.
+    // Not longer than the interval: the two ends only; so too for an
+    // interval that is no length at all.
     auto line = LineObject({Kernel({{1005, -1100}, {1005, -900}})});
     double meet = -1;
     line->GetInsideLength(CPoint(1000, -1000), CPoint(1010, -1000), meet);
     EXPECT_DOUBLE_EQ(meet, 10.0);
+    for (double interval : {0.0, -10.0, std::nan("")}) {
+        SCOPED_TRACE(interval);
+        GetPendrixApp().m_MaxInterval = interval;
+        line->GetInsideLength(CPoint(1000, -1000), CPoint(1010, -1000), meet);
+        EXPECT_DOUBLE_EQ(meet, 10.0);
+    }
 }
 
 TEST_F(ObjectGeometryTest, InsideLengthOfEdgesPolylinesAndObjects) {
