@@ -59,12 +59,12 @@ template <class List> CRect CachedBounds(CRect& cache, List& elements, int width
     return cache;
 }
 
-// The samples of an edge stand no more than this many per edge, so that an
-// interval setting near 0 cannot make the walk endless.
+// An edge is sampled at most this many times, so that an interval setting
+// near 0 cannot make the walk endless.
 constexpr double MostSamplesPerEdge = 1.0e6;
 
-// The points a stroke change moves leave the stroke's cached measures
-// behind; they must describe the new points.
+// Turning or scaling a stroke's points leaves its cached measures behind;
+// they must describe the new points.
 void ForgetStrokeMeasures(CStroke& s) {
     s.m_Length = 0.0;
     s.m_DirChangeSum = 0.0;
