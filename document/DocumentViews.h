@@ -16,6 +16,9 @@ class CSObject;
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 
+// The kinds of symbol the formal view places on its grid.
+enum SymbolKind : int { SymbolObject = 1, SymbolRelation = 2 };
+
 // The modal dialogs the document runs.
 enum class DocumentDialog {
     ObjectDescription,
@@ -61,6 +64,9 @@ public:
     virtual bool IsFormalViewOpen() const { return false; }
     virtual void ClearFormalView() {}
     virtual void RefreshFormalView() {}
+    // Moves a symbol's top-left corner (pixels) to a free place of the formal
+    // view's grid; leaves it where it is when no place is free.
+    virtual void PlaceSymbol(CPoint& /*position*/, int /*kind*/) {}
 
     // Status bar: one progress bar at a time and the status text.
     virtual bool CreateProgressBar(int /*range*/, int /*step*/) { return false; }

@@ -288,7 +288,7 @@ void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
 
 int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
     if (!object || IsFormalViewActive()) return 0;
-    if (object->GetElementCount() > 0) return 1;
+    if (object->GetStrokeCount() > 0) return 1;
     InvalidateObject(object, true);
     std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
     RemoveObjectAffiliates(object, 0);
@@ -448,7 +448,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         object->ResetAnalysis(ObjText);
         object->m_Annotations.clear();
         object->m_Annotation.clear();
-        if (object->GetElementCount() > 0) object->UpdateGeometry();
+        if (object->GetStrokeCount() > 0) object->UpdateGeometry();
         AssociateText(object);
         if (object->m_Type == ObjText) return;
     }
@@ -650,7 +650,7 @@ void CPendrixDoc::OnUndoButton() {
     StrokePtr taken = object->RemoveElement(stroke);
     AddStrokeToStack(taken);
     bool survived = true;
-    if (object->GetElementCount() == 0) {
+    if (object->GetStrokeCount() == 0) {
         std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
         RemoveObjectAffiliates(object, 0);
         if (wasText) --m_TextCount;
@@ -891,7 +891,7 @@ void CPendrixDoc::FinishPendingAction() {
             std::unique_ptr<CSObject> owned = RemoveObjectFromList(source);
             RemoveObjectAffiliates(source, 0);
             RemoveObjectAffiliates(target, 0);
-            if (!source->m_Simplified && source->GetElementCount() > 0) source->SimplifyObject();
+            if (!source->m_Simplified && source->GetStrokeCount() > 0) source->SimplifyObject();
             target->AddObject(source);
             // The target lists the strokes now; the source goes without them.
             ForgetObject(source);
@@ -949,6 +949,10 @@ void CPendrixDoc::RefreshFormalView() {
     if (m_pViews->IsFormalViewOpen()) m_pViews->RefreshFormalView();
 }
 
+void CPendrixDoc::PlaceSymbol(CPoint& position, int kind) const {
+    if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->PlaceSymbol(position, kind);
+}
+
 void CPendrixDoc::SetViewMode(int mode) {
     IDocumentViews* v = GetActiveView();
     if (!v) return;
@@ -990,6 +994,12 @@ void CPendrixDoc::ClearRelations() {
         o->m_Relations.clear();
         o->m_RelatedObjects.clear();
     }
+}
+
+CSBinRelation* CPendrixDoc::FindRelation(const CSObject* /*a*/, const CSObject* /*b*/) const {
+    // The document's own relation list comes with the relation network;
+    // until then it holds no relation to find.
+    return nullptr;
 }
 
 void CPendrixDoc::RefreshStatusLights() {

@@ -163,7 +163,13 @@ public:
     void SketchChanged();
     void ClearFormalView();
     void RefreshFormalView();
+    // Passes a symbol position to the formal view, when there is one, to be
+    // moved to a free place of its grid.
+    void PlaceSymbol(CPoint& position, int kind) const;
     void ClearRelations();
+    // The first binary relation of the document between a and b, in either
+    // order; null when there is none.
+    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const;
     // ViewFormal, ViewSketch or ViewInterpreted for the active view.
     void SetViewMode(int mode);
     void RefreshStatusLights();
