@@ -1,7 +1,10 @@
 #include "document/PendrixApp.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <system_error>
 #include <unistd.h>
 
 #include "document/ConfigFile.h"
@@ -10,23 +13,73 @@
 
 namespace {
 
-// Writes text to a sibling file first and moves it over path only when all
-// of it is on disk, so a failed write never leaves a truncated file in place
-// of a good one.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    if (path.empty() || Files::FolderExists(path)) return false;
-    // An existing file that cannot be opened for writing is not replaced.
-    if (access(path.c_str(), F_OK) == 0 && (!Files::FileExists(path) || access(path.c_str(), W_OK) != 0))
-        return false;
-    const std::string temp = path + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+namespace fs = std::filesystem;
+
+// The file that path stands for: symbolic links are followed to their final
+// target, so that writing the settings keeps the links. Empty for a loop of
+// links.
+std::string FollowLinks(const std::string& path) {
+    fs::path p(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) return p.string();
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return {};
+}
+
+bool WriteWhole(std::FILE* f, const std::string& text) {
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Overwrites the file itself, for a folder where no file can be made beside
+// it. Should the new text not get onto the disk whole, the old one is put
+// back.
+bool OverwriteFile(const std::string& path, const std::string& text) {
+    std::string old;
+    const bool hadOld = Files::FileExists(path);
+    if (hadOld) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    if (WriteWhole(f, text)) return true;
+    if (hadOld) {
+        if (std::FILE* back = std::fopen(path.c_str(), "wb")) WriteWhole(back, old);
+    }
+    return false;
+}
+
+// Writes text to a sibling file first and moves it over path only when all
+// of it is on disk, so a failed write never leaves a truncated file in place
+// of a good one. A symbolic link is written through: the sibling is made
+// beside its target. Where no sibling can be made or moved (a folder the user
+// may not write, holding a file the user may), the file is overwritten
+// instead.
+bool ReplaceFile(const std::string& linkPath, const std::string& text) {
+    if (linkPath.empty()) return false;
+    const std::string path = FollowLinks(linkPath);
+    if (path.empty() || Files::FolderExists(path)) return false;
+    // An existing file that cannot be opened for writing is not replaced.
+    const bool exists = access(path.c_str(), F_OK) == 0;
+    if (exists && (!Files::FileExists(path) || access(path.c_str(), W_OK) != 0)) return false;
+    const std::string temp = path + ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return OverwriteFile(path, text);
+    if (!WriteWhole(f, text)) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    std::remove(temp.c_str());
+    return exists && OverwriteFile(path, text);
 }
 
 constexpr const char* NoRowsMessage = "Error reading from Pendrix INI file";
@@ -36,6 +89,7 @@ constexpr const char* SketchRowsMessage =
 constexpr const char* LastRowMessage =
     "Errors occurred while reading the General Configuration from Pendrix INI "
     "file\n\nRestoring Application Defaults";
+constexpr const char* NotSavedMessage = "The settings could not be saved to the file\n";
 
 } // namespace
 
@@ -57,12 +111,15 @@ void CPendrixApp::RestoreApplicationDefaults() {
 bool CPendrixApp::WriteIniFile(const CQuerySettings* doc) {
     if (!doc) return false;
     std::string text;
-    if (!ConfigFile::Compose(*this, *doc, text)) return false;
-    return ReplaceFile(m_IniPath, text);
+    if (ConfigFile::Compose(*this, *doc, text) && ReplaceFile(m_IniPath, text)) return true;
+    ShowMessage(NotSavedMessage + m_IniPath);
+    return false;
 }
 
 bool CPendrixApp::DeleteIniFile() {
-    return Files::DeleteFile(m_IniPath);
+    // A symbolic link stays, so that the next write fills its target again.
+    const std::string path = FollowLinks(m_IniPath);
+    return !path.empty() && Files::DeleteFile(path);
 }
 
 bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {

@@ -20,15 +20,17 @@ public:
     void RestoreApplicationDefaults();
 
     // The configuration file, with the document's query settings as rows 2
-    // to 16. Write answers false when the file cannot be written; the file
-    // already there then stays as it was. Read answers true when every row
-    // was read; a missing file changes nothing and says nothing, bad content
-    // is reported through the message service (a file cut short before its
-    // last row is replaced by one with the application defaults).
+    // to 16. Write goes through a symbolic link to its target; when the file
+    // cannot be written it tells the user through the message service and
+    // answers false, and the file already there stays as it was (without a
+    // document it writes nothing and says nothing). Read answers true when
+    // every row was read; a missing file changes nothing and says nothing,
+    // bad content is reported through the message service (a file cut short
+    // before its last row is replaced by one with the application defaults).
     bool WriteIniFile(const CQuerySettings* doc);
     bool ReadIniFile(CQuerySettings* doc);
-    // Removes the configuration file (Reset Preferences); false when there
-    // was none to remove.
+    // Removes the configuration file (Reset Preferences), the target of a
+    // symbolic link rather than the link; false when there was none to remove.
     bool DeleteIniFile();
 
     // Folders (each with a trailing separator) and files.

@@ -52,6 +52,7 @@ void CSElement::GetGeometry(const CSElement& other) {
         return;
     }
     if (&other == this) return;
+    PointsChanged();
     m_PointList = other.m_PointList;
     m_Rect = other.m_Rect;
     m_Length = other.m_Length;
@@ -60,12 +61,12 @@ void CSElement::GetGeometry(const CSElement& other) {
 void CSElement::AppendSegment(const CSegment& segment) {
     PPointList copy = segment.m_PointList;
     m_PointList.splice(m_PointList.end(), copy);
-    m_Rect = CRect();
+    PointsChanged();
 }
 
 void CSElement::AddPoint(CPoint point) {
     m_PointList.push_back(PlainPoint(point, 0));
-    m_Rect = CRect();
+    PointsChanged();
 }
 
 int CSElement::Clean(int report) {
@@ -81,6 +82,7 @@ int CSElement::Clean(int report) {
     if (n == 2) {
         if (SamePosition(m_PointList.front(), m_PointList.back())) {
             m_PointList.pop_back();
+            PointsChanged();
             if (report)
                 ShowMessage(
                     "Error in CSElement::Clean()\nThere are only two points in a segment and they are the "
@@ -89,6 +91,7 @@ int CSElement::Clean(int report) {
         return static_cast<int>(m_PointList.size());
     }
     MergeRepeatedPoints(m_PointList);
+    if (m_PointList.size() != n) PointsChanged();
     if (m_PointList.size() >= 2) {
         m_Rect = CRect();
         return static_cast<int>(m_PointList.size());
@@ -110,6 +113,11 @@ void CSElement::ResetGeometry() {
         m_PointList.clear();
         UpdatePointArray();
     }
+    PointsChanged();
+    m_Inner = 0;
+}
+
+void CSElement::PointsChanged() {
     m_Length = 0;
     m_Rect = CRect();
     m_DirChangeCount = 0;
@@ -117,7 +125,6 @@ void CSElement::ResetGeometry() {
     m_PerpAngleCount = 0;
     m_DirChangeSum = 0;
     m_AngularSum = 0;
-    m_Inner = 0;
 }
 
 void CSElement::SetPointMark(bool set) {
@@ -462,6 +469,7 @@ void CSElement::InsertIntersections(CSElement* other) {
             }
             if (otherRebuilt.size() != other->m_PointList.size()) {
                 other->m_PointList.swap(otherRebuilt);
+                other->PointsChanged();
                 otherChanged = true;
             }
         }
@@ -471,6 +479,7 @@ void CSElement::InsertIntersections(CSElement* other) {
     }
     if (rebuilt.size() != m_PointList.size()) {
         m_PointList.swap(rebuilt);
+        PointsChanged();
         if (m_Type == 4) UpdatePointArray();
     }
     if (otherChanged && other->m_Type == 4) other->UpdatePointArray();

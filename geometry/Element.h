@@ -41,6 +41,10 @@ public:
     int Clean(int report);
     void Reverse();
     void ResetGeometry();
+    // Forgets the measures cached from the points (length, rectangle,
+    // turning statistics). Everything that changes the points calls it, so
+    // a measure taken later is that of the points as they are.
+    void PointsChanged();
     void SetPointMark(bool set);
     void SetPenSize(int penSize);
 

@@ -33,6 +33,41 @@ bool IsClosed(const CGeoPolygon& q) {
     return !items.empty() && SameWithinTolerance(*items.front(), *items.back());
 }
 
+// The outline's vertices without the closing repeat of the first.
+std::vector<const CGeoPoint*> Ring(const CGeoPolygon& q) {
+    std::vector<const CGeoPoint*> ring;
+    for (const auto& v : q.GetVertices().Items())
+        ring.push_back(v.get());
+    if (ring.size() > 1 && IsClosed(q)) ring.pop_back();
+    return ring;
+}
+
+// Same vertices in the same cyclic order, in either direction and from any
+// start.
+bool IsSameOutline(const std::vector<const CGeoPoint*>& q, const std::vector<const CGeoPoint*>& r) {
+    const size_t n = q.size();
+    if (n == 0 || r.size() != n) return false;
+    for (size_t s = 0; s < n; ++s) {
+        if (!SameWithinTolerance(*q[0], *r[s])) continue;
+        bool forward = true, backward = true;
+        for (size_t k = 1; k < n && (forward || backward); ++k) {
+            forward = forward && SameWithinTolerance(*q[k], *r[(s + k) % n]);
+            backward = backward && SameWithinTolerance(*q[k], *r[(s + n - k) % n]);
+        }
+        if (forward || backward) return true;
+    }
+    return false;
+}
+
+// Where both outlines run along the same boundary, both keep their copy of
+// it, and the copies chain into the same outline twice.
+bool IsInResult(const CGeoPointList<CGeoPolygon>& out, const CGeoPolygon& q) {
+    const auto ring = Ring(q);
+    for (const auto& r : out.Items())
+        if (IsSameOutline(ring, Ring(*r))) return true;
+    return false;
+}
+
 } // namespace
 
 double CGeoPolygon::GetSignedArea() const {
@@ -50,7 +85,11 @@ int16_t CGeoPolygon::GetOrientation() const {
 }
 
 int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
-    if (p.X < m_BoxMin.X || p.X > m_BoxMax.X || p.Y < m_BoxMin.Y || p.Y > m_BoxMax.Y) return GEO_OUTSIDE;
+    // A crossing computed on an axis-parallel edge along the box can come out
+    // a rounding step beyond it; the walk below decides such points.
+    if (p.X < m_BoxMin.X - GeoTolerance || p.X > m_BoxMax.X + GeoTolerance ||
+        p.Y < m_BoxMin.Y - GeoTolerance || p.Y > m_BoxMax.Y + GeoTolerance)
+        return GEO_OUTSIDE;
     const auto v = VertexArray();
     const int n = static_cast<int>(v.size());
     if (n == 0) return GEO_OUTSIDE;
@@ -271,7 +310,7 @@ bool ExtractFragmentPolygons(CGeoPointList<CGeoShape>& fragments, CGeoPointList<
             }
             for (int t : taken)
                 state[t] = State::Used;
-            if (q->GetCount() > 2 && q->GetSignedArea() != 0.0)
+            if (q->GetCount() > 2 && q->GetSignedArea() != 0.0 && !IsInResult(out, *q))
                 if (!out.AddTail(q)) return false;
         }
     } catch (const std::bad_alloc&) {

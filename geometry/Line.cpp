@@ -231,6 +231,7 @@ int CSLine::IsParallel(CSLine& other, std::list<CSLine>& out) {
             ++appended;
         }
         work.m_PointList.clear();
+        work.PointsChanged();
         endRec.Clear();
     };
 
@@ -284,20 +285,30 @@ int CSLine::FindParallelStretch(CSLine* work, const ProbeRecord* start, const Pr
 
     int added = 0;
     double angle = 0;
-    int code = GetSegmentAngle(std::next(w.begin())->Pt(), w.front().Pt(), start->Q0, start->Q1, angle);
+    // The walking direction is taken from the midline as a whole: a pen-down
+    // hook can make its first (or last) edge point back along the road, and
+    // walking the partner that way would run the midline to the far end and
+    // back, leaving overlapping kernels. For a midline of two points this is
+    // its one edge.
+    int code = GetSegmentAngle(w.back().Pt(), w.front().Pt(), start->Q0, start->Q1, angle);
     if (code == -3) return 0;
     if (code == 0 || angle >= 90)
         added += WalkAndProbe(b, FindBackward(b, start->Q0), false, a, maxDistance, w, true);
     else
         added += WalkAndProbe(b, FindForward(b, start->Q1), true, a, maxDistance, w, true);
 
-    if (end->IsEmpty()) return added;
-    code = GetSegmentAngle(std::prev(w.end(), 2)->Pt(), w.back().Pt(), end->Q0, end->Q1, angle);
-    if (code == -3) return added;
-    if (code == 0 || angle >= 90)
-        added += WalkAndProbe(b, FindBackward(b, end->Q0), false, a, maxDistance, w, false);
-    else
-        added += WalkAndProbe(b, FindForward(b, end->Q1), true, a, maxDistance, w, false);
+    if (end->IsEmpty()) {
+        if (added > 0) work->PointsChanged();
+        return added;
+    }
+    code = GetSegmentAngle(w.front().Pt(), w.back().Pt(), end->Q0, end->Q1, angle);
+    if (code != -3) {
+        if (code == 0 || angle >= 90)
+            added += WalkAndProbe(b, FindBackward(b, end->Q0), false, a, maxDistance, w, false);
+        else
+            added += WalkAndProbe(b, FindForward(b, end->Q1), true, a, maxDistance, w, false);
+    }
+    if (added > 0) work->PointsChanged();
     return added;
 }
 
@@ -342,7 +353,10 @@ int CSLine::IsCloseTo(CSLine& other) {
             ++it;
         }
     }
-    if (removed > 0) trimmed.m_PointList = std::move(copy);
+    if (removed > 0) {
+        trimmed.m_PointList = std::move(copy);
+        trimmed.PointsChanged();
+    }
     return removed;
 }
 
@@ -359,11 +373,14 @@ int CSLine::Combine(CSLine* other) {
         const CPoint q = b.front().Pt();
         if (IsVectorContinuation(aPrev, aLast, q, app.ApertureAngle, app.ConnsectionWidth)) {
             a.push_back(b.front());
-            b.clear();
         } else if (IsVectorContinuation(aSecond, aFirst, q, app.ApertureAngle, app.ConnsectionWidth)) {
             a.push_front(b.front());
-            b.clear();
+        } else {
+            return 0;
         }
+        b.clear();
+        PointsChanged();
+        other->PointsChanged();
         return 0;
     }
 
@@ -387,6 +404,8 @@ int CSLine::Combine(CSLine* other) {
         return 0;
     }
     b.clear();
+    PointsChanged();
+    other->PointsChanged();
     return 1;
 }
 
@@ -431,11 +450,15 @@ bool CSLine::JoinEnd(CSLine& other, int end) {
         PPoint joint = *f;
         joint.X = x.x;
         joint.Y = x.y;
-        if (x != dp && x != fp) b.insert(f, joint);
+        if (x != dp && x != fp) {
+            b.insert(f, joint);
+            other.PointsChanged();
+        }
         if (end == 0)
             a.push_front(joint);
         else
             a.push_back(joint);
+        PointsChanged();
         return true;
     }
     return false;
@@ -448,7 +471,10 @@ int CSLine::IntersectSegment(const CPoint& a, const CPoint& b, CPoint& out) {
 
 int CSLine::Simplify(int mode) {
     if (m_PointList.empty()) return 0;
-    return SimplifyPointList(m_PointList, mode);
+    const size_t before = m_PointList.size();
+    const int count = SimplifyPointList(m_PointList, mode);
+    if (m_PointList.size() != before) PointsChanged();
+    return count;
 }
 
 bool CSLine::TrimAtSharedPoints(CSLine* other) {
@@ -490,6 +516,7 @@ int CSLine::TrimHeadToPoint(CPoint s) {
     auto it = FindBackward(list, s);
     if (it == list.end() || it == list.begin()) return -1;
     list.erase(list.begin(), it);
+    PointsChanged();
     return static_cast<int>(list.size());
 }
 
@@ -498,6 +525,7 @@ int CSLine::TrimTailToPoint(CPoint s) {
     auto it = FindForward(list, s);
     if (it == list.end() || std::next(it) == list.end()) return -1;
     list.erase(std::next(it), list.end());
+    PointsChanged();
     return static_cast<int>(list.size());
 }
 

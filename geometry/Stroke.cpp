@@ -106,16 +106,51 @@ bool SamePosition(const PPoint& a, const PPoint& b) {
     return a.X == b.X && a.Y == b.Y;
 }
 
+// Put in by the segmentation and taken out again before the next one.
+bool Inserted(const PPoint& p) {
+    return (p.Flag & PF_REMOVE) != 0;
+}
+
+// kept stays in place of itself and dropped, which lies at the same spot.
+// When one of the two was drawn the spot is the user's: kept then stays
+// through the clean-up of inserted points and carries the drawn point's
+// time and pen size. Two inserted points leave one inserted point.
+void MergeInto(PPoint& kept, const PPoint& dropped) {
+    const bool bothInserted = Inserted(kept) && Inserted(dropped);
+    if (Inserted(kept) && !Inserted(dropped)) {
+        kept.Time = dropped.Time;
+        kept.PenSize = dropped.PenSize;
+    }
+    if (kept.Flag != dropped.Flag) kept.Flag = MergePointFlags(kept.Flag, dropped.Flag);
+    if (bothInserted) kept.Flag |= PF_REMOVE;
+}
+
 } // namespace
 
+// On a stroke as drawn (no inserted points) this is the plain clean-up of
+// repeated points and spikes. Among the points the segmentation inserted it
+// never takes out a drawn point for an inserted one, so that removing the
+// inserted points gives back the stroke as drawn.
 void CStroke::RemoveDuplicatePoints() {
     if (m_PointList.size() < 3) return;
 
-    MergeRepeatedPoints(m_PointList);
+    for (auto it = std::next(m_PointList.begin()); it != m_PointList.end();) {
+        auto previous = std::prev(it);
+        if (!SamePosition(*previous, *it)) {
+            ++it;
+            continue;
+        }
+        MergeInto(*previous, *it);
+        it = m_PointList.erase(it);
+    }
 
     if (m_PointList.size() == 3) {
         if (SamePosition(m_PointList.front(), m_PointList.back())) {
-            m_PointList.pop_back();
+            // The loop goes by its inserted end when the other end was drawn.
+            if (Inserted(m_PointList.front()) && !Inserted(m_PointList.back()))
+                m_PointList.pop_front();
+            else
+                m_PointList.pop_back();
             UpdateRect();
         }
         return;
@@ -123,15 +158,19 @@ void CStroke::RemoveDuplicatePoints() {
     if (m_PointList.size() < 4) return;
 
     // Spikes: a point that the pen left and came straight back to. Walk from
-    // the tail with later A, middle B and earlier C.
+    // the tail with later A, middle B and earlier C. A drawn B stays when A
+    // or C was inserted: the pen did not come back there, the segmentation
+    // did (a crossing and a closing point at the start of an overshooting
+    // loop).
     auto a = std::prev(m_PointList.end());
     for (;;) {
         if (a == m_PointList.begin()) break;
         auto b = std::prev(a);
         if (b == m_PointList.begin()) break;
         auto c = std::prev(b);
-        if (SamePosition(*c, *a)) {
-            if (c->Flag != a->Flag) c->Flag = MergePointFlags(c->Flag, a->Flag);
+        const bool drawnTip = !Inserted(*b) && (Inserted(*a) || Inserted(*c));
+        if (SamePosition(*c, *a) && !drawnTip) {
+            MergeInto(*c, *a);
             m_PointList.erase(b);
             m_PointList.erase(a);
             a = c;
@@ -250,6 +289,9 @@ void CStroke::Offset(CPoint offset) {
     m_StartPoint = m_PointList.front().Pt();
     m_EndPoint = m_PointList.back().Pt();
     m_Rect.OffsetRect(offset);
+    // The centre moves with the points; one not yet computed is found from
+    // the moved rectangle when asked for.
+    if (m_Center != CPoint(0, 0)) m_Center.Offset(offset);
 }
 
 double CStroke::GetLength() {

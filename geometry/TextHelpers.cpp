@@ -104,7 +104,6 @@ std::string DoubleToString(double value, int decimals) {
 
 int RoundDouble(double& value, int decimals) {
     static const double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
-    static const double kInverse[] = {1.0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
     if (decimals < 0 || decimals > 6) decimals = 6;
 
     double scaled = value * kScale[decimals] + (value >= 0 ? 0.5 : -0.5);
@@ -116,7 +115,9 @@ int RoundDouble(double& value, int decimals) {
         n = INT32_MIN;
     else if (scaled == scaled)
         n = static_cast<int32_t>(static_cast<int64_t>(scaled));
-    value = n * kInverse[decimals];
+    // A division by the exact power of ten gives the double nearest to the
+    // rounded decimal (23 / 10 is 2.3, where 23 * 0.1 is 2.3000000000000003).
+    value = n / kScale[decimals];
     return n;
 }
 

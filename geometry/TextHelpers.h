@@ -17,7 +17,8 @@ std::string FormatDouble(double value);
 std::string DoubleToString(double value, int decimals);
 
 // Rounds value in place to 0..6 decimals (any other count counts as 6),
-// halves away from zero, and returns the scaled integer (2.25, 1 -> 23).
+// halves away from zero, and returns the scaled integer (2.25, 1 -> 23;
+// the value becomes 23 / 10, exactly the double 2.3).
 // Scaled values beyond the 32-bit range are clamped to it.
 int RoundDouble(double& value, int decimals);
 

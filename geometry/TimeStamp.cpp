@@ -25,8 +25,11 @@ void CTimeStamp::SetSeconds(double seconds)
 {
     m_Time = 0;
     if (!(seconds > 0)) return;
-    // Clamp far beyond the representable range so the integer conversions stay defined.
-    if (seconds > 1e9) seconds = 1e9;
+    // Only a day count beyond what an int holds (some six million years) is
+    // clamped, so the conversion stays defined; every smaller span keeps the
+    // low bits of its true day count.
+    constexpr double MaxSeconds = 2147483647.0 * 86400.0;
+    if (seconds > MaxSeconds) seconds = MaxSeconds;
     int days = static_cast<int>(seconds / 86400.0);
     double rest = seconds - days * 86400.0;
     int hours = 0, minutes = 0, secs = 0, msec = 0;

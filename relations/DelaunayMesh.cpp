@@ -30,6 +30,10 @@ bool InClosedTriangle(const CPoint2& x, CEdge* e) {
     return !RightOf(x, e) && !RightOf(x, e->Lnext()) && !RightOf(x, e->Lprev());
 }
 
+bool IsWhole(const CPoint2& p) {
+    return std::trunc(p.x) == p.x && std::trunc(p.y) == p.y;
+}
+
 // Truncation toward zero that stays defined for values no int can hold.
 int TruncToInt(double v) {
     if (std::isnan(v)) return 0;
@@ -186,10 +190,13 @@ CPoint2 ProjectOntoSegment(const CPoint2& x, const CPoint2& a, const CPoint2& b)
     const CVector2 ab = b - a;
     const double len2 = Dot(ab, ab);
     if (len2 == 0.0) return a;
+    // The parameter is measured from the end nearer to the foot, so that its
+    // rounding error is relative to the short part of the edge.
     const double t = Dot(x - a, ab) / len2;
     if (t <= 0.5) return a + CVector2{ab.x * t, ab.y * t};
-    const double s = t - 1.0;
-    return b + CVector2{ab.x * s, ab.y * s};
+    const CVector2 ba = a - b;
+    const double s = Dot(x - b, ba) / len2;
+    return b + CVector2{ba.x * s, ba.y * s};
 }
 
 CPoint2 IntersectLine(CEdge* e, const CLine2& line) {
@@ -542,7 +549,14 @@ CEdge* CDelaunayMesh::InsertSite(const CPoint2& x, double t) {
         const CPoint2 p = ProjectOntoSegment(x, *e->Org(), *e->Dest());
         if (PointsCoincide(p, *e->Org(), t)) return e;
         if (PointsCoincide(p, *e->Dest(), t)) return e->Sym();
-        leaving = SplitEdge(e, e->IsConstrained() ? p : x);
+        // A constrained edge stays straight: a point beside it is moved onto
+        // it. A point already on its line, and a point with whole coordinates
+        // (a sketch point; the edge may end at a computed crossing and so pass
+        // a hair beside it), is kept as it is: its projection would land just
+        // beside it, and the copy-out's truncation would then move it by a
+        // whole unit, away from the element vertex it has to match.
+        const bool keep = !e->IsConstrained() || Cross(*e->Org(), *e->Dest(), x) == 0 || IsWhole(x);
+        leaving = SplitEdge(e, keep ? x : p);
     }
     // Flips around a new vertex leave a constrained Delaunay mesh by
     // themselves; only polygon filling needs the completion pass.

@@ -162,6 +162,9 @@ public:
     CEdge* Connect(CEdge* a, CEdge* b);
     static void Swap(CEdge* e);
 
+    // The edge leaving the site's vertex, or null outside the mesh. A site on
+    // a constrained edge splits it; a sketch point (whole coordinates) or a
+    // point on the edge's line keeps its coordinates, any other is projected.
     CEdge* InsertSite(const CPoint2& x, double tolerance);
     void InsertSegment(const CPoint2& a, const CPoint2& b);
     CEdge* Locate(const CPoint2& x);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +31,7 @@ const std::string SketchRowsText =
     "file\n\nTry to reset the the configuration or delete the file pendrix.ini";
 const std::string LastRowText = "Errors occurred while reading the General Configuration from Pendrix INI "
                                 "file\n\nRestoring Application Defaults";
+const std::string NotSavedText = "The settings could not be saved to the file\n";
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -203,8 +206,19 @@ TEST_F(ConfigFileTest, WriteFailuresAnswerFalseAndKeepTheGoodFile) {
         {"folder does not exist",
          [&](CPendrixApp& app, CQuerySettings&) { app.m_IniPath = Sub("no such folder/pendrix.ini"); },
          false},
-        {"the new file cannot be made beside the old one",
-         [&](CPendrixApp& app, CQuerySettings&) { fs::create_directory(app.m_IniPath + ".new"); }, true},
+        {"link into a folder that does not exist",
+         [&](CPendrixApp& app, CQuerySettings&) {
+             app.m_IniPath = Sub("dangling.ini");
+             fs::create_symlink("no such folder/pendrix.ini", app.m_IniPath);
+         },
+         false},
+        {"loop of links",
+         [&](CPendrixApp& app, CQuerySettings&) {
+             app.m_IniPath = Sub("loop.ini");
+             fs::create_symlink("loop2.ini", app.m_IniPath);
+             fs::create_symlink("loop.ini", Sub("loop2.ini"));
+         },
+         false},
         {"folder with a line end", [&](CPendrixApp&, CQuerySettings& doc) { doc.m_DBFolder = "data\nbase/"; },
          true},
         {"base folder with a line end",
@@ -216,22 +230,158 @@ TEST_F(ConfigFileTest, WriteFailuresAnswerFalseAndKeepTheGoodFile) {
         CQuerySettings doc = m_Doc;
         PutIni(good);
         c.prepare(app, doc);
+        m_Messages.Clear();
         EXPECT_FALSE(app.WriteIniFile(&doc));
+        EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{NotSavedText + app.m_IniPath});
         if (c.keepsGoodFile) {
             EXPECT_EQ(Ini(), good);
         }
-        fs::remove_all(app.m_IniPath + ".new");
+        EXPECT_FALSE(fs::exists(app.m_IniPath + ".new"));
     }
+    m_Messages.Clear();
     EXPECT_FALSE(m_App.WriteIniFile(nullptr));
     EXPECT_EQ(Ini(), good);
+    EXPECT_TRUE(m_Messages.Texts().empty()); // no document, nothing to save
 }
 
-TEST_F(ConfigFileTest, WriteIntoAReadOnlyFolderAnswersFalse) {
+// Names of the entries of a folder, sorted.
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Gives a folder back its write permission however the test ends, so that it
+// can be removed.
+struct WritableAgain {
+    fs::path folder;
+    ~WritableAgain() {
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, ec);
+    }
+};
+
+TEST_F(ConfigFileTest, WriteGoesThroughSymbolicLinksToTheirTarget) {
+    TempFolder elsewhere(CurrentTestFolderName("pendrix-config-"));
+    const fs::path other = elsewhere.Path();
+    fs::create_directory(m_Dir / "real");
+    struct Case {
+        const char* name;
+        // Each link and what it holds; the first is pendrix.ini.
+        std::vector<std::pair<std::string, std::string>> links;
+        fs::path target;
+        bool targetExists;
+    } cases[] = {
+        {"relative link", {{"pendrix.ini", "real/settings.ini"}}, m_Dir / "real/settings.ini", true},
+        {"absolute link to another folder",
+         {{"pendrix.ini", (other / "settings.ini").string()}},
+         other / "settings.ini",
+         true},
+        {"two links in a row",
+         {{"pendrix.ini", "hop.ini"}, {"hop.ini", (other / "settings.ini").string()}},
+         other / "settings.ini",
+         true},
+        {"link to a file not made yet",
+         {{"pendrix.ini", (other / "fresh.ini").string()}},
+         other / "fresh.ini",
+         false},
+    };
+    const std::string expected = Composed(m_App, m_Doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, holds] : c.links)
+            fs::create_symlink(holds, m_Dir / link);
+        if (c.targetExists) WriteText(c.target.string(), "old file\n");
+        const std::vector<std::string> before = Entries(m_Dir);
+
+        ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+        EXPECT_EQ(ReadText(c.target.string()), expected);
+        for (const auto& [link, holds] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(m_Dir / link)) << link;
+            EXPECT_EQ(fs::read_symlink(m_Dir / link).string(), holds) << link;
+        }
+        EXPECT_EQ(Entries(m_Dir), before);
+        EXPECT_EQ(Entries(c.target.parent_path()), std::vector<std::string>{c.target.filename().string()});
+
+        // Read through the link; Reset Preferences removes the target and
+        // keeps the link, which the next write fills again.
+        CQuerySettings doc;
+        EXPECT_TRUE(m_App.ReadIniFile(&doc));
+        EXPECT_TRUE(m_App.DeleteIniFile());
+        EXPECT_FALSE(fs::exists(c.target));
+        EXPECT_TRUE(fs::is_symlink(m_App.m_IniPath));
+        ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+        EXPECT_EQ(ReadText(c.target.string()), expected);
+        EXPECT_TRUE(fs::is_symlink(m_App.m_IniPath));
+
+        for (const auto& [link, holds] : c.links)
+            fs::remove(m_Dir / link);
+        fs::remove(c.target);
+    }
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+// Where the new file cannot be made beside the old one, the old one is
+// written over.
+TEST_F(ConfigFileTest, WriteOverwritesTheFileWhereNoNewFileCanBeMadeBesideIt) {
+    const std::string expected = Composed(m_App, m_Doc);
+    fs::create_directory(m_App.m_IniPath + ".new");
+    for (bool fileThere : {true, false}) {
+        SCOPED_TRACE(fileThere ? "file there" : "no file yet");
+        if (fileThere) PutIni("good file\n");
+        ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+        EXPECT_EQ(Ini(), expected);
+        EXPECT_TRUE(fs::is_directory(m_App.m_IniPath + ".new"));
+        EXPECT_TRUE(fs::is_empty(m_App.m_IniPath + ".new"));
+        fs::remove(m_App.m_IniPath);
+    }
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+TEST_F(ConfigFileTest, WriteIntoAReadOnlyFolderUpdatesAWritableFileInPlace) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const std::string expected = Composed(m_App, m_Doc);
+    const fs::path locked = m_Dir / "locked";
+    fs::create_directory(locked);
+    WritableAgain unlock{locked};
+    struct Case {
+        const char* name;
+        std::string iniPath;
+        fs::path file;
+    } cases[] = {
+        {"file in the folder", (locked / "pendrix.ini").string(), locked / "pendrix.ini"},
+        {"link into the folder", m_App.m_IniPath, locked / "settings.ini"},
+    };
+    fs::create_symlink("locked/settings.ini", m_App.m_IniPath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(c.file.string(), "good file\n");
+    }
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixApp app = m_App;
+        app.m_IniPath = c.iniPath;
+        EXPECT_TRUE(app.WriteIniFile(&m_Doc));
+        EXPECT_EQ(ReadText(c.file.string()), expected);
+        EXPECT_EQ(Entries(locked), (std::vector<std::string>{"pendrix.ini", "settings.ini"}));
+    }
+    EXPECT_TRUE(fs::is_symlink(m_App.m_IniPath));
+    EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+TEST_F(ConfigFileTest, UnwritableSettingsGiveAMessageAndKeepTheFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    WritableAgain unlock{m_Dir};
     PutIni("good file\n");
+    fs::permissions(m_App.m_IniPath, fs::perms::owner_read);
     fs::permissions(m_Dir, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(m_App.WriteIniFile(&m_Doc));
+    EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{NotSavedText + m_App.m_IniPath});
     EXPECT_EQ(Ini(), "good file\n");
+    EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"pendrix.ini"});
 }
 
 TEST_F(ConfigFileTest, DeleteIniFileRemovesOnlyTheFile) {

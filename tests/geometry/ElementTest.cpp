@@ -268,7 +268,7 @@ TEST_F(ElementTest, CopyElementAndGetGeometry) {
     EXPECT_EQ(cap.Texts()[0], "Error in: CSElement::GetGeometry()\nNo points in List!");
 }
 
-TEST_F(ElementTest, AppendSegmentAndAddPointClearOnlyTheRectangle) {
+TEST_F(ElementTest, AppendSegmentAndAddPointClearTheCachedMeasures) {
     CSElement e = MakeElement({{0, 0}, {10, 0}});
     e.m_Length = 10;
     e.m_Rect = CRect(0, 0, 10, 1);
@@ -281,10 +281,12 @@ TEST_F(ElementTest, AppendSegmentAndAddPointClearOnlyTheRectangle) {
     e.AppendSegment(s);
     EXPECT_EQ(e.m_PointList.back().Flag, PF_NODE);
     EXPECT_TRUE(e.m_Rect.IsRectNull());
-    EXPECT_EQ(e.m_Length, 10);
+    EXPECT_EQ(e.m_Length, 0);
+    e.m_Length = 10;
     e.m_Rect = CRect(0, 0, 10, 1);
     e.AddPoint(CPoint(30, -30));
     EXPECT_TRUE(e.m_Rect.IsRectNull());
+    EXPECT_EQ(e.m_Length, 0);
     EXPECT_EQ(e.m_PointList.back().PenSize, 0);
     EXPECT_EQ(e.m_PointList.back().Flag, 0);
     EXPECT_EQ(e.m_PointList.back().Time.GetWord(), 0u);

@@ -315,6 +315,9 @@ TEST(CGeoPolygon, Classify) {
         {"top edge", Square10, {3, 10}, 3},
         {"just inside", Square10, {9.9999, 0.0001}, 1},
         {"within tolerance of an edge", Square10, {10 - 5e-8, 5}, 3},
+        {"a rounding step beyond the bottom edge", Square10, {5, -1e-14}, 3},
+        {"within tolerance beyond the right edge", Square10, {10 + 5e-8, 5}, 3},
+        {"beyond the box by more than the tolerance", Square10, {5, -2e-7}, 2},
         {"diamond centre, first vertex on the ray", diamond, {5, 5}, 1},
         {"diamond, left of the centre", diamond, {1, 5}, 1},
         {"diamond vertex", diamond, {10, 5}, 3},
@@ -439,6 +442,14 @@ TEST(CGeoPointList, ExtractPolygonsChainsRestartsAndRejects) {
         {"two rings",
          {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}, {{5, 5}, {6, 5}, {6, 6}, {5, 5}}},
          {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}, {{5, 5}, {6, 5}, {6, 6}, {5, 5}}}},
+        {"an outline chained before is left out, in either direction, from any start",
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}},
+          {{10, 10}, {10, 0}, {0, 0}, {10, 10}},
+          {{10, 0}, {10, 10}, {0, 0}, {10, 0}}},
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}}},
+        {"an outline differing in one vertex is kept",
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {{0, 0}, {10, 0}, {10, 11}, {0, 0}}},
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {{0, 0}, {10, 0}, {10, 11}, {0, 0}}}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
@@ -506,6 +517,10 @@ TEST(CGeoPolygon, BooleanOperations) {
         {"difference, reversed other", 3, Square10, overlap, true, 1, 75},
         {"difference of disjoint squares", 3, Square10, far, false, 1, 100},
         {"difference of the U minus the bar", 3, u, bar, false, 3, 600},
+        {"union of identical squares", 1, Square10, Square10, false, 1, 100},
+        {"union of identical squares, other way round", 1, Square10, Square10, true, 1, 100},
+        // Both copies of the common boundary are kept, and chain into one outline.
+        {"difference of identical squares", 3, Square10, Square10, false, 1, 100},
         {"unknown code", 7, Square10, overlap, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -532,6 +547,39 @@ TEST(CGeoPolygon, BooleanOperations) {
         EXPECT_EQ(v->GetRefCount(), 1);
 }
 
+// The crossings of the slanted edges with the other triangle's bottom edge
+// come out as y = -24.000000000000007 and -23.999999999999993: the one below
+// the box still counts as on the outline.
+TEST(CGeoPolygon, CrossingsOnAnAxisParallelBoxEdgeAreKept) {
+    const std::vector<Pt> a = {{124, 0}, {-43, -133}, {84, -61}};
+    const std::vector<Pt> b = {{37, 60}, {37, -24}, {145, -24}};
+    const double common = 166.86469239365536; // 758659944051 / 4546557652
+    const double areaA = 2433.5, areaB = 4536;
+    struct Case {
+        const char* name;
+        int code;
+        bool swapped;
+        int pieces;
+        double area;
+    };
+    const Case cases[] = {
+        {"intersection", GEO_INTERSECTION, false, 1, common},
+        {"intersection, other way round", GEO_INTERSECTION, true, 1, common},
+        {"union", GEO_UNION, false, 1, areaA + areaB - common},
+        {"union, other way round", GEO_UNION, true, 1, areaA + areaB - common},
+        {"difference", GEO_DIFFERENCE, false, 2, areaA - common},
+        {"difference, other way round", GEO_DIFFERENCE, true, 2, areaB - common},
+    };
+    for (const Case& c : cases) {
+        auto pa = Closed(c.swapped ? b : a);
+        auto pb = Closed(c.swapped ? a : b);
+        CGeoPointList<CGeoPolygon> r;
+        ASSERT_TRUE(pa->BooleanOp(c.code, *pb, r)) << c.name;
+        EXPECT_EQ(r.GetCount(), c.pieces) << c.name;
+        EXPECT_NEAR(TotalArea(r), c.area, 1e-9) << c.name;
+    }
+}
+
 // Cases where the outlines touch or share edges: what the operation gives is
 // recorded here so that a change shows.
 TEST(CGeoPolygon, IntersectionOfTouchingOutlines) {
@@ -544,8 +592,10 @@ TEST(CGeoPolygon, IntersectionOfTouchingOutlines) {
     const Case cases[] = {
         {"sharing an edge", Square10, {{10, 0}, {20, 0}, {20, 10}, {10, 10}}, 0, 0},
         {"sharing a vertex", Square10, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 0, 0},
-        // Both outlines' boundary fragments are kept and chain into one copy each.
-        {"identical", Square10, Square10, 2, 200},
+        // Both outlines' boundary fragments are kept; the second copy is left out.
+        {"identical", Square10, Square10, 1, 100},
+        {"identical, listed from another corner", Square10, {{10, 10}, {0, 10}, {0, 0}, {10, 0}}, 1, 100},
+        {"identical, listed the other way", Square10, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 1, 100},
         {"inner sharing part of an edge", Square10, {{0, 2}, {5, 2}, {5, 8}, {0, 8}}, 1, 30},
     };
     for (const Case& c : cases) {

@@ -61,6 +61,15 @@ TEST(CTimeStamp, SetSecondsFields) {
         {"31 days", 31 * 86400.0 + 1, 31, 0, 0, 1, 0, 31 * 86400.0 + 1},
         {"32 days wrap", 32 * 86400.0 + 5, 0, 0, 0, 5, 0, 5.0},
         {"33 days keep the low bits", 33 * 86400.0, 1, 0, 0, 0, 0, 86400.0},
+        // Long spans keep the low bits of their own day count: 2e9 s are
+        // 23148 days (12 modulo 32) and 12800 s.
+        {"2e9 seconds", 2e9, 12, 3, 33, 20, 0, 12 * 86400.0 + 12800},
+        {"a day past 1e9 seconds", 1e9 + 86400, 23, 1, 46, 40, 0, 23 * 86400.0 + 6400},
+        {"largest day count but one", 2147483646.0 * 86400 + 3661.5, 30, 1, 1, 1, 500, 30 * 86400.0 + 3661.5},
+        {"largest day count", 2147483647.0 * 86400, 31, 0, 0, 0, 0, 31 * 86400.0},
+        {"beyond the largest day count", 2147483647.0 * 86400 + 86400 * 5 + 7, 31, 0, 0, 0, 0, 31 * 86400.0},
+        {"far beyond", 1e300, 31, 0, 0, 0, 0, 31 * 86400.0},
+        {"infinity", inf, 31, 0, 0, 0, 0, 31 * 86400.0},
     };
     for (const SecondsCase& c : cases) {
         CTimeStamp t(c.seconds);
@@ -204,6 +213,7 @@ TEST(CTimeStamp, FormatFromTheLargestUnitDown) {
         {Span(0, 0, 10, 0, 0), "10:00.00"},
         {Span(0, 0, 0, 0, 1000), "0.1000"},
         {CTimeStamp(59.996), "59.1000"},
+        {CTimeStamp(2e9), "12 Days 03:33:20.00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.t.Format(), c.expected) << c.expected;

@@ -87,9 +87,37 @@ TEST_F(StrokeTest, RemoveDuplicatePoints) {
         {"equal flags are not merged", {X, X, Y, C}, {0x08, 0x08, 0, 0}, {X, Y, C}, {0x08, 0, 0}},
         {"spike merges its flags",
          {A, B, C, B, C, D},
-         {0, 0, 0x02, 0, 0x0C, 0},
+         {0, 0, 0x02, 0, 0x04, 0},
          {A, B, C, D},
          {0, 0, 0x04, 0}},
+        // Points put in by the segmentation (PF_REMOVE) never take the place
+        // of drawn ones: the inserted ones go again, the drawn ones stay.
+        {"a drawn tip stays when an inserted point comes back from it",
+         {A, B, C, D, C},
+         {0, 0, 0x02, 0, 0x0C},
+         {A, B, C, D, C},
+         {0, 0, 0x02, 0, 0x0C}},
+        {"a drawn end between a crossing and the closing point stays",
+         {A, B, C, X, D, X},
+         {0x03, 0, 0, 0x09, 0x05, 0x09},
+         {A, B, C, X, D, X},
+         {0x03, 0, 0, 0x09, 0x05, 0x09}},
+        {"an inserted tip goes", {A, B, C, X, C}, {0x03, 0, 0, 0x09, 0x05}, {A, B, C}, {0x03, 0, 0x05}},
+        {"two inserted points stay one inserted point",
+         {X, X, Y, C},
+         {0x09, 0x0B, 0, 0},
+         {X, Y, C},
+         {0x0B, 0, 0}},
+        {"a drawn point merged into an inserted one is kept",
+         {X, X, Y, C},
+         {0x09, 0x01, 0, 0},
+         {X, Y, C},
+         {0x01, 0, 0}},
+        {"a closed 3-point loop loses its inserted start",
+         {X, Y, X},
+         {0x0B, 0, 0x04},
+         {Y, X},
+         {PF_NODE, 0x05}},
         {"repeated spikes collapse to the start", {X, Y, X, Y, X}, {}, {X}, {}},
         {"nothing to clean", {A, B, C, D}, {}, {A, B, C, D}, {}},
     };
@@ -197,7 +225,7 @@ TEST_F(StrokeTest, LengthDirectionAndCentre) {
     EXPECT_EQ(loop.GetDirection(), -1) << "-1 is cached";
 }
 
-TEST_F(StrokeTest, OffsetKeepsTheCachedCentre) {
+TEST_F(StrokeTest, OffsetMovesTheCachedCentre) {
     CStroke s = MakeStroke({{0, 0}, {10, -10}});
     s.UpdateRect();
     EXPECT_EQ(s.GetCenter(), CPoint(5, -5));
@@ -205,7 +233,42 @@ TEST_F(StrokeTest, OffsetKeepsTheCachedCentre) {
     EXPECT_EQ(s.m_Rect, CRect(100, -110, 110, -100));
     EXPECT_EQ(s.m_StartPoint, CPoint(100, -100));
     EXPECT_EQ(s.m_EndPoint, CPoint(110, -110));
-    EXPECT_EQ(s.GetCenter(), CPoint(5, -5));
+    EXPECT_EQ(s.GetCenter(), CPoint(105, -105));
+}
+
+// A moved stroke measures as if it had been drawn where it now lies, whether
+// its measures were asked for before the move or not.
+TEST_F(StrokeTest, MovedStrokeMeasuresLikeOneDrawnThere) {
+    const std::vector<CPoint> pts{{40, -30}, {90, -35}, {120, -80}, {100, -140}, {160, -150}, {175, -95}};
+    const CPoint offset(100, -100);
+    std::vector<CPoint> moved;
+    for (const CPoint& p : pts)
+        moved.emplace_back(p.x + offset.x, p.y + offset.y);
+    CStroke there = MakeStroke(moved);
+    there.UpdateRect();
+
+    for (const bool measuredBefore : {true, false}) {
+        SCOPED_TRACE(measuredBefore ? "measured before the move" : "measured after it only");
+        CStroke s = MakeStroke(pts);
+        s.UpdateRect();
+        if (measuredBefore) {
+            s.GetCenter();
+            s.GetLength();
+            s.GetDirection();
+            s.GetDirChangeCount();
+        }
+        s.Offset(offset);
+        EXPECT_EQ(s.GetCenter(), there.GetCenter());
+        EXPECT_EQ(s.m_Rect, there.m_Rect);
+        EXPECT_EQ(s.GetHitRect(), there.GetHitRect());
+        EXPECT_EQ(s.m_StartPoint, there.m_StartPoint);
+        EXPECT_EQ(s.m_EndPoint, there.m_EndPoint);
+        EXPECT_DOUBLE_EQ(s.GetLength(), there.GetLength());
+        EXPECT_DOUBLE_EQ(s.GetDirection(), there.GetDirection());
+        EXPECT_EQ(s.GetDirChangeCount(), there.GetDirChangeCount());
+        EXPECT_DOUBLE_EQ(s.GetDirChangeSum(), there.GetDirChangeSum());
+        EXPECT_DOUBLE_EQ(s.GetSignedDirChangeSum(), there.GetSignedDirChangeSum());
+    }
 }
 
 TEST_F(StrokeTest, DistanceToPointsAndPieces) {

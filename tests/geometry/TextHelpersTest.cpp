@@ -135,17 +135,22 @@ struct RoundCase {
 };
 
 TEST(RoundDouble, HalvesAwayFromZeroAndScalesBack) {
+    // The value written back is the double nearest to the rounded decimal.
     const RoundCase cases[] = {
-        {"half up", 2.25, 1, 23, 23 * 0.1},
-        {"half down for negatives", -2.25, 1, -23, -23 * 0.1},
-        {"binary 1.005 is below the half", 1.005, 2, 100, 100 * 0.01},
+        {"half up", 2.25, 1, 23, 2.3},
+        {"half down for negatives", -2.25, 1, -23, -2.3},
+        {"one decimal", 0.7, 1, 7, 0.7},
+        {"two decimals, negative", -0.57, 2, -57, -0.57},
+        {"binary 1.005 is below the half", 1.005, 2, 100, 1.0},
+        {"three decimals", 12.345678, 3, 12346, 12.346},
         {"no decimals", 2.5, 0, 3, 3.0},
-        {"count above 6 counts as 6", 1.23456789, 9, 1234568, 1234568 * 1e-6},
-        {"negative count counts as 6", 0.5, -1, 500000, 500000 * 1e-6},
+        {"count above 6 counts as 6", 1.23456789, 9, 1234568, 1.234568},
+        {"negative count counts as 6", 0.5, -1, 500000, 0.5},
         {"largest in range", 2147483646.4, 0, 2147483646, 2147483646.0},
-        {"clamped above", 1e12, 2, INT_MAX, INT_MAX * 0.01},
-        {"clamped below", -1e12, 2, INT_MIN, INT_MIN * 0.01},
-        {"infinity clamped", std::numeric_limits<double>::infinity(), 1, INT_MAX, INT_MAX * 0.1},
+        {"largest in range with decimals", 2147483.6474, 3, INT_MAX, 2147483.647},
+        {"clamped above", 1e12, 2, INT_MAX, 21474836.47},
+        {"clamped below", -1e12, 2, INT_MIN, -21474836.48},
+        {"infinity clamped", std::numeric_limits<double>::infinity(), 1, INT_MAX, 214748364.7},
         {"not a number gives zero", std::numeric_limits<double>::quiet_NaN(), 1, 0, 0.0},
     };
     for (const RoundCase& c : cases) {
@@ -153,9 +158,6 @@ TEST(RoundDouble, HalvesAwayFromZeroAndScalesBack) {
         EXPECT_EQ(RoundDouble(v, c.decimals), c.expectedN) << c.name;
         EXPECT_EQ(v, c.expectedValue) << c.name;
     }
-    double v = 2.25;
-    RoundDouble(v, 1);
-    EXPECT_DOUBLE_EQ(v, 2.3);
 }
 
 struct PadCase {

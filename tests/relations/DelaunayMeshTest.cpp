@@ -405,6 +405,120 @@ TEST(DelaunayMesh, CopyOutTruncatesTowardZero) {
     EXPECT_TRUE(found);
 }
 
+// The relation network finds an edge's element by matching the copied-out
+// ends with element vertices exactly, so an integer point put into the mesh
+// must come out with its own coordinates, also where it lies on a constrained
+// edge (a hull edge or an inserted segment) and is split into it.
+struct LatticeCase {
+    const char* name;
+    std::vector<CPoint2> hull;
+    std::vector<Seg> first;     // constrained segments inserted before the points
+    std::vector<CPoint2> along; // points inserted afterwards, in a seeded shuffled order
+    CPoint2 apex{};             // when set, segments join some of the points to it
+    bool withApex = false;
+    bool crossings = false; // the first segments cross: computed vertices come out besides the inputs
+};
+
+std::vector<CPoint2> LatticePoints(CPoint2 from, CPoint2 step, int count) {
+    std::vector<CPoint2> p;
+    for (int i = 0; i < count; ++i)
+        p.push_back({from.x + step.x * i, from.y + step.y * i});
+    return p;
+}
+
+TEST(DelaunayMesh, IntegerPointsOnConstrainedEdgesKeepTheirCoordinates) {
+    const std::vector<CPoint2> square100 = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const std::vector<CPoint2> square1000 = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    // A constraint cut by 150 others between its lattice points: those then
+    // lie on edges that end at computed crossings, a hair off their line.
+    std::vector<Seg> cut = {{{0, 0}, {450, 150}}};
+    for (int k = 0; k < 150; ++k)
+        cut.push_back({{3.0 * k + 1, 1}, {3.0 * k + 1, 900}});
+    const LatticeCase cases[] = {
+        {"a point on a hull edge", square100, {}, {{0, 7}}},
+        {"a point on a constraint", square1000, {{{0, 0}, {603, 201}}}, {{300, 100}}},
+        {"every point of the left hull edge", square1000, {}, LatticePoints({0, 1}, {0, 1}, 999)},
+        {"every point of the bottom hull edge", square1000, {}, LatticePoints({1, 0}, {1, 0}, 999)},
+        {"every lattice point of a shallow constraint",
+         square1000,
+         {{{0, 0}, {603, 201}}},
+         LatticePoints({3, 1}, {3, 1}, 200),
+         {300, 800},
+         true},
+        {"every lattice point of a steep constraint",
+         square1000,
+         {{{100, 50}, {700, 950}}},
+         LatticePoints({102, 53}, {2, 3}, 299),
+         {900, 100},
+         true},
+        {"every lattice point of a falling diagonal",
+         square1000,
+         {{{10, 990}, {990, 10}}},
+         LatticePoints({11, 989}, {1, -1}, 979)},
+        {"every lattice point of a long constraint in a slanted hull",
+         {{0, 0}, {7000, 1000}, {6000, 8000}, {-1000, 7000}},
+         {{{7, 3}, {1807, 1203}}},
+         LatticePoints({10, 5}, {3, 2}, 599),
+         {2000, 5000},
+         true},
+        {"lattice points between crossings",
+         square1000,
+         cut,
+         LatticePoints({3, 1}, {3, 1}, 149),
+         {},
+         false,
+         true},
+    };
+    for (const LatticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedMessageCapture messages;
+        MeshPtr mesh = Make(c.hull);
+        ASSERT_TRUE(mesh);
+        std::set<std::pair<int, int>> inputs;
+        auto note = [&](const CPoint2& p) { inputs.insert({static_cast<int>(p.x), static_cast<int>(p.y)}); };
+        for (const CPoint2& p : c.hull)
+            note(p);
+        std::vector<Seg> segs = c.first;
+        for (const Seg& s : c.first) {
+            DelaunayInsert(mesh.get(), s.a.x, s.a.y, s.b.x, s.b.y);
+            note(s.a);
+            note(s.b);
+        }
+        std::vector<CPoint2> along = c.along;
+        std::shuffle(along.begin(), along.end(), std::mt19937(3105));
+        for (size_t i = 0; i < along.size(); ++i) {
+            const CPoint2& p = along[i];
+            note(p);
+            if (c.withApex && i % 7 == 0) {
+                DelaunayInsert(mesh.get(), p.x, p.y, c.apex.x, c.apex.y);
+                segs.push_back({p, c.apex});
+                note(c.apex);
+            } else {
+                DelaunayInsert(mesh.get(), p.x, p.y, p.x, p.y);
+            }
+        }
+        EXPECT_TRUE(messages.Texts().empty());
+
+        MeshEdgeList list;
+        DelaunayUpdateEdges(mesh.get(), &list, 0, 0, 1.0);
+        std::set<std::pair<int, int>> out;
+        for (const MeshEdge& e : list) {
+            out.insert({e.x1, e.y1});
+            out.insert({e.x2, e.y2});
+        }
+        int moved = 0, missing = 0;
+        for (const auto& v : out)
+            if (!c.crossings && !inputs.count(v) && ++moved <= 3)
+                ADD_FAILURE() << "vertex (" << v.first << ", " << v.second << ")";
+        for (const auto& v : inputs)
+            if (!out.count(v) && ++missing <= 3)
+                ADD_FAILURE() << "no vertex (" << v.first << ", " << v.second << ")";
+        EXPECT_EQ(moved, 0);
+        EXPECT_EQ(missing, 0);
+        ExpectValid(*mesh, segs, c.name);
+    }
+}
+
 TEST(DelaunayMesh, NullListShowsMessage) {
     MeshPtr mesh = Make(Square);
     ScopedMessageCapture messages;
