@@ -52,6 +52,7 @@
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
 #include "support/GeosOracle.h"
+#include "support/PairObjects.h"
 
 namespace {
 
@@ -61,8 +62,6 @@ constexpr double MarginRatio = 0.03;
 constexpr double MarginLength = 25.0;
 // The pen width of a kernel: its buffer reaches this far on either side.
 constexpr int KernelPen = 8;
-// A one-stroke object's rectangle lies this far beyond its stroke.
-constexpr int StrokeInflation = 8;
 
 class Geos : public GeosContext {
 public:
@@ -158,59 +157,21 @@ std::vector<CPoint> RandomKernel(std::mt19937& rng, int x, int y, int minStep, i
     return pts;
 }
 
-CRect Bounds(const std::vector<CPoint>& pts) {
-    CRect r(pts[0].x, pts[0].y, pts[0].x, pts[0].y);
-    for (const CPoint& p : pts) {
-        r.left = std::min(r.left, p.x);
-        r.top = std::min(r.top, p.y);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::max(r.bottom, p.y);
-    }
-    r.InflateRect(StrokeInflation, StrokeInflation);
-    return r;
-}
-
 // One object of the test and its GEOS polygon (a line object's buffer).
 struct TestObject {
-    std::unique_ptr<CSObject> object = std::make_unique<CSObject>();
+    std::unique_ptr<CSObject> object;
     std::vector<CPoint> outline;
     std::vector<CPoint> kernel; // line objects
 };
 
 TestObject RegionObject(const std::vector<CPoint>& ring) {
-    TestObject t;
-    t.outline = ring;
-    CSRegion r;
-    for (const CPoint& p : ring)
-        r.AddPoint(p);
-    r.UpdatePointArray();
-    t.object->m_Type = ObjRegion;
-    t.object->m_Regions.push_back(r);
-    t.object->m_Rect = Bounds(ring);
-    return t;
+    return {PairObjects::RegionObject(ring), ring, {}};
 }
 
-// As the analysis leaves a line object: its kernel, the kernel's buffer as
-// its region and as its buffer region.
 TestObject LineObject(const std::vector<CPoint>& kernel) {
-    TestObject t;
-    t.kernel = kernel;
-    CSLine k;
-    for (const CPoint& p : kernel) {
-        PPoint q;
-        q.X = p.x;
-        q.Y = p.y;
-        q.PenSize = KernelPen;
-        k.m_PointList.push_back(q);
-    }
-    k.BuildBuffer();
-    t.outline.assign(k.GetBuffer().begin(), k.GetBuffer().end());
-    CSObject& o = *t.object;
-    o.m_Type = ObjLine;
-    o.m_Kernels.push_back(k);
-    o.m_Regions.push_back(k.GetBufferRegion());
-    o.m_BufferRegions.push_back(k.GetBufferRegion());
-    o.m_Rect = Bounds(kernel);
+    TestObject t{PairObjects::LineObject(kernel, KernelPen), {}, kernel};
+    const CPointList& buffer = t.object->m_Kernels.front().GetBuffer();
+    t.outline.assign(buffer.begin(), buffer.end());
     return t;
 }
 
