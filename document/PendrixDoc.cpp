@@ -10,6 +10,7 @@
 #include "recognition/ObjectAnalysis.h"
 #include "recognition/StrokeAnalyser.h"
 #include "recognition/TextDetection.h"
+#include "relations/Relation.h"
 
 bool PrepareFreehandStroke(CStroke& stroke) {
     stroke.RemoveDuplicatePoints();
@@ -38,6 +39,8 @@ CPendrixDoc::~CPendrixDoc() {
 // Everything the document owns, freed in an order that never leaves a
 // reference to something already gone.
 void CPendrixDoc::FreeContents() {
+    // Relations name the objects: they go first.
+    ClearRelations();
     ClearSelection();
     m_LassoList.clear();
     m_LassoCount = 0;
@@ -78,9 +81,11 @@ void CPendrixDoc::InitDocument() {
     m_SketchLevelObject.m_Flags |= SketchLevelFlag;
     m_DocSize = CSize(app.DocSizeX, app.DocSizeY);
     m_DumpPath.clear();
+    SetStatusLights(LightGrey, LightGrey, LightGrey);
 }
 
 void CPendrixDoc::ClearSketch() {
+    ClearRelations();
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
         ForgetObject(o);
@@ -166,11 +171,17 @@ bool CPendrixDoc::CreateProgressBar(int range, int step) {
         ShowMessage("Error creating the Progress Bar");
         return false;
     }
+    m_HasProgressBar = true;
     return true;
 }
 
 void CPendrixDoc::DestroyProgressBar() {
     if (m_pViews) m_pViews->DestroyProgressBar();
+    m_HasProgressBar = false;
+}
+
+void CPendrixDoc::StepProgressBar() {
+    if (m_pViews && m_HasProgressBar) m_pViews->StepProgressBar();
 }
 
 std::string CPendrixDoc::GetDumpFilePath() {
@@ -255,6 +266,18 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
     rehome(m_SketchLevelObject);
     for (const StrokePtr& s : m_UndoStack)
         if (s->m_pObject == object) s->m_pObject = nullptr;
+    // The mesh edges outlive the relations; an edge end that named the
+    // object now names nothing.
+    for (MeshEdge& e : m_MeshEdges) {
+        if (e.object1 == object) {
+            e.object1 = nullptr;
+            e.element1 = nullptr;
+        }
+        if (e.object2 == object) {
+            e.object2 = nullptr;
+            e.element2 = nullptr;
+        }
+    }
     if (m_pViews) m_pViews->ForgetObject(object);
 }
 
@@ -985,26 +1008,6 @@ void CPendrixDoc::SetViewMode(int mode) {
     }
     v->InvalidateAll(true);
     v->UpdateNow();
-}
-
-void CPendrixDoc::ClearRelations() {
-    // The relations themselves come with the relation network; the objects'
-    // references to them go whenever they do.
-    for (const auto& o : m_ObjectList) {
-        o->m_Relations.clear();
-        o->m_RelatedObjects.clear();
-    }
-}
-
-CSBinRelation* CPendrixDoc::FindRelation(const CSObject* /*a*/, const CSObject* /*b*/) const {
-    // The document's own relation list comes with the relation network;
-    // until then it holds no relation to find.
-    return nullptr;
-}
-
-void CPendrixDoc::RefreshStatusLights() {
-    // The processing state and its lights are recomputed here once they are
-    // part of the program.
 }
 
 void CPendrixDoc::SetDefaultQuerySettings() {
