@@ -8,6 +8,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
@@ -24,8 +25,16 @@ public:
     DrawnSketch() {
         doc.AttachViews(&views);
         synth.jitter = 0; // exact gaps
+        // The clipping's retries jitter outlines from a generator seeded
+        // with the time of day.
+        UtcTime now;
+        now.year = 2026;
+        Clock::SetFixedUtc(now);
     }
-    ~DrawnSketch() { doc.AttachViews(nullptr); }
+    ~DrawnSketch() {
+        Clock::SetFixedUtc(std::nullopt);
+        doc.AttachViews(nullptr);
+    }
 
     // Each object after the first is drawn 4000 units lower, where the stroke
     // analyser cannot take it for part of an earlier object, and then moved
