@@ -1,6 +1,6 @@
 // The topology of every pair of a sketch of 100 objects drawn with the pen
-// and analysed by the document: houses, ponds, parks, roads of two strokes
-// and straight lines that cross into their neighbours, on a 10 x 10 grid.
+// and analysed by the document: houses, parks, ponds, roads of two strokes
+// and paths, placed at random so that many cross or contain one another.
 // Every round starts from new relations, so nothing the relations cache
 // (crossings, common areas, lengths, distances) is known yet; the objects
 // keep what their analysis cached. Prepared as the relation processing
