@@ -996,6 +996,12 @@ void CPendrixDoc::ClearRelations() {
     }
 }
 
+CSBinRelation* CPendrixDoc::FindRelation(const CSObject* /*a*/, const CSObject* /*b*/) const {
+    // The document's own relation list comes with the relation network;
+    // until then it holds no relation to find.
+    return nullptr;
+}
+
 void CPendrixDoc::RefreshStatusLights() {
     // The processing state and its lights are recomputed here once they are
     // part of the program.

@@ -167,6 +167,9 @@ public:
     // moved to a free place of its grid.
     void PlaceSymbol(CPoint& position, int kind) const;
     void ClearRelations();
+    // The first binary relation of the document between a and b, in either
+    // order; null when there is none.
+    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const;
     // ViewFormal, ViewSketch or ViewInterpreted for the active view.
     void SetViewMode(int mode);
     void RefreshStatusLights();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -14,6 +15,8 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
+#include "relations/PairGeometry.h"
+#include "relations/Relation.h"
 
 namespace {
 
@@ -28,22 +31,6 @@ template <class Object, class F> bool VisitElements(Object& o, F&& f) {
             if (f(k)) return true;
     }
     return false;
-}
-
-// Least distance from p to the edges of the element; an element without an
-// edge has no distance.
-double EdgeDistance(const CSElement& e, CPoint p) {
-    if (e.m_PointList.size() < 2) {
-        ShowMessage("Error in: GetMinDistance()\nElement Ptr is NULL or no points in elements");
-        return UndefinedDistance;
-    }
-    double best = UndefinedDistance;
-    for (auto it = std::next(e.m_PointList.begin()); it != e.m_PointList.end(); ++it) {
-        CPoint foot;
-        const double d = GetPointSegmentDistance(std::prev(it)->Pt(), it->Pt(), p, foot);
-        if (d < best) best = d;
-    }
-    return best;
 }
 
 // The union of the elements' bounding rectangles, widened by width.
@@ -72,12 +59,12 @@ template <class List> CRect CachedBounds(CRect& cache, List& elements, int width
     return cache;
 }
 
-// The samples of an edge stand no more than this many per edge, so that an
-// interval setting near 0 cannot make the walk endless.
+// An edge is sampled at most this many times, so that an interval setting
+// near 0 cannot make the walk endless.
 constexpr double MostSamplesPerEdge = 1.0e6;
 
-// The points a stroke change moves leave the stroke's cached measures
-// behind; they must describe the new points.
+// Turning or scaling a stroke's points leaves its cached measures behind;
+// they must describe the new points.
 void ForgetStrokeMeasures(CStroke& s) {
     s.m_Length = 0.0;
     s.m_DirChangeSum = 0.0;
@@ -247,24 +234,8 @@ CPoint CSObject::GetNearestPoint(CPoint point, double& distance) {
     return nearest;
 }
 
-double CSObject::GetMinDistance(CPoint point) const {
-    double best = UndefinedDistance;
-    if (m_Type == ObjRegion) {
-        if (m_Regions.empty()) {
-            ShowMessage("Error in: GetMinDistance()\nNo Regions in Object");
-            return UndefinedDistance;
-        }
-        for (const CSRegion& r : m_Regions)
-            best = std::min(best, EdgeDistance(r, point));
-    } else if (m_Type == ObjLine) {
-        if (m_Kernels.empty()) {
-            ShowMessage("Error in: GetMinDistance()\nNo Kernels in Object");
-            return UndefinedDistance;
-        }
-        for (const CSLine& k : m_Kernels)
-            best = std::min(best, EdgeDistance(k, point));
-    }
-    return best;
+double CSObject::GetMinDistance(CPoint point) {
+    return ::GetMinDistance(this, point);
 }
 
 double CSObject::GetStrokeDistance(CPoint point) const {
@@ -498,6 +469,40 @@ int CSObject::AddRelationRef(CSRelation* relation) {
 void CSObject::RemoveRelation(CSRelation* relation) {
     auto it = std::find(m_Relations.begin(), m_Relations.end(), relation);
     if (it != m_Relations.end()) m_Relations.erase(it);
+}
+
+CSBinRelation* CSObject::FindRelation(CSObject* partner) {
+    // An unfinished relation lacks an object; it is no one's relation.
+    if (!partner) return nullptr;
+    for (CSRelation* r : m_Relations) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        if (pair->m_pObjA == partner || pair->m_pObjB == partner) return pair;
+    }
+    return m_pDocument ? m_pDocument->FindRelation(this, partner) : nullptr;
+}
+
+int CSObject::CollectRelatedObjects() {
+    if (m_Relations.empty()) return 0;
+    std::vector<CSObject*> partners;
+    auto take = [&](CSObject* o) {
+        if (o && o != this && std::find(partners.begin(), partners.end(), o) == partners.end())
+            partners.push_back(o);
+    };
+    for (CSRelation* r : m_Relations) {
+        if (!r) continue;
+        if (r->m_RelationKind == RelationBinary) {
+            auto* pair = static_cast<CSBinRelation*>(r);
+            take(pair->m_pObjA);
+            take(pair->m_pObjB);
+        } else if (r->m_RelationKind == RelationMultiple) {
+            for (const RelationMember& m : static_cast<CSMultiRelation*>(r)->m_Members)
+                take(m.pObject);
+        }
+    }
+    if (partners.empty()) return 0;
+    m_RelatedObjects.assign(partners.begin(), partners.end());
+    return static_cast<int>(m_RelatedObjects.size());
 }
 
 // ---- annotations ----

@@ -265,7 +265,7 @@ public:
     CPoint GetNearestPoint(CPoint point, double& distance);
     // Least distance from the point to the elements' edges; 3.4e35 when
     // there is nothing to measure.
-    double GetMinDistance(CPoint point) const;
+    double GetMinDistance(CPoint point);
     // Least distance to the strokes; 3.4e35 without strokes.
     double GetStrokeDistance(CPoint point) const;
     // The first element's answer that is not 0 (see CSElement).
@@ -309,6 +309,12 @@ public:
     // The relation's index in m_Relations, appended when missing; -1 for null.
     int AddRelationRef(CSRelation* relation);
     void RemoveRelation(CSRelation* relation);
+    // The first binary relation of m_Relations with the partner, else the
+    // document's; null when there is none.
+    CSBinRelation* FindRelation(CSObject* partner);
+    // m_RelatedObjects becomes the partners of the relations, each once;
+    // answers their number (0, the list untouched, when there is none).
+    int CollectRelatedObjects();
 
     // ---- annotations, clearing and changes of the strokes (ObjectGeometry.cpp) ----
     // 0 without annotations, else 1 after the first one is removed.

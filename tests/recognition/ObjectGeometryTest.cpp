@@ -5,6 +5,7 @@
 // and built by hand where exact coordinates make the case.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
+#include "relations/Relation.h"
 #include "support/DocTestSupport.h"
+#include "support/GeometryTestSupport.h"
 #include "support/StrokeSynth.h"
 
 namespace {
@@ -240,6 +243,20 @@ TEST_F(ObjectGeometryTest, RegionIterationAndDrawing) {
     EXPECT_TRUE(dc.Calls().empty());
 }
 
+TEST_F(ObjectGeometryTest, RegionArraysFollowTheirPoints) {
+    auto region = RegionObject({Box(100, -300, 400, -100)});
+    region->m_Regions.front().m_PointList.front().X = 90;
+    region->m_Regions.front().m_PointList.back().X = 90;
+    ASSERT_EQ(region->m_Regions.front().GetPointArray().front().x, 100);
+    region->m_Type = ObjLine; // only a region object's arrays are rebuilt
+    region->UpdateRegionArrays();
+    EXPECT_EQ(region->m_Regions.front().GetPointArray().front().x, 100);
+    region->m_Type = ObjRegion;
+    region->UpdateRegionArrays();
+    EXPECT_EQ(region->m_Regions.front().GetPointArray().front().x, 90);
+    EXPECT_EQ(region->m_Regions.front().GetPointArray().size(), 5u);
+}
+
 // ---- distances and nearest elements ----
 
 TEST_F(ObjectGeometryTest, NearestElementAnswersWithinTheSelectionThreshold) {
@@ -340,11 +357,18 @@ TEST_F(ObjectGeometryTest, InsideLengthSamplesAnEdgeOf25AtItsThirds) {
         EXPECT_EQ(line->GetInsideLength(CPoint(1000, -1000), CPoint(1025, -1000), meet), 0.0);
         EXPECT_DOUBLE_EQ(meet, c.meet);
     }
-    // Not longer than the interval: the two ends only.
+    // Not longer than the interval: the two ends only; so too for an
+    // interval that is no length at all.
     auto line = LineObject({Kernel({{1005, -1100}, {1005, -900}})});
     double meet = -1;
     line->GetInsideLength(CPoint(1000, -1000), CPoint(1010, -1000), meet);
     EXPECT_DOUBLE_EQ(meet, 10.0);
+    for (double interval : {0.0, -10.0, std::nan("")}) {
+        SCOPED_TRACE(interval);
+        GetPendrixApp().m_MaxInterval = interval;
+        line->GetInsideLength(CPoint(1000, -1000), CPoint(1010, -1000), meet);
+        EXPECT_DOUBLE_EQ(meet, 10.0);
+    }
 }
 
 TEST_F(ObjectGeometryTest, InsideLengthOfEdgesPolylinesAndObjects) {
@@ -500,6 +524,352 @@ TEST_F(ObjectGeometryTest, TotalAndDescriptionLengthsAreCached) {
     CSObject text;
     text.m_Type = ObjText;
     EXPECT_EQ(text.RecalcLength(), 0.0);
+}
+
+// ---- orientation, completeness and weight ----
+
+TEST_F(ObjectGeometryTest, OrientationIsTheMainAxisBelow180Degrees) {
+    // A tight rectangle whose first axis points 190 degrees from north.
+    auto region = RegionObject({Box(800, -2000, 1200, -1000)});
+    region->m_TMBR.Area = 1.0;
+    region->m_TMBR.Midpoints[0] = CPoint(1000, -1000);
+    region->m_TMBR.Midpoints[1] = CPoint(1000 - 174, -1000 - 985);
+    EXPECT_NEAR(region->GetOrientation(), 10.0, 0.05);
+    EXPECT_NEAR(region->m_Orientation, 10.0, 0.05);
+    region->m_TMBR.Midpoints[1] = CPoint(1000, 0);
+    EXPECT_NEAR(region->GetOrientation(), 10.0, 0.05); // cached
+
+    auto line = LineObject({Kernel({{1000, -1000}, {1000, -2000}})});
+    line->m_StartPoint = CPoint(1000, -1000);
+    line->m_EndPoint = CPoint(1000, -2000);
+    EXPECT_DOUBLE_EQ(line->GetOrientation(), 0.0); // south, 180, folds to 0
+    auto closed = LineObject({Kernel({{1000, -1000}, {1000, -2000}})});
+    EXPECT_DOUBLE_EQ(closed->GetOrientation(), 0.0); // no direction: 0
+
+    auto text = RegionObject({Box(800, -2000, 1200, -1000)});
+    text->m_Type = ObjText;
+    EXPECT_EQ(text->GetOrientation(), -1.0);
+    CSObject empty;
+    empty.m_Type = ObjRegion;
+    EXPECT_EQ(empty.GetOrientation(), -1.0);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(ObjectGeometryTest, CompletenessAndWeight) {
+    using Scores = std::array<int, 7>;
+    CSObject* square = DrawSquare({1000, -1000}, 400);
+    square->AddAnnotation("Lake");
+    CSObject* road = Draw({synth.Line({100, -3000}, {900, -3000})});
+    CSObject text;
+    text.m_Type = ObjText;
+    text.AddAnnotation("Name");
+    struct Case {
+        const char* name;
+        CSObject* object;
+        Scores scores; // interpretation, annotation, location, shape, area, length, direction
+    } cases[] = {
+        {"annotated region", square, {0, 100, 0, 0, 100, 0, 100}},
+        {"line", road, {0, 0, 0, 0, 0, 100, 100}},
+        {"text", &text, {0, 100, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.object->m_Completeness.fill(55);
+        c.object->m_Weight = 30;
+        c.object->UpdateCompleteness();
+        EXPECT_EQ(c.object->m_Completeness, c.scores);
+        EXPECT_EQ(c.object->m_Weight, 100);
+    }
+    square->m_Weight = 30;
+    square->m_Description.Weight = 30;
+    square->ResetWeight();
+    EXPECT_EQ(square->m_Weight, 100);
+    EXPECT_EQ(square->m_Description.Weight, 100);
+}
+
+// ---- annotations ----
+
+TEST_F(ObjectGeometryTest, AnnotationRules) {
+    using List = std::vector<std::string>;
+    enum Op { Add, Set, Remove, Clear };
+    struct Case {
+        const char* name;
+        List before;
+        Op op;
+        const char* text;
+        List after;
+        const char* current;
+        int answer; // of RemoveAnnotation
+    } cases[] = {
+        {"add one present", {"A"}, Add, "A", {"A"}, "A", 0},
+        {"add keeps the first current", {"A"}, Add, "B", {"A", "B"}, "A", 0},
+        {"add empty", {}, Add, "", {}, "stale", 0},
+        {"set empty of two", {"A", "B"}, Set, "", {"B"}, "B", 0},
+        {"set empty of one", {"A"}, Set, "", {}, "", 0},
+        {"set empty of none", {}, Set, "", {}, "", 0},
+        {"set replaces the first", {"A", "B"}, Set, "C", {"C", "B"}, "C", 0},
+        {"set on none", {}, Set, "C", {"C"}, "C", 0},
+        {"remove of two", {"A", "B"}, Remove, "", {"B"}, "B", 1},
+        {"remove of one", {"A"}, Remove, "", {}, "", 1},
+        {"remove of none", {}, Remove, "", {}, "", 0},
+        {"clear", {"A", "B"}, Clear, "", {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSObject o;
+        for (const std::string& t : c.before)
+            o.AddAnnotation(t);
+        if (c.before.empty()) o.m_Annotation = "stale";
+        int answer = 0;
+        switch (c.op) {
+        case Add:
+            o.AddAnnotation(c.text);
+            break;
+        case Set:
+            o.SetAnnotation(c.text);
+            break;
+        case Remove:
+            answer = o.RemoveAnnotation();
+            break;
+        case Clear:
+            o.ClearAnnotations();
+            break;
+        }
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(List(o.m_Annotations.begin(), o.m_Annotations.end()), c.after);
+        EXPECT_EQ(o.m_Annotation, c.current);
+    }
+}
+
+// ---- clearing and changing the strokes ----
+
+TEST_F(ObjectGeometryTest, ResetToTextLeavesAPlainTextObject) {
+    CSObject* square = DrawSquare({1000, -1000}, 400);
+    ASSERT_EQ(square->m_Type, ObjRegion);
+    ASSERT_FALSE(square->m_Kernels.empty());
+    square->GetRegionRect();
+    square->GetTotalLength();
+    square->GetOrientation();
+    square->UpdateCompleteness();
+    square->m_Weight = 20;
+    square->m_Interpretation = "Lake";
+    const size_t strokes = square->m_StrokeList.size();
+
+    square->ResetToText();
+    EXPECT_EQ(square->m_Type, ObjText);
+    EXPECT_EQ(square->m_Flags, 0);
+    EXPECT_TRUE(square->m_Regions.empty());
+    EXPECT_TRUE(square->m_Kernels.empty());
+    EXPECT_TRUE(square->m_Segments.empty());
+    EXPECT_TRUE(square->m_OutlineLines.empty());
+    EXPECT_TRUE(square->m_BufferRegions.empty());
+    EXPECT_TRUE(square->m_TMBRList.empty());
+    EXPECT_TRUE(square->m_ConvexHull.m_PointList.empty());
+    EXPECT_EQ(square->m_TMBR, TMBRRecord());
+    EXPECT_TRUE(square->m_RegionRect.IsRectNull());
+    EXPECT_EQ(square->m_Area, 0.0);
+    EXPECT_EQ(square->m_ElementLength, 0.0);
+    EXPECT_EQ(square->m_Length, 0.0);
+    EXPECT_EQ(square->m_Direction, -1.0);
+    EXPECT_EQ(square->m_Orientation, -1.0);
+    EXPECT_EQ(square->m_Completeness, (std::array<int, 7>{}));
+    EXPECT_EQ(square->m_Weight, 100);
+    EXPECT_EQ(square->m_Interpretation, NoInterpretationText);
+    EXPECT_EQ(square->m_Location, NoLocationText);
+    EXPECT_EQ(square->m_StrokeList.size(), strokes);
+    EXPECT_EQ(square->GetElementCount(), 0);
+}
+
+TEST_F(ObjectGeometryTest, RemoveStrokeAndPenSize) {
+    CSObject* o = Draw({synth.Line({100, -100}, {500, -100}), synth.Line({100, -400}, {500, -900})});
+    ASSERT_EQ(o->GetStrokeCount(), 2);
+    StrokePtr last = o->m_StrokeList.back();
+    StrokePtr stranger = std::make_shared<CStroke>(synth.Line({0, 0}, {10, 0}));
+    EXPECT_EQ(o->RemoveStroke(nullptr), 0);
+    EXPECT_EQ(o->RemoveStroke(stranger), 0);
+    EXPECT_EQ(o->GetStrokeCount(), 2);
+    EXPECT_EQ(o->RemoveStroke(last), 1);
+    EXPECT_EQ(o->GetStrokeCount(), 1);
+    EXPECT_EQ(o->m_Type, ObjUnclassified);
+    EXPECT_EQ(o->m_Rect.bottom, o->m_StrokeList.front()->GetHitRect().bottom + 3);
+    EXPECT_LT(o->m_Rect.Height(), 100);
+    EXPECT_FALSE(last->m_PointList.empty()); // the caller still holds it
+    CSObject empty;
+    EXPECT_EQ(empty.RemoveStroke(last), 0);
+
+    o->SetPenSize(11);
+    for (const PPoint& p : o->m_StrokeList.front()->m_PointList)
+        EXPECT_EQ(p.PenSize, 11);
+    EXPECT_EQ(o->m_StrokeList.front()->m_PenSize, 11);
+}
+
+TEST_F(ObjectGeometryTest, RotateBy90ThenReassessTurnsTheMainAxis) {
+    CSObject* o = Draw({synth.Rectangle({1000, -1000}, {1600, -1200})});
+    ASSERT_EQ(o->m_Type, ObjRegion);
+    EXPECT_NEAR(o->GetOrientation(), 90.0, 2.0);
+    const double area = o->GetArea();
+    const CRect before = o->m_Rect;
+
+    o->RotateAboutCenter(90.0);
+    o->ResetAnalysis(ObjUnclassified);
+    o->UpdateGeometry();
+    doc.AssessObject(o, -1);
+
+    ASSERT_EQ(o->m_Type, ObjRegion);
+    const double turned = o->GetOrientation();
+    EXPECT_LT(std::min(turned, 180.0 - turned), 2.0);
+    EXPECT_NEAR(o->GetArea(), area, 0.02 * area);
+    // The strokes' rectangles follow their points: the object now stands upright.
+    EXPECT_NEAR(o->m_Rect.Width(), before.Height(), 4);
+    EXPECT_NEAR(o->m_Rect.Height(), before.Width(), 4);
+    EXPECT_EQ(o->m_Rect.CenterPoint().x, before.CenterPoint().x);
+    EXPECT_NEAR(o->m_Rect.CenterPoint().y, before.CenterPoint().y, 1);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(ObjectGeometryTest, RotateTurnsEveryStrokePointAboutTheCentre) {
+    CSObject o;
+    auto s = std::make_shared<CStroke>();
+    s->AddPoint({1100, -1000}, 5, CTimeStamp());
+    s->AddPoint({1000, -1000}, 5, CTimeStamp());
+    s->AddPoint({1000, -1050}, 5, CTimeStamp());
+    s->UpdateRect();
+    o.AddElement(s);
+    o.Rotate(0.0, {1000, -1000});
+    EXPECT_EQ(s->m_PointList.front().X, 1100);
+    o.Rotate(90.0, {1000, -1000});
+    EXPECT_EQ(s->m_PointList.front().Pt(), CPoint(1000, -900));
+    EXPECT_EQ(std::next(s->m_PointList.begin())->Pt(), CPoint(1000, -1000));
+    EXPECT_EQ(s->m_PointList.back().Pt(), CPoint(1050, -1000));
+    EXPECT_EQ(s->m_Rect, CRect(1000, -1000, 1050, -900));
+    EXPECT_EQ(s->m_StartPoint, CPoint(1000, -900));
+    o.Rotate(std::nan(""), {1000, -1000});
+    EXPECT_EQ(s->m_PointList.front().Pt(), CPoint(1000, -900));
+}
+
+TEST_F(ObjectGeometryTest, ScaleIsLimitedAndKeptInsideTheDocument) {
+    struct Case {
+        const char* name;
+        double factor;
+        double applied; // 0: nothing happens
+    } cases[] = {
+        {"20 scales by 10", 20.0, 10.0},
+        {"0.05 scales by 0.1", 0.05, 0.1},
+        {"2", 2.0, 2.0},
+        {"0.5", 0.5, 0.5},
+        {"negative", -3.0, 0.1},
+        {"0", 0.0, 0.0},
+        {"no number", std::nan(""), 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSObject* o = Draw({synth.Rectangle({4900, -4900}, {5100, -5100})});
+        const CRect rect = o->m_Rect;
+        const CPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        std::vector<CStroke> expected;
+        for (const StrokePtr& s : o->m_StrokeList) {
+            CStroke e = *s;
+            if (c.applied != 0.0) {
+                for (PPoint& p : e.m_PointList) {
+                    p.X = centre.x + static_cast<int>((p.X - centre.x) * c.applied + 0.5);
+                    p.Y = centre.y + static_cast<int>((p.Y - centre.y) * c.applied - 0.5);
+                }
+                e.RemoveDuplicatePoints();
+            }
+            expected.push_back(e);
+        }
+        const double length = o->GetLength();
+        EXPECT_EQ(o->Scale(c.factor, &doc, 0), c.applied != 0.0);
+        auto e = expected.begin();
+        for (const StrokePtr& s : o->m_StrokeList) {
+            std::vector<CPoint> got, want;
+            for (const PPoint& p : s->m_PointList)
+                got.push_back(p.Pt());
+            for (const PPoint& p : e->m_PointList)
+                want.push_back(p.Pt());
+            EXPECT_EQ(got, want);
+            ++e;
+        }
+        // The strokes' measures follow their points.
+        o->ResetAnalysis(ObjUnclassified);
+        o->UpdateGeometry();
+        const double applied = c.applied != 0.0 ? c.applied : 1.0;
+        EXPECT_NEAR(o->GetLength(), length * applied, 0.05 * length * applied + 2);
+        EXPECT_NEAR(o->m_StrokeList.front()->m_Rect.Width(), 200 * applied, 2);
+    }
+    EXPECT_FALSE(doc.m_ObjectList.front()->Scale(2.0, nullptr, 0));
+}
+
+TEST_F(ObjectGeometryTest, EnlargementMustStayInsideTheDocumentAndTheView) {
+    FakeViews views;
+    views.visible = CRect(0, -6000, 6000, 0);
+    doc.AttachViews(&views);
+    CSObject* corner = Draw({synth.Rectangle({100, -100}, {300, -300})});
+    CSObject* middle = Draw({synth.Rectangle({4900, -4900}, {5100, -5100})});
+    const std::vector<CPoint> cornerPoints = PointsOf(*corner->m_StrokeList.front());
+    EXPECT_FALSE(corner->Scale(2.0, &doc, 0)); // would cross x = 0 and y = 0
+    EXPECT_EQ(PointsOf(*corner->m_StrokeList.front()), cornerPoints);
+    EXPECT_TRUE(corner->Scale(0.5, &doc, 1)); // reductions are never refused
+
+    const std::vector<CPoint> middlePoints = PointsOf(*middle->m_StrokeList.front());
+    EXPECT_FALSE(middle->Scale(10.0, &doc, 1)); // leaves the visible part
+    views.visible = CRect(0, -10000, 10000, 0);
+    views.formal = true;
+    EXPECT_FALSE(middle->Scale(10.0, &doc, 1));
+    doc.AttachViews(nullptr);
+    EXPECT_FALSE(middle->Scale(10.0, &doc, 1)); // no view to stay in
+    EXPECT_EQ(PointsOf(*middle->m_StrokeList.front()), middlePoints);
+    EXPECT_TRUE(middle->Scale(10.0, &doc, 0));
+}
+
+// ---- relation references ----
+
+TEST_F(ObjectGeometryTest, RelationReferences) {
+    CSObject a, b, c, d;
+    CSBinRelation ab, ca, half;
+    ab.m_pObjA = &a;
+    ab.m_pObjB = &b;
+    ca.m_pObjA = &c;
+    ca.m_pObjB = &a;
+    half.m_pObjA = &a; // an unfinished relation
+    CSMultiRelation group;
+    group.m_Members = {{&a, 0, 0}, {&b, 0, 0}, {&d, 0, 0}, {nullptr, 0, 0}};
+
+    EXPECT_EQ(a.AddRelationRef(&half), 0);
+    EXPECT_EQ(a.AddRelationRef(&group), 1);
+    EXPECT_EQ(a.AddRelationRef(&ab), 2);
+    EXPECT_EQ(a.AddRelationRef(&group), 1);
+    EXPECT_EQ(a.AddRelationRef(nullptr), -1);
+    EXPECT_EQ(a.AddRelationRef(&ca), 3);
+    EXPECT_EQ(a.m_Relations.size(), 4u);
+
+    EXPECT_EQ(a.FindRelation(&b), &ab);
+    EXPECT_EQ(a.FindRelation(&c), &ca);
+    EXPECT_EQ(a.FindRelation(&a), &half);
+    EXPECT_EQ(a.FindRelation(&d), nullptr); // only in the group; no document
+    EXPECT_EQ(a.FindRelation(nullptr), nullptr);
+    a.m_pDocument = &doc;
+    EXPECT_EQ(a.FindRelation(&d), nullptr); // the document has none either
+
+    EXPECT_EQ(a.CollectRelatedObjects(), 3);
+    EXPECT_EQ(std::vector<CSObject*>(a.m_RelatedObjects.begin(), a.m_RelatedObjects.end()),
+              (std::vector<CSObject*>{&b, &d, &c}));
+
+    a.RemoveRelation(&group);
+    a.RemoveRelation(&group);
+    EXPECT_EQ(a.m_Relations.size(), 3u);
+    EXPECT_EQ(a.CollectRelatedObjects(), 2);
+
+    // Relations that name no partner leave the list as it was.
+    CSObject e;
+    e.m_RelatedObjects = {&d};
+    EXPECT_EQ(e.CollectRelatedObjects(), 0);
+    CSBinRelation self;
+    self.m_pObjA = &e;
+    e.AddRelationRef(&self);
+    EXPECT_EQ(e.CollectRelatedObjects(), 0);
+    EXPECT_EQ(e.m_RelatedObjects, std::list<CSObject*>{&d});
 }
 
 // ---- bad input ----
