@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,52 @@ TEST(PairGeometryTest, LeastDistances) {
                      "Error in: GetMinDistance()\nObject Ptr is NULL",
                      "Error in: GetMinDistance()\nNo Regions in Object",
                      "Error in: GetMinDistance()\nNo Kernels in Object"}));
+}
+
+// The searches pass over edges whose boxes are far off; the answers are
+// those of trying every edge.
+TEST(PairGeometryTest, PrunedSearchesAnswerAsTheFullOnes) {
+    std::mt19937 rng(31337);
+    std::uniform_int_distribution<int> coord(-400, 400), count(2, 40);
+    auto randomElement = [&](CSElement& e) {
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i)
+            e.AddPoint({coord(rng), coord(rng)});
+    };
+    auto fullDistance = [](const CSElement& e, CPoint p) {
+        double best = UndefinedDistance;
+        for (auto a = e.m_PointList.begin(), b = std::next(a); b != e.m_PointList.end(); ++a, ++b) {
+            CPoint nearest;
+            best = std::min(best, GetPointSegmentDistance(a->Pt(), b->Pt(), p, nearest));
+        }
+        return best;
+    };
+    CSBinRelation rel;
+    for (int trial = 0; trial < 300; ++trial) {
+        CSRegion e1, e2;
+        randomElement(e1);
+        randomElement(e2);
+        double full = UndefinedDistance;
+        for (const PPoint& p : e1.m_PointList)
+            full = std::min(full, fullDistance(e2, p.Pt()));
+        for (const PPoint& p : e2.m_PointList)
+            full = std::min(full, fullDistance(e1, p.Pt()));
+        ASSERT_EQ(GetMinDistance(&e1, &e2), full) << trial;
+        for (int k = 0; k < 20; ++k) {
+            const CPoint p(coord(rng), coord(rng));
+            ASSERT_EQ(GetMinDistance(static_cast<const CSElement*>(&e1), p), fullDistance(e1, p)) << trial;
+        }
+        std::list<CPoint> crossings, expected;
+        DoIntersection(&rel, &e1, &e2, &crossings);
+        for (auto a = e1.m_PointList.begin(), b = std::next(a); b != e1.m_PointList.end(); ++a, ++b)
+            for (auto c = e2.m_PointList.begin(), d = std::next(c); d != e2.m_PointList.end(); ++c, ++d) {
+                std::array<CPoint, 2> out;
+                const int code = GetSegmentIntersection(a->Pt(), b->Pt(), c->Pt(), d->Pt(), out);
+                for (int i = 0; i < code; ++i)
+                    expected.push_back(out[i]);
+            }
+        ASSERT_EQ(crossings, expected) << trial;
+    }
 }
 
 TEST(PairGeometryTest, Sums) {
