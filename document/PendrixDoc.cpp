@@ -754,18 +754,34 @@ bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& s
     return stroke != nullptr;
 }
 
-bool CPendrixDoc::FindObjectAtPoint(CPoint /*point*/, CSObject*& object, CSElement*& element) {
-    // Objects are found by their regions and outline lines, which the
-    // object analysis builds; until it is part of the program no object has
-    // any, so nothing is found.
+bool CPendrixDoc::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
     object = nullptr;
     element = nullptr;
-    return false;
+    const double threshold = GetPendrixApp().SelectionThreshold;
+    const int reach = static_cast<int>(threshold);
+    double best = 100000.0;
+    for (const auto& o : m_ObjectList) {
+        CRect area = (o->m_Type == ObjLine ? o->GetOutlineRect() : o->GetRegionRect()).NormalizedCopy();
+        area.InflateRect(reach, reach);
+        if (!area.PtInRect(point)) continue;
+        CSElement* nearest = nullptr;
+        double distance = 0.0;
+        o->GetNearestElement(nearest, point, distance);
+        if (!nearest || distance >= threshold || distance >= best) continue;
+        best = distance;
+        object = o.get();
+        element = nearest;
+    }
+    return object != nullptr;
 }
 
-bool CPendrixDoc::FindObjectInsideOutline(CPoint /*point*/, CSObject*& object) {
-    // As FindObjectAtPoint: the outlines come with the object analysis.
+bool CPendrixDoc::FindObjectInsideOutline(CPoint point, CSObject*& object) {
     object = nullptr;
+    for (const auto& o : m_ObjectList)
+        if (o->IsInsideOutline(point, 0)) {
+            object = o.get();
+            return true;
+        }
     return false;
 }
 
