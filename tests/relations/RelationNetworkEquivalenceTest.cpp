@@ -325,11 +325,15 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
     }
     for (const auto& o : doc.m_ObjectList) {
         std::string row = "id" + std::to_string(o->m_ID) + " v";
-        for (int n : o->m_VoronoiNeighbors)
-            row += " " + std::to_string(n);
+        for (int n : o->m_VoronoiNeighbors) {
+            row += ' ';
+            row += std::to_string(n);
+        }
         row += " r";
-        for (CSRelation* r : o->m_Relations)
-            row += " " + std::to_string(relationAt[r]);
+        for (CSRelation* r : o->m_Relations) {
+            row += ' ';
+            row += std::to_string(relationAt[r]);
+        }
         s.objects.push_back(row);
     }
     s.messages = messages;
