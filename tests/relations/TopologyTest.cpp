@@ -1,5 +1,8 @@
 // The topology of pairs of objects drawn with the pen and analysed by the
-// document, as the relation processing sees them.
+// document, as the relation processing sees them. A one-stroke object of pen
+// size 5 has its rectangle 8 units beyond its stroke; an element counts as
+// inside an object only when its rectangle widened by 20 lies within the
+// object's rectangle, so a nested square is contained from a gap of 12 on.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +11,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
@@ -24,8 +28,16 @@ public:
     DrawnSketch() {
         doc.AttachViews(&views);
         synth.jitter = 0; // exact gaps
+        // The clipping's retries jitter outlines from a generator seeded
+        // with the time of day.
+        UtcTime now;
+        now.year = 2026;
+        Clock::SetFixedUtc(now);
     }
-    ~DrawnSketch() { doc.AttachViews(nullptr); }
+    ~DrawnSketch() {
+        Clock::SetFixedUtc(std::nullopt);
+        doc.AttachViews(nullptr);
+    }
 
     // Each object after the first is drawn 4000 units lower, where the stroke
     // analyser cannot take it for part of an earlier object, and then moved
@@ -94,6 +106,7 @@ const TopologyCase Cases[] = {
          return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1416, -1000}, {1816, -1400})};
      },
      1, 0},
+    // The rectangles overlap, the outlines do not cross: the distance decides.
     {"10 apart",
      [](DrawnSketch& s) {
          return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1410, -1000}, {1810, -1400})};
@@ -114,11 +127,13 @@ const TopologyCase Cases[] = {
          return std::pair{s.Rect({1000, -1000}, {1800, -1800}), s.Rect({1200, -1200}, {1600, -1600})};
      },
      1, 5},
+    // Too close to count as inside: separate, and within the meet distance.
     {"nested 11 from the boundary",
      [](DrawnSketch& s) {
          return std::pair{s.Rect({1011, -1011}, {1789, -1789}), s.Rect({1000, -1000}, {1800, -1800})};
      },
      1, 1},
+    // Inside, and within the meet distance of the boundary: covered.
     {"nested 12 from the boundary",
      [](DrawnSketch& s) {
          return std::pair{s.Rect({1012, -1012}, {1788, -1788}), s.Rect({1000, -1000}, {1800, -1800})};
@@ -139,6 +154,8 @@ const TopologyCase Cases[] = {
          return std::pair{s.Rect({1016, -1016}, {1784, -1784}), s.Rect({1000, -1000}, {1800, -1800})};
      },
      1, 6},
+    // Common areas of 20 x 30 and 20 x 40 of two 100 x 100 squares: 6 and 8 %
+    // of each, so MeetTolerance alone decides.
     {"common area 600",
      [](DrawnSketch& s) {
          return std::pair{s.Rect({1000, -1000}, {1100, -1100}), s.Rect({1080, -1070}, {1180, -1170})};
@@ -149,6 +166,9 @@ const TopologyCase Cases[] = {
          return std::pair{s.Rect({1000, -1000}, {1100, -1100}), s.Rect({1080, -1060}, {1180, -1160})};
      },
      1, 2},
+    // Each line's crossing point is a vertex of both once the outlines share
+    // their crossings; the piece of A around it crosses B's line, or runs
+    // along it where the two share a run.
     {"lines crossing cleanly",
      [](DrawnSketch& s) {
          return std::pair{s.Line({{1000, -1500}, {2000, -1500}}), s.Line({{1500, -1000}, {1500, -2000}})};
