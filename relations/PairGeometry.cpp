@@ -62,25 +62,33 @@ bool BoxesApart(const EdgeBox& a, const EdgeBox& b) {
     return a.maxY < b.minY || a.minY > b.maxY || a.maxX < b.minX || a.minX > b.maxX;
 }
 
-// The least distance from p to the points of the box; no edge inside the
-// box is nearer.
-double BoxDistance(CPoint p, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+// The squared distance from p to the box of edge a-b. The box distance
+// bounds the edge's distance from below, less the up to 0.71 units that the
+// rounded perpendicular foot may gain.
+double BoxDistanceSquared(CPoint p, CPoint a, CPoint b) {
     const double x = p.x, y = p.y;
+    const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+    const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     const double dx = x < minX ? minX - x : (x > maxX ? x - maxX : 0.0);
     const double dy = y < minY ? minY - y : (y > maxY ? y - maxY : 0.0);
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
-// The least distance of the point to the edges, from best on: an edge is
+// Whether an edge whose box lies that far from the point is farther than
+// best: only beyond one unit more, which leaves every least distance as it is.
+bool Beyond(double boxSquared, double best) {
+    const double limit = best + 1.0;
+    return boxSquared > limit * limit;
+}
+
+// The least distance of p to the edges of the list, from best on: an edge is
 // taken only when strictly nearer.
-double PointToEdges(const std::vector<EdgeBox>& edges, CPoint p, double best) {
-    for (const EdgeBox& e : edges) {
-        // The box distance bounds the edge's distance from below, less the
-        // up to 0.71 units that the rounded perpendicular foot may gain;
-        // skipping only beyond one unit more leaves the least distance as it is.
-        if (BoxDistance(p, e.minX, e.minY, e.maxX, e.maxY) > best + 1.0) continue;
+double PointToEdges(const PPointList& pts, CPoint p, double best) {
+    for (auto a = pts.begin(), b = std::next(a); b != pts.end(); ++a, ++b) {
+        const CPoint s = a->Pt(), t = b->Pt();
+        if (Beyond(BoxDistanceSquared(p, s, t), best)) continue;
         CPoint nearest;
-        const double d = GetPointSegmentDistance(e.p, e.q, p, nearest);
+        const double d = GetPointSegmentDistance(s, t, p, nearest);
         if (d < best) best = d;
     }
     return best;
@@ -237,9 +245,8 @@ double GetMinDistance(CSElement* e1, CSElement* e2) {
             }
             continue;
         }
-        const std::vector<EdgeBox> edges = EdgeBoxes(*to);
         for (const PPoint& p : from->m_PointList)
-            best = PointToEdges(edges, p.Pt(), best);
+            best = PointToEdges(to->m_PointList, p.Pt(), best);
     }
     return best;
 }
@@ -249,14 +256,7 @@ double GetMinDistance(const CSElement* element, CPoint point) {
         ShowMessage("Error in: GetMinDistance()\nElement Ptr is NULL or no points in elements");
         return UndefinedDistance;
     }
-    double best = UndefinedDistance;
-    const PPointList& pts = element->m_PointList;
-    for (auto a = pts.begin(), b = std::next(a); b != pts.end(); ++a, ++b) {
-        CPoint nearest;
-        const double d = GetPointSegmentDistance(a->Pt(), b->Pt(), point, nearest);
-        if (d < best) best = d;
-    }
-    return best;
+    return PointToEdges(element->m_PointList, point, UndefinedDistance);
 }
 
 double GetMinDistance(CSObject* object, CPoint point) {
