@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -22,6 +23,11 @@ constexpr const char* ColumnHeader = "    X      Y  PenSize   Time    Flag";
 // the attachments that happens to look like a block header must not start
 // an object.
 constexpr const char* ObjectTableKey = "= Object Descriptions";
+// Far beyond any sheet (10 km, a pen 1 m wide), and far enough inside the
+// int range that the geometry's sums and products of coordinates cannot
+// overflow.
+constexpr int MaxCoordinate = 100000000;
+constexpr int MaxPenSize = 10000;
 
 bool StartsWith(std::string_view line, std::string_view prefix) {
     return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
@@ -184,6 +190,12 @@ int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error)
             DumpPoint p;
             if (!ParsePoint(line, p)) {
                 error = std::string(ReadError) + "A point line is damaged" + AtLine(reader);
+                return 0;
+            }
+            if (std::abs(p.X) > MaxCoordinate || std::abs(p.Y) > MaxCoordinate ||
+                std::abs(p.PenSize) > MaxPenSize) {
+                error = std::string(ReadError) + "A point lies beyond the range of sketch coordinates" +
+                        AtLine(reader);
                 return 0;
             }
             stroke.Points.push_back(p);
