@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
+#include "relations/DescriptionTables.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchSynth.h"
 #include "support/StrokeSynth.h"
@@ -460,6 +462,53 @@ TEST_F(DumpFileTest, DamagedFilesAreRefusedAndLeaveTheSketchAsItWas) {
         messages.Clear();
         EXPECT_TRUE(Snapshot(doc) == before);
     }
+}
+
+// The fuzz targets start from files this writer made (fuzz/corpus). With
+// PENDRIX_WRITE_FUZZ_CORPUS set to a folder they are written there afresh;
+// in any case every committed seed must read whole, tables included.
+TEST_F(DumpFileTest, SeedCorpusIsReadWhole) {
+    if (const char* out = std::getenv("PENDRIX_WRITE_FUZZ_CORPUS")) {
+        const struct {
+            const char* name;
+            int objects;
+            bool attachments;
+        } seeds[] = {{"seed-one-region.dmp", 1, false},
+                     {"seed-three-objects.dmp", 3, false},
+                     {"seed-eight-objects.dmp", 8, true}};
+        for (const auto& seed : seeds) {
+            CPendrixDoc d;
+            FakeViews v;
+            d.AttachViews(&v);
+            StrokeSynth synth(11);
+            DrawSketch(d, synth, seed.objects);
+            if (seed.attachments) {
+                d.m_SketchLevelObject.SetAnnotation("Seed with 50% of the kinds");
+                d.m_Attachments = {"map.bmp", "notes.txt"};
+                d.m_ImagePlacement = {0, 0, 320, 200, 3200, -2000};
+            }
+            ASSERT_TRUE(d.SaveDumpFileAs((fs::path(out) / seed.name).string()));
+            d.AttachViews(nullptr);
+        }
+    }
+    const fs::path corpus = fs::path(PENDRIX_SOURCE_DIR) / "fuzz" / "corpus";
+    int seeds = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().string());
+        ++seeds;
+        std::FILE* f = std::fopen(entry.path().c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        DumpFileContents contents;
+        std::string error;
+        EXPECT_EQ(DumpFile::Parse(f, contents, error), 1) << error;
+        EXPECT_FALSE(contents.Objects.empty());
+        std::rewind(f);
+        RecordDescriptions descriptions;
+        const bool related = contents.Objects.size() > 1;
+        EXPECT_EQ(ReadDescriptionTables(f, descriptions), related ? 1 : 0);
+        std::fclose(f);
+    }
+    EXPECT_GE(seeds, 3);
 }
 
 } // namespace
