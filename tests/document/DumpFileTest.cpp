@@ -3,6 +3,7 @@
 // dump stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -509,6 +510,189 @@ TEST_F(DumpFileTest, SeedCorpusIsReadWhole) {
         std::fclose(f);
     }
     EXPECT_GE(seeds, 3);
+}
+
+// Sets the largest file this process may write for its lifetime; writes
+// beyond it then fail (the signal that would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_Handler);
+    }
+
+private:
+    rlimit m_Saved{};
+    void (*m_Handler)(int) = nullptr;
+};
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
+    StrokeSynth synth(8);
+    DrawSketch(doc, synth, 12);
+    const fs::path path = Path("kept.dmp");
+    WriteAll(path, "the previous sketch\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string error;
+    {
+        FileSizeLimit limit(2000);
+        EXPECT_FALSE(doc.SaveDumpFileAs(path.string(), &error));
+    }
+    EXPECT_EQ(
+        error.rfind("Error in CPendrixDoc::SaveDumpFile()\nThe file could not be written:\n" + path.string(),
+                    0),
+        0u);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{error});
+    EXPECT_EQ(ReadAll(path), "the previous sketch\n");
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
+    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_NE(doc.m_DumpPath, path.string());
+    messages.Clear();
+
+    // Once it can be written, it replaces the old file whole, keeping its
+    // permissions, and counts as saved.
+    ASSERT_TRUE(doc.SaveDumpFileAs(path.string(), &error)) << error;
+    EXPECT_EQ(ReadAll(path).rfind(std::string(60, '=') + "\n=== Dump File: kept.dmp\n", 0), 0u);
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
+    EXPECT_EQ(doc.m_Saved, 1);
+    EXPECT_EQ(doc.m_DumpPath, path.string());
+    EXPECT_FALSE(doc.IsModified());
+
+    // A link is written through: it stays a link to the new file.
+    fs::create_symlink(path, Path("link.dmp"));
+    ASSERT_TRUE(doc.SaveDumpFileAs(Path("link.dmp").string(), &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(Path("link.dmp")));
+    EXPECT_EQ(ReadAll(path).rfind(std::string(60, '=') + "\n=== Dump File: link.dmp\n", 0), 0u);
+
+    // A folder that does not exist, a folder as the file, an empty sketch.
+    EXPECT_FALSE(doc.SaveDumpFileAs(Path("missing/x.dmp").string(), &error));
+    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.");
+    EXPECT_FALSE(doc.SaveDumpFileAs(folder.Path().string(), &error));
+    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.");
+    messages.Clear();
+    CPendrixDoc empty;
+    EXPECT_FALSE(empty.SaveDumpFileAs(Path("empty.dmp").string(), &error));
+    EXPECT_FALSE(fs::exists(Path("empty.dmp")));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels) {
+    DrawTwo(doc);
+    // The stored path names no file yet: the dialog starts without a name.
+    views.answers = {Path("missing/a.dmp").string(), Path("a.dmp").string()};
+    doc.OnFileSaveAs();
+    EXPECT_EQ(views.asked, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again."});
+    EXPECT_TRUE(fs::exists(Path("a.dmp")));
+    EXPECT_EQ(doc.m_DumpPath, Path("a.dmp").string());
+    messages.Clear();
+    // Cancel: nothing written.
+    views.asked.clear();
+    EXPECT_EQ(doc.SaveDumpFile(nullptr), 0);
+    EXPECT_EQ(views.asked, std::vector<std::string>{Path("a.dmp").string()});
+
+    CPendrixDoc other;
+    DialogViews otherViews;
+    other.AttachViews(&otherViews);
+    otherViews.answers = {Path("nothing.dmp").string(), Path("a.dmp").string()};
+    other.OnOpenDumpFile();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again."});
+    EXPECT_EQ(other.GetObjectCount(), 2);
+    EXPECT_EQ(other.m_DumpPath, Path("a.dmp").string());
+    EXPECT_EQ(other.m_Saved, 1);
+    EXPECT_FALSE(GetPendrixApp().m_DumpFile.IsOpen());
+    // Cancel answers 0 and changes nothing.
+    EXPECT_EQ(other.ReadDumpFile(nullptr, 1), 0);
+    EXPECT_EQ(other.GetObjectCount(), 2);
+    other.AttachViews(nullptr);
+}
+
+TEST_F(DumpFileTest, TheSharedDumpStream) {
+    StrokeSynth synth(6);
+    doc.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    synth.PauseBetweenObjects();
+    doc.FinishStroke(synth.Circle({4000, -4000}, 300));
+    synth.PauseBetweenObjects();
+    doc.FinishStroke(synth.Line({7000, -7000}, {7800, -7300}));
+    CPendrixApp& app = GetPendrixApp();
+
+    // A stream given to Save As stays open and shared until its caller
+    // closes it.
+    std::FILE* given = std::fopen(Path("given.dmp").c_str(), "w+");
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(doc.SaveDumpFile(given), 1);
+    EXPECT_EQ(app.m_DumpFile.Get(), given);
+    EXPECT_GE(std::fputs("", given), 0); // still open
+    std::fclose(given);
+    app.m_DumpFile.Release();
+    const std::string written = ReadAll(Path("given.dmp"));
+    EXPECT_NE(written.find("=== Dump File: Sketch1.dmp\n"), std::string::npos);
+
+    // Get Object reads one block per command and keeps the stream open.
+    CPendrixDoc reader;
+    DialogViews readerViews;
+    reader.AttachViews(&readerViews);
+    readerViews.answers = {Path("given.dmp").string()};
+    reader.OnGetObject();
+    EXPECT_EQ(reader.GetObjectCount(), 1);
+    EXPECT_TRUE(app.m_DumpFile.IsOpen());
+    reader.OnGetObject();
+    EXPECT_EQ(reader.GetObjectCount(), 2);
+    // Open then reads that same file whole, from its beginning, adding to
+    // what is there, and closes it.
+    EXPECT_EQ(reader.ReadDumpFile(nullptr, 1), 1);
+    EXPECT_EQ(reader.GetObjectCount(), 5);
+    EXPECT_FALSE(app.m_DumpFile.IsOpen());
+    EXPECT_EQ(readerViews.asked.size(), 1u);
+
+    // To the end: the stream is closed and the user told.
+    CPendrixDoc last;
+    DialogViews lastViews;
+    last.AttachViews(&lastViews);
+    lastViews.answers = {Path("given.dmp").string()};
+    for (int i = 0; i < 3; ++i)
+        last.OnGetObject();
+    EXPECT_TRUE(messages.Texts().empty());
+    last.OnGetObject();
+    EXPECT_EQ(last.GetObjectCount(), 3);
+    EXPECT_FALSE(app.m_DumpFile.IsOpen());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Finished reading the Dump File!"});
+    messages.Clear();
+
+    // A broken block: said, its object not made, the stream still open and
+    // the next command goes on after it.
+    WriteAll(Path("broken.dmp"), Header() + Block({{{1, -1, 5, 1.0, 0}}}) + Block({Square}));
+    CPendrixDoc broken;
+    DialogViews brokenViews;
+    broken.AttachViews(&brokenViews);
+    brokenViews.answers = {Path("broken.dmp").string()};
+    broken.OnGetObject();
+    EXPECT_EQ(broken.GetObjectCount(), 0);
+    EXPECT_EQ(broken.m_pCurrentObject, nullptr);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Error in: OnGetObject()\n Line with one point detected!"});
+    EXPECT_TRUE(app.m_DumpFile.IsOpen());
+    broken.OnGetObject();
+    EXPECT_EQ(broken.GetObjectCount(), 1);
+    app.m_DumpFile.Close();
+    for (CPendrixDoc* d : {&reader, &last, &broken})
+        d->AttachViews(nullptr);
 }
 
 } // namespace
