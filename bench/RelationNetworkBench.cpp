@@ -16,7 +16,7 @@
 #include "document/PendrixDoc.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
     // The clock seeds the clipping's retries: fixed, every round is alike.
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     auto doc = std::make_unique<CPendrixDoc>();
-    SketchSynth sketch(*doc, 17);
+    SketchPen sketch(*doc, 17);
     sketch.synth.jitter = 1;
     DrawMixedSketch(sketch, objects, 5);
     doc->OnUpdateAllObjects();

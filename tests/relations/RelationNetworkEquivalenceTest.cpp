@@ -25,7 +25,7 @@
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 
 namespace {
 namespace reference {
@@ -351,7 +351,7 @@ template <class T> std::string FirstDifference(const std::vector<T>& a, const st
     return {};
 }
 
-using DrawFn = std::function<void(SketchSynth&)>;
+using DrawFn = std::function<void(SketchPen&)>;
 
 // One document drawn, analysed, its network built one way or the other.
 NetworkState BuildNetwork(const DrawFn& draw, int method, int level, bool literal) {
@@ -366,7 +366,7 @@ NetworkState BuildNetwork(const DrawFn& draw, int method, int level, bool litera
     CPendrixDoc doc;
     FakeViews views;
     doc.AttachViews(&views);
-    SketchSynth sketch(doc, 11);
+    SketchPen sketch(doc, 11);
     draw(sketch);
     sketch.Finish();
     doc.OnUpdateAllObjects();
@@ -397,11 +397,11 @@ TEST(RelationNetworkEquivalence, TheIndexedNetworkIsTheLiteralOne) {
         const uint32_t seed = seeds[k];
         sketches.push_back(
             {"mixed",
-             [seed](SketchSynth& s) { DrawMixedSketch(s, 24 + 4 * static_cast<int>(seed), seed); },
+             [seed](SketchPen& s) { DrawMixedSketch(s, 24 + 4 * static_cast<int>(seed), seed); },
              {k, (k + 2) % 5, 4 - k}});
     }
     sketches.push_back({"six lines from one point, a vertex of six elements",
-                        [](SketchSynth& s) {
+                        [](SketchPen& s) {
                             const CPoint centre(3000, -3000);
                             const CPoint ends[] = {{3800, -3000}, {3500, -2300}, {2500, -2300},
                                                    {2200, -3000}, {2500, -3700}, {3500, -3700}};
@@ -411,7 +411,7 @@ TEST(RelationNetworkEquivalence, TheIndexedNetworkIsTheLiteralOne) {
                         },
                         all});
     sketches.push_back({"the same rectangles twice",
-                        [](SketchSynth& s) {
+                        [](SketchPen& s) {
                             for (int k = 0; k < 3; ++k) {
                                 s.Rect({1000 + 1200 * k, -1000}, {1600 + 1200 * k, -1500});
                                 s.Rect({1000 + 1200 * k, -1000}, {1600 + 1200 * k, -1500}, true);
@@ -440,7 +440,7 @@ TEST(RelationNetworkEquivalence, AVertexKeepsItsFirstFourElements) {
     ScopedAppFolder folder;
     ScopedMessageCapture messages;
     CPendrixDoc doc;
-    SketchSynth sketch(doc, 11);
+    SketchPen sketch(doc, 11);
     const CPoint centre(3000, -3000);
     const CPoint ends[] = {{3800, -3000}, {3500, -2300}, {2500, -2300}, {2200, -3000}, {2500, -3700}};
     std::vector<CSObject*> lines;
