@@ -4,6 +4,7 @@
 // the values at each use, never caching them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "document/QuerySettings.h"
@@ -29,6 +30,11 @@ public:
     // before its last row is replaced by one with the application defaults).
     bool WriteIniFile(const CQuerySettings* doc);
     bool ReadIniFile(CQuerySettings* doc);
+    // Open documents of the sketch template; the GUI answers it through
+    // m_DocumentCounter (0 without the GUI).
+    int GetDocumentCount() const { return m_DocumentCounter ? m_DocumentCounter() : 0; }
+    std::function<int()> m_DocumentCounter;
+
     // Removes the configuration file (Reset Preferences), the target of a
     // symbolic link rather than the link; false when there was none to remove.
     bool DeleteIniFile();
