@@ -17,6 +17,9 @@ class CSObject;
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 
+// The kinds of symbol the formal view places on its grid.
+enum SymbolKind : int { SymbolObject = 1, SymbolRelation = 2 };
+
 // The modal dialogs the document runs.
 enum class DocumentDialog {
     ObjectDescription,
@@ -58,10 +61,17 @@ public:
     // Closes a polygon being digitized; true when there was one.
     virtual bool EndDigitizing() { return false; }
 
+    // The sketch view's display switches back to strokes and text, as after
+    // a sketch is read.
+    virtual void ShowStrokesAndText() {}
+
     // The formal view: open or not, and its symbols.
     virtual bool IsFormalViewOpen() const { return false; }
     virtual void ClearFormalView() {}
     virtual void RefreshFormalView() {}
+    // Moves a symbol's top-left corner (pixels) to a free place of the formal
+    // view's grid; leaves it where it is when no place is free.
+    virtual void PlaceSymbol(CPoint& /*position*/, int /*kind*/) {}
 
     // Status bar: one progress bar at a time and the status text.
     virtual bool CreateProgressBar(int /*range*/, int /*step*/) { return false; }
@@ -72,6 +82,14 @@ public:
     // The annotation bar of the main frame.
     virtual void SetAnnotationText(const std::string& /*text*/) {}
     virtual void EnableAnnotationBar(bool /*enable*/) {}
+
+    // The file dialog of Save As (save true, with the overwrite prompt) or
+    // of Open: default extension ".dmp", the filter "Pendrix Dump Files
+    // (*.dmp)|*.dmp|All Files (*.*)|*.*||", read-only box hidden, initial
+    // name preset. True with the full path chosen; false on Cancel.
+    virtual bool AskDumpFilePath(bool /*save*/, const std::string& /*initialName*/, std::string& /*path*/) {
+        return false;
+    }
 
     // Runs a modal dialog for the given object (null for the sketch);
     // true when it was closed with OK.

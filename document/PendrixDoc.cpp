@@ -81,6 +81,8 @@ void CPendrixDoc::InitDocument() {
 }
 
 void CPendrixDoc::ClearSketch() {
+    ClearRelations();
+    m_DBObjectList.clear();
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
         ForgetObject(o);
@@ -288,7 +290,7 @@ void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
 
 int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
     if (!object || IsFormalViewActive()) return 0;
-    if (object->GetElementCount() > 0) return 1;
+    if (object->GetStrokeCount() > 0) return 1;
     InvalidateObject(object, true);
     std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
     RemoveObjectAffiliates(object, 0);
@@ -448,7 +450,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         object->ResetAnalysis(ObjText);
         object->m_Annotations.clear();
         object->m_Annotation.clear();
-        if (object->GetElementCount() > 0) object->UpdateGeometry();
+        if (object->GetStrokeCount() > 0) object->UpdateGeometry();
         AssociateText(object);
         if (object->m_Type == ObjText) return;
     }
@@ -650,7 +652,7 @@ void CPendrixDoc::OnUndoButton() {
     StrokePtr taken = object->RemoveElement(stroke);
     AddStrokeToStack(taken);
     bool survived = true;
-    if (object->GetElementCount() == 0) {
+    if (object->GetStrokeCount() == 0) {
         std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
         RemoveObjectAffiliates(object, 0);
         if (wasText) --m_TextCount;
@@ -891,7 +893,7 @@ void CPendrixDoc::FinishPendingAction() {
             std::unique_ptr<CSObject> owned = RemoveObjectFromList(source);
             RemoveObjectAffiliates(source, 0);
             RemoveObjectAffiliates(target, 0);
-            if (!source->m_Simplified && source->GetElementCount() > 0) source->SimplifyObject();
+            if (!source->m_Simplified && source->GetStrokeCount() > 0) source->SimplifyObject();
             target->AddObject(source);
             // The target lists the strokes now; the source goes without them.
             ForgetObject(source);
@@ -949,6 +951,10 @@ void CPendrixDoc::RefreshFormalView() {
     if (m_pViews->IsFormalViewOpen()) m_pViews->RefreshFormalView();
 }
 
+void CPendrixDoc::PlaceSymbol(CPoint& position, int kind) const {
+    if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->PlaceSymbol(position, kind);
+}
+
 void CPendrixDoc::SetViewMode(int mode) {
     IDocumentViews* v = GetActiveView();
     if (!v) return;
@@ -984,12 +990,23 @@ void CPendrixDoc::SetViewMode(int mode) {
 }
 
 void CPendrixDoc::ClearRelations() {
-    // The relations themselves come with the relation network; the objects'
-    // references to them go whenever they do.
+    // The objects' references go first: nothing names a relation once it is
+    // freed.
     for (const auto& o : m_ObjectList) {
         o->m_Relations.clear();
         o->m_RelatedObjects.clear();
     }
+    m_RelationList.clear();
+}
+
+CSBinRelation* CPendrixDoc::FindRelation(const CSObject* a, const CSObject* b) const {
+    for (const auto& r : m_RelationList) {
+        if (r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r.get());
+        if ((pair->m_pObjA == a && pair->m_pObjB == b) || (pair->m_pObjA == b && pair->m_pObjB == a))
+            return pair;
+    }
+    return nullptr;
 }
 
 void CPendrixDoc::RefreshStatusLights() {

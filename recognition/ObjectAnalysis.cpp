@@ -42,26 +42,6 @@ bool IsHatchWindow(CStroke& a, CStroke& b, CStroke& c) {
     return across > tolerance;
 }
 
-// The element length of the object and the length its description gives:
-// the regions' lengths for a region object, the kernels' for a line object.
-double SumElementLengths(CSObject& o) {
-    double sum = 0.0;
-    if (o.m_Type == ObjRegion)
-        for (CSRegion& r : o.m_Regions)
-            sum += r.GetLength();
-    else if (o.m_Type == ObjLine)
-        for (CSLine& k : o.m_Kernels)
-            sum += k.GetLength();
-    return sum;
-}
-
-void RecalcLengths(CSObject& o) {
-    o.m_DescriptionLength = 0.0;
-    o.m_ElementLength = 0.0;
-    o.m_ElementLength = SumElementLengths(o);
-    o.m_DescriptionLength = SumElementLengths(o);
-}
-
 bool SamePoint(const PPoint& p, CPoint q) {
     return p.X == q.x && p.Y == q.y;
 }
@@ -251,7 +231,7 @@ int CSObject::UpdateShape() {
         MakeRegionsFromLines();
         GetLineRegions();
         RecalcArea();
-        RecalcLengths(*this);
+        RecalcLength();
     }
     FindTMBRs();
     return 1;

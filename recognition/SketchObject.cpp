@@ -143,7 +143,7 @@ int CSObject::AddElement(const StrokePtr& stroke) {
 }
 
 int CSObject::AddObject(CSObject* other) {
-    if (!other) return GetElementCount();
+    if (!other) return GetStrokeCount();
     const StrokeList strokes = other->m_StrokeList; // other may be this
     for (const StrokePtr& s : strokes) {
         if (!s) {
@@ -154,7 +154,7 @@ int CSObject::AddObject(CSObject* other) {
     }
     AfterStrokeChange();
     if (!m_StrokeList.empty()) UpdateGeometry();
-    return GetElementCount();
+    return GetStrokeCount();
 }
 
 StrokePtr CSObject::RemoveElement(CStroke* stroke) {

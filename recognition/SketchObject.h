@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -26,11 +27,13 @@
 #include "platform/Types.h"
 #include "relations/ObjDescription.h"
 
+class CDelaunayMesh;
 class CPendrixDoc;
 class IDocumentViews;
 struct LabelDisplay;
 class CSObject;
 class CSRelation;
+class CSBinRelation;
 
 using StrokePtr = std::shared_ptr<CStroke>;
 using StrokeList = std::list<StrokePtr>;
@@ -103,7 +106,7 @@ public:
     StrokePos GetFirstElementPosition() { return m_StrokeList.begin(); }
     bool IsEndPosition(StrokePos pos) const { return pos == m_StrokeList.end(); }
     CStroke* GetNextElement(StrokePos& pos);
-    int GetElementCount() const { return static_cast<int>(m_StrokeList.size()); }
+    int GetStrokeCount() const { return static_cast<int>(m_StrokeList.size()); }
     bool HasStroke(const CStroke* stroke) const;
     StrokePtr FindStroke(const CStroke* stroke) const;
     void SetStrokeState(int state);
@@ -224,6 +227,123 @@ public:
     void InvalidateCurrentAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont);
     // The rectangles of the labels the code names, repainted without erasing.
     void InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display);
+
+    // ---- geometry for the relations (ObjectGeometry.cpp) ----
+    // The elements of an object are the regions of a region object and the
+    // kernels of a line object; other types have none.
+    // Regions of a region object, else outline lines of a line object, else 0.
+    int GetElementCount() const;
+    // 1 when a line object has kernels or a region object has regions.
+    int HasElements() const;
+    int GetPointCount() const;
+    // Appends the points of every element in order.
+    void GetAllPoints(PPointList& points) const;
+    // Appends the elements with a point at point; answers how many.
+    int GetElementsAt(CPoint point, std::list<CSElement*>& elements);
+    // The first element in which p and q are neighbours, or null.
+    CSElement* FindElement(CPoint p, CPoint q);
+    // The region rectangle of a region object, the outline rectangle of a
+    // line object, else empty.
+    CRect GetElementRect();
+    CPoint GetCenter();
+    // The union of the elements' bounding rectangles, widened by the pen
+    // width; cached until ResetCachedRects.
+    CRect GetRegionRect();
+    CRect GetOutlineRect();
+    CRect GetKernelRect();
+    void ResetCachedRects();
+    void UpdateRegionArrays();
+    // Null position: answers the first region and leaves position null. A
+    // region of the list: position moves to the next one (null after the
+    // last), which is answered. Anything else answers null.
+    CSRegion* GetNextRegion(CSRegion*& position);
+    void DrawRegion(Canvas& dc, CSRegion* position, int flag);
+
+    // 1 when the nearest element lies below SelectionThreshold; element and
+    // distance are those of the nearest one (null and 0 when there is none).
+    int GetNearestElement(CSElement*& element, CPoint point, double& distance);
+    // The nearest point on the elements' outlines, (0, 0) when there is none.
+    CPoint GetNearestPoint(CPoint point, double& distance);
+    // Least distance from the point to the elements' edges; 3.4e35 when
+    // there is nothing to measure.
+    double GetMinDistance(CPoint point);
+    // Least distance to the strokes; 3.4e35 without strokes.
+    double GetStrokeDistance(CPoint point) const;
+    // The first element's answer that is not 0 (see CSElement).
+    int GetNeighbourPoints(CPoint point, CPoint& previous, CPoint& next);
+    int IntersectSegment(CPoint a, CPoint b, CPoint& crossing) const;
+
+    // The common areas of the two objects (regions of a region object,
+    // buffer regions of any other); answers their number.
+    int GetRegionIntersections(CSObject* other, std::list<CSRegion>& result);
+    // The common parts of region with this object's regions; their number.
+    int ClipRegions(CSRegion& region, std::list<CSRegion>& result);
+    // The pieces of this object's kernels inside region; their number.
+    int ClipKernels(CSRegion& region, std::list<CSLine>& result);
+    // Crossings of the kernels with each other become points of both.
+    void InsertKernelIntersections();
+    // Crossings of this object's elements with other's become points of both.
+    void InsertIntersectionsWith(CSObject* other);
+    // Every element edge becomes a constrained edge of the mesh.
+    void AddEdgesToMesh(CDelaunayMesh* mesh);
+    // The length of the edge a-b inside this region object (all or nothing,
+    // by its ends); meetLength receives the sampled length that runs within
+    // m_MinMeetDistance of the object.
+    double GetInsideLength(CPoint a, CPoint b, double& meetLength);
+    // Summed over the edges of the polyline.
+    double GetInsideLength(const PPointList& points, double& meetLength);
+    // This object's elements measured against other.
+    double GetInsideLength(CSObject* other, double& meetLength);
+
+    // Summed lengths of the elements, cached in m_ElementLength.
+    double GetTotalLength();
+    // The same sum, cached in m_DescriptionLength for the description.
+    double GetDescrLength();
+    // Both lengths afresh; answers the description length.
+    double RecalcLength();
+    // Degrees in [0, 180) of the object's main axis, cached; -1 when unknown.
+    double GetOrientation();
+    void UpdateCompleteness();
+    void ResetWeight();
+
+    // ---- description (ObjDescription.cpp) ----
+    // Refreshes m_Description from the object; ObjSim stays.
+    void UpdateDescription();
+    // The object's row of the object table: 1 when written; 0 without a
+    // stream or when the description is not whole (after a message).
+    int PutObjDescription(std::FILE* file);
+    // As PutObjDescription, the row appended to out.
+    int AppendObjDescription(std::string& out);
+
+    // ---- relation references (ObjectGeometry.cpp) ----
+    // The relation's index in m_Relations, appended when missing; -1 for null.
+    int AddRelationRef(CSRelation* relation);
+    void RemoveRelation(CSRelation* relation);
+    // The first binary relation of m_Relations with the partner, else the
+    // document's; null when there is none.
+    CSBinRelation* FindRelation(CSObject* partner);
+    // m_RelatedObjects becomes the partners of the relations, each once;
+    // answers their number (0, the list untouched, when there is none).
+    int CollectRelatedObjects();
+
+    // ---- annotations, clearing and changes of the strokes (ObjectGeometry.cpp) ----
+    // 0 without annotations, else 1 after the first one is removed.
+    int RemoveAnnotation();
+    void SetAnnotation(const std::string& text);
+    void ClearAnnotations();
+    void ResetToText();
+    // Takes the stroke out of the list; the caller's pointer keeps it alive.
+    // 1 when it was listed, else 0.
+    int RemoveStroke(const StrokePtr& stroke);
+    void SetPenSize(int size);
+    // Turns the stroke points by angle degrees (counter-clockwise, y up)
+    // about centre; the derived geometry only moves, callers reset it.
+    void Rotate(double angle, CPoint centre);
+    void RotateAboutCenter(double angle);
+    // Scales the stroke points about the centre of m_Rect by factor, kept
+    // within [0.1, 10]. An enlargement must stay inside the document (and,
+    // with checkView 1, inside the active sketch view). True when scaled.
+    bool Scale(double factor, CPendrixDoc* doc, int checkView);
 
     // ---- members ----
     int m_Type = ObjUnclassified;

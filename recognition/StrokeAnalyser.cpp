@@ -188,7 +188,7 @@ int AssignStrokeToObject(CPendrixDoc& doc, const StrokePtr& stroke) {
 
 int IsEraseGesture(CSObject& object, int& flag) {
     flag = 0;
-    if (object.GetElementCount() != 2) return 0;
+    if (object.GetStrokeCount() != 2) return 0;
     CStroke& first = *object.m_StrokeList.front();
     CStroke& second = *object.m_StrokeList.back();
     RefreshEnds(first);

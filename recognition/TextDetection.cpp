@@ -35,7 +35,7 @@ double Linearity(CSObject& object, int* /*priorityFlag*/) {
 }
 
 bool ObjectIsText(CSObject& object, const IDocumentViews* /*view*/) {
-    const int n = object.GetElementCount();
+    const int n = object.GetStrokeCount();
     if (n < 1) {
         ShowMessage("Error in: ObjectIsText()\nThere are no strokes in this object");
         return false;

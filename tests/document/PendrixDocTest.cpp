@@ -158,7 +158,7 @@ TEST_F(PendrixDocTest, UndoStackOrderAndErrors) {
     }
     CSObject* object = doc.AddObject(std::move(o));
     doc.AddObjectToStack(object);
-    EXPECT_EQ(object->GetElementCount(), 0);
+    EXPECT_EQ(object->GetStrokeCount(), 0);
     ASSERT_EQ(doc.m_UndoCount, 3);
     auto it = doc.m_UndoStack.begin();
     EXPECT_EQ((it++)->get(), strokes[2]);
@@ -204,12 +204,12 @@ TEST_F(PendrixDocTest, UndoAndRedoOfTheLastStroke) {
     // Then the second stroke of the first object; the object stays.
     doc.OnUndoButton();
     ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.FirstObject()->GetElementCount(), 1);
+    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 1);
     EXPECT_EQ(doc.m_UndoCount, 2);
 
     // Redo puts the stroke back into the object of its number...
     doc.OnRedoButton();
-    EXPECT_EQ(doc.FirstObject()->GetElementCount(), 2);
+    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 2);
     EXPECT_EQ(doc.m_pCurrentObject, doc.FirstObject());
     // ...and makes a new object with the old number when that one is gone.
     doc.OnRedoButton();
@@ -520,7 +520,7 @@ TEST_F(PendrixDocTest, CopyCutPasteAndDeleteNeverLoseOrFreeAStrokeTwice) {
 
     // Copy: the clipboard holds duplicates.
     doc.m_pClipboard = doc.NewObject(source);
-    ASSERT_EQ(doc.m_pClipboard->GetElementCount(), 1);
+    ASSERT_EQ(doc.m_pClipboard->GetStrokeCount(), 1);
     EXPECT_NE(doc.m_pClipboard->GetFirstElement(), source->GetFirstElement());
 
     // Cut: the source goes; the clipboard's strokes now name the clipboard.
@@ -543,7 +543,7 @@ TEST_F(PendrixDocTest, CopyCutPasteAndDeleteNeverLoseOrFreeAStrokeTwice) {
     CSObject* shared = doc.AddObject(std::move(sharer));
     EXPECT_EQ(shared->GetFirstElement(), first->GetFirstElement());
     doc.DeleteObject(first);
-    ASSERT_EQ(shared->GetElementCount(), 1);
+    ASSERT_EQ(shared->GetStrokeCount(), 1);
     EXPECT_EQ(shared->GetFirstElement()->m_pObject, shared);
     EXPECT_GT(shared->GetFirstElement()->GetLength(), 0.0);
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
@@ -568,7 +568,7 @@ TEST_F(PendrixDocTest, BindMovesTheStrokesAndDeletesOnlyTheSource) {
     doc.FinishPendingAction();
     EXPECT_EQ(doc.GetObjectCount(), 2);
     EXPECT_EQ(doc.m_pCurrentObject, objects[0]);
-    EXPECT_EQ(objects[0]->GetElementCount(), 2);
+    EXPECT_EQ(objects[0]->GetStrokeCount(), 2);
     EXPECT_EQ(moved->m_pObject, objects[0]);
     EXPECT_EQ(doc.m_BindPending, 0);
     EXPECT_EQ(doc.m_pBindTarget, nullptr);

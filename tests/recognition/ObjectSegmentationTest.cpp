@@ -240,7 +240,7 @@ TEST_F(ObjectSegmentationTest, AllDegenerateLosesItsStrokes) {
     o.AddElement(Exact({{50, -50}, {50, -50}}));
     EXPECT_EQ(o.UpdateSegmentation(3), 4);
     EXPECT_TRUE(o.m_Segments.empty());
-    EXPECT_EQ(o.GetElementCount(), 0);
+    EXPECT_EQ(o.GetStrokeCount(), 0);
     EXPECT_EQ(o.CleanSegments(), -1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(ObjectSegmentationTest, LineDrawnTwiceKeepsItsStrokes) {
     o.AddElement(Exact({{100, -100}, {600, -100}}, 2.0));
     o.ComputeStrokeSegments(objects, nullptr, 0);
     o.UpdateSegmentation(0);
-    EXPECT_EQ(o.GetElementCount(), 2);
+    EXPECT_EQ(o.GetStrokeCount(), 2);
     EXPECT_EQ(o.m_Segments.size(), 1u);
 }
 

@@ -114,7 +114,7 @@ TEST_F(ReassessmentTest, OneStrokeRectangleStaysARegionWhenAssessedAgain) {
     const std::vector<Drawn> drawn = DrawnPoints(*rectangle->m_StrokeList.front());
     ASSERT_TRUE(doc.FinishStroke(strokes.back()).accepted);
     ASSERT_NE(doc.m_pCurrentObject, rectangle);
-    ASSERT_EQ(rectangle->GetElementCount(), 1);
+    ASSERT_EQ(rectangle->GetStrokeCount(), 1);
     const Outcome first = OutcomeOf(doc, *rectangle);
     EXPECT_EQ(first.type, ObjRegion);
     EXPECT_EQ(first.regions, 1u);
@@ -202,7 +202,7 @@ TEST(ReassessmentProperty, AssessedAgainOrMovedAnObjectStaysWhatItWas) {
             for (const CStroke& s : strokes)
                 ASSERT_TRUE(doc.FinishStroke(s).accepted);
             CSObject* object = doc.m_pCurrentObject;
-            ASSERT_EQ(object->GetElementCount(), static_cast<int>(strokes.size()));
+            ASSERT_EQ(object->GetStrokeCount(), static_cast<int>(strokes.size()));
             synth.PauseBetweenObjects();
             ASSERT_TRUE(doc.FinishStroke(synth.Line({100, -9000}, {400, -9000})).accepted);
             ASSERT_TRUE(doc.IsInList(object));
@@ -229,7 +229,7 @@ TEST_F(ReassessmentTest, MovedHatchStaysTheRegionItWas) {
     ASSERT_GE(strokes.size(), 8u);
     CSObject* hatch = Draw(strokes);
     ASSERT_NE(hatch, nullptr);
-    ASSERT_EQ(hatch->GetElementCount(), 7);
+    ASSERT_EQ(hatch->GetStrokeCount(), 7);
     const Outcome before = OutcomeOf(doc, *hatch);
     EXPECT_EQ(before.type, ObjRegion);
     EXPECT_EQ(before.regions, 1u);

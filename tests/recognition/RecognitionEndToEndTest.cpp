@@ -230,14 +230,14 @@ TEST(RecognitionEndToEndTest, PenInputBecomesAnalysedObjects) {
             ASSERT_TRUE(doc.FinishStroke(stroke).accepted);
         CSObject* drawn = doc.m_pCurrentObject;
         ASSERT_NE(drawn, nullptr);
-        const int strokes = drawn->GetElementCount();
+        const int strokes = drawn->GetStrokeCount();
         // Starting the next object far away and later assesses this one.
         synth.PauseBetweenObjects();
         const StrokeOutcome next = doc.FinishStroke(synth.Line({100, -5000}, {400, -5000}));
         ASSERT_TRUE(next.accepted);
         ASSERT_NE(doc.m_pCurrentObject, drawn);
         ASSERT_TRUE(doc.IsInList(drawn));
-        EXPECT_EQ(drawn->GetElementCount(), strokes);
+        EXPECT_EQ(drawn->GetStrokeCount(), strokes);
         EXPECT_EQ(drawn->m_NeedsAssessment, 0);
 
         EXPECT_EQ(drawn->m_Type, c.type);

@@ -46,7 +46,7 @@ TEST(SketchObjectTest, TimeSpanFollowsTheStrokesInAnyOrder) {
     o.AddElement(Timed(synth, {100, -200}, {300, -200}, 2.0, 3.0));
     EXPECT_DOUBLE_EQ(o.m_StartTime.GetSeconds(), 2.0);
     EXPECT_DOUBLE_EQ(o.m_EndTime.GetSeconds(), 6.0);
-    EXPECT_EQ(o.GetElementCount(), 2);
+    EXPECT_EQ(o.GetStrokeCount(), 2);
 }
 
 TEST(SketchObjectTest, RectangleIsInflatedByHalfTheWidestPen) {
@@ -132,7 +132,7 @@ TEST(SketchObjectTest, AssignmentSharesStrokesAndCopyDuplicatesThem) {
 
     CSObject shared;
     shared = source;
-    ASSERT_EQ(shared.GetElementCount(), 2);
+    ASSERT_EQ(shared.GetStrokeCount(), 2);
     auto a = source.m_StrokeList.begin();
     auto b = shared.m_StrokeList.begin();
     for (; a != source.m_StrokeList.end(); ++a, ++b)
@@ -143,7 +143,7 @@ TEST(SketchObjectTest, AssignmentSharesStrokesAndCopyDuplicatesThem) {
 
     CSObject copy;
     copy.Copy(source);
-    ASSERT_EQ(copy.GetElementCount(), 2);
+    ASSERT_EQ(copy.GetStrokeCount(), 2);
     a = source.m_StrokeList.begin();
     b = copy.m_StrokeList.begin();
     for (; a != source.m_StrokeList.end(); ++a, ++b) {
@@ -170,7 +170,7 @@ TEST(SketchObjectTest, StrokesOutliveAnObjectThatSharedThem) {
         gone->RemoveAllElements(); // lets go; the keeper still lists it
     }
     ASSERT_FALSE(watch.expired());
-    EXPECT_EQ(keeper->GetElementCount(), 1);
+    EXPECT_EQ(keeper->GetStrokeCount(), 1);
     keeper.reset();
     EXPECT_TRUE(watch.expired()); // the last holder freed it, once
 }
@@ -223,7 +223,7 @@ TEST(SketchObjectTest, StrokeListErrorsAreReported) {
     o.AddElement(s);
     EXPECT_EQ(o.RemoveElement(stranger.get()), nullptr);
     EXPECT_EQ(o.RemoveElement(nullptr), nullptr);
-    EXPECT_EQ(o.GetElementCount(), 1);
+    EXPECT_EQ(o.GetStrokeCount(), 1);
     EXPECT_EQ(o.RemoveLastElement(), s);
     EXPECT_EQ(o.RemoveLastElement(), nullptr);
     o.UpdateGeometry();

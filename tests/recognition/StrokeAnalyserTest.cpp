@@ -148,8 +148,8 @@ TEST_F(StrokeAnalyserTest, TheLatestAcceptingObjectWins) {
     auto s = Stroke({505, -1005}, {505, -1400}, 20.0, 21.0);
     EXPECT_EQ(AssignStrokeToObject(doc, s), 4);
     EXPECT_EQ(doc.m_pCurrentObject, newer);
-    EXPECT_EQ(older->GetElementCount(), 1);
-    EXPECT_EQ(newer->GetElementCount(), 2);
+    EXPECT_EQ(older->GetStrokeCount(), 1);
+    EXPECT_EQ(newer->GetStrokeCount(), 2);
 }
 
 TEST_F(StrokeAnalyserTest, SearchEndsAfterOnePassOverTextAndUnacceptingObjects) {
@@ -275,7 +275,7 @@ TEST_F(EraseGestureTest, ACrossOverTheMiddleOfALongSideFindsNoVictim) {
     const StrokeOutcome out = DrawRectangleAndCross({1000, -500});
     EXPECT_TRUE(out.erased);
     ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.FirstObject()->GetElementCount(), 1);
+    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 1);
     EXPECT_EQ(doc.m_UndoCount, 0);
     EXPECT_EQ(doc.m_pCurrentObject, nullptr);
 }

@@ -145,7 +145,7 @@ TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
     }
     CSObject* name = doc.m_pCurrentObject;
     ASSERT_NE(name, building);
-    ASSERT_EQ(name->GetElementCount(), 5);
+    ASSERT_EQ(name->GetStrokeCount(), 5);
 
     CSObject* labelled = DetectAndLink(name);
     EXPECT_EQ(name->m_Type, ObjText);

@@ -1,0 +1,635 @@
+// What the relations, the relation network, the views and the commands ask
+// of an analysed object: its elements (regions of a region object, kernels
+// of a line object) with their points, edges, distances and crossings, its
+// centre, lengths and orientation, its relation references and annotations,
+// and the turning and scaling of its strokes.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "geometry/Geometry.h"
+#include "geometry/PointList.h"
+#include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+#include "relations/DelaunayMesh.h"
+#include "relations/PairGeometry.h"
+#include "relations/Relation.h"
+
+namespace {
+
+// Calls f on every element of the object in order until it answers true;
+// answers whether it did.
+template <class Object, class F> bool VisitElements(Object& o, F&& f) {
+    if (o.m_Type == ObjRegion) {
+        for (auto& r : o.m_Regions)
+            if (f(r)) return true;
+    } else if (o.m_Type == ObjLine) {
+        for (auto& k : o.m_Kernels)
+            if (f(k)) return true;
+    }
+    return false;
+}
+
+// The union of the elements' bounding rectangles, widened by width.
+template <class List> CRect UnionOfBounds(List& elements, int width) {
+    CRect u;
+    bool first = true;
+    for (auto& e : elements) {
+        const CRect r = e.GetBoundingRect();
+        if (first) {
+            u = r;
+            first = false;
+            continue;
+        }
+        u.left = std::min(u.left, r.left);
+        u.top = std::min(u.top, r.top);
+        u.right = std::max(u.right, r.right);
+        u.bottom = std::max(u.bottom, r.bottom);
+    }
+    u.NormalizeRect();
+    u.InflateRect(width, width);
+    return u;
+}
+
+template <class List> CRect CachedBounds(CRect& cache, List& elements, int width) {
+    if (cache.IsRectEmpty() && !elements.empty()) cache = UnionOfBounds(elements, width);
+    return cache;
+}
+
+// An edge is sampled at most this many times, so that an interval setting
+// near 0 cannot make the walk endless.
+constexpr double MostSamplesPerEdge = 1.0e6;
+
+// Turning or scaling a stroke's points leaves its cached measures behind;
+// they must describe the new points.
+void ForgetStrokeMeasures(CStroke& s) {
+    s.m_Length = 0.0;
+    s.m_DirChangeSum = 0.0;
+    s.m_SignedDirChangeSum = 0.0;
+    s.m_Direction = 0.0;
+    s.m_DirChangeCount = 0;
+    s.m_Center = CPoint(0, 0);
+    s.UpdateRect();
+}
+
+} // namespace
+
+// ---- elements and counts ----
+
+int CSObject::GetElementCount() const {
+    if (m_Type == ObjRegion && !m_Regions.empty()) return static_cast<int>(m_Regions.size());
+    if (m_Type == ObjLine) return static_cast<int>(m_OutlineLines.size());
+    return 0;
+}
+
+int CSObject::HasElements() const {
+    return (m_Type == ObjLine && !m_Kernels.empty()) || (m_Type == ObjRegion && !m_Regions.empty()) ? 1 : 0;
+}
+
+int CSObject::GetPointCount() const {
+    size_t n = 0;
+    VisitElements(*this, [&](const CSElement& e) {
+        n += e.m_PointList.size();
+        return false;
+    });
+    return static_cast<int>(n);
+}
+
+void CSObject::GetAllPoints(PPointList& points) const {
+    VisitElements(*this, [&](const CSElement& e) {
+        points.insert(points.end(), e.m_PointList.begin(), e.m_PointList.end());
+        return false;
+    });
+}
+
+int CSObject::GetElementsAt(CPoint point, std::list<CSElement*>& elements) {
+    int added = 0;
+    VisitElements(*this, [&](CSElement& e) {
+        if (e.HasPoint(point)) {
+            elements.push_back(&e);
+            ++added;
+        }
+        return false;
+    });
+    return added;
+}
+
+CSElement* CSObject::FindElement(CPoint p, CPoint q) {
+    CSElement* found = nullptr;
+    VisitElements(*this, [&](CSElement& e) {
+        if (e.HasEdge(p, q)) found = &e;
+        return found != nullptr;
+    });
+    return found;
+}
+
+CRect CSObject::GetElementRect() {
+    if (m_Type == ObjRegion) return GetRegionRect();
+    if (m_Type == ObjLine) return GetOutlineRect();
+    return CRect();
+}
+
+CPoint CSObject::GetCenter() {
+    const CRect r = m_Type == ObjRegion || m_Type == ObjLine ? GetElementRect() : m_Rect;
+    return r.CenterPoint();
+}
+
+CRect CSObject::GetRegionRect() {
+    return CachedBounds(m_RegionRect, m_Regions, m_PenWidth);
+}
+
+CRect CSObject::GetOutlineRect() {
+    return CachedBounds(m_OutlineRect, m_OutlineLines, m_PenWidth);
+}
+
+CRect CSObject::GetKernelRect() {
+    return CachedBounds(m_KernelRect, m_Kernels, m_PenWidth);
+}
+
+void CSObject::ResetCachedRects() {
+    m_RegionRect = CRect();
+    m_OutlineRect = CRect();
+    m_KernelRect = CRect();
+}
+
+void CSObject::UpdateRegionArrays() {
+    if (m_Type != ObjRegion) return;
+    for (CSRegion& r : m_Regions)
+        r.UpdatePointArray();
+}
+
+CSRegion* CSObject::GetNextRegion(CSRegion*& position) {
+    if (m_Regions.empty()) return nullptr;
+    if (!position) return &m_Regions.front();
+    for (auto it = m_Regions.begin(); it != m_Regions.end(); ++it) {
+        if (&*it != position) continue;
+        const auto next = std::next(it);
+        position = next == m_Regions.end() ? nullptr : &*next;
+        return position;
+    }
+    return nullptr;
+}
+
+void CSObject::DrawRegion(Canvas& dc, CSRegion* position, int flag) {
+    if (m_Regions.empty() || !position) return;
+    // Only a region of this object is drawn; a stale position draws nothing.
+    for (CSRegion& r : m_Regions)
+        if (&r == position) {
+            r.Draw(dc, m_Colors[4], m_LineWidth, flag != 0);
+            return;
+        }
+}
+
+// ---- distances and nearest elements ----
+
+int CSObject::GetNearestElement(CSElement*& element, CPoint point, double& distance) {
+    element = nullptr;
+    distance = 0.0;
+    if (GetElementCount() == 0) return 0;
+    double best = UndefinedDistance;
+    CSElement* nearest = nullptr;
+    if (m_Type == ObjRegion) {
+        for (CSRegion& r : m_Regions) {
+            // A region without points has no distance (the element answers -1).
+            if (r.m_PointList.empty()) continue;
+            const double d = r.IsPointInside(point, 0) ? 0.0 : r.GetMinDistance(point, 0);
+            if (d < best) {
+                best = d;
+                nearest = &r;
+            }
+            if (d == 0.0) break;
+        }
+    } else if (m_Type == ObjLine) {
+        for (CSLine& k : m_Kernels) {
+            if (k.m_PointList.empty()) continue;
+            const double d = k.GetMinDistance(point, 0);
+            if (d < best) {
+                best = d;
+                nearest = &k;
+            }
+        }
+    }
+    if (!nearest) return 0;
+    element = nearest;
+    distance = best;
+    return best < GetPendrixApp().SelectionThreshold ? 1 : 0;
+}
+
+CPoint CSObject::GetNearestPoint(CPoint point, double& distance) {
+    distance = UndefinedDistance;
+    CPoint nearest(0, 0);
+    VisitElements(*this, [&](const CSElement& e) {
+        if (e.m_PointList.empty()) return false;
+        double d = 0.0;
+        const CPoint p = e.GetClosestOutlinePoint(point, d);
+        if (d < distance) {
+            distance = d;
+            nearest = p;
+        }
+        return false;
+    });
+    return nearest;
+}
+
+double CSObject::GetMinDistance(CPoint point) {
+    return ::GetMinDistance(this, point);
+}
+
+double CSObject::GetStrokeDistance(CPoint point) const {
+    double best = UndefinedDistance;
+    for (const StrokePtr& s : m_StrokeList) {
+        // A stroke without points answers -1: it has no distance.
+        const double d = s->GetDistance(point, false);
+        if (d >= 0.0 && d < best) best = d;
+    }
+    return best;
+}
+
+int CSObject::GetNeighbourPoints(CPoint point, CPoint& previous, CPoint& next) {
+    int answer = 0;
+    VisitElements(*this, [&](CSElement& e) {
+        answer = e.GetNeighbours(point, previous, next);
+        return answer != 0;
+    });
+    return answer;
+}
+
+int CSObject::IntersectSegment(CPoint a, CPoint b, CPoint& crossing) const {
+    crossing = CPoint(0, 0);
+    int answer = 0;
+    VisitElements(*this, [&](const CSElement& e) {
+        answer = e.IntersectSegment(a, b, crossing);
+        return answer != 0;
+    });
+    return answer;
+}
+
+// ---- intersections with other objects ----
+
+int CSObject::GetRegionIntersections(CSObject* other, std::list<CSRegion>& result) {
+    result.clear();
+    if (!other || !IsRectIntersect(m_Rect, other->m_Rect)) return 0;
+    auto areasOf = [](CSObject& o) -> std::list<CSRegion>& {
+        return o.m_Type == ObjRegion ? o.m_Regions : o.m_BufferRegions;
+    };
+    std::list<CSRegion>& mine = areasOf(*this);
+    std::list<CSRegion>& theirs = areasOf(*other);
+    if (mine.empty() || theirs.empty()) return 0;
+    for (CSRegion& a : mine)
+        for (CSRegion& b : theirs)
+            a.IntersectRegion(b, &result);
+    return static_cast<int>(result.size());
+}
+
+int CSObject::ClipRegions(CSRegion& region, std::list<CSRegion>& result) {
+    result.clear();
+    if (m_Regions.empty() || region.m_PointList.empty()) return 0;
+    if (!IsRectIntersect(m_Rect, region.GetBoundingRect())) return 0;
+    for (CSRegion& r : m_Regions)
+        region.IntersectRegion(r, &result);
+    return static_cast<int>(result.size());
+}
+
+int CSObject::ClipKernels(CSRegion& region, std::list<CSLine>& result) {
+    result.clear();
+    if (m_Kernels.empty() || region.m_PointList.empty()) return 0;
+    if (!IsRectIntersect(m_Rect, region.GetBoundingRect())) return 0;
+    for (const CSLine& k : m_Kernels)
+        region.IntersectLine(k, &result);
+    return static_cast<int>(result.size());
+}
+
+void CSObject::InsertKernelIntersections() {
+    if (m_Type != ObjLine || m_Kernels.size() < 2) return;
+    for (auto a = m_Kernels.begin(); a != m_Kernels.end(); ++a)
+        for (auto b = std::next(a); b != m_Kernels.end(); ++b)
+            a->InsertIntersections(&*b);
+}
+
+void CSObject::InsertIntersectionsWith(CSObject* other) {
+    if (!other || !HasElements() || !other->HasElements()) return;
+    VisitElements(*this, [&](CSElement& mine) {
+        VisitElements(*other, [&](CSElement& theirs) {
+            mine.InsertIntersections(&theirs);
+            return false;
+        });
+        return false;
+    });
+}
+
+void CSObject::AddEdgesToMesh(CDelaunayMesh* mesh) {
+    if (!mesh || !HasElements()) return;
+    VisitElements(*this, [&](const CSElement& e) {
+        if (e.m_PointList.size() < 2) return false;
+        for (auto it = std::next(e.m_PointList.begin()); it != e.m_PointList.end(); ++it) {
+            const PPoint& p = *std::prev(it);
+            DelaunayInsert(mesh, p.X, p.Y, it->X, it->Y);
+        }
+        return false;
+    });
+}
+
+double CSObject::GetInsideLength(CPoint a, CPoint b, double& meetLength) {
+    meetLength = 0.0;
+    const double length = GetDistance(a, b);
+    double inside = 0.0;
+    if (m_Type == ObjRegion && IsInsideOutline(a, 0) && IsInsideOutline(b, 0)) inside = length;
+
+    const CPendrixApp& app = GetPendrixApp();
+    const double interval = app.m_MaxInterval;
+    double n = 1.0;
+    if (interval > 0.0 && length > interval)
+        n = std::min(std::floor(length / interval) + 1.0, MostSamplesPerEdge);
+    const int count = static_cast<int>(n);
+    const double meetDistance = app.m_MinMeetDistance;
+
+    CPoint previous = a;
+    bool previousMet = GetMinDistance(a) < meetDistance;
+    auto visit = [&](CPoint sample) {
+        const bool met = GetMinDistance(sample) < meetDistance;
+        if (met && previousMet) meetLength += GetDistance(previous, sample);
+        previous = sample;
+        previousMet = met;
+    };
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    for (int i = 1; i < count; ++i)
+        visit(CPoint(a.x + static_cast<int32_t>(i * dx / n), a.y + static_cast<int32_t>(i * dy / n)));
+    visit(b);
+    return inside;
+}
+
+double CSObject::GetInsideLength(const PPointList& points, double& meetLength) {
+    meetLength = 0.0;
+    if (points.size() < 2) return 0.0;
+    double inside = 0.0;
+    for (auto it = std::next(points.begin()); it != points.end(); ++it) {
+        const CPoint p = std::prev(it)->Pt();
+        const CPoint q = it->Pt();
+        if (p == q) continue;
+        double meet = 0.0;
+        inside += GetInsideLength(p, q, meet);
+        meetLength += meet;
+    }
+    return inside;
+}
+
+double CSObject::GetInsideLength(CSObject* other, double& meetLength) {
+    meetLength = 0.0;
+    if (!other || !IsRectIntersect(m_Rect, other->m_Rect) || !HasElements()) return 0.0;
+    double inside = 0.0;
+    VisitElements(*this, [&](const CSElement& e) {
+        double meet = 0.0;
+        inside += other->GetInsideLength(e.m_PointList, meet);
+        meetLength += meet;
+        return false;
+    });
+    return inside;
+}
+
+// ---- measures ----
+
+namespace {
+
+double SumElementLengths(CSObject& o) {
+    double sum = 0.0;
+    VisitElements(o, [&](CSElement& e) {
+        sum += e.GetLength();
+        return false;
+    });
+    return sum;
+}
+
+} // namespace
+
+double CSObject::GetTotalLength() {
+    if (m_ElementLength == 0.0) m_ElementLength = SumElementLengths(*this);
+    return m_ElementLength;
+}
+
+double CSObject::GetDescrLength() {
+    if (m_DescriptionLength == 0.0) m_DescriptionLength = SumElementLengths(*this);
+    return m_DescriptionLength;
+}
+
+double CSObject::RecalcLength() {
+    m_DescriptionLength = 0.0;
+    m_ElementLength = 0.0;
+    GetTotalLength();
+    return GetDescrLength();
+}
+
+double CSObject::GetOrientation() {
+    if (m_Orientation == -1.0) {
+        if (m_Regions.empty() && m_OutlineLines.empty()) return -1.0;
+        if (m_Type == ObjRegion) {
+            FindTMBRs();
+            m_Orientation = ::GetDirection(m_TMBR.Midpoints[0], m_TMBR.Midpoints[1], 1);
+        } else if (m_Type == ObjLine) {
+            const double direction = GetDirection();
+            m_Orientation = direction == -1.0 ? 0.0 : direction;
+        }
+    }
+    if (m_Orientation > 179.9) m_Orientation -= 180.0;
+    return m_Orientation;
+}
+
+void CSObject::UpdateCompleteness() {
+    enum { Interpretation, Annotation, Location, Shape, Area, Length, Direction };
+    m_Completeness = {};
+    m_Weight = 100;
+    if (!m_Annotations.empty()) m_Completeness[Annotation] = 100;
+    if (m_Type == ObjRegion && GetArea() > 0.0) m_Completeness[Area] = 100;
+    if (m_Type == ObjLine && GetLength() > 0.0) m_Completeness[Length] = 100;
+    if (GetOrientation() != -1.0) m_Completeness[Direction] = 100;
+}
+
+void CSObject::ResetWeight() {
+    m_Weight = 100;
+    m_Description.Weight = 100;
+}
+
+// ---- relation references ----
+
+int CSObject::AddRelationRef(CSRelation* relation) {
+    // A null entry would be followed by every walk over the relations.
+    if (!relation) return -1;
+    int index = 0;
+    for (CSRelation* r : m_Relations) {
+        if (r == relation) return index;
+        ++index;
+    }
+    m_Relations.push_back(relation);
+    return index;
+}
+
+void CSObject::RemoveRelation(CSRelation* relation) {
+    auto it = std::find(m_Relations.begin(), m_Relations.end(), relation);
+    if (it != m_Relations.end()) m_Relations.erase(it);
+}
+
+CSBinRelation* CSObject::FindRelation(CSObject* partner) {
+    // An unfinished relation lacks an object; it is no one's relation.
+    if (!partner) return nullptr;
+    for (CSRelation* r : m_Relations) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        if (pair->m_pObjA == partner || pair->m_pObjB == partner) return pair;
+    }
+    return m_pDocument ? m_pDocument->FindRelation(this, partner) : nullptr;
+}
+
+int CSObject::CollectRelatedObjects() {
+    if (m_Relations.empty()) return 0;
+    std::vector<CSObject*> partners;
+    auto take = [&](CSObject* o) {
+        if (o && o != this && std::find(partners.begin(), partners.end(), o) == partners.end())
+            partners.push_back(o);
+    };
+    for (CSRelation* r : m_Relations) {
+        if (!r) continue;
+        if (r->m_RelationKind == RelationBinary) {
+            auto* pair = static_cast<CSBinRelation*>(r);
+            take(pair->m_pObjA);
+            take(pair->m_pObjB);
+        } else if (r->m_RelationKind == RelationMultiple) {
+            for (const RelationMember& m : static_cast<CSMultiRelation*>(r)->m_Members)
+                take(m.pObject);
+        }
+    }
+    if (partners.empty()) return 0;
+    m_RelatedObjects.assign(partners.begin(), partners.end());
+    return static_cast<int>(m_RelatedObjects.size());
+}
+
+// ---- annotations ----
+
+int CSObject::RemoveAnnotation() {
+    m_Annotation.clear();
+    if (m_Annotations.empty()) return 0;
+    m_Annotations.pop_front();
+    if (!m_Annotations.empty()) m_Annotation = m_Annotations.front();
+    return 1;
+}
+
+void CSObject::SetAnnotation(const std::string& text) {
+    if (!m_Annotations.empty()) m_Annotations.pop_front();
+    if (text.empty()) {
+        m_Annotation = m_Annotations.empty() ? std::string() : m_Annotations.front();
+        return;
+    }
+    m_Annotations.push_front(text);
+    m_Annotation = text;
+}
+
+void CSObject::ClearAnnotations() {
+    m_Annotations.clear();
+    m_Annotation.clear();
+}
+
+// ---- clearing and changing the geometry ----
+
+void CSObject::ResetToText() {
+    m_Type = ObjText;
+    m_Flags = 0;
+    m_RegionRect = CRect();
+    m_OutlineRect = CRect();
+    m_Length = 0.0;
+    m_DirChangeSum = 0.0;
+    m_Linearity = 0.0;
+    m_Area = 0.0;
+    m_ElementLength = 0.0;
+    m_DescriptionLength = 0.0;
+    m_Completeness = {};
+    m_Direction = -1.0;
+    m_Orientation = -1.0;
+    m_Weight = 100;
+    m_Interpretation = NoInterpretationText;
+    m_Location = NoLocationText;
+    ResetSegments();
+    m_ConvexHull.m_PointList.clear();
+    m_BufferRegions.clear();
+    m_Regions.clear();
+    m_OutlineLines.clear();
+    m_Kernels.clear();
+    m_TMBRList.clear();
+    m_TMBR = TMBRRecord();
+}
+
+int CSObject::RemoveStroke(const StrokePtr& stroke) {
+    if (!stroke || m_StrokeList.empty()) return 0;
+    auto it = std::find(m_StrokeList.begin(), m_StrokeList.end(), stroke);
+    if (it == m_StrokeList.end()) return 0;
+    m_StrokeList.erase(it);
+    ResetAnalysis(ObjUnclassified);
+    m_TMBR.Area = 0.0;
+    if (!m_StrokeList.empty()) UpdateGeometry();
+    return 1;
+}
+
+void CSObject::SetPenSize(int size) {
+    for (const StrokePtr& s : m_StrokeList)
+        s->SetPenSize(size);
+}
+
+void CSObject::Rotate(double angle, CPoint centre) {
+    if (angle == 0.0 || m_StrokeList.empty()) return;
+    // An angle that is no number would turn every point into garbage.
+    if (!std::isfinite(angle)) return;
+    Offset(CPoint(-centre.x, -centre.y));
+    const double radians = angle * Pi / 180.0;
+    for (const StrokePtr& s : m_StrokeList) {
+        for (PPoint& p : s->m_PointList)
+            p = RotatePPoint(p, radians);
+        s->RemoveDuplicatePoints();
+        ForgetStrokeMeasures(*s);
+    }
+    Offset(centre);
+}
+
+void CSObject::RotateAboutCenter(double angle) {
+    const CPoint centre(static_cast<int32_t>((m_Rect.left + m_Rect.right) * 0.5),
+                        static_cast<int32_t>((m_Rect.top + m_Rect.bottom) * 0.5));
+    Rotate(angle, centre);
+}
+
+bool CSObject::Scale(double factor, CPendrixDoc* doc, int checkView) {
+    if (!doc || factor == 0.0 || m_StrokeList.empty()) return false;
+    if (!std::isfinite(factor)) return false;
+    factor = std::clamp(factor, 0.1, 10.0);
+    if (factor > 1.0) {
+        const CRect r = m_Rect.NormalizedCopy();
+        const double cx = (r.left + r.right) * 0.5;
+        const double cy = (r.top + r.bottom) * 0.5;
+        const double left = cx + (r.left - cx) * factor;
+        const double right = cx + (r.right - cx) * factor;
+        const double top = cy + (r.top - cy) * factor;
+        const double bottom = cy + (r.bottom - cy) * factor;
+        const CSize size = doc->m_DocSize;
+        if (left < 0.0 || right > size.cx || top < -size.cy || bottom > 0.0) return false;
+        if (checkView == 1) {
+            IDocumentViews* views = doc->GetActiveView();
+            if (!views || views->IsFormalViewActive()) return false;
+            const CRect window = views->GetVisibleLogicalRect().NormalizedCopy();
+            if (left < window.left || right > window.right || top < window.top || bottom > window.bottom)
+                return false;
+        }
+    }
+    const CPoint centre(static_cast<int32_t>((m_Rect.left + m_Rect.right) * 0.5),
+                        static_cast<int32_t>((m_Rect.top + m_Rect.bottom) * 0.5));
+    Offset(CPoint(-centre.x, -centre.y));
+    for (const StrokePtr& s : m_StrokeList) {
+        for (PPoint& p : s->m_PointList) {
+            const CPoint q = RoundSketchPoint(p.X * factor, p.Y * factor);
+            p.X = q.x;
+            p.Y = q.y;
+        }
+        s->RemoveDuplicatePoints();
+        ForgetStrokeMeasures(*s);
+    }
+    Offset(centre);
+    return true;
+}

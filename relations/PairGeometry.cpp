@@ -1,0 +1,363 @@
+#include "relations/PairGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "geometry/Element.h"
+#include "geometry/Geometry.h"
+#include "geometry/Line.h"
+#include "geometry/PointList.h"
+#include "geometry/Region.h"
+#include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+#include "relations/Relation.h"
+
+namespace {
+
+// The elements an object answers with: 1 when there are some, 0 when its
+// kind has none just now, -1 when it is neither a region nor a line object.
+// Lines answer with their kernels or their kernels' buffer regions.
+int GetPairElements(CSObject* object, bool kernels, std::vector<CSElement*>& out) {
+    out.clear();
+    if (object->m_Type == ObjRegion) {
+        for (CSRegion& r : object->m_Regions)
+            out.push_back(&r);
+    } else if (object->m_Type == ObjLine) {
+        if (kernels) {
+            for (CSLine& k : object->m_Kernels)
+                out.push_back(&k);
+        } else {
+            for (CSRegion& r : object->GetLineRegions())
+                out.push_back(&r);
+        }
+    } else {
+        return -1;
+    }
+    return out.empty() ? 0 : 1;
+}
+
+// The edge boxes of an element, so that edge pairs whose boxes are apart can
+// be passed over: such a pair never crosses.
+struct EdgeBox {
+    CPoint p, q;
+    int32_t minX, minY, maxX, maxY;
+};
+
+std::vector<EdgeBox> EdgeBoxes(const CSElement& e) {
+    std::vector<EdgeBox> out;
+    const PPointList& pts = e.m_PointList;
+    if (pts.size() < 2) return out;
+    out.reserve(pts.size() - 1);
+    for (auto a = pts.begin(), b = std::next(a); b != pts.end(); ++a, ++b) {
+        const CPoint p = a->Pt(), q = b->Pt();
+        out.push_back({p, q, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
+    }
+    return out;
+}
+
+bool BoxesApart(const EdgeBox& a, const EdgeBox& b) {
+    return a.maxY < b.minY || a.minY > b.maxY || a.maxX < b.minX || a.minX > b.maxX;
+}
+
+// The least distance from p to the points of the box; no edge inside the
+// box is nearer.
+double BoxDistance(CPoint p, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+    const double x = p.x, y = p.y;
+    const double dx = x < minX ? minX - x : (x > maxX ? x - maxX : 0.0);
+    const double dy = y < minY ? minY - y : (y > maxY ? y - maxY : 0.0);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The least distance of the point to the edges, from best on: an edge is
+// taken only when strictly nearer.
+double PointToEdges(const std::vector<EdgeBox>& edges, CPoint p, double best) {
+    for (const EdgeBox& e : edges) {
+        // The box distance bounds the edge's distance from below, less the
+        // up to 0.71 units that the rounded perpendicular foot may gain;
+        // skipping only beyond one unit more leaves the least distance as it is.
+        if (BoxDistance(p, e.minX, e.minY, e.maxX, e.maxY) > best + 1.0) continue;
+        CPoint nearest;
+        const double d = GetPointSegmentDistance(e.p, e.q, p, nearest);
+        if (d < best) best = d;
+    }
+    return best;
+}
+
+} // namespace
+
+// ---- crossings ----
+
+int DoIntersection(CSBinRelation* relation, CSObject* a, CSObject* b, std::list<CPoint>* list, int mode) {
+    if (!relation || !a || !b || !list) {
+        ShowMessage("Error in: DoIntersection()\nAt least one ptr is NULL");
+        return 0;
+    }
+    list->clear();
+    std::vector<CSElement*> ea, eb;
+    for (auto [object, elements] : {std::pair{a, &ea}, std::pair{b, &eb}}) {
+        const int found = GetPairElements(object, mode == 1, *elements);
+        if (found < 0) {
+            ShowMessage("Error in: DoIntersection()\nUnhandled case -> Point???");
+            return 0;
+        }
+        if (found == 0) {
+            ShowMessage("Error in: DoIntersection()\nNo Elements in List");
+            return 0;
+        }
+    }
+    for (CSElement* e1 : ea)
+        for (CSElement* e2 : eb)
+            DoIntersection(relation, e1, e2, list);
+    return RemoveDuplicatePoints(list);
+}
+
+int DoIntersection(CSBinRelation* relation, CSElement* e1, CSElement* e2, std::list<CPoint>* list) {
+    if (!e1 || !e2) {
+        ShowMessage("Error in: DoIntersection()\nAt least one element ptr is NULL");
+        return 0;
+    }
+    if (!list) return 0;
+    if (relation && relation->GetPairType() == PairLineRegion && e2->m_Type == 1) std::swap(e1, e2);
+    const std::vector<EdgeBox> edges1 = EdgeBoxes(*e1);
+    const std::vector<EdgeBox> edges2 = EdgeBoxes(*e2);
+    int appended = 0;
+    for (const EdgeBox& s : edges1) {
+        for (const EdgeBox& t : edges2) {
+            if (BoxesApart(s, t)) continue;
+            std::array<CPoint, 2> out;
+            const int code = GetSegmentIntersection(s.p, s.q, t.p, t.q, out);
+            if (code == 1) {
+                list->push_back(out[0]);
+                ++appended;
+            } else if (code == 2) {
+                list->push_back(out[0]);
+                list->push_back(out[1]);
+                appended += 2;
+            }
+        }
+    }
+    return appended;
+}
+
+int RemoveDuplicatePoints(std::list<CPoint>* list) {
+    if (!list) return 0;
+    if (list->size() < 2) return static_cast<int>(list->size());
+    std::vector<CPoint> kept;
+    for (auto it = list->begin(); it != list->end();) {
+        if (std::find(kept.begin(), kept.end(), *it) != kept.end()) {
+            it = list->erase(it);
+        } else {
+            kept.push_back(*it);
+            ++it;
+        }
+    }
+    return static_cast<int>(list->size());
+}
+
+// ---- containment ----
+
+int IsInside(CSElement* element, CSObject* object) {
+    if (!element || !object) {
+        ShowMessage("Error in: IsInside( )\nAt least one ptr is NULL");
+        return 0;
+    }
+    if (!IsRectInside(element->GetBoundingRect(), object->m_Rect)) return 0;
+    return object->IsInsideOutline(element->m_PointList, 0) == 1 ? 1 : 0;
+}
+
+int IsInside(CSObject* a, CSObject* b) {
+    if (!a || !b) {
+        ShowMessage("Error in: IsInside( ObjA, ObjB)\nAt least one obj ptr is NULL");
+        return 0;
+    }
+    if (!IsRectInside(a->m_Rect, b->m_Rect)) return 0;
+    switch (a->m_Type) {
+    case ObjRegion:
+        for (CSRegion& r : a->m_Regions)
+            if (!IsInside(&r, b)) return 0;
+        return 1;
+    case ObjLine:
+        for (CSLine& k : a->m_Kernels)
+            if (!IsInside(&k, b)) return 0;
+        return 1;
+    case ObjPoint:
+        ShowMessage("IsInside( ObjA, ObjB)\nPoint not yet implemented");
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+// ---- least distances ----
+
+double GetMinDistance(CSObject* a, CSObject* b) {
+    if (!a || !b) return 0.0;
+    // A line object needs its kernels and their buffer regions.
+    auto gather = [](CSObject* o, std::vector<CSElement*>& out) {
+        if (o->m_Type == ObjLine && o->m_Kernels.empty()) return 0;
+        return GetPairElements(o, false, out);
+    };
+    std::vector<CSElement*> ea, eb;
+    const int foundA = gather(a, ea);
+    if (foundA < 0) {
+        ShowMessage("Error in: GetMinDistance()\nUnhandled case -> Point???");
+        return 0.0;
+    }
+    if (foundA == 0) return 0.0;
+    const int foundB = gather(b, eb);
+    if (foundB < 0) {
+        ShowMessage("Error in: DoIntersection()\nUnhandled case -> Point???");
+        return 0.0;
+    }
+    if (foundB == 0) return 0.0;
+    double best = UndefinedDistance;
+    for (CSElement* e1 : ea)
+        for (CSElement* e2 : eb) {
+            const double d = GetMinDistance(e1, e2);
+            if (d < best) best = d;
+        }
+    return best;
+}
+
+double GetMinDistance(CSElement* e1, CSElement* e2) {
+    if (!e1 || !e2 || e1->m_PointList.empty() || e2->m_PointList.empty()) {
+        ShowMessage("Error in: GetMinDistance()\nAt least one element ptr is NULL");
+        return UndefinedDistance;
+    }
+    double best = UndefinedDistance;
+    for (auto [from, to] : {std::pair{e1, e2}, std::pair{e2, e1}}) {
+        if (to->m_PointList.size() < 2) {
+            // Every point of the other element asks in vain.
+            for (size_t i = 0; i < from->m_PointList.size(); ++i) {
+                const double d = GetMinDistance(static_cast<const CSElement*>(to), CPoint());
+                if (d < best) best = d;
+            }
+            continue;
+        }
+        const std::vector<EdgeBox> edges = EdgeBoxes(*to);
+        for (const PPoint& p : from->m_PointList)
+            best = PointToEdges(edges, p.Pt(), best);
+    }
+    return best;
+}
+
+double GetMinDistance(const CSElement* element, CPoint point) {
+    if (!element || element->m_PointList.size() < 2) {
+        ShowMessage("Error in: GetMinDistance()\nElement Ptr is NULL or no points in elements");
+        return UndefinedDistance;
+    }
+    double best = UndefinedDistance;
+    const PPointList& pts = element->m_PointList;
+    for (auto a = pts.begin(), b = std::next(a); b != pts.end(); ++a, ++b) {
+        CPoint nearest;
+        const double d = GetPointSegmentDistance(a->Pt(), b->Pt(), point, nearest);
+        if (d < best) best = d;
+    }
+    return best;
+}
+
+double GetMinDistance(CSObject* object, CPoint point) {
+    if (!object) {
+        ShowMessage("Error in: GetMinDistance()\nObject Ptr is NULL");
+        return UndefinedDistance;
+    }
+    double best = UndefinedDistance;
+    if (object->m_Type == ObjRegion) {
+        if (object->m_Regions.empty()) {
+            ShowMessage("Error in: GetMinDistance()\nNo Regions in Object");
+            return UndefinedDistance;
+        }
+        for (const CSRegion& r : object->m_Regions) {
+            const double d = GetMinDistance(static_cast<const CSElement*>(&r), point);
+            if (d < best) best = d;
+        }
+    } else if (object->m_Type == ObjLine) {
+        if (object->m_Kernels.empty()) {
+            ShowMessage("Error in: GetMinDistance()\nNo Kernels in Object");
+            return UndefinedDistance;
+        }
+        for (const CSLine& k : object->m_Kernels) {
+            const double d = GetMinDistance(static_cast<const CSElement*>(&k), point);
+            if (d < best) best = d;
+        }
+    }
+    return best;
+}
+
+// ---- sums ----
+
+double GetRegionListArea(std::list<CSRegion>* regions) {
+    double sum = 0.0;
+    if (regions)
+        for (CSRegion& r : *regions)
+            sum += r.GetArea();
+    return sum;
+}
+
+double GetLineListLength(std::list<CSLine>* lines) {
+    double sum = 0.0;
+    if (lines)
+        for (CSLine& l : *lines)
+            sum += l.GetLength();
+    return sum;
+}
+
+double GetPolylineLength(const PPointList* points) {
+    double sum = 0.0;
+    if (!points || points->size() < 2) return sum;
+    for (auto a = points->begin(), b = std::next(a); b != points->end(); ++a, ++b)
+        sum += GetDistance(a->Pt(), b->Pt());
+    return sum;
+}
+
+double GetMinOverlapLength(CSObject* a, CSObject* b, int x, int y) {
+    if (!a || !b) {
+        ShowMessage("Error in GetMinOverlapLength\nNULL ptr detected");
+        return UndefinedDistance;
+    }
+    if (a->m_Kernels.empty() || b->m_Kernels.empty()) {
+        ShowMessage("Error in GetMinOverlapLength\nOne of the KernelLists is empty");
+        return UndefinedDistance;
+    }
+    if (a->m_Type != ObjLine || b->m_Type != ObjLine) {
+        ShowMessage("Error in GetMinOverlapLength\nOne of the Objects is not a line");
+        return UndefinedDistance;
+    }
+    const CPoint v(x, y);
+    double result = UndefinedDistance;
+    for (CSObject* o : {a, b})
+        for (CSLine& k : o->m_Kernels)
+            if (k.HasPoint(v)) {
+                const double length = k.GetShorterPartLength(v);
+                if (length < result) result = length;
+                break;
+            }
+    return result;
+}
+
+// ---- CSBinRelation: crossings and common area ----
+
+int CSBinRelation::GetTrueInterSectCount() {
+    if (!m_pObjA || !m_pObjB) {
+        ShowMessage("Error in CSBinRelation::GetTrueInterSectCount()\nNull ptr detected!");
+        return 0;
+    }
+    if (m_TrueIntersectionCount == -1) {
+        m_TrueIntersections.clear();
+        m_TrueIntersectionCount = DoIntersection(this, m_pObjA, m_pObjB, &m_TrueIntersections, 1);
+    }
+    return m_TrueIntersectionCount;
+}
+
+int CSBinRelation::GetInterSectCount() {
+    return GetTrueInterSectCount();
+}
+
+double CSBinRelation::GetIntersectionArea() {
+    if (m_IntersectionArea != 0.0) return m_IntersectionArea;
+    if (GetTopologyB() != TopoDisjoint) m_IntersectionArea = GetRegionListArea(&m_IntersectionRegions);
+    return m_IntersectionArea;
+}
