@@ -41,12 +41,16 @@ void PendrixDocManager::RemoveFileFromHistory(size_t i) {
 bool PendrixDocManager::OpenIntoSketch() {
     if (auto* doc = dynamic_cast<CPendrixWxDoc*>(GetCurrentDocument())) {
         const bool read = doc->GetModel().OpenSketchFile(std::string()) == 1;
-        if (read) doc->UpdateAllViews();
+        if (read) {
+            doc->ShowDumpFile();
+            doc->UpdateAllViews();
+        }
         return read;
     }
     auto* doc = dynamic_cast<CPendrixWxDoc*>(CreateDocument(wxString(), wxDOC_NEW));
     if (!doc) return false;
     if (doc->GetModel().OpenSketchFile(std::string()) == 1) {
+        doc->ShowDumpFile();
         doc->UpdateAllViews();
         return true;
     }

@@ -24,23 +24,41 @@ bool CPendrixWxDoc::OnNewDocument() {
 bool CPendrixWxDoc::OnOpenDocument(const wxString& file) {
     m_Model->m_Title = wxFileName(file).GetName().utf8_string();
     if (!m_Model->OnOpenDocument(file.utf8_string())) return false;
-    SetFilename(file, true);
-    SetTitle(wxFileName(file).GetFullName());
-    Modify(false);
+    ShowDumpFile();
     UpdateAllViews();
     return true;
 }
 
 bool CPendrixWxDoc::OnSaveDocument(const wxString& file) {
-    return m_Model->OnSaveDocument(file.utf8_string());
+    if (!m_Model->OnSaveDocument(file.utf8_string())) return false;
+    ShowDumpFile();
+    return true;
 }
 
 bool CPendrixWxDoc::Save() {
-    return m_Model->OnFileSave() == 1;
+    if (m_Model->OnFileSave() != 1) return false;
+    ShowDumpFile();
+    return true;
 }
 
 bool CPendrixWxDoc::SaveAs() {
-    return m_Model->SaveSketchFileAs() == 1;
+    if (m_Model->SaveSketchFileAs() != 1) return false;
+    ShowDumpFile();
+    return true;
+}
+
+void CPendrixWxDoc::ShowDumpFile() {
+    if (m_Model->m_DumpPath.empty()) return;
+    wxFileName name(wxString::FromUTF8(m_Model->m_DumpPath));
+    name.MakeAbsolute();
+    const wxString path = name.GetFullPath();
+    SetFilename(path, true);
+    SetTitle(name.GetFullName());
+    SetDocumentSaved(true);
+    if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(path);
+    for (wxObject* o : GetViews())
+        if (auto* view = dynamic_cast<wxView*>(o); view && view->GetFrame())
+            view->GetFrame()->SetLabel(GetUserReadableName());
 }
 
 bool CPendrixWxDoc::OnSaveModified() {
@@ -62,6 +80,12 @@ bool CPendrixWxDoc::IsModified() const {
 }
 
 void CPendrixWxDoc::Modify(bool modified) {
-    if (m_Model) m_Model->SetModifiedFlag(modified);
+    if (m_Model) {
+        m_Model->SetModifiedFlag(modified);
+        // The framework declares a document unmodified when it is new, when
+        // it closes, and when it is closed by force (the session ends): the
+        // sketch has then nothing more to ask about.
+        if (!modified) m_Model->m_Saved = 1;
+    }
     wxDocument::Modify(modified);
 }

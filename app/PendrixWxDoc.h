@@ -42,6 +42,10 @@ public:
     bool IsModified() const override;
     void Modify(bool modified) override;
 
+    // After the model has read or written its dump file: the window title,
+    // the document's file and the recent-file list follow the model's path.
+    void ShowDumpFile();
+
 protected:
     // Sketch files are the model's dump files, read and written by it; the
     // framework's own serialisation does nothing.

@@ -119,6 +119,18 @@ CRect CPendrixDoc::GetObjectsRect(const std::list<CSObject*>& objects) const {
     return all;
 }
 
+void CPendrixDoc::RotateSketch(double angle) {
+    if (m_ObjectList.empty()) return;
+    std::list<CSObject*> all;
+    for (const auto& o : m_ObjectList)
+        all.push_back(o.get());
+    const CRect r = GetObjectsRect(all);
+    const CPoint centre(static_cast<int32_t>((r.left + r.right) * 0.5),
+                        static_cast<int32_t>((r.top + r.bottom) * 0.5));
+    for (CSObject* o : all)
+        o->Rotate(angle, centre);
+}
+
 void CPendrixDoc::ResetAllObjects() {
     for (const auto& o : m_ObjectList) {
         o->ResetAnalysis(ObjUnclassified);

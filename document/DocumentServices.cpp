@@ -8,15 +8,13 @@ constexpr const char* SaveQuestion = "Do you want to save this sketch?";
 constexpr const char* NothingToStore = "There are no objects to store!";
 } // namespace
 
-int CPendrixDoc::OpenSketchFile(const std::string&) {
-    ShowMessage("Reading sketch files is not available in this version of Pendrix.");
-    return 0;
+int CPendrixDoc::OpenSketchFile(const std::string& path) {
+    if (path.empty()) return ReadDumpFile(nullptr, 1);
+    return OpenDumpFile(path) ? 1 : 0;
 }
 
 int CPendrixDoc::SaveSketchFileAs() {
-    if (m_ObjectList.empty()) return 0;
-    ShowMessage("Writing sketch files is not available in this version of Pendrix.");
-    return 0;
+    return SaveDumpFile(nullptr);
 }
 
 int CPendrixDoc::OnFileSave() {

@@ -100,12 +100,4 @@ public:
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
-
-    // File dialogs for dump files: true with the full path of the file
-    // chosen, false when the user cancelled. initial is the name offered.
-    virtual bool AskOpenFileName(const std::string& /*initial*/, std::string& /*path*/) { return false; }
-    virtual bool AskSaveFileName(const std::string& /*initial*/, std::string& /*path*/) { return false; }
-    // The file the document now stands for (after an open or a save), for
-    // the window title and the recent-file list.
-    virtual void DocumentFileChanged(const std::string& /*path*/) {}
 };

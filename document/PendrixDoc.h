@@ -242,6 +242,9 @@ public:
     void UpdateAttachmentFlag();
     // Union of the objects' normalised rectangles; (0, 0, 0, 0) for none.
     CRect GetObjectsRect(const std::list<CSObject*>& objects) const;
+    // Every object turned by angle degrees (counter-clockwise) about the
+    // middle of the rectangle of all objects; nothing without objects.
+    void RotateSketch(double angle);
     void ResetAllObjects();
     // The first attachment, or an empty text.
     std::string GetMainAttachment() const;

@@ -156,22 +156,6 @@ void CSketchViews::SetBackgroundFlag(bool show) {
         v->GetPainter().m_ImageLoaded = show ? 1 : 0;
 }
 
-bool CSketchViews::AskOpenFileName(const std::string& initial, std::string& path) {
-    return Choose(false, initial, path);
-}
-
-bool CSketchViews::AskSaveFileName(const std::string& initial, std::string& path) {
-    return Choose(true, initial, path);
-}
-
-void CSketchViews::DocumentFileChanged(const std::string& path) {
-    if (!m_Document || path.empty()) return;
-    const wxString file = wxString::FromUTF8(path);
-    m_Document->SetFilename(file, true);
-    m_Document->SetTitle(wxFileName(file).GetFullName());
-    m_Document->SetDocumentSaved(true);
-    if (wxDocManager* manager = m_Document->GetDocumentManager()) manager->AddFileToHistory(file);
-    for (wxObject* o : m_Document->GetViews())
-        if (auto* v = dynamic_cast<wxView*>(o); v && v->GetFrame())
-            v->GetFrame()->SetLabel(m_Document->GetUserReadableName());
+bool CSketchViews::AskDumpFilePath(bool save, const std::string& initialName, std::string& path) {
+    return Choose(save, initialName, path);
 }

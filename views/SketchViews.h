@@ -44,9 +44,8 @@ public:
 
     bool GetSketchMapping(Mapping& mapping) const override;
     void SetBackgroundFlag(bool show) override;
-    bool AskOpenFileName(const std::string& initial, std::string& path) override;
-    bool AskSaveFileName(const std::string& initial, std::string& path) override;
-    void DocumentFileChanged(const std::string& path) override;
+    void ShowStrokesAndText() override {}
+    bool AskDumpFilePath(bool save, const std::string& initialName, std::string& path) override;
 
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;

@@ -268,6 +268,43 @@ TEST_F(BackgroundImageTest, ObjectsRectAndResetOfEveryObject) {
     }
 }
 
+TEST_F(BackgroundImageTest, RotatingTheSketchTurnsEveryObjectAboutOneCentre) {
+    doc.RotateSketch(90.0); // no objects: nothing to do
+    auto object = [&](CPoint a, CPoint b) {
+        auto o = doc.NewObject();
+        auto s = std::make_shared<CStroke>(a, b, CTimeStamp(1.0), CTimeStamp(2.0), 0, 5, 0);
+        s->m_pObject = o.get();
+        o->AddElement(s);
+        o->m_Rect = CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        return doc.AddObject(std::move(o));
+    };
+    // Rectangle of all objects (1000, -3001) to (4000, -1000): the centre
+    // (2500, -2000) is truncated toward zero.
+    CSObject* a = object({1000, -1000}, {2000, -1000});
+    CSObject* b = object({3000, -3001}, {4000, -3001});
+    auto points = [](CSObject* o) {
+        std::vector<CPoint> out;
+        for (const PPoint& p : o->m_StrokeList.front()->m_PointList)
+            out.push_back(p.Pt());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        double angle;
+        std::vector<CPoint> a, b;
+    };
+    const Case cases[] = {
+        {"0 degrees leaves every point", 0.0, {{1000, -1000}, {2000, -1000}}, {{3000, -3001}, {4000, -3001}}},
+        {"90 degrees counter-clockwise", 90.0, {{1500, -3500}, {1500, -2500}}, {{3501, -1500}, {3501, -500}}},
+        {"and back", -90.0, {{1000, -1000}, {2000, -1000}}, {{3000, -3001}, {4000, -3001}}},
+    };
+    for (const Case& c : cases) {
+        doc.RotateSketch(c.angle);
+        EXPECT_EQ(points(a), c.a) << c.name;
+        EXPECT_EQ(points(b), c.b) << c.name;
+    }
+}
+
 TEST_F(BackgroundImageTest, LatestStrokeNeedsATime) {
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
