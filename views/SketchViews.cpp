@@ -120,8 +120,9 @@ bool CSketchViews::CreateProgressBar(int range, int step) {
     wxRect pane;
     bar->GetFieldRect(0, pane);
     const wxSize size = bar->GetClientSize();
-    auto* gauge = new wxGauge(bar, 32788, range > 0 ? range : 1, wxPoint(pane.x + 5, size.y - 16),
-                              wxSize(250, 12), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    auto* gauge =
+        new wxGauge(bar, ID_STATUS_PROGRESSBAR, range > 0 ? range : 1, wxPoint(pane.x + 5, size.y - 16),
+                    wxSize(250, 12), wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_Gauge = gauge;
     m_ProgressStep = step;
     return true;

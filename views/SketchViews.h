@@ -16,6 +16,10 @@
 
 class CPendrixView;
 
+// The progress bar in the status bar. Window identifiers of the toolkit stay
+// below 32767, so the bar takes one above those the frames use.
+constexpr int ID_STATUS_PROGRESSBAR = wxID_HIGHEST + 2;
+
 // The file dialog for dump files: save or open, the name offered, and the
 // full path chosen; false when cancelled. Tests put their own in its place.
 using FileChooser = std::function<bool(bool save, const std::string& initial, std::string& path)>;
