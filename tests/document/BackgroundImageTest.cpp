@@ -114,7 +114,7 @@ protected:
     }
 };
 
-// The Part's example: 200 x 100 pixels at 10 logical units a pixel.
+// 200 x 100 pixels at 10 logical units a pixel, centred in the document.
 TEST_F(BackgroundImageTest, LoadedAndPlacedAtTheViewsMapping) {
     ASSERT_EQ(doc.LoadImage(Bmp("map.bmp", 200, 100)), 1);
     EXPECT_EQ(doc.m_ImagePlacement, (ImagePlacement{4000, -4500, 200, 100, 2000, -1000}));
