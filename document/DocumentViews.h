@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/Canvas.h"
 #include "platform/Types.h"
 
 class CSObject;
@@ -117,4 +118,9 @@ public:
     // placed symbols so the next placement starts afresh.
     virtual void InvalidateRelation(const CSRelation* /*relation*/) {}
     virtual void FreeFormalGrid() {}
+    // The sketch view: whether the document has one, and its mapping as the
+    // view prepares it for painting (logical units to its pixels).
+    virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
+    // The sketch view's flag that tells it to draw the background image.
+    virtual void SetBackgroundFlag(bool /*show*/) {}
 };
