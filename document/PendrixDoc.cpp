@@ -81,6 +81,8 @@ void CPendrixDoc::InitDocument() {
 }
 
 void CPendrixDoc::ClearSketch() {
+    ClearRelations();
+    m_DBObjectList.clear();
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
         ForgetObject(o);
@@ -988,17 +990,22 @@ void CPendrixDoc::SetViewMode(int mode) {
 }
 
 void CPendrixDoc::ClearRelations() {
-    // The relations themselves come with the relation network; the objects'
-    // references to them go whenever they do.
+    // The objects' references go first: nothing names a relation once it is
+    // freed.
     for (const auto& o : m_ObjectList) {
         o->m_Relations.clear();
         o->m_RelatedObjects.clear();
     }
+    m_RelationList.clear();
 }
 
-CSBinRelation* CPendrixDoc::FindRelation(const CSObject* /*a*/, const CSObject* /*b*/) const {
-    // The document's own relation list comes with the relation network;
-    // until then it holds no relation to find.
+CSBinRelation* CPendrixDoc::FindRelation(const CSObject* a, const CSObject* b) const {
+    for (const auto& r : m_RelationList) {
+        if (r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r.get());
+        if ((pair->m_pObjA == a && pair->m_pObjB == b) || (pair->m_pObjA == b && pair->m_pObjB == a))
+            return pair;
+    }
     return nullptr;
 }
 
