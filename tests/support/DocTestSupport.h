@@ -73,6 +73,37 @@ public:
     bool IsFormalViewOpen() const override { return formalOpen; }
     void ClearFormalView() override { ++formalCleared; }
     void SetAnnotationText(const std::string& text) override { annotation = text; }
+
+    // The status bar and the store confirmation. The user leaves the
+    // confirmation's check at confirmCheck and closes it with OK.
+    std::vector<std::string> statusTexts;
+    std::vector<int> paneWidths;
+    bool progressShown = false;
+    int progressBars = 0; // created so far
+    int progressRange = 0;
+    int progressSteps = 0; // of the bar shown last
+    std::vector<int> confirmPresets;
+    int confirmCheck = 1;
+    bool CreateProgressBar(int range, int) override {
+        progressShown = true;
+        ++progressBars;
+        progressRange = range;
+        progressSteps = 0;
+        return true;
+    }
+    void StepProgressBar() override {
+        if (progressShown) ++progressSteps;
+    }
+    void DestroyProgressBar() override { progressShown = false; }
+    bool IsProgressBarShown() const override { return progressShown; }
+    void SetProgressRange(int range) override { progressRange = range; }
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void SetStatusPaneWidth(int width) override { paneWidths.push_back(width); }
+    bool ConfirmStore(int& check) override {
+        confirmPresets.push_back(check);
+        check = confirmCheck;
+        return true;
+    }
 };
 
 // Every stroke of the document names a live holder as its object: the
