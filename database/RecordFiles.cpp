@@ -147,12 +147,12 @@ int ReadRecordHeader(CLineReader& reader, RecordHeader& header) {
 }
 
 std::string SkippedRecordsMessage(const std::string& folder, const std::vector<SkippedRecord>& skipped) {
-    std::string text =
-        "These record files of the database (" + Printable(folder) + ") could not be read and were left out:";
+    std::string text = "These record files of the database (";
+    text.append(Printable(folder)).append(") could not be read and were left out:");
     for (size_t i = 0; i < skipped.size() && i < MaxListed; ++i)
-        text += "\n" + Printable(skipped[i].Name) + ": " + skipped[i].Reason;
+        text.append("\n").append(Printable(skipped[i].Name)).append(": ").append(skipped[i].Reason);
     if (skipped.size() > MaxListed)
-        text += "\n... and " + std::to_string(skipped.size() - MaxListed) + " more";
+        text.append("\n... and ").append(std::to_string(skipped.size() - MaxListed)).append(" more");
     return text;
 }
 
