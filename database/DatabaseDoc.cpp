@@ -30,7 +30,6 @@ int CountTextObjects(const SketchObjectList& objects) {
 void CSObject::SetFromDBObject(const CObjDescription* description) {
     if (!description) return;
     m_ID = description->ID;
-    m_ObjectNumber = description->ID;
     m_Type = description->Type;
     m_Weight = description->Weight;
     m_MatchValue = description->ObjSim;

@@ -277,6 +277,17 @@ TEST_F(DatabaseTest, EdgeCases) {
              EXPECT_TRUE(fs::exists(t.DB() / "db00003.dmp"));
              EXPECT_TRUE(t.messages.Texts().empty());
          }},
+        {"no base folder: the sketch goes to the application folder's database",
+         [](DatabaseTest& t) {
+             t.doc.m_Query.m_BaseFolder.clear();
+             const fs::path db = fs::path(t.app.Folder()) / "database";
+             fs::create_directory(db);
+             Draw(t.doc, 9, 3);
+             t.doc.StoreSketchInDB(1);
+             EXPECT_EQ(t.doc.m_Query.m_BaseFolder, t.app.Folder());
+             EXPECT_TRUE(fs::exists(db / "db00000.dmp"));
+             EXPECT_TRUE(t.messages.Texts().empty());
+         }},
         {"a single-region record is not read, and nothing is said",
          [](DatabaseTest& t) {
              Draw(t.doc, 8, 1);
