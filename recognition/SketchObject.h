@@ -315,6 +315,11 @@ public:
     // As PutObjDescription, the row appended to out.
     int AppendObjDescription(std::string& out);
 
+    // ---- a loaded stored object (database/DatabaseDoc.cpp) ----
+    // Takes number, type, weight and match value from the description;
+    // nothing for null.
+    void SetFromDBObject(const CObjDescription* description);
+
     // ---- relation references (ObjectGeometry.cpp) ----
     // The relation's index in m_Relations, appended when missing; -1 for null.
     int AddRelationRef(CSRelation* relation);

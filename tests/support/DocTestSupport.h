@@ -100,6 +100,11 @@ public:
     std::vector<const CSRelation*> invalidatedRelations;
     int formalGridFreed = 0;
 
+    // The store confirmation: the user leaves its check at confirmCheck
+    // and closes it with OK.
+    std::vector<int> paneWidths;
+    std::vector<int> confirmPresets;
+    int confirmCheck = 1;
     void ShowStatusLights(int objects, int relations, int database, bool redraw) override {
         lights = {objects, relations, database};
         lightsShown.push_back({lights, redraw});
@@ -137,6 +142,14 @@ public:
         return true;
     }
     void SetBackgroundFlag(bool show) override { backgroundFlag = show ? 1 : 0; }
+    bool IsProgressBarShown() const override { return progressShown; }
+    void SetProgressRange(int range) override { progressRange = range; }
+    void SetStatusPaneWidth(int width) override { paneWidths.push_back(width); }
+    bool ConfirmStore(int& check) override {
+        confirmPresets.push_back(check);
+        check = confirmCheck;
+        return true;
+    }
 };
 
 // Every stroke of the document names a live holder as its object: the
