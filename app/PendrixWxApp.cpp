@@ -53,6 +53,7 @@ bool PendrixWxApp::OnInit() {
     SeedRand15FromTime();
     m_PreviousHandler = SetMessageHandler(&m_MessageHandler);
     m_HandlerInstalled = true;
+    GetPendrixApp().m_SketchDocumentQuery = [this] { return SketchTemplateHasDocument(); };
 
     SetAppName("Pendrix");
     SetVendorName(ProfileVendor);
@@ -83,6 +84,14 @@ void PendrixWxApp::RegisterTemplates() {
 wxDocTemplate* PendrixWxApp::GetSketchTemplate() const {
     if (!m_DocManager || m_DocManager->GetTemplates().empty()) return nullptr;
     return static_cast<wxDocTemplate*>(m_DocManager->GetTemplates().GetFirst()->GetData());
+}
+
+bool PendrixWxApp::SketchTemplateHasDocument() const {
+    const wxDocTemplate* sketches = GetSketchTemplate();
+    if (!sketches) return false;
+    for (auto node = m_DocManager->GetDocuments().GetFirst(); node; node = node->GetNext())
+        if (static_cast<wxDocument*>(node->GetData())->GetDocumentTemplate() == sketches) return true;
+    return false;
 }
 
 bool PendrixWxApp::CreateMainWindow() {
@@ -121,6 +130,7 @@ void PendrixWxApp::ReleaseShell() {
         m_DocManager.reset();
     }
     delete wxConfigBase::Set(nullptr);
+    GetPendrixApp().m_SketchDocumentQuery = nullptr;
     if (m_HandlerInstalled) {
         SetMessageHandler(m_PreviousHandler);
         m_HandlerInstalled = false;

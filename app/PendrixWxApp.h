@@ -25,6 +25,8 @@ public:
     wxDocManager* GetDocManager() const { return m_DocManager.get(); }
     // The template of sketch windows, owned by the document manager.
     wxDocTemplate* GetSketchTemplate() const;
+    // Whether a document of the sketch template is open.
+    bool SketchTemplateHasDocument() const;
 
 private:
     void OnAppAbout(wxCommandEvent& event);

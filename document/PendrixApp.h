@@ -4,6 +4,7 @@
 // the values at each use, never caching them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "document/DumpFile.h"
@@ -33,6 +34,12 @@ public:
     // Removes the configuration file (Reset Preferences), the target of a
     // symbolic link rather than the link; false when there was none to remove.
     bool DeleteIniFile();
+
+    // Whether the sketch document template holds a document: some texts are
+    // only given while a sketch is open. The GUI installs the answer; without
+    // one no sketch is open.
+    std::function<bool()> m_SketchDocumentQuery;
+    bool HasSketchDocument() const { return m_SketchDocumentQuery && m_SketchDocumentQuery(); }
 
     // Folders (each with a trailing separator) and files.
     std::string m_AppFolder;

@@ -1,10 +1,147 @@
 // Direction and metric values of a binary relation.
 //
-// The direction positions, the direction matrices and the metric values are
-// not computed yet: GetDirPosition, GetDirections and ProcessRRMetric leave
-// them as they are (0 after a reset), so a written row carries zeros there.
+// The directions are the interval relation of the two objects' rectangles on
+// each axis and the two direction matrices; the metric refines the topology
+// by areas, lengths and closeness. Both are computed after the topology and
+// cached: the metric by m_MetricDone, the directions while the cells of DMA
+// sum to 0 (a point pair keeps zero matrices, so its positions are worked out
+// again at every call).
+//
+// The ratios go into the record files and the metric similarity; a zero area
+// or length as a divisor gives 0 for that value instead of an infinity or
+// NaN, the same rule the closeness has for a buffer without area.
+#include "relations/RelationMetric.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <list>
+
+#include "geometry/ElementHelpers.h"
+#include "geometry/Line.h"
+#include "geometry/Region.h"
 #include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+#include "relations/PairGeometry.h"
 #include "relations/Relation.h"
+
+namespace {
+
+// The limits of the tiles beyond the reference rectangle.
+constexpr int32_t TileLimit = 32767;
+
+// The share every cell gets when the object lies in none of the tiles.
+constexpr double EmptyMatrixCell = 0.111;
+
+// Stands in for the area ratios of an overlap whose common area vanished.
+constexpr double NoCommonAreaRatio = 99999.99;
+constexpr double LeastCommonArea = 0.0001;
+
+double Ratio(double numerator, double divisor) {
+    return divisor == 0.0 ? 0.0 : numerator / divisor;
+}
+
+// The closed rectangular region between the two corners.
+CSRegion Tile(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    CSRegion tile;
+    tile.AddPoint(CPoint(x0, y0));
+    tile.AddPoint(CPoint(x1, y0));
+    tile.AddPoint(CPoint(x1, y1));
+    tile.AddPoint(CPoint(x0, y1));
+    tile.AddPoint(CPoint(x0, y0));
+    tile.SetPointMark(true);
+    tile.UpdatePointArray();
+    return tile;
+}
+
+// The depth below the sketch's top edge: sketch y values are 0 or less.
+int32_t Depth(int32_t y) {
+    const int64_t v = y;
+    return static_cast<int32_t>(v < 0 ? -v : v);
+}
+
+// The closeness a line gets from its length alone.
+double LengthCloseness(double length, double distance) {
+    const double r = Ratio(length, length + distance);
+    return r * r;
+}
+
+} // namespace
+
+int GetIntervalPosition(int f, int g, int h, int e) {
+    // A is [f, g], B is [h, e]; the first row that matches decides, so the
+    // ties of degenerate intervals go to the earlier row.
+    if (e < f) return 1;
+    if (e == f) return 2;
+    if (h < f && f < e && e < g) return 3;
+    if (h < f && e == g) return 4;
+    if (h == f && e < g) return 5;
+    if (h < f && e > g) return 6;
+    if (h == f && e == g) return 7;
+    if (f < h && e < g) return 8;
+    if (h == f && e > g) return 9;
+    if (f < h && e == g) return 10;
+    if (f < h && h < g && g < e) return 11;
+    if (h == g) return 12;
+    if (h > g) return 13;
+    return 0;
+}
+
+void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& matrix) {
+    if (!object || (object->m_Type != ObjRegion && object->m_Type != ObjLine)) return;
+    const int32_t xs[4] = {0, std::min(rect.left, rect.right), std::max(rect.left, rect.right), TileLimit};
+    const int32_t ys[4] = {0, std::max(rect.top, rect.bottom), std::min(rect.top, rect.bottom), -TileLimit};
+
+    double measure[3][3] = {};
+    double total = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            CSRegion tile = Tile(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+            double m = 0.0;
+            if (object->m_Type == ObjRegion) {
+                std::list<CSRegion> parts;
+                object->ClipRegions(tile, parts);
+                m = GetRegionListArea(&parts);
+            } else {
+                std::list<CSLine> pieces;
+                object->ClipKernels(tile, pieces);
+                m = GetLineListLength(&pieces);
+            }
+            measure[i][j] = m;
+            total += m;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            matrix[i][j] = total > 0 ? measure[i][j] / total : EmptyMatrixCell;
+}
+
+double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
+    if (!object) return 0.0;
+    std::list<CSRegion>* elements = nullptr;
+    if (object->m_Type == ObjRegion)
+        elements = &object->m_Regions;
+    else if (object->m_Type == ObjLine)
+        elements = &object->GetLineRegions();
+    if (!elements || elements->empty()) return 0.0;
+
+    CSRegion base = elements->size() == 1 ? elements->front() : CSRegion(object->GetConvexHull());
+    const double a = base.GetArea();
+
+    // The buffer replaces whatever the work region held, also when the base
+    // is too small to be moved.
+    work.ResetGeometry();
+    OffsetOutline(base, work, distance);
+    ConvexHullToElement(work.m_PointList, work);
+    work.SetPointMark(true);
+    work.UpdatePointArray();
+    const double b = work.GetArea();
+
+    if (!(b > 0)) return 0.0;
+    if (distance > 0) return a / b;
+    return Ratio(a - b, a);
+}
+
+// ---- CSBinRelation ----
 
 void CSBinRelation::GetDirections() {
     if (GetDirMatrixSum() != 0.0) return;
@@ -12,10 +149,35 @@ void CSBinRelation::GetDirections() {
         ShowMessage("Error in CSBinRelation::GetDirections()\n one Obj ptr is NULL!");
         return;
     }
+    auto referenceRect = [](CSObject* o) {
+        if (o->m_Type == ObjRegion) return o->GetRegionRect();
+        if (o->m_Type == ObjLine) return o->GetOutlineRect();
+        return CRect();
+    };
+    const PairType pairType = GetPairType();
+    if (pairType == PairRegionRegion || pairType == PairLineLine || pairType == PairLineRegion) {
+        GetDirectionMatrix(referenceRect(m_pObjA), m_pObjB, DMA);
+        GetDirectionMatrix(referenceRect(m_pObjB), m_pObjA, DMB);
+    }
     GetDirPosition();
 }
 
-void CSBinRelation::GetDirPosition() {}
+void CSBinRelation::GetDirPosition() {
+    if (!m_pObjA || !m_pObjB) return;
+    const CRect a = m_pObjA->GetElementRect();
+    const CRect b = m_pObjB->GetElementRect();
+    auto position = [](int32_t a0, int32_t a1, int32_t b0, int32_t b1, DirPosition& out) {
+        const int p =
+            GetIntervalPosition(std::min(a0, a1), std::max(a0, a1), std::min(b0, b1), std::max(b0, b1));
+        if (p == 0) {
+            ShowMessage("Error in GetDirPosition: Not provided case\n");
+            return;
+        }
+        out = p;
+    };
+    position(Depth(a.top), Depth(a.bottom), Depth(b.top), Depth(b.bottom), DirPos0);
+    position(a.left, a.right, b.left, b.right, DirPos1);
+}
 
 int CSBinRelation::InverseDirPos(int p) {
     if (p >= 1 && p <= 13) return 14 - p;
@@ -31,4 +193,109 @@ double CSBinRelation::GetDirMatrixSum() {
     return sum;
 }
 
-void CSBinRelation::ProcessRRMetric() {}
+void CSBinRelation::ProcessRRMetric() {
+    CSObject* a = m_pObjA;
+    CSObject* b = m_pObjB;
+    MetricValues& m = m_MetricValues;
+    if (!a || !b) {
+        // Nothing to measure; the topology reports the missing object.
+        GetTopologyB();
+        ShowMessage("Uncovered case in ProcessRRMetric()");
+        return;
+    }
+    const PairType pairType = GetPairType();
+    auto measure = [pairType](CSObject* o) {
+        return pairType == PairLineLine ? o->GetDescrLength() : o->GetArea();
+    };
+    m[Metric::AratA] = 1.0;
+    m[Metric::AratB] = Ratio(measure(b), measure(a));
+
+    const TopologyCode topology = GetTopologyB();
+    if (topology < TopoDisjoint || topology > TopoEqual) {
+        ShowMessage("Uncovered case in ProcessRRMetric()");
+        return;
+    }
+
+    double& minDist = m[Metric::MinDist];
+    auto leastDistance = [&]() {
+        if (!(minDist > 0)) minDist = GetMinDistance(a, b);
+        return minDist;
+    };
+    const bool aIsLine = a->m_Type == ObjLine;
+
+    switch (topology) {
+    case TopoDisjoint: {
+        const double d = leastDistance();
+        if (pairType == PairRegionRegion) {
+            m[Metric::OCA] = GetBufferRatio(a, d, m_WorkRegionA);
+            m[Metric::OCB] = GetBufferRatio(b, d, m_WorkRegionB);
+        } else if (pairType == PairLineLine) {
+            m[Metric::OCA] = Ratio(a->GetTotalLength(), a->GetTotalLength() + d);
+            m[Metric::OCB] = Ratio(b->GetTotalLength(), b->GetTotalLength() + d);
+        } else if (!aIsLine) {
+            m[Metric::OCA] = GetBufferRatio(a, d, m_WorkRegionA);
+            m[Metric::OCB] = LengthCloseness(b->GetTotalLength(), d);
+        } else {
+            m[Metric::OCA] = LengthCloseness(a->GetTotalLength(), d);
+            m[Metric::OCB] = GetBufferRatio(b, d, m_WorkRegionB);
+        }
+        break;
+    }
+    case TopoMeet:
+    case TopoCovers:
+    case TopoCoveredBy:
+        m[Metric::ASpA] = Ratio(m_CommonBoundary, a->GetTotalLength());
+        m[Metric::ASpB] = Ratio(m_CommonBoundary, b->GetTotalLength());
+        break;
+    case TopoOverlap: {
+        const double common = GetIntersectionArea();
+        const double areaA = a->GetArea();
+        const double areaB = b->GetArea();
+        if (common > LeastCommonArea) {
+            m[Metric::AratA] = areaA / common;
+            m[Metric::AratB] = areaB / common;
+        } else {
+            m[Metric::AratA] = NoCommonAreaRatio;
+            m[Metric::AratB] = NoCommonAreaRatio;
+        }
+        m[Metric::IASA] = Ratio(common, areaA);
+        m[Metric::IASB] = Ratio(common, areaB);
+        m[Metric::OASpA] = Ratio(areaA - common, areaA);
+        m[Metric::OASpB] = Ratio(areaB - common, areaB);
+        m[Metric::ITSpA] = Ratio(m_InsideLengthA, a->GetTotalLength());
+        m[Metric::ITSpB] = Ratio(m_InsideLengthB, b->GetTotalLength());
+        m[Metric::OTSpA] = 1.0 - m[Metric::ITSpA];
+        m[Metric::OTSpB] = 1.0 - m[Metric::ITSpB];
+        break;
+    }
+    case TopoContains: {
+        m[Metric::AratA] = Ratio(a->GetArea(), b->GetArea());
+        m[Metric::AratB] = 1.0;
+        const double d = leastDistance();
+        if (pairType == PairLineRegion && !aIsLine) {
+            m[Metric::ICA] = GetBufferRatio(a, -d, m_WorkRegionA);
+            m[Metric::ICB] = LengthCloseness(b->GetTotalLength(), d);
+        } else if (pairType == PairLineRegion) {
+            m[Metric::ICA] = LengthCloseness(a->GetTotalLength(), d);
+            m[Metric::ICB] = GetBufferRatio(b, d, m_WorkRegionB);
+        } else {
+            m[Metric::ICA] = GetBufferRatio(a, -d, m_WorkRegionA);
+            m[Metric::ICB] = GetBufferRatio(b, d, m_WorkRegionB);
+        }
+        break;
+    }
+    case TopoContainedBy: {
+        const double d = leastDistance();
+        m[Metric::ICA] = GetBufferRatio(a, d, m_WorkRegionA);
+        m[Metric::ICB] = GetBufferRatio(b, -d, m_WorkRegionB);
+        break;
+    }
+    case TopoEqual:
+        m[Metric::AratA] = 1.0;
+        m[Metric::AratB] = 1.0;
+        minDist = 0.0;
+        break;
+    default:
+        break;
+    }
+}

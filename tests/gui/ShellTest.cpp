@@ -157,6 +157,17 @@ TEST_F(ShellTest, OneEmptySketchWindowOpensAtStart) {
     EXPECT_EQ(view->GetCanvas()->GetVirtualSize(), wxSize(3780, 3780));
 }
 
+TEST_F(ShellTest, ApplicationKnowsWhetherASketchIsOpen) {
+    ASSERT_EQ(Docs()->GetDocuments().size(), 1u);
+    EXPECT_TRUE(GetPendrixApp().HasSketchDocument());
+    ASSERT_TRUE(Docs()->CloseDocuments(true));
+    PumpEvents();
+    EXPECT_FALSE(GetPendrixApp().HasSketchDocument());
+    ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+    PumpEvents();
+    EXPECT_TRUE(GetPendrixApp().HasSketchDocument());
+}
+
 TEST_F(ShellTest, NewOpensAnotherSketchWindow) {
     ASSERT_EQ(Docs()->GetDocuments().size(), 1u);
     wxDocument* first = Docs()->GetCurrentDocument();
