@@ -12,6 +12,7 @@
 #include "platform/Types.h"
 
 class CSObject;
+class CSRelation;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -93,4 +94,27 @@ public:
     // Runs a modal dialog for the given object (null for the sketch);
     // true when it was closed with OK.
     virtual bool RunDialog(DocumentDialog /*which*/, CSObject* /*object*/) { return false; }
+
+    // ---- processing: lights, progress pane, display switches ----
+    // The three status lights (objects, relations, database; LightState
+    // values) as the status bar is to show them; redraw says whether the bar
+    // is repainted at once or shows them at its next paint.
+    virtual void ShowStatusLights(int /*objects*/, int /*relations*/, int /*database*/, bool /*redraw*/) {}
+    // Status pane 0 without borders and of the given width, where a progress
+    // bar goes.
+    virtual void SetProgressPane(int /*width*/) {}
+    // The Shift key is held now.
+    virtual bool IsShiftDown() const { return false; }
+    // The sketch view shows the outline lines or the outline regions from
+    // now on (each only when true).
+    virtual void ShowOutlines(bool /*lines*/, bool /*regions*/) {}
+    // Draws the object's analysed form (regions and their outline, or its
+    // kernels) on the sketch view at once, in the view's current colours.
+    virtual void DrawObjectNow(const CSObject* /*object*/) {}
+    // Repaints every view of the document at once.
+    virtual void UpdateAllViews() {}
+    // The formal view: repaint one relation's symbol; let go of the grid of
+    // placed symbols so the next placement starts afresh.
+    virtual void InvalidateRelation(const CSRelation* /*relation*/) {}
+    virtual void FreeFormalGrid() {}
 };

@@ -4,6 +4,7 @@
 // the values at each use, never caching them.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -166,6 +167,16 @@ public:
     double m_DeltaAlphaS = 2.0;          // row 118
     double m_DeltaScaleS = 2.0;          // row 119
     int m_RandDBRecordCount = 20;        // row 120
+
+    // ---- status lights (document/StatusLights.cpp) ----
+    // Each value from 1 to 5 (LightState) replaces its light; 0 or any other
+    // value leaves that light as it is. The status bar draws what the
+    // document's views are then told (CPendrixDoc::SetStatusLights).
+    void SetStatusLights(int objects, int relations, int database);
+    void GetStatusLights(int& objects, int& relations, int& database) const;
+    // Objects, relations, database: the values the status bar shows, shared
+    // by every document.
+    std::array<int, 3> m_StatusLights{1, 1, 1};
 };
 
 // The one application object.

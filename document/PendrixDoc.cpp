@@ -10,6 +10,7 @@
 #include "recognition/ObjectAnalysis.h"
 #include "recognition/StrokeAnalyser.h"
 #include "recognition/TextDetection.h"
+#include "relations/Relation.h"
 
 bool PrepareFreehandStroke(CStroke& stroke) {
     stroke.RemoveDuplicatePoints();
@@ -38,6 +39,8 @@ CPendrixDoc::~CPendrixDoc() {
 // Everything the document owns, freed in an order that never leaves a
 // reference to something already gone.
 void CPendrixDoc::FreeContents() {
+    // Relations name the objects: they go first.
+    ClearRelations();
     ClearSelection();
     m_LassoList.clear();
     m_LassoCount = 0;
@@ -78,6 +81,7 @@ void CPendrixDoc::InitDocument() {
     m_SketchLevelObject.m_Flags |= SketchLevelFlag;
     m_DocSize = CSize(app.DocSizeX, app.DocSizeY);
     m_DumpPath.clear();
+    SetStatusLights(LightGrey, LightGrey, LightGrey);
 }
 
 void CPendrixDoc::ClearSketch() {
@@ -168,11 +172,17 @@ bool CPendrixDoc::CreateProgressBar(int range, int step) {
         ShowMessage("Error creating the Progress Bar");
         return false;
     }
+    m_HasProgressBar = true;
     return true;
 }
 
 void CPendrixDoc::DestroyProgressBar() {
     if (m_pViews) m_pViews->DestroyProgressBar();
+    m_HasProgressBar = false;
+}
+
+void CPendrixDoc::StepProgressBar() {
+    if (m_pViews && m_HasProgressBar) m_pViews->StepProgressBar();
 }
 
 std::string CPendrixDoc::GetDumpFilePath() {
@@ -257,6 +267,18 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
     rehome(m_SketchLevelObject);
     for (const StrokePtr& s : m_UndoStack)
         if (s->m_pObject == object) s->m_pObject = nullptr;
+    // The mesh edges outlive the relations; an edge end that named the
+    // object now names nothing.
+    for (MeshEdge& e : m_MeshEdges) {
+        if (e.object1 == object) {
+            e.object1 = nullptr;
+            e.element1 = nullptr;
+        }
+        if (e.object2 == object) {
+            e.object2 = nullptr;
+            e.element2 = nullptr;
+        }
+    }
     if (m_pViews) m_pViews->ForgetObject(object);
 }
 
@@ -733,18 +755,34 @@ bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& s
     return stroke != nullptr;
 }
 
-bool CPendrixDoc::FindObjectAtPoint(CPoint /*point*/, CSObject*& object, CSElement*& element) {
-    // Objects are found by their regions and outline lines, which the
-    // object analysis builds; until it is part of the program no object has
-    // any, so nothing is found.
+bool CPendrixDoc::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
     object = nullptr;
     element = nullptr;
-    return false;
+    const double threshold = GetPendrixApp().SelectionThreshold;
+    const int reach = static_cast<int>(threshold);
+    double best = 100000.0;
+    for (const auto& o : m_ObjectList) {
+        CRect area = (o->m_Type == ObjLine ? o->GetOutlineRect() : o->GetRegionRect()).NormalizedCopy();
+        area.InflateRect(reach, reach);
+        if (!area.PtInRect(point)) continue;
+        CSElement* nearest = nullptr;
+        double distance = 0.0;
+        o->GetNearestElement(nearest, point, distance);
+        if (!nearest || distance >= threshold || distance >= best) continue;
+        best = distance;
+        object = o.get();
+        element = nearest;
+    }
+    return object != nullptr;
 }
 
-bool CPendrixDoc::FindObjectInsideOutline(CPoint /*point*/, CSObject*& object) {
-    // As FindObjectAtPoint: the outlines come with the object analysis.
+bool CPendrixDoc::FindObjectInsideOutline(CPoint point, CSObject*& object) {
     object = nullptr;
+    for (const auto& o : m_ObjectList)
+        if (o->IsInsideOutline(point, 0)) {
+            object = o.get();
+            return true;
+        }
     return false;
 }
 
@@ -987,31 +1025,6 @@ void CPendrixDoc::SetViewMode(int mode) {
     }
     v->InvalidateAll(true);
     v->UpdateNow();
-}
-
-void CPendrixDoc::ClearRelations() {
-    // The objects' references go first: nothing names a relation once it is
-    // freed.
-    for (const auto& o : m_ObjectList) {
-        o->m_Relations.clear();
-        o->m_RelatedObjects.clear();
-    }
-    m_RelationList.clear();
-}
-
-CSBinRelation* CPendrixDoc::FindRelation(const CSObject* a, const CSObject* b) const {
-    for (const auto& r : m_RelationList) {
-        if (r->m_RelationKind != RelationBinary) continue;
-        auto* pair = static_cast<CSBinRelation*>(r.get());
-        if ((pair->m_pObjA == a && pair->m_pObjB == b) || (pair->m_pObjA == b && pair->m_pObjB == a))
-            return pair;
-    }
-    return nullptr;
-}
-
-void CPendrixDoc::RefreshStatusLights() {
-    // The processing state and its lights are recomputed here once they are
-    // part of the program.
 }
 
 void CPendrixDoc::SetDefaultQuerySettings() {

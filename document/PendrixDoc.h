@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "document/DocumentViews.h"
 #include "document/QuerySettings.h"
@@ -22,7 +24,9 @@
 #include "geometry/TimeStamp.h"
 #include "platform/Types.h"
 #include "recognition/SketchObject.h"
+#include "relations/MeshEdge.h"
 #include "relations/Relation.h"
+#include "relations/RelationNetwork.h"
 
 struct DumpObject;
 
@@ -74,6 +78,9 @@ public:
     void UpdateViewNow() const;
     bool CreateProgressBar(int range, int step);
     void DestroyProgressBar();
+    // Whether a progress bar shows now, and one step of it (nothing without).
+    bool HasProgressBar() const { return m_HasProgressBar; }
+    void StepProgressBar();
     std::string GetDumpFilePath();
 
     // ---- objects ----
@@ -219,17 +226,6 @@ public:
     // Processes the objects when needed and counts regions, lines, points
     // and text objects into m_RegionCount ... m_TextCount; the object count.
     int AssessObjects();
-    int CountProcessedObjects() const;
-
-    // ---- processing before a save (SaveProcessing.cpp) ----
-    // Every object not yet analysed is analysed again; the relations are
-    // deleted (the sketch has changed).
-    void OnUpdateAllObjects();
-    // The objects numbered, and a relation made and computed for every pair
-    // of line and region objects.
-    void OnUpdateAllRelations();
-    void NumberObjects();
-    void CollectObjectPairs();
 
     // ---- the erase gesture ----
     int HandleEraseGesture(CSObject* gesture);
@@ -298,9 +294,6 @@ public:
     // Min x, min y, max x, max y.
     CRect m_Extent;
     SketchObjectList m_ObjectList;
-    // Every relation of the sketch (owned); the objects' m_Relations name
-    // them, and ClearRelations empties both.
-    std::list<std::unique_ptr<CSRelation>> m_RelationList;
     // The objects of the record file last shown (owned).
     SketchObjectList m_DBObjectList;
     std::list<CSObject*> m_LassoList; // not owned; ForgetObject clears entries
@@ -308,6 +301,94 @@ public:
     PPointList m_HullPoints;
     std::list<std::string> m_DBAttachments;
     std::list<std::string> m_ReadRecordNames;
+
+    // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
+    // Objects are given in order; kind RelationBinary needs two, kind
+    // RelationMultiple more. Null when the relation exists already or the
+    // objects do not fit the kind.
+    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind);
+    // The relation of exactly these objects, or null.
+    CSRelation* RelationExists(std::span<CSObject* const> objects);
+    // The relation of the objects, found or made, and put in the active list.
+    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind);
+    // Takes over a new relation: appended to m_RelationList, owned by the
+    // document until ClearRelations.
+    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation);
+    void RemoveRelation(CSRelation* relation);
+    // m_RelationList for ListAll, the typed lists, null for other types.
+    RelationList* GetRelationList(unsigned type);
+    int IsRelationListEmpty(unsigned type);
+    void RebuildRelationLists();
+    void RefreshRelations();
+    void BuildTemporalList();
+    int BuildActiveRelationList();
+    int UpdateObjRelList();
+    void CollectObjectPairs();
+    void FilterCloseRelations();
+    // The hull of the active objects' element points in m_HullPoints; null
+    // without objects.
+    PPointList* ComputeConvexHull();
+    void ClearConvexHull();
+    void InsertAllIntersections();
+    void ComputeAllTopologies();
+    void ComputeAllMetrics();
+    void ComputeAllDirections();
+    void UpdateAllCompleteness();
+    void ActivateAllObjects();
+    void EnableObjectRelations(CSObject* object, int flag);
+    void EnableActiveRelations();
+    // Browsing the matched binary relations of the active list, wrapping.
+    CSRelation* GetNextActiveRelation(CSRelation* current);
+    CSRelation* GetPrevActiveRelation(CSRelation* current);
+    void RankObjects();
+    // The Voronoi steps (GetVoronoiNeighbors drives them).
+    void AddObjectsToMesh(CDelaunayMesh* mesh);
+    void ClassifyVoronoiEdges();
+    // At most four (object, element) pairs with a vertex at point, in object
+    // and element order; answers how many.
+    struct ElementAt {
+        CSObject* object = nullptr;
+        CSElement* element = nullptr;
+    };
+    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found);
+    // An element of some object with the edge's ends as neighbouring
+    // vertices, or null.
+    CSElement* FindElementOfEdge(const MeshEdge& edge);
+    int PopulateVoronoiList(int depth);
+
+    // Every relation in creation order; owned through m_OwnedRelations.
+    RelationList m_RelationList;
+    // Not owned: active, Voronoi, close, temporal, other (Slot...).
+    std::array<RelationList, 5> m_RelationLists;
+    MeshEdgeList m_MeshEdges;
+
+    // ==== processing state and status lights (document/StatusLights.cpp) ====
+    int CountProcessedObjects() const;
+    // The three lights computed from the sketch into the light members; with
+    // direct 1 written to the status bar without a redraw, else shown.
+    void UpdateStatusLights(int direct);
+    // CPendrixApp::SetStatusLights, then the views show the result at once.
+    void SetStatusLights(int objects, int relations, int database);
+    // Loaded database records; none until the database is read.
+    int GetDBRecordCount() const { return 0; }
+
+    // ==== processing commands (document/ProcessingCommands.cpp) ====
+    void OnUpdateAllObjects();
+    void OnUpdateAllRelations();
+    void ProcessRelations();
+    void NumberObjects();
+    int CountNonTextObjects() const;
+    void OnProcessObjectLines();
+    void OnProcessObjectRegions();
+    void OnProcessObject();
+    void OnProcessAllLines();
+    void OnProcessAllRegions();
+    void OnProcessAllObjects();
+    void OnSegment();
+    void OnResetSegmentationAll();
+    void OnResetSegmentation();
+    void OnToggleObjectType();
+    void OnToggleObjectTypeKey() { OnToggleObjectType(); }
 
 private:
     void FreeContents();
@@ -320,4 +401,20 @@ private:
     unsigned m_DumpStrokeIdentity = 0;
     bool m_Modified = false;
     IDocumentViews* m_pViews = nullptr;
+    bool m_HasProgressBar = false;
+
+    // ---- relation network ----
+    // The relation index follows m_RelationList; rebuilt when the list has
+    // changed behind it.
+    const CRelationIndex& RelationIndex() const;
+    std::vector<std::unique_ptr<CSRelation>> m_OwnedRelations;
+    mutable CRelationIndex m_RelationIndex;
+
+    // ---- processing commands ----
+    void ProcessLinesOf(CSObject* object, bool shapeOnlyForLines);
+    void ProcessRegionsOf(CSObject* object);
+    void SegmentIfUnsegmented(CSObject* object);
+    // Every non-text object as lines (else as regions), a progress step each.
+    void ProcessAllOf(bool lines);
+    void NoteObjectsProcessed();
 };

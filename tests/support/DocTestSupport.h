@@ -3,6 +3,7 @@
 // and a fake of the views that records what the document asks of them.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,60 @@ public:
     bool IsFormalViewOpen() const override { return formalOpen; }
     void ClearFormalView() override { ++formalCleared; }
     void SetAnnotationText(const std::string& text) override { annotation = text; }
+
+    // ---- processing: status bar, progress, display switches ----
+    // The lights as last shown, and every showing in order.
+    std::array<int, 3> lights{0, 0, 0};
+    struct LightsShown {
+        std::array<int, 3> values;
+        bool redraw;
+    };
+    std::vector<LightsShown> lightsShown;
+    // A progress bar can be made unless this is cleared.
+    bool progressAvailable = true;
+    bool progressShown = false;
+    int progressBars = 0; // made so far
+    int progressRange = 0;
+    int progressStep = 0;
+    int progressSteps = 0; // steps of the bar made last
+    int progressPane = 0;
+    std::vector<std::string> statusTexts;
+    bool shift = false;
+    bool outlineLines = false;
+    bool outlineRegions = false;
+    std::vector<const CSObject*> drawnNow;
+    int allViewsUpdates = 0;
+    std::vector<const CSRelation*> invalidatedRelations;
+    int formalGridFreed = 0;
+
+    void ShowStatusLights(int objects, int relations, int database, bool redraw) override {
+        lights = {objects, relations, database};
+        lightsShown.push_back({lights, redraw});
+    }
+    bool CreateProgressBar(int range, int step) override {
+        if (!progressAvailable) return false;
+        progressShown = true;
+        ++progressBars;
+        progressRange = range;
+        progressStep = step;
+        progressSteps = 0;
+        return true;
+    }
+    void StepProgressBar() override {
+        if (progressShown) ++progressSteps;
+    }
+    void DestroyProgressBar() override { progressShown = false; }
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void SetProgressPane(int width) override { progressPane = width; }
+    bool IsShiftDown() const override { return shift; }
+    void ShowOutlines(bool lines, bool regions) override {
+        outlineLines = outlineLines || lines;
+        outlineRegions = outlineRegions || regions;
+    }
+    void DrawObjectNow(const CSObject* o) override { drawnNow.push_back(o); }
+    void UpdateAllViews() override { ++allViewsUpdates; }
+    void InvalidateRelation(const CSRelation* r) override { invalidatedRelations.push_back(r); }
+    void FreeFormalGrid() override { ++formalGridFreed; }
 };
 
 // Every stroke of the document names a live holder as its object: the

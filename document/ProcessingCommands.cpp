@@ -1,0 +1,449 @@
+// The processing commands: bring the analysis of the objects and the
+// relation network up to date, reprocess objects as lines, as regions or as
+// both, segment again, and switch an object between line and region.
+//
+// A command shows a progress bar only when none is shown yet, and destroys
+// only the one it made: run from a longer operation (the query, storing, the
+// database tools) it steps that operation's bar and leaves the lights to it.
+// Each command shows a repeated message text once (ScopedMessageOnce): a
+// fault met for every pair of objects would otherwise be a box per pair.
+#include <algorithm>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/MessageOnce.h"
+#include "platform/Messages.h"
+#include "recognition/ObjectAnalysis.h"
+#include "recognition/SketchObject.h"
+#include "relations/Relation.h"
+
+namespace {
+
+const char* const NoObjectSelectedText = "There is no Object selected!";
+const char* const NoObjectsText = "There is are no objects in this sketch!";
+
+void ClearHull(CSObject& o) {
+    o.m_ConvexHull.m_PointList.clear();
+    o.m_ConvexHull.ResetAttributes();
+}
+
+// The progress bar of one command, made only when none shows.
+class OwnProgress {
+public:
+    OwnProgress(CPendrixDoc& doc, int range) : m_Doc(doc) {
+        if (!doc.HasProgressBar()) m_Made = doc.CreateProgressBar(range, 1);
+    }
+    ~OwnProgress() { Release(); }
+    OwnProgress(const OwnProgress&) = delete;
+    OwnProgress& operator=(const OwnProgress&) = delete;
+    void Release() {
+        if (m_Made) m_Doc.DestroyProgressBar();
+        m_Made = false;
+    }
+
+private:
+    CPendrixDoc& m_Doc;
+    bool m_Made = false;
+};
+
+} // namespace
+
+// ---- shared steps ----
+
+int CPendrixDoc::CountNonTextObjects() const {
+    return static_cast<int>(std::count_if(m_ObjectList.begin(), m_ObjectList.end(),
+                                          [](const auto& o) { return o->m_Type != ObjText; }));
+}
+
+void CPendrixDoc::NoteObjectsProcessed() {
+    m_ObjectsProcessed = NoObjectHasRegions() && NoObjectHasLines() ? 0 : 1;
+}
+
+void CPendrixDoc::SegmentIfUnsegmented(CSObject* object) {
+    if (!object->m_Segments.empty()) return;
+    object->ComputeStrokeSegments(m_ObjectList, this, 1);
+    m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
+    object->m_Segmented = 0;
+}
+
+void CPendrixDoc::ProcessLinesOf(CSObject* object, bool shapeOnlyForLines) {
+    object->m_OutlineLines.clear();
+    object->m_Kernels.clear();
+    object->m_DescriptionLength = 0.0;
+    ClearHull(*object);
+    SegmentIfUnsegmented(object);
+    object->GetOutlineLines();
+    object->m_Type = ObjUnclassified;
+    object->DetermineType();
+    if (!shapeOnlyForLines || object->m_Type == ObjLine) object->UpdateShape();
+    if (object->m_Type == ObjLine) object->GetConvexHull();
+    InvalidateObject(object, true);
+    UpdateViewNow();
+}
+
+void CPendrixDoc::ProcessRegionsOf(CSObject* object) {
+    object->m_Regions.clear();
+    object->m_DescriptionLength = 0.0;
+    ClearHull(*object);
+    SegmentIfUnsegmented(object);
+    object->CleanSegments();
+    object->m_Type = ObjUnclassified;
+    object->DetermineType();
+    if (object->m_Type == ObjRegion) {
+        object->UpdateShape();
+        object->GetConvexHull();
+    }
+    InvalidateObject(object, true);
+    UpdateViewNow();
+}
+
+// ---- Update Objects, Update Relations ----
+
+void CPendrixDoc::OnUpdateAllObjects() {
+    if (IsFormalViewActive()) return;
+    ScopedMessageOnce once;
+    SetStatusLights(LightBlue, 0, 0);
+    m_Reprocessed = 1;
+    if (m_pViews) m_pViews->SetProgressPane(m_ProgressPaneWidth);
+    OwnProgress progress(*this, 2 * CountNonTextObjects());
+
+    const bool shift = m_pViews && m_pViews->IsShiftDown();
+    if (shift || m_ForceAll) {
+        m_ForceAll = 0;
+        if (m_pViews) m_pViews->SetStatusText("Updating and processing all sketch objects" + m_StatusSuffix);
+        m_SegmentCounter = 0;
+        OnProcessAllObjects();
+        if (m_pViews) m_pViews->SetStatusText("");
+        for (const auto& o : m_ObjectList)
+            InvalidateObject(o.get(), true);
+    } else {
+        m_SegmentCounter = 0;
+        CSObject* const current = m_pCurrentObject;
+        for (const auto& o : m_ObjectList) {
+            CSObject* object = o.get();
+            m_pCurrentObject = object;
+            const bool upToDate = object->m_Segmented && object->m_Type != ObjUnclassified &&
+                                  !(object->m_Type == ObjLine && object->m_Kernels.empty()) &&
+                                  !(object->m_Type == ObjRegion && object->m_Regions.empty());
+            if (upToDate) continue;
+            OnProcessObject();
+            InvalidateObject(object, true);
+            object->m_Segmented = 1;
+        }
+        m_pCurrentObject = current;
+    }
+    UpdateViewNow();
+    SketchChanged();
+    RankObjects();
+    progress.Release();
+    if (!HasProgressBar()) UpdateStatusLights(1);
+}
+
+void CPendrixDoc::OnUpdateAllRelations() {
+    ScopedMessageOnce once;
+    SetStatusLights(0, LightBlue, 0);
+    m_Reprocessed = 1;
+    if (m_pViews) {
+        m_pViews->SetStatusText("Processing all binary relations between non-text objects" + m_StatusSuffix);
+        m_pViews->SetProgressPane(m_ProgressPaneWidth);
+    }
+    const int n = CountNonTextObjects();
+    OwnProgress progress(*this, 3 * n * (n - 1) / 2 + 7);
+    ActivateAllObjects();
+    if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->FreeFormalGrid();
+    ProcessRelations();
+    RefreshFormalView();
+    if (!m_RelationList.empty()) m_RelationsExist = 1;
+    if (IDocumentViews* v = GetActiveView(); v && v->IsFormalViewActive()) {
+        v->InvalidateAll(true);
+        v->UpdateNow();
+    }
+    if (m_pViews) m_pViews->SetStatusText("");
+    progress.Release();
+    if (!HasProgressBar()) UpdateStatusLights(1);
+}
+
+void CPendrixDoc::NumberObjects() {
+    int next = 0;
+    int nextText = 1000;
+    for (const auto& o : m_ObjectList)
+        o->m_ID = o->m_Type == ObjText ? nextText++ : next++;
+}
+
+void CPendrixDoc::ProcessRelations() {
+    ScopedMessageOnce once;
+    NumberObjects();
+    StepProgressBar();
+    ClearRelations();
+    StepProgressBar();
+    if (NoObjectHasRegions() && NoObjectHasLines()) return;
+    CollectObjectPairs();
+    StepProgressBar();
+    InsertAllIntersections();
+    StepProgressBar();
+    RebuildRelationLists();
+    StepProgressBar();
+    BuildActiveRelationList();
+    StepProgressBar();
+    ComputeAllTopologies();
+    ComputeAllMetrics();
+    ComputeAllDirections();
+    UpdateAllCompleteness();
+    StepProgressBar();
+    if (!HasProgressBar()) UpdateStatusLights(1);
+}
+
+// ---- reprocessing one object ----
+
+void CPendrixDoc::OnProcessObjectLines() {
+    if (IsFormalViewActive()) return;
+    if (!m_pCurrentObject) {
+        ShowMessage(NoObjectSelectedText);
+        return;
+    }
+    if (m_pCurrentObject->m_Type == ObjText) return;
+    ScopedMessageOnce once;
+    const bool alone = !HasProgressBar();
+    if (alone) SetStatusLights(LightBlue, 0, 0);
+    ProcessLinesOf(m_pCurrentObject, false);
+    if (m_pViews) m_pViews->ShowOutlines(true, false);
+    NoteObjectsProcessed();
+    if (alone) RefreshStatusLights();
+}
+
+void CPendrixDoc::OnProcessObjectRegions() {
+    if (IsFormalViewActive()) return;
+    if (!m_pCurrentObject) {
+        ShowMessage(NoObjectSelectedText);
+        return;
+    }
+    if (m_pCurrentObject->m_Type == ObjText) return;
+    ScopedMessageOnce once;
+    const bool alone = !HasProgressBar();
+    if (alone) SetStatusLights(LightBlue, 0, 0);
+    ProcessRegionsOf(m_pCurrentObject);
+    if (m_pViews) m_pViews->ShowOutlines(false, true);
+    NoteObjectsProcessed();
+    if (alone) RefreshStatusLights();
+}
+
+void CPendrixDoc::OnProcessObject() {
+    if (IsFormalViewActive()) return;
+    if (!m_pCurrentObject) {
+        ShowMessage(NoObjectSelectedText);
+        return;
+    }
+    if (m_pCurrentObject->m_Type == ObjText) return;
+    ScopedMessageOnce once;
+    const bool alone = !HasProgressBar();
+    if (alone) SetStatusLights(LightBlue, 0, 0);
+    ProcessRegionsOf(m_pCurrentObject);
+    NoteObjectsProcessed();
+    ProcessLinesOf(m_pCurrentObject, false);
+    NoteObjectsProcessed();
+    if (m_pViews) m_pViews->ShowOutlines(true, true);
+    if (alone) RefreshStatusLights();
+}
+
+// ---- reprocessing all objects ----
+
+void CPendrixDoc::ProcessAllOf(bool lines) {
+    for (const auto& o : m_ObjectList) {
+        if (o->m_Type == ObjText) continue;
+        if (lines)
+            ProcessLinesOf(o.get(), true);
+        else
+            ProcessRegionsOf(o.get());
+        StepProgressBar();
+    }
+    if (m_pViews) m_pViews->ShowOutlines(lines, !lines);
+    NoteObjectsProcessed();
+}
+
+void CPendrixDoc::OnProcessAllLines() {
+    if (IsFormalViewActive()) return;
+    if (m_ObjectList.empty()) {
+        ShowMessage(NoObjectsText);
+        return;
+    }
+    ScopedMessageOnce once;
+    const bool alone = !HasProgressBar();
+    if (alone) SetStatusLights(LightBlue, 0, 0);
+    ProcessAllOf(true);
+    if (alone) RefreshStatusLights();
+}
+
+void CPendrixDoc::OnProcessAllRegions() {
+    if (IsFormalViewActive()) return;
+    if (m_ObjectList.empty()) {
+        ShowMessage(NoObjectsText);
+        return;
+    }
+    ScopedMessageOnce once;
+    const bool alone = !HasProgressBar();
+    if (alone) SetStatusLights(LightBlue, 0, 0);
+    ProcessAllOf(false);
+    if (alone) RefreshStatusLights();
+}
+
+void CPendrixDoc::OnProcessAllObjects() {
+    if (IsFormalViewActive()) return;
+    if (m_ObjectList.empty()) {
+        ShowMessage(NoObjectsText);
+        return;
+    }
+    ScopedMessageOnce once;
+    const bool alone = !HasProgressBar();
+    if (alone) SetStatusLights(LightBlue, 0, 0);
+    for (const auto& o : m_ObjectList)
+        if (o->m_Type != ObjText) o->ClearGeometry();
+    ProcessAllOf(false);
+    ProcessAllOf(true);
+    if (m_pViews) m_pViews->ShowOutlines(true, true);
+    if (alone) RefreshStatusLights();
+}
+
+// ---- segmentation ----
+
+void CPendrixDoc::OnSegment() {
+    ScopedMessageOnce once;
+    if (m_pCurrentStroke) {
+        m_pCurrentStroke->GetSegments(nullptr);
+        m_pCurrentStroke = nullptr;
+    } else if (!m_StrokeSelection.empty()) {
+        for (CStroke* s : m_StrokeSelection)
+            if (s) s->GetSegments(nullptr);
+        m_StrokeSelection.clear();
+    } else if (!m_ObjectSelection.empty()) {
+        for (CSObject* o : m_ObjectSelection) {
+            if (!o || o->m_Type == ObjText) continue;
+            o->ComputeStrokeSegments(m_ObjectList, this, 1);
+            m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
+            o->m_Segmented = 0;
+        }
+        m_ObjectSelection.clear();
+    } else {
+        for (const auto& o : m_ObjectList) {
+            if (o->m_Type == ObjText) continue;
+            o->ComputeStrokeSegments(m_ObjectList, this, 1);
+            o->m_Segmented = 0;
+        }
+    }
+    ResetRepresentation();
+    SegmentAllObjects();
+    if (m_pViews) m_pViews->UpdateAllViews();
+}
+
+void CPendrixDoc::OnResetSegmentationAll() {
+    ScopedMessageOnce once;
+    if (m_pCurrentStroke) {
+        CStroke* stroke = m_pCurrentStroke;
+        stroke->RemoveMarkedPoints();
+        if (CSObject* o = stroke->m_pObject) {
+            m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
+            o->ClearGeometry();
+        }
+        m_pCurrentStroke = nullptr;
+    } else if (!m_StrokeSelection.empty()) {
+        if (CStroke* first = m_StrokeSelection.front(); first && first->m_pObject)
+            first->m_pObject->ClearGeometry();
+        for (CStroke* s : m_StrokeSelection) {
+            if (!s) continue;
+            s->RemoveMarkedPoints();
+            if (s->m_pObject) m_SegmentCounter = s->m_pObject->UpdateSegmentation(m_SegmentCounter);
+        }
+        m_StrokeSelection.clear();
+    } else {
+        auto reset = [](CSObject* o) {
+            o->ClearGeometry();
+            if (o->m_Type != ObjText) o->ResetSegments();
+            o->m_Segmented = 0;
+        };
+        if (!m_ObjectSelection.empty()) {
+            for (CSObject* o : m_ObjectSelection)
+                if (o) reset(o);
+        } else {
+            m_SegmentCounter = 0;
+            for (const auto& o : m_ObjectList)
+                reset(o.get());
+        }
+        m_ObjectSelection.clear();
+    }
+    if (!HasProgressBar()) RefreshStatusLights();
+    ResetRepresentation();
+    if (m_pViews) m_pViews->UpdateAllViews();
+}
+
+void CPendrixDoc::OnResetSegmentation() {
+    CSObject* o = m_pCurrentObject;
+    if (!o) return;
+    if (o->m_Type != ObjText) o->ResetSegments();
+    o->m_Segmented = 0;
+    if (m_pViews) m_pViews->UpdateAllViews();
+    if (!HasProgressBar()) RefreshStatusLights();
+}
+
+// ---- the line/region switch ----
+
+void CPendrixDoc::OnToggleObjectType() {
+    if (IsFormalViewActive()) return;
+    ScopedMessageOnce once;
+    SketchChanged();
+    IDocumentViews* v = GetActiveView();
+    CSObject* object = v && v->GetViewMode() == ViewInterpreted ? m_pPickedObject : m_pCurrentObject;
+    if (!object) {
+        RefreshStatusLights();
+        return;
+    }
+    object->m_DescriptionLength = 0.0;
+    ClearHull(*object);
+    object->m_HatchFlag = 0;
+
+    bool eraseWhenRedrawn = true;
+    if (object->m_Type == ObjRegion && !object->m_OutlineRegion) {
+        eraseWhenRedrawn = false;
+        if (object->m_OutlineLines.empty()) {
+            ProcessLinesOf(object, false);
+            if (m_pViews) m_pViews->ShowOutlines(true, false);
+            NoteObjectsProcessed();
+        }
+        object->m_Type = ObjLine;
+        object->m_Kernels.clear();
+        object->UpdateShape();
+    } else if (object->m_Type == ObjLine) {
+        const std::list<CSRegion>& buffers = object->GetLineRegions();
+        if (!buffers.empty()) {
+            const std::list<CSRegion> copies = buffers;
+            object->m_Regions = copies;
+            object->m_DescriptionLength = 0.0;
+            object->m_OutlineRegion = 1;
+            object->m_Type = ObjRegion;
+            object->UpdateShape();
+        }
+    } else if (object->m_Type == ObjRegion) {
+        if (!object->m_SavedRegions.empty()) {
+            object->m_Regions = object->m_SavedRegions;
+            object->m_DescriptionLength = 0.0;
+        } else {
+            ProcessRegionsOf(object);
+            if (m_pViews) m_pViews->ShowOutlines(false, true);
+            NoteObjectsProcessed();
+            if (object->m_Type == ObjLine) {
+                object->m_HatchFlag = 1;
+                object->m_Regions.clear();
+                object->m_ElementLength = 0.0;
+                object->MakeHatchRegion();
+            }
+        }
+        object->m_OutlineRegion = 0;
+        object->m_Type = ObjRegion;
+        object->UpdateShape();
+        object->UpdateRegionArrays();
+    }
+    if (object->m_Type == ObjLine || object->m_Type == ObjRegion) {
+        InvalidateObject(object, eraseWhenRedrawn);
+        UpdateViewNow();
+        if (m_pViews) m_pViews->DrawObjectNow(object);
+    }
+    RefreshStatusLights();
+}

@@ -1,0 +1,580 @@
+// The relation network of the document: making and finding relations, the
+// typed lists (closeness, temporal sequence, the active list) and the lists
+// of relations each object keeps, the bulk computation of the relations'
+// values, the activity of objects and relations, browsing, and the ranking
+// of the objects. The Voronoi list is in Voronoi.cpp.
+//
+// The lists keep the order the operations give them; where an operation
+// asks "is it there already", a set of what was put in answers instead of a
+// walk over the list, which changes nothing but the time taken.
+#include "relations/RelationNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <unordered_set>
+#include <utility>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "geometry/ConvexHull.h"
+#include "geometry/Geometry.h"
+#include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+#include "relations/Relation.h"
+
+namespace {
+
+const char* const CreateNullObjectText =
+    "Error in CPendrixDoc::CreateRelation()\nNULL Ptr for an Object detected, Could not create relation";
+const char* const CreateFailedText = "Error in CPendrixDoc::CreateRelation()\nCould not create relation";
+
+// kind 0 takes exactly two objects, kind 1 more than two.
+bool FitsKind(size_t count, int kind) {
+    return (kind == RelationBinary && count == 2) || (kind == RelationMultiple && count > 2);
+}
+
+bool HasNull(std::span<CSObject* const> objects) {
+    return std::any_of(objects.begin(), objects.end(), [](const CSObject* o) { return o == nullptr; });
+}
+
+std::unique_ptr<CSRelation> MakeRelation(std::span<CSObject* const> objects, int kind) {
+    if (kind == RelationBinary) {
+        auto pair = std::make_unique<CSBinRelation>();
+        pair->m_pObjA = objects[0];
+        pair->m_pObjB = objects[1];
+        return pair;
+    }
+    auto group = std::make_unique<CSMultiRelation>();
+    for (CSObject* o : objects)
+        group->m_Members.push_back({o, 0, 0});
+    return group;
+}
+
+// Calls f on every object of the relation: A and B, or every member.
+template <class F> void ForEachObjectOf(CSRelation* relation, F&& f) {
+    if (!relation) return;
+    if (relation->m_RelationKind == RelationBinary) {
+        auto* pair = static_cast<CSBinRelation*>(relation);
+        f(pair->m_pObjA);
+        f(pair->m_pObjB);
+    } else if (relation->m_RelationKind == RelationMultiple) {
+        for (const RelationMember& m : static_cast<CSMultiRelation*>(relation)->m_Members)
+            f(m.pObject);
+    }
+}
+
+CSBinRelation* AsBinary(CSRelation* relation) {
+    return relation && relation->m_RelationKind == RelationBinary ? static_cast<CSBinRelation*>(relation)
+                                                                  : nullptr;
+}
+
+bool Joins(const CSBinRelation* r, const CSObject* a, const CSObject* b) {
+    return (r->m_pObjA == a && r->m_pObjB == b) || (r->m_pObjA == b && r->m_pObjB == a);
+}
+
+// The centre of a rectangle: each coordinate the integer mean of its edges.
+CPoint Centre(const CRect& r) {
+    return CPoint(static_cast<int32_t>((int64_t{r.left} + r.right) / 2),
+                  static_cast<int32_t>((int64_t{r.top} + r.bottom) / 2));
+}
+
+// One value per object, ordered highest first; equal values keep their
+// order, as the score lists are sorted.
+struct Ranked {
+    CSObject* object;
+    double value;
+};
+
+void SortHighestFirst(std::vector<Ranked>& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.value > b.value; });
+}
+
+} // namespace
+
+// ---- the index ----
+
+int GetRelationListIndex(unsigned type) {
+    switch (type) {
+    case ListActive:
+        return SlotActive;
+    case ListVoronoi:
+        return SlotVoronoi;
+    case ListClose:
+        return SlotClose;
+    case ListTemporal:
+        return SlotTemporal;
+    case ListAll:
+        return SlotOther;
+    default:
+        return SlotVoronoi;
+    }
+}
+
+size_t CRelationIndex::PairHash::operator()(const PairKey& k) const {
+    const size_t a = std::hash<const CSObject*>()(k.first);
+    const size_t b = std::hash<const CSObject*>()(k.second);
+    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+}
+
+CRelationIndex::PairKey CRelationIndex::KeyOf(const CSObject* a, const CSObject* b) {
+    return std::less<const CSObject*>()(b, a) ? PairKey{b, a} : PairKey{a, b};
+}
+
+void CRelationIndex::Clear() {
+    m_Pairs.clear();
+    m_Multiples.clear();
+    m_Count = 0;
+    m_Last = nullptr;
+}
+
+void CRelationIndex::Add(CSRelation* relation) {
+    ++m_Count;
+    m_Last = relation;
+    if (!relation) return;
+    if (relation->m_RelationKind == RelationBinary) {
+        auto* pair = static_cast<CSBinRelation*>(relation);
+        m_Pairs.try_emplace(KeyOf(pair->m_pObjA, pair->m_pObjB), pair);
+    } else if (relation->m_RelationKind == RelationMultiple) {
+        m_Multiples.push_back(static_cast<CSMultiRelation*>(relation));
+    }
+}
+
+CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) const {
+    auto it = m_Pairs.find(KeyOf(a, b));
+    return it == m_Pairs.end() ? nullptr : it->second;
+}
+
+const CRelationIndex& CPendrixDoc::RelationIndex() const {
+    const CSRelation* last = m_RelationList.empty() ? nullptr : m_RelationList.back();
+    if (m_RelationIndex.Count() != m_RelationList.size() || m_RelationIndex.Last() != last) {
+        m_RelationIndex.Clear();
+        for (CSRelation* r : m_RelationList)
+            m_RelationIndex.Add(r);
+    }
+    return m_RelationIndex;
+}
+
+// ---- creating and finding relations ----
+
+CSRelation* CPendrixDoc::AddRelation(std::unique_ptr<CSRelation> relation) {
+    if (!relation) return nullptr;
+    CSRelation* raw = relation.get();
+    // The index follows when it was up to date; otherwise it is rebuilt at
+    // its next use anyway.
+    const bool inStep = m_RelationIndex.Count() == m_RelationList.size() &&
+                        m_RelationIndex.Last() == (m_RelationList.empty() ? nullptr : m_RelationList.back());
+    m_OwnedRelations.push_back(std::move(relation));
+    m_RelationList.push_back(raw);
+    if (inStep) m_RelationIndex.Add(raw);
+    return raw;
+}
+
+CSRelation* CPendrixDoc::CreateRelation(std::span<CSObject* const> objects, int kind) {
+    if (objects.size() < 2 || !FitsKind(objects.size(), kind)) return nullptr;
+    if (HasNull(objects)) {
+        ShowMessage(CreateNullObjectText);
+        return nullptr;
+    }
+    if (RelationExists(objects)) return nullptr;
+    std::unique_ptr<CSRelation> made;
+    try {
+        made = MakeRelation(objects, kind);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(CreateFailedText);
+        return nullptr;
+    }
+    CSRelation* relation = made.get();
+    for (CSObject* o : objects) {
+        o->m_Active = 1;
+        // A new relation is in no object's list yet: only an object named
+        // twice would meet it there, as the last entry.
+        if (o->m_Relations.empty() || o->m_Relations.back() != relation) o->m_Relations.push_back(relation);
+    }
+    AddRelation(std::move(made));
+    return relation;
+}
+
+CSRelation* CPendrixDoc::RelationExists(std::span<CSObject* const> objects) {
+    if (objects.size() < 2) {
+        ShowMessage("Error in CPendrixDoc::RelationExists()\nNot enough objects!");
+        return nullptr;
+    }
+    if (objects.size() == 2) return FindRelation(objects[0], objects[1]);
+    for (CSMultiRelation* group : RelationIndex().Multiples()) {
+        if (group->m_Members.size() != objects.size()) continue;
+        const bool all =
+            std::all_of(group->m_Members.begin(), group->m_Members.end(), [&](const RelationMember& m) {
+                return std::find(objects.begin(), objects.end(), m.pObject) != objects.end();
+            });
+        if (all) return group;
+    }
+    return nullptr;
+}
+
+CSRelation* CPendrixDoc::CreateGroupRelation(std::span<CSObject* const> objects, int kind) {
+    if (objects.size() < 2 || !FitsKind(objects.size(), kind)) return nullptr;
+    if (HasNull(objects)) {
+        ShowMessage(CreateNullObjectText);
+        return nullptr;
+    }
+    CSRelation* relation = RelationExists(objects);
+    if (!relation) {
+        try {
+            relation = AddRelation(MakeRelation(objects, kind));
+        } catch (const std::bad_alloc&) {
+            ShowMessage(CreateFailedText);
+            return nullptr;
+        }
+    }
+    if (CSBinRelation* pair = AsBinary(relation)) {
+        pair->m_pObjA = objects[0];
+        pair->m_pObjB = objects[1];
+    }
+    for (CSObject* o : objects) {
+        o->m_Active = 1;
+        o->AddRelationRef(relation);
+    }
+    RelationList& active = m_RelationLists[SlotActive];
+    if (std::find(active.begin(), active.end(), relation) == active.end()) active.push_back(relation);
+    return relation;
+}
+
+CSBinRelation* CPendrixDoc::FindRelation(const CSObject* a, const CSObject* b) const {
+    CSBinRelation* found = RelationIndex().FindPair(a, b);
+    if (!found || Joins(found, a, b)) return found;
+    // A relation that lost its objects since it was filed: the list itself
+    // answers.
+    for (CSRelation* r : m_RelationList)
+        if (CSBinRelation* pair = AsBinary(r); pair && Joins(pair, a, b)) return pair;
+    return nullptr;
+}
+
+void CPendrixDoc::RemoveRelation(CSRelation* relation) {
+    RelationList& active = m_RelationLists[SlotActive];
+    if (active.empty()) return;
+    ForEachObjectOf(relation, [relation](CSObject* o) {
+        if (o) o->RemoveRelation(relation);
+    });
+    active.remove(relation);
+}
+
+RelationList* CPendrixDoc::GetRelationList(unsigned type) {
+    switch (type) {
+    case ListAll:
+        return &m_RelationList;
+    case ListVoronoi:
+    case ListClose:
+    case ListTemporal:
+    case ListActive:
+        return &m_RelationLists[GetRelationListIndex(type)];
+    default:
+        return nullptr;
+    }
+}
+
+int CPendrixDoc::IsRelationListEmpty(unsigned type) {
+    const RelationList* list = GetRelationList(type);
+    return list && list->empty() ? 1 : 0;
+}
+
+void CPendrixDoc::ClearRelations() {
+    // Objects never keep a relation the document does not hold.
+    for (const auto& o : m_ObjectList) {
+        o->m_Relations.clear();
+        o->m_RelatedObjects.clear();
+    }
+    if (m_RelationList.empty()) return;
+    m_RelationList.clear();
+    m_RelationIndex.Clear();
+    m_MeshEdges.clear();
+    for (RelationList& list : m_RelationLists)
+        list.clear();
+    m_OwnedRelations.clear();
+}
+
+void CPendrixDoc::CollectObjectPairs() {
+    if (NoObjectHasRegions() && NoObjectHasLines()) return;
+    std::vector<CSObject*> candidates;
+    for (const auto& o : m_ObjectList)
+        if (o->m_Type == ObjRegion || o->m_Type == ObjLine) candidates.push_back(o.get());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        for (size_t j = i + 1; j < candidates.size(); ++j) {
+            CSObject* const pair[2] = {candidates[i], candidates[j]};
+            CreateRelation(pair, RelationBinary);
+        }
+}
+
+// ---- the typed lists ----
+
+void CPendrixDoc::FilterCloseRelations() {
+    if (m_RelationList.empty()) return;
+    RelationList& close = m_RelationLists[SlotClose];
+    close.clear();
+    const double factor = GetPendrixApp().m_RelationDistFact;
+    for (auto it = m_RelationList.rbegin(); it != m_RelationList.rend(); ++it) {
+        CSBinRelation* pair = AsBinary(*it);
+        if (!pair || !pair->m_pObjA || !pair->m_pObjB) continue;
+        CSObject* a = pair->m_pObjA;
+        CSObject* b = pair->m_pObjB;
+        const double distance = GetDistance(Centre(a->m_Rect), Centre(b->m_Rect));
+        if (distance < factor * std::sqrt(a->GetArea() + b->GetArea())) close.push_back(pair);
+    }
+}
+
+void CPendrixDoc::BuildTemporalList() {
+    if (m_ObjectList.empty()) return;
+    RelationList& temporal = m_RelationLists[SlotTemporal];
+    temporal.clear();
+    struct TimeEntry {
+        CSObject* object;
+        double seconds;
+    };
+    std::vector<TimeEntry> entries;
+    if (m_Query.m_TimeConstraintLevel == 1) {
+        for (const auto& o : m_ObjectList)
+            entries.push_back({o.get(), o->m_StartTime.GetSeconds()});
+    } else {
+        for (const auto& o : m_ObjectList)
+            for (const StrokePtr& s : o->m_StrokeList)
+                entries.push_back({o.get(), s->m_StartTime.GetSeconds()});
+    }
+    // Earliest first; strokes or objects of the same time in entry order.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TimeEntry& x, const TimeEntry& y) { return x.seconds < y.seconds; });
+    std::unordered_set<const CSRelation*> listed;
+    for (size_t k = 1; k < entries.size(); ++k) {
+        CSObject* a = entries[k - 1].object;
+        CSObject* b = entries[k].object;
+        if (!a || !b || a == b) continue;
+        // Objects without a relation (text, points) link nothing.
+        CSBinRelation* pair = FindRelation(a, b);
+        if (pair && listed.insert(pair).second) temporal.push_back(pair);
+    }
+}
+
+int CPendrixDoc::BuildActiveRelationList() {
+    RelationList& active = m_RelationLists[SlotActive];
+    active.clear();
+    const int method = m_Query.m_RLMethod;
+    if (method != 0) {
+        std::unordered_set<const CSRelation*> present;
+        const RelationList& voronoi = m_RelationLists[SlotVoronoi];
+        if ((method & ListVoronoi) && !voronoi.empty()) {
+            active.insert(active.end(), voronoi.begin(), voronoi.end());
+            present.insert(voronoi.begin(), voronoi.end());
+        }
+        auto addMissing = [&](const RelationList& from) {
+            for (CSRelation* r : from)
+                if (present.insert(r).second) active.push_back(r);
+        };
+        if (method & ListClose) addMissing(m_RelationLists[SlotClose]);
+        if (method & ListTemporal) addMissing(m_RelationLists[SlotTemporal]);
+    } else {
+        active.insert(active.end(), m_RelationList.begin(), m_RelationList.end());
+    }
+    active.remove(nullptr);
+    std::unordered_set<const CSRelation*> seen;
+    active.remove_if([&seen](const CSRelation* r) { return !seen.insert(r).second; });
+    return UpdateObjRelList();
+}
+
+int CPendrixDoc::UpdateObjRelList() {
+    for (const auto& o : m_ObjectList)
+        o->m_Relations.clear();
+    if (m_RelationList.empty()) return 0;
+    const RelationList& source = m_Query.m_RLMethod != 0 ? m_RelationLists[SlotActive] : m_RelationList;
+    if (source.empty()) return 0;
+    int added = 0;
+    for (CSRelation* r : source) {
+        if (!r) {
+            ShowMessage("Error in UpdateObjRelList, NULL Ptr detected");
+            continue;
+        }
+        ForEachObjectOf(r, [r](CSObject* o) {
+            if (o) o->AddRelationRef(r);
+        });
+        ++added;
+    }
+    return added;
+}
+
+void CPendrixDoc::RebuildRelationLists() {
+    for (RelationList& list : m_RelationLists)
+        list.clear();
+    GetVoronoiNeighbors(this);
+    FilterCloseRelations();
+    BuildTemporalList();
+}
+
+void CPendrixDoc::RefreshRelations() {
+    for (RelationList& list : m_RelationLists)
+        list.clear();
+    const int method = m_Query.m_RLMethod;
+    if (method & ListClose) FilterCloseRelations();
+    if (method & ListVoronoi) GetVoronoiNeighbors(this);
+    if (method & ListTemporal) BuildTemporalList();
+    BuildActiveRelationList();
+    ClearFormalView();
+    RefreshFormalView();
+    if (IDocumentViews* v = GetActiveView(); v && v->IsFormalViewActive()) {
+        v->InvalidateAll(true);
+        v->UpdateNow();
+    }
+}
+
+// ---- hull and intersections ----
+
+void CPendrixDoc::ClearConvexHull() {
+    m_HullPoints.clear();
+    m_HullCount = 0;
+}
+
+PPointList* CPendrixDoc::ComputeConvexHull() {
+    ClearConvexHull();
+    if (m_ObjectList.empty()) return nullptr;
+    PPointList points;
+    for (const auto& o : m_ObjectList)
+        if (o->m_Active) o->GetAllPoints(points);
+    if (points.size() > 2) ::ComputeConvexHull(points, m_HullPoints);
+    m_HullCount = static_cast<int>(m_HullPoints.size());
+    return &m_HullPoints;
+}
+
+void CPendrixDoc::InsertAllIntersections() {
+    for (const auto& o : m_ObjectList)
+        o->InsertKernelIntersections();
+    for (auto a = m_ObjectList.begin(); a != m_ObjectList.end(); ++a)
+        for (auto b = std::next(a); b != m_ObjectList.end(); ++b)
+            (*a)->InsertIntersectionsWith(b->get());
+    for (const auto& o : m_ObjectList) {
+        o->RecalcArea();
+        o->RecalcLength();
+    }
+}
+
+// ---- bulk computation ----
+
+namespace {
+
+template <class F> void ForEachBinaryRelation(CPendrixDoc& doc, F&& compute) {
+    if (doc.m_RelationList.empty()) return;
+    for (CSRelation* r : doc.m_RelationList) {
+        CSBinRelation* pair = AsBinary(r);
+        if (!pair) continue;
+        pair->GetPairType();
+        compute(*pair);
+        doc.StepProgressBar();
+        ++doc.m_ProgressCounter;
+    }
+}
+
+} // namespace
+
+void CPendrixDoc::ComputeAllTopologies() {
+    ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetTopologyB(); });
+}
+
+void CPendrixDoc::ComputeAllMetrics() {
+    ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetMetric(); });
+}
+
+void CPendrixDoc::ComputeAllDirections() {
+    ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetDirections(); });
+}
+
+void CPendrixDoc::UpdateAllCompleteness() {
+    for (const auto& o : m_ObjectList)
+        o->UpdateCompleteness();
+}
+
+// ---- activity and browsing ----
+
+void CPendrixDoc::ActivateAllObjects() {
+    for (const auto& o : m_ObjectList)
+        o->m_Active = 1;
+}
+
+void CPendrixDoc::EnableObjectRelations(CSObject* object, int flag) {
+    if (!object) return;
+    IDocumentViews* v = GetActiveView();
+    const bool formal = v && v->IsFormalViewActive();
+    for (CSRelation* r : object->m_Relations) {
+        if (!r) continue;
+        r->m_Enabled = flag && r->AllObjectsActive() ? 1 : 0;
+        if (formal) v->InvalidateRelation(r);
+    }
+}
+
+void CPendrixDoc::EnableActiveRelations() {
+    for (CSRelation* r : m_RelationLists[SlotActive])
+        if (r) r->m_Enabled = 1;
+}
+
+namespace {
+
+bool Counts(const CSRelation* r) {
+    return r && r->m_RelationKind == RelationBinary && r->m_Matched;
+}
+
+// The next counting relation after current in [begin, end), or the first of
+// the list when current is not there or nothing counts after it.
+template <class It> CSRelation* StepThrough(It begin, It end, CSRelation* current) {
+    It first = std::find_if(begin, end, Counts);
+    if (first == end) return nullptr;
+    if (!current) return *first;
+    It at = std::find(begin, end, current);
+    if (at == end) return *first;
+    It next = std::find_if(std::next(at), end, Counts);
+    return next == end ? *first : *next;
+}
+
+} // namespace
+
+CSRelation* CPendrixDoc::GetNextActiveRelation(CSRelation* current) {
+    const RelationList& active = m_RelationLists[SlotActive];
+    if (active.empty()) return nullptr;
+    return StepThrough(active.begin(), active.end(), current);
+}
+
+CSRelation* CPendrixDoc::GetPrevActiveRelation(CSRelation* current) {
+    const RelationList& active = m_RelationLists[SlotActive];
+    if (active.empty()) return nullptr;
+    return StepThrough(active.rbegin(), active.rend(), current);
+}
+
+// ---- ranking ----
+
+void CPendrixDoc::RankObjects() {
+    if (m_ObjectList.empty()) return;
+    auto rank = [this](int type, double (CSObject::*measure)(), double& mean, int CSObject::*member) {
+        std::vector<Ranked> list;
+        double sum = 0.0;
+        for (const auto& o : m_ObjectList) {
+            if (o->m_Type != type) continue;
+            const double value = (o.get()->*measure)();
+            sum += value;
+            list.push_back({o.get(), value});
+        }
+        mean = list.empty() ? 0.0 : sum / static_cast<double>(list.size());
+        SortHighestFirst(list);
+        int number = 1;
+        for (const Ranked& r : list)
+            r.object->*member = number++;
+    };
+    rank(ObjRegion, &CSObject::GetArea, m_MeanRegionArea, &CSObject::m_AreaRank);
+    rank(ObjLine, &CSObject::GetLength, m_MeanLineLength, &CSObject::m_LengthRank);
+
+    // Latest first, then numbered from the end: the earliest gets 1, and of
+    // two equal times the later object in the list gets the smaller number.
+    std::vector<Ranked> times;
+    for (const auto& o : m_ObjectList)
+        times.push_back({o.get(), o->m_StartTime.GetSeconds()});
+    SortHighestFirst(times);
+    int number = 1;
+    for (auto it = times.rbegin(); it != times.rend(); ++it)
+        it->object->m_TimeRank = number++;
+}

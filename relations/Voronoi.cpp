@@ -1,0 +1,243 @@
+// The Voronoi neighbourhood of the sketch objects. The active objects'
+// element edges are put into a constrained Delaunay mesh bounded by the
+// hull of all their points; an unconstrained mesh edge that runs from a
+// vertex of one object to a vertex of another says that nothing lies between
+// the two, so they are neighbours.
+//
+// The classification looks up, for both ends of every mesh edge, the
+// elements with a vertex there. Walking every element of every object for
+// each end would make it quadratic in the sketch; instead the vertices are
+// indexed once per classification, each keeping its first four (object,
+// element) pairs in object and element order, exactly what the walk finds.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "document/PendrixDoc.h"
+#include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+#include "relations/DelaunayMesh.h"
+#include "relations/Relation.h"
+#include "relations/RelationNetwork.h"
+
+namespace {
+
+constexpr size_t MaxPairsPerEnd = 4;
+
+// Calls f on every element of the object, as CSObject::GetElementsAt and
+// CSObject::FindElement walk them: the regions of a region object, the
+// kernels of a line object.
+template <class F> void ForEachElement(CSObject& o, F&& f) {
+    if (o.m_Type == ObjRegion) {
+        for (CSRegion& r : o.m_Regions)
+            f(static_cast<CSElement&>(r));
+    } else if (o.m_Type == ObjLine) {
+        for (CSLine& k : o.m_Kernels)
+            f(static_cast<CSElement&>(k));
+    }
+}
+
+uint64_t VertexKey(int32_t x, int32_t y) {
+    return (uint64_t{static_cast<uint32_t>(x)} << 32) | static_cast<uint32_t>(y);
+}
+
+// The neighbouring vertices of an element as CSElement::HasEdge sees them:
+// consecutive points, the last with the first, and for a closed outline the
+// first with the one before the closing repeat. Either order.
+struct EdgeKey {
+    uint64_t p;
+    uint64_t q;
+    bool operator==(const EdgeKey&) const = default;
+};
+
+struct EdgeHash {
+    size_t operator()(const EdgeKey& k) const {
+        const size_t a = std::hash<uint64_t>()(k.p);
+        return a ^ (std::hash<uint64_t>()(k.q) + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    }
+};
+
+EdgeKey MakeEdgeKey(uint64_t a, uint64_t b) {
+    return a < b ? EdgeKey{a, b} : EdgeKey{b, a};
+}
+
+class VertexIndex {
+public:
+    explicit VertexIndex(const SketchObjectList& objects) {
+        for (const auto& o : objects) {
+            CSObject* object = o.get();
+            ForEachElement(*object, [&](CSElement& e) {
+                for (const PPoint& p : e.m_PointList) {
+                    std::vector<CPendrixDoc::ElementAt>& at = m_Vertices[VertexKey(p.X, p.Y)];
+                    // An outline passes a vertex more than once (its closing
+                    // repeat): the element counts once there.
+                    if (at.size() < MaxPairsPerEnd && (at.empty() || at.back().element != &e))
+                        at.push_back({object, &e});
+                }
+            });
+        }
+    }
+
+    const std::vector<CPendrixDoc::ElementAt>* At(int32_t x, int32_t y) const {
+        auto it = m_Vertices.find(VertexKey(x, y));
+        return it == m_Vertices.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<uint64_t, std::vector<CPendrixDoc::ElementAt>> m_Vertices;
+};
+
+class EdgeIndex {
+public:
+    explicit EdgeIndex(const SketchObjectList& objects) {
+        for (const auto& o : objects)
+            ForEachElement(*o, [&](CSElement& e) { AddElement(e); });
+    }
+
+    bool Has(const MeshEdge& edge) const {
+        return m_Edges.count(MakeEdgeKey(VertexKey(edge.x1, edge.y1), VertexKey(edge.x2, edge.y2))) != 0;
+    }
+
+private:
+    void AddElement(const CSElement& e) {
+        const PPointList& points = e.m_PointList;
+        if (points.empty()) return;
+        auto key = [](const PPoint& p) { return VertexKey(p.X, p.Y); };
+        for (auto it = points.begin(); it != points.end(); ++it) {
+            const auto next = std::next(it);
+            m_Edges.insert(MakeEdgeKey(key(*it), key(next == points.end() ? points.front() : *next)));
+        }
+        const bool closed = points.size() >= 2 && key(points.front()) == key(points.back());
+        if (closed) m_Edges.insert(MakeEdgeKey(key(points.front()), key(*std::next(points.rbegin()))));
+    }
+
+    std::unordered_set<EdgeKey, EdgeHash> m_Edges;
+};
+
+// The class one pair of end candidates gives an edge.
+int CandidateClass(const CPendrixDoc::ElementAt& p, const CPendrixDoc::ElementAt& q, bool outlineEdge) {
+    if (p.element == q.element) return outlineEdge ? 4 : 1;
+    return p.object == q.object ? 2 : 3;
+}
+
+} // namespace
+
+int GetVoronoiNeighbors(CPendrixDoc* doc) {
+    if (!doc) return 0;
+    const char* const noHull = "Error in GetVoronoiNeighbors: Could not extract Convex Hull!";
+    PPointList* hull = doc->ComputeConvexHull();
+    if (!hull || doc->m_HullCount < 3) {
+        ShowMessage(noHull);
+        return 0;
+    }
+    std::vector<CPoint2> polygon;
+    for (const PPoint& p : *hull)
+        polygon.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
+    if (polygon.size() > 1 && polygon.front().x == polygon.back().x && polygon.front().y == polygon.back().y)
+        polygon.pop_back();
+    // A hull of points on one line bounds no area: there is nothing to mesh.
+    CDelaunayMesh* mesh = DelaunayCreate(static_cast<int>(polygon.size()), polygon.data());
+    if (!mesh) {
+        ShowMessage(noHull);
+        return 0;
+    }
+    doc->AddObjectsToMesh(mesh);
+    DelaunayUpdateEdges(mesh, &doc->m_MeshEdges, 0.0, 0.0, 1.0);
+    DelaunayDelete(mesh);
+    doc->ClassifyVoronoiEdges();
+    return doc->PopulateVoronoiList(doc->m_Query.m_VoronoiDepth);
+}
+
+void CPendrixDoc::AddObjectsToMesh(CDelaunayMesh* mesh) {
+    for (const auto& o : m_ObjectList)
+        if (o->m_Active) o->AddEdgesToMesh(mesh);
+}
+
+int CPendrixDoc::GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {
+    found = {};
+    size_t count = 0;
+    for (const auto& o : m_ObjectList) {
+        std::list<CSElement*> elements;
+        o->GetElementsAt(point, elements);
+        for (CSElement* e : elements) {
+            if (count == found.size()) return static_cast<int>(count);
+            found[count++] = {o.get(), e};
+        }
+    }
+    return static_cast<int>(count);
+}
+
+CSElement* CPendrixDoc::FindElementOfEdge(const MeshEdge& edge) {
+    const CPoint p(edge.x1, edge.y1);
+    const CPoint q(edge.x2, edge.y2);
+    for (const auto& o : m_ObjectList)
+        if (CSElement* e = o->FindElement(p, q)) return e;
+    return nullptr;
+}
+
+void CPendrixDoc::ClassifyVoronoiEdges() {
+    if (m_MeshEdges.empty() || m_ObjectList.empty()) return;
+    const VertexIndex vertices(m_ObjectList);
+    std::unique_ptr<EdgeIndex> outlines; // made when an edge first needs it
+    for (MeshEdge& edge : m_MeshEdges) {
+        edge.edgeClass = 0;
+        const auto* end1 = vertices.At(edge.x1, edge.y1);
+        const auto* end2 = vertices.At(edge.x2, edge.y2);
+        if (!end1 || !end2) continue;
+        int outlineEdge = -1; // not yet looked up
+        for (const ElementAt& p : *end1)
+            for (const ElementAt& q : *end2) {
+                if (p.element == q.element && outlineEdge < 0) {
+                    if (!outlines) outlines = std::make_unique<EdgeIndex>(m_ObjectList);
+                    outlineEdge = outlines->Has(edge) ? 1 : 0;
+                }
+                const int candidate = CandidateClass(p, q, outlineEdge == 1);
+                if (candidate == 4 || candidate > edge.edgeClass) {
+                    edge.edgeClass = candidate;
+                    edge.object1 = p.object;
+                    edge.element1 = p.element;
+                    edge.object2 = q.object;
+                    edge.element2 = q.element;
+                }
+            }
+    }
+}
+
+int CPendrixDoc::PopulateVoronoiList(int /*depth*/) {
+    // The neighbourhood is the direct one whatever the depth asks.
+    RelationList& voronoi = m_RelationLists[SlotVoronoi];
+    voronoi.clear();
+    std::vector<std::pair<CSObject*, CSObject*>> pairs;
+    std::unordered_set<uint64_t> seen;
+    std::unordered_map<const CSObject*, uint32_t> serial; // the pair set's keys
+    auto serialOf = [&serial](const CSObject* o) {
+        return serial.try_emplace(o, static_cast<uint32_t>(serial.size())).first->second;
+    };
+    for (const MeshEdge& edge : m_MeshEdges) {
+        if (edge.edgeClass != 3) continue;
+        const uint32_t a = serialOf(edge.object1);
+        const uint32_t b = serialOf(edge.object2);
+        const uint64_t key = a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
+        if (seen.insert(key).second) pairs.emplace_back(edge.object1, edge.object2);
+    }
+    for (const auto& o : m_ObjectList)
+        o->m_VoronoiNeighbors.clear();
+    for (const auto& [a, b] : pairs) {
+        if (CSBinRelation* r = a->FindRelation(b)) {
+            if (a->m_Active && b->m_Active) {
+                voronoi.push_back(r);
+                a->m_VoronoiNeighbors.push_back(b->m_ID);
+                b->m_VoronoiNeighbors.push_back(a->m_ID);
+            }
+        } else if (CSBinRelation* fallback = FindRelation(a, b)) {
+            voronoi.push_back(fallback);
+        } else {
+            ShowMessage("Error in PopulateVoronoiList!\nCould not find appropriate Relation!");
+        }
+    }
+    return static_cast<int>(voronoi.size());
+}

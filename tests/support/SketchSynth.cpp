@@ -1,0 +1,193 @@
+#include "support/SketchSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "recognition/SketchObject.h"
+
+namespace {
+
+// Far enough off for the stroke analyser to see nothing drawn before.
+CSize ApartShift(CPoint near) {
+    return CSize(near.x < 5000 ? 5000 : -5000, 0);
+}
+
+std::vector<CPoint> Shifted(std::vector<CPoint> points, CSize d) {
+    for (CPoint& p : points)
+        p += d;
+    return points;
+}
+
+} // namespace
+
+SketchSynth::SketchSynth(CPendrixDoc& doc, uint32_t seed) : synth(seed), m_Doc(doc) {
+    synth.jitter = 0;
+}
+
+void SketchSynth::FinishStroke(const CStroke& stroke) {
+    // The object drawn before is assessed when this stroke begins another;
+    // that is when handwriting is recognised.
+    CPendrixApp& app = GetPendrixApp();
+    const int detect = app.AutoDetectText;
+    if (m_DetectNext) app.AutoDetectText = 1;
+    m_Doc.FinishStroke(stroke);
+    app.AutoDetectText = detect;
+}
+
+CSObject* SketchSynth::Draw(const std::function<std::vector<CStroke>(StrokeSynth&, CSize)>& strokes,
+                            CSize apart) {
+    const std::vector<CStroke> drawn = strokes(synth, apart);
+    CSObject* object = nullptr;
+    bool first = true;
+    for (const CStroke& s : drawn) {
+        FinishStroke(s);
+        if (first) {
+            m_DetectNext = false;
+            first = false;
+        }
+        object = m_Doc.m_pCurrentObject;
+    }
+    if (object && apart != CSize(0, 0)) {
+        object->MoveBy(CPoint(-apart.cx, -apart.cy), &m_Doc, 0);
+        object->UpdateGeometry();
+        m_Doc.UpdateSketchExtent();
+    }
+    synth.PauseBetweenObjects();
+    return object;
+}
+
+CSObject* SketchSynth::Rect(CPoint tl, CPoint br, bool apart) {
+    return Draw([=](StrokeSynth& s, CSize d) { return std::vector<CStroke>{s.Rectangle(tl + d, br + d)}; },
+                apart ? ApartShift(tl) : CSize(0, 0));
+}
+
+CSObject* SketchSynth::Circle(CPoint centre, int radius, bool apart) {
+    return Draw([=](StrokeSynth& s, CSize d) { return std::vector<CStroke>{s.Circle(centre + d, radius)}; },
+                apart ? ApartShift(centre) : CSize(0, 0));
+}
+
+CSObject* SketchSynth::Line(const std::vector<CPoint>& vertices, bool apart) {
+    return Draw(
+        [=](StrokeSynth& s, CSize d) { return std::vector<CStroke>{s.Polyline(Shifted(vertices, d))}; },
+        apart ? ApartShift(vertices.front()) : CSize(0, 0));
+}
+
+CSObject* SketchSynth::Road(CPoint from, CPoint to, int width) {
+    return Draw([=](StrokeSynth& s, CSize d) {
+        // The second stroke runs beside the first, offset across the road.
+        const double dx = to.x - from.x;
+        const double dy = to.y - from.y;
+        const double length = std::max(1.0, std::hypot(dx, dy));
+        const CSize across(static_cast<int>(std::lround(-dy / length * width)),
+                           static_cast<int>(std::lround(dx / length * width)));
+        std::vector<CStroke> out;
+        out.push_back(s.Line(from + d, to + d));
+        s.Pause(0.3);
+        out.push_back(s.Line(from + d + across, to + d + across));
+        return out;
+    });
+}
+
+CSObject* SketchSynth::Text(CPoint at, int letters) {
+    CSObject* text = Draw([=](StrokeSynth& s, CSize d) {
+        std::vector<CStroke> out;
+        for (int k = 0; k < letters; ++k) {
+            out.push_back(s.ZigZag(at + d + CSize(90 * k, 0), 4, 15, 80));
+            s.Pause(0.3);
+        }
+        return out;
+    });
+    m_DetectNext = true;
+    return text;
+}
+
+void SketchSynth::Finish() {
+    CSObject* last = m_Doc.m_pCurrentObject;
+    if (!last || !last->m_NeedsAssessment) return;
+    CPendrixApp& app = GetPendrixApp();
+    const int detect = app.AutoDetectText;
+    if (m_DetectNext) app.AutoDetectText = 1;
+    m_Doc.AssessObject(last, last->m_Type);
+    last->m_NeedsAssessment = 0;
+    app.AutoDetectText = detect;
+    m_DetectNext = false;
+}
+
+void DrawMixedSketch(SketchSynth& sketch, int count, uint32_t seed) {
+    std::mt19937 random(seed);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * 0.8))));
+    const int cell = std::min(1400, 9400 / columns);
+    int drawn = 0;
+    for (int k = 0; drawn < count; ++k) {
+        const int x = 300 + cell * (k % columns);
+        const int y = -300 - cell * (k / columns);
+        const int size = pick(cell * 4 / 10, cell * 6 / 10);
+        const int left = count - drawn;
+        // Ten kinds in turn, started at a seeded place of the cycle.
+        switch ((k + static_cast<int>(seed)) % 10) {
+        case 0:
+        case 5:
+            sketch.Rect({x, y}, {x + size, y - size * 3 / 4});
+            ++drawn;
+            break;
+        case 1:
+            sketch.Circle({x + size / 2, y - size / 2}, size / 2);
+            ++drawn;
+            break;
+        case 2:
+            sketch.Line({{x, y - pick(0, size)}, {x + size, y - pick(0, size)}});
+            ++drawn;
+            break;
+        case 3:
+            sketch.Road({x, y - size / 3}, {x + size, y - size / 2}, std::max(40, size / 8));
+            ++drawn;
+            break;
+        case 4:
+            // A rectangle with a circle over its right edge.
+            sketch.Rect({x, y}, {x + size * 2 / 3, y - size * 2 / 3});
+            ++drawn;
+            if (left > 1) {
+                sketch.Circle({x + size * 2 / 3, y - size / 3}, size / 4);
+                ++drawn;
+            }
+            break;
+        case 6:
+            // A rectangle and a line running through it.
+            sketch.Rect({x + size / 5, y}, {x + size * 4 / 5, y - size * 3 / 5});
+            ++drawn;
+            if (left > 1) {
+                sketch.Line({{x, y - size * 3 / 10}, {x + size, y - size * 3 / 10 - pick(-20, 20)}});
+                ++drawn;
+            }
+            break;
+        case 7:
+            if (left > 1) {
+                sketch.Text({x, y - size / 2}, pick(3, 5));
+                ++drawn;
+            } else {
+                sketch.Rect({x, y}, {x + size, y - size / 2});
+                ++drawn;
+            }
+            break;
+        case 8:
+            // A bent line, both bends turning the same way.
+            sketch.Line({{x, y}, {x + size / 2, y - size / 5}, {x + size, y - size}});
+            ++drawn;
+            break;
+        case 9:
+            // A large square with a small one inside it.
+            sketch.Rect({x, y}, {x + size, y - size});
+            ++drawn;
+            if (left > 1) {
+                sketch.Rect({x + size / 3, y - size / 3}, {x + size * 2 / 3, y - size * 2 / 3});
+                ++drawn;
+            }
+            break;
+        }
+    }
+    sketch.Finish();
+}
