@@ -27,6 +27,7 @@
 #include "platform/Types.h"
 #include "relations/ObjDescription.h"
 
+class CDBRecord;
 class CDelaunayMesh;
 class CPendrixDoc;
 class IDocumentViews;
@@ -314,6 +315,14 @@ public:
     int PutObjDescription(std::FILE* file);
     // As PutObjDescription, the row appended to out.
     int AppendObjDescription(std::string& out);
+
+    // ---- association (database/Association.cpp) ----
+    // The candidate list: every stored description of the record scored
+    // against this object's description at the scale, best first.
+    void RankDBRecord(CDBRecord& record, double scale);
+    // A loaded stored object takes the description's number, type, weight
+    // and match value; nothing for null.
+    void SetFromDBObject(const CObjDescription* description);
 
     // ---- relation references (ObjectGeometry.cpp) ----
     // The relation's index in m_Relations, appended when missing; -1 for null.

@@ -32,7 +32,6 @@
 #include "platform/Types.h"
 #include "support/StrokeSynth.h"
 
-
 class SketchSynth {
 public:
     explicit SketchSynth(CPendrixDoc& doc, uint32_t seed = 5);
