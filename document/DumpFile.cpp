@@ -63,12 +63,16 @@ int CPendrixDoc::PutFileHeader(std::FILE* stream, const std::string& name) {
     AssessObjects();
     const std::string& annotation = m_SketchLevelObject.m_Annotation;
     std::string s = Rule60();
-    s += "=== Dump File: " + OneLine(name) + "\n";
+    s += "=== Dump File: ";
+    s += OneLine(name);
+    s += "\n";
     s += Rule60();
     s += NumberText::Format("=== %3d Regions %3d Lines %3d Points %3d Text Objects ======\n", m_RegionCount,
                             m_LineCount, m_PointCount, m_TextCount);
     s += Rule60();
-    s += "=== " + (annotation.empty() ? NoAnnotationText : OneLine(annotation)) + "\n";
+    s += "=== ";
+    s += annotation.empty() ? NoAnnotationText : OneLine(annotation);
+    s += "\n";
     s += Rule60();
     s += "\n";
     s += ColumnHeader;
@@ -121,9 +125,10 @@ int CPendrixDoc::PutAttachments(std::FILE* stream) {
         if (!a.empty()) names += OneLine(a) + "\n";
     }
     const auto& p = m_ImagePlacement;
-    std::string s = "\n" + Rule60();
-    s +=
-        NumberText::Format("%s%5d%s\n", "= Sketch Attachments ", count, (" " + std::string(33, '=')).c_str());
+    const std::string titleEnd = std::string(" ") + std::string(33, '=');
+    std::string s = "\n";
+    s += Rule60();
+    s += NumberText::Format("%s%5d%s\n", "= Sketch Attachments ", count, titleEnd.c_str());
     s += Rule60();
     s += "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n";
     s += NumberText::Format("=%9d%9d%9d%9d%9d%9d\n", p[2], p[3], p[0], p[1], p[4], std::abs(p[5]));

@@ -28,7 +28,7 @@
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -588,7 +588,7 @@ protected:
 TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveAgain) {
     const uint32_t seed = GetParam();
     CPendrixDoc doc;
-    SketchSynth sketch(doc, seed);
+    SketchPen sketch(doc, seed);
     DrawMixedSketch(sketch, 9 + static_cast<int>(seed % 4), seed);
     sketch.Finish();
     doc.OnUpdateAllObjects();

@@ -695,4 +695,31 @@ TEST_F(DumpFileTest, TheSharedDumpStream) {
         d->AttachViews(nullptr);
 }
 
+TEST_F(DumpFileTest, ARecordReadAsLoadedStoredObjects) {
+    DrawTwo(doc);
+    doc.m_Attachments = {"map.bmp"};
+    doc.m_ImagePlacement = {1, 2, 3, 4, 5, -6};
+    ASSERT_TRUE(doc.SaveDumpFileAs(Path("db00000.dmp").string()));
+    CPendrixDoc query;
+    FakeViews v;
+    query.AttachViews(&v);
+    DrawTwo(query);
+    CSObject* current = query.m_pCurrentObject;
+    // Without a stream nothing is read.
+    EXPECT_EQ(query.ReadDumpFile(nullptr, 2), 0);
+    std::FILE* f = std::fopen(Path("db00000.dmp").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(query.ReadDumpFile(f, 2), 1);
+    ASSERT_EQ(query.m_DBObjectList.size(), 2u);
+    EXPECT_EQ(query.m_DBObjectList.front()->m_ID, 0);
+    EXPECT_EQ(query.m_DBObjectList.back()->m_ID, 1);
+    EXPECT_EQ(query.GetObjectCount(), 2);
+    EXPECT_EQ(query.m_pCurrentObject, current);
+    EXPECT_EQ(query.m_DBAttachments, std::list<std::string>{"map.bmp"});
+    EXPECT_EQ(query.m_RecordImagePlacement, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(query.m_Attachments.empty());
+    EXPECT_EQ(query.ReadDumpFile(nullptr, 3), 0);
+    query.AttachViews(nullptr);
+}
+
 } // namespace
