@@ -67,14 +67,6 @@ void CSObject::RankDBRecord(CDBRecord& record, double scale) {
     SortScoreList(m_RankList);
 }
 
-void CSObject::SetFromDBObject(const CObjDescription* description) {
-    if (!description) return;
-    m_ID = description->ID;
-    m_Type = description->Type;
-    m_Weight = description->Weight;
-    m_MatchValue = description->ObjSim;
-}
-
 // ---- the document ----
 
 CSObject* CPendrixDoc::FindObjectByNumber(int number) {

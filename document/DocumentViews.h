@@ -91,6 +91,18 @@ public:
         return false;
     }
 
+    // ---- database work ----
+    // Whether a progress bar is shown now, and a new range for it.
+    virtual bool IsProgressBarShown() const { return false; }
+    virtual void SetProgressRange(int /*range*/) {}
+    // Width in pixels of the status bar's first pane.
+    virtual void SetStatusPaneWidth(int /*width*/) {}
+    // The store confirmation: "The sketch was successfully stored in the
+    // database!" with OK and the check "Yes, I want to have a confirmation
+    // each time\n a sketch is stored in the database.", preset from
+    // confirmEachTime. True after OK, with confirmEachTime holding the check.
+    virtual bool ConfirmStore(int& /*confirmEachTime*/) { return false; }
+
     // Runs a modal dialog for the given object (null for the sketch);
     // true when it was closed with OK.
     virtual bool RunDialog(DocumentDialog /*which*/, CSObject* /*object*/) { return false; }

@@ -186,34 +186,6 @@ int CPendrixDoc::PutAllRelDescriptions(std::FILE* stream) {
     return ok ? count : 0;
 }
 
-int CPendrixDoc::AssessObjects() {
-    m_RegionCount = m_LineCount = m_PointCount = m_TextCount = 0;
-    if (m_ObjectList.empty()) return 0;
-    if (!m_ObjectsProcessed) {
-        FinishPendingAction();
-        OnUpdateAllObjects();
-    }
-    for (const auto& o : m_ObjectList) {
-        switch (o->m_Type) {
-        case ObjRegion:
-            ++m_RegionCount;
-            break;
-        case ObjLine:
-            ++m_LineCount;
-            break;
-        case ObjPoint:
-            ++m_PointCount;
-            break;
-        case ObjText:
-            ++m_TextCount;
-            break;
-        default:
-            break;
-        }
-    }
-    return GetObjectCount();
-}
-
 bool CPendrixDoc::ReadyForSave() {
     const int n = GetObjectCount() - m_TextCount;
     const int a = CountProcessedObjects();

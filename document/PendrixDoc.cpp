@@ -76,6 +76,7 @@ void CPendrixDoc::InitDocument() {
     m_AcceptAllRecords = 1;
     m_LatestTime = CTimeStamp();
     m_ProgressPaneWidth = 255;
+    ClearDBRecords();
     ClearSketch();
     SetDefaultQuerySettings();
     m_SketchLevelObject.m_Flags |= SketchLevelFlag;

@@ -229,6 +229,50 @@ public:
     // and text objects into m_RegionCount ... m_TextCount; the object count.
     int AssessObjects();
 
+    // ---- the database of record files (database/DatabaseDoc.cpp) ----
+    // The base folder and the database folder name, joined.
+    std::string GetDBFolderPath() const;
+    // Stores the sketch in the database folder as the first record file
+    // name that does not exist yet ("db00000.dmp" upward, gaps filled). The
+    // file is always made new, and the confirmation comes only after all of
+    // it is written; a record that cannot be made or written is said in a
+    // message and leaves no file. Always 0.
+    int StoreSketchInDB(int showStatus);
+    // The counts and annotation of a record file's header, from the
+    // stream's position; 1 when the header is whole, otherwise 0 with the
+    // counts 0 and the annotation empty. Null counts are not filled.
+    int ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
+                     std::string& annotation);
+    // Every record file of folder ("*.dmp" in any case, regular files, by
+    // name) into the record list; the number of records read. A record file
+    // that cannot be opened or read is left out, and one message names
+    // them all. The counts are the sketch's and choose no file.
+    int ReadDB(const std::string& folder, int* regions, int* lines, int* points);
+    // The reading half of ReadDB, for names already listed.
+    int ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names);
+    // The two description tables of a record file, from the stream's
+    // position, into the record (its lists emptied first, m_FileName :=
+    // name); with keepOut 0 a copy goes to the record list as well. The
+    // number of object descriptions; 0 when a table is missing or broken,
+    // and then nothing is appended.
+    int ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut);
+    int AddDBRecordFromFile(std::FILE* stream, const std::string& name);
+    int ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record);
+    void ClearDBRecords();
+    void SelectAllDBRecords(int value);
+    // selector 0: m_Selected, 1: m_CompletenessOnly of every record.
+    void SetDBRecordFlags(int selector, int value);
+    // By file name first, then by display name; null for none.
+    CDBRecord* FindDBRecord(const std::string& name);
+    int CountDBFiles();
+    // Adds the objects of one record file of the database folder to the
+    // loaded stored objects, numbered in file order, for display.
+    SketchObjectList& ReadDBObjectList(const std::string& fileName);
+    void ClearDBObjectList();
+    // The record's object descriptions onto the loaded stored objects, pair
+    // by pair in list order.
+    void UpdateDBObjectList(CDBRecord& record);
+
     // ---- the erase gesture ----
     int HandleEraseGesture(CSObject* gesture);
 
@@ -303,6 +347,10 @@ public:
     PPointList m_HullPoints;
     std::list<std::string> m_DBAttachments;
     std::list<std::string> m_ReadRecordNames;
+    // The records of the last database read, in the order of
+    // m_ReadRecordNames. A list, so that the result browser's pointers to
+    // records stay valid while it works.
+    std::list<CDBRecord> m_DBRecords;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
     // Objects are given in order; kind RelationBinary needs two, kind
@@ -372,7 +420,7 @@ public:
     // CPendrixApp::SetStatusLights, then the views show the result at once.
     void SetStatusLights(int objects, int relations, int database);
     // Loaded database records; none until the database is read.
-    int GetDBRecordCount() const { return 0; }
+    int GetDBRecordCount() const { return static_cast<int>(m_DBRecords.size()); }
 
     // ==== processing commands (document/ProcessingCommands.cpp) ====
     void OnUpdateAllObjects();
@@ -439,14 +487,13 @@ public:
     void ResetWeights();
     void ResetAllWeights();
 
-    // The records of the query, by value; the result browser keeps pointers
-    // into the list, so records are only moved as list nodes.
-    std::list<CDBRecord> m_DBRecords;
     // The sketch as the running query reads it; set while a CQueryScope
     // lives (which owns it), else null.
     CQuerySketch* m_pQuerySketch = nullptr;
 
 private:
+    // Whether both the objects and the relations are up to date.
+    bool ObjectsAndRelationsCurrent() const;
     void FreeContents();
     int WriteDumpFile(std::FILE* stream, const std::string& name);
     int ReadDump(std::FILE* stream, int target, std::string* failure);

@@ -320,8 +320,10 @@ public:
     // The candidate list: every stored description of the record scored
     // against this object's description at the scale, best first.
     void RankDBRecord(CDBRecord& record, double scale);
-    // A loaded stored object takes the description's number, type, weight
-    // and match value; nothing for null.
+
+    // ---- a loaded stored object (database/DatabaseDoc.cpp) ----
+    // Takes number, type, weight and match value from the description;
+    // nothing for null.
     void SetFromDBObject(const CObjDescription* description);
 
     // ---- relation references (ObjectGeometry.cpp) ----

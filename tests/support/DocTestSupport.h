@@ -92,6 +92,11 @@ public:
     int progressSteps = 0; // steps of the bar made last
     int progressPane = 0;
     std::vector<std::string> statusTexts;
+    // The status pane widths set, and the store confirmation: the user
+    // leaves its check at confirmCheck and closes it with OK.
+    std::vector<int> paneWidths;
+    std::vector<int> confirmPresets;
+    int confirmCheck = 1;
     bool shift = false;
     bool outlineLines = false;
     bool outlineRegions = false;
@@ -128,6 +133,14 @@ public:
     void UpdateAllViews() override { ++allViewsUpdates; }
     void InvalidateRelation(const CSRelation* r) override { invalidatedRelations.push_back(r); }
     void FreeFormalGrid() override { ++formalGridFreed; }
+    bool IsProgressBarShown() const override { return progressShown; }
+    void SetProgressRange(int range) override { progressRange = range; }
+    void SetStatusPaneWidth(int width) override { paneWidths.push_back(width); }
+    bool ConfirmStore(int& check) override {
+        confirmPresets.push_back(check);
+        check = confirmCheck;
+        return true;
+    }
 };
 
 // Every stroke of the document names a live holder as its object: the

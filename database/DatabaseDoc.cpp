@@ -1,0 +1,330 @@
+// The document's database work: storing the sketch as a record file,
+// reading the record files of a database folder into the record list, and
+// loading one record's objects for display.
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "database/RecordFiles.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/TextScan.h"
+#include "relations/DescriptionTables.h"
+
+namespace {
+
+constexpr const char* StoringText = "Storing the sketch in the database (";
+constexpr const char* AssessingText = "Assessing and Updating Objects - Please be patient!";
+
+int CountTextObjects(const SketchObjectList& objects) {
+    int n = 0;
+    for (const auto& o : objects)
+        if (o->m_Type == ObjText) ++n;
+    return n;
+}
+
+} // namespace
+
+void CSObject::SetFromDBObject(const CObjDescription* description) {
+    if (!description) return;
+    m_ID = description->ID;
+    m_Type = description->Type;
+    m_Weight = description->Weight;
+    m_MatchValue = description->ObjSim;
+}
+
+std::string CPendrixDoc::GetDBFolderPath() const {
+    return RecordFiles::JoinFolder(m_Query.m_BaseFolder, m_Query.m_DBFolder);
+}
+
+bool CPendrixDoc::ObjectsAndRelationsCurrent() const {
+    const int n = GetObjectCount() - CountTextObjects(m_ObjectList);
+    const int a = CountProcessedObjects();
+    return n >= 2 && a == n && !m_RelationList.empty();
+}
+
+// ---- counting ----
+
+int CPendrixDoc::AssessObjects() {
+    m_RegionCount = m_LineCount = m_PointCount = m_TextCount = 0;
+    if (m_ObjectList.empty()) return 0;
+    if (!m_ObjectsProcessed) {
+        if (m_pViews) m_pViews->SetStatusText(AssessingText);
+        bool ownBar = false;
+        if (m_pViews && !m_pViews->IsProgressBarShown())
+            ownBar = CreateProgressBar(2 * (GetObjectCount() - CountTextObjects(m_ObjectList)), 1);
+        FinishPendingAction();
+        OnUpdateAllObjects();
+        if (m_pViews) m_pViews->SetStatusText("");
+        if (ownBar) DestroyProgressBar();
+        RefreshStatusLights();
+    }
+    for (const auto& o : m_ObjectList) {
+        switch (o->m_Type) {
+        case ObjRegion:
+            ++m_RegionCount;
+            break;
+        case ObjLine:
+            ++m_LineCount;
+            break;
+        case ObjPoint:
+            ++m_PointCount;
+            break;
+        case ObjText:
+            ++m_TextCount;
+            break;
+        default:
+            break;
+        }
+    }
+    return GetObjectCount();
+}
+
+// ---- storing ----
+
+int CPendrixDoc::StoreSketchInDB(int showStatus) {
+    if (GetObjectCount() - CountTextObjects(m_ObjectList) <= 0) return 0;
+    FinishPendingAction();
+    if (m_pViews) {
+        m_pViews->SetStatusPaneWidth(m_ProgressPaneWidth);
+        if (showStatus) m_pViews->SetStatusText(StoringText + m_Query.m_BaseFolder + ")");
+    }
+    if (m_Query.m_BaseFolder.empty()) {
+        // The application folder is the only sound place left; it is made
+        // when it has gone since the start.
+        if (!m_AppFolder.empty() && !Files::FolderExists(m_AppFolder) && !Files::CreateFolder(m_AppFolder))
+            ShowMessage("Error creating the database directory\nUsing current working directory!");
+        m_Query.m_BaseFolder = m_AppFolder;
+    }
+    RecordFiles::NewRecord record =
+        RecordFiles::CreateNextRecordFile(GetDBFolderPath(), m_RecordPrefix, m_RecordExtension);
+
+    if (ObjectsAndRelationsCurrent() && m_pViews && !m_pViews->IsProgressBarShown()) {
+        if (CreateProgressBar(100, 1)) {
+            for (int i = 0; i < 100; ++i)
+                m_pViews->StepProgressBar();
+            DestroyProgressBar();
+        }
+    }
+
+    bool stored = false;
+    if (!record.File) {
+        // No file to write: the header writer says so, and nothing is stored.
+        ReadyForSave();
+        PutFileHeader(nullptr, RecordFiles::RecordFileName(m_RecordPrefix, 0, m_RecordExtension));
+    } else {
+        // Complete on disk before it counts as stored; a record written in
+        // part is taken away again, so no damaged record stays behind.
+        stored = WriteDumpFile(record.File, record.Name) == 1;
+        stored = std::fflush(record.File) == 0 && stored;
+        stored = fsync(fileno(record.File)) == 0 && stored;
+        const int code = errno;
+        stored = std::fclose(record.File) == 0 && stored;
+        if (!stored) {
+            ::unlink(record.Path.c_str());
+            ShowMessage("Error in CPendrixDoc::StoreSketchInDB()\nThe sketch could not be stored in\n" +
+                        record.Path + "\n" + std::strerror(code ? code : EIO));
+        }
+    }
+    if (m_pViews) m_pViews->SetStatusText("");
+    RefreshStatusLights();
+
+    if (stored && m_ConfirmStore && m_pViews) {
+        int check = m_ConfirmStore;
+        if (m_pViews->ConfirmStore(check)) m_ConfirmStore = check;
+    }
+    return 0;
+}
+
+// ---- reading ----
+
+int CPendrixDoc::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
+                              std::string& annotation) {
+    RecordFiles::RecordHeader header;
+    int whole = 0;
+    if (!stream) {
+        ShowMessage("Error in CPendrixDoc::ReadDBHeader()");
+    } else {
+        CLineReader reader(stream);
+        whole = RecordFiles::ReadRecordHeader(reader, header);
+    }
+    if (regions) *regions = header.Regions;
+    if (lines) *lines = header.Lines;
+    if (points) *points = header.Points;
+    if (text) *text = header.Texts;
+    annotation = header.Annotation;
+    return whole;
+}
+
+int CPendrixDoc::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut) {
+    if (!stream) return 0;
+    record.m_ObjDescriptions.clear();
+    record.m_RelDescriptions.clear();
+    record.m_FileName = name;
+    RecordDescriptions read;
+    if (!ReadDescriptionTables(stream, read)) return 0;
+    record.m_ObjDescriptions = std::move(read.Objects);
+    record.m_RelDescriptions = std::move(read.Relations);
+    const int count = static_cast<int>(record.m_ObjDescriptions.size());
+    // A record without object descriptions is not read, so it never stands
+    // in the list without a name beside it.
+    if (keepOut == 0 && count > 0) m_DBRecords.push_back(record);
+    return count;
+}
+
+int CPendrixDoc::AddDBRecordFromFile(std::FILE* stream, const std::string& name) {
+    // Read in place: the same as reading into a working record and
+    // appending a copy, without the copy.
+    m_DBRecords.emplace_back();
+    const int count = ReadDBRecord(stream, name, m_DBRecords.back(), 1);
+    if (count <= 0) m_DBRecords.pop_back();
+    return count;
+}
+
+int CPendrixDoc::ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record) {
+    return ReadDBRecord(stream, name, record, 1);
+}
+
+int CPendrixDoc::ReadDB(const std::string& folder, int* /*regions*/, int* /*lines*/, int* /*points*/) {
+    if (folder.empty()) return 0;
+    if (!Files::FolderExists(folder)) {
+        ShowMessage("Error in CPendrixDoc::ReadDB()\nThe specified database is invalid");
+        return 0;
+    }
+    const std::vector<std::string> names = Files::ListDumpFiles(folder);
+    if (names.empty()) {
+        ShowMessage("No files in the database directory (" + folder + ")");
+        return 0;
+    }
+    return ReadDBRecordFiles(folder, names);
+}
+
+int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names) {
+    IDocumentViews* const views = m_pViews;
+    const bool progress = views && views->IsProgressBarShown();
+    if (progress)
+        views->SetProgressRange(static_cast<int>(m_RelationList.size()) + 4 * static_cast<int>(names.size()) +
+                                5);
+    ClearDBRecords();
+    const std::string dir = Files::WithTrailingSeparator(Files::NormalizeStoredPath(folder));
+    std::vector<RecordFiles::SkippedRecord> skipped;
+    int read = 0;
+    for (const std::string& name : names) {
+        if (progress) views->StepProgressBar();
+        std::FILE* f = RecordFiles::OpenRecordFile(dir + name);
+        if (!f) {
+            skipped.push_back({name, "it cannot be opened"});
+            continue;
+        }
+        int regions = 0, lines = 0, points = 0, texts = 0;
+        std::string annotation;
+        if (!ReadDBHeader(f, &regions, &lines, &points, &texts, annotation)) {
+            skipped.push_back({name, "its header is damaged or cut short"});
+        } else if (AddDBRecordFromFile(f, name) > 0) {
+            CDBRecord& record = m_DBRecords.back();
+            record.m_Regions = regions;
+            record.m_Lines = lines;
+            record.m_Points = points;
+            record.m_TextObjects = texts;
+            record.m_Annotation = annotation;
+            m_ReadRecordNames.push_back(name);
+            ++read;
+        } else if (regions + lines >= 2) {
+            // A sketch of fewer than two line and region objects has no
+            // relation table and is passed over as it always was; any other
+            // record without its tables is damaged.
+            skipped.push_back({name, "its description tables are damaged or cut short"});
+        }
+        std::fclose(f);
+    }
+    if (!skipped.empty()) ShowMessage(RecordFiles::SkippedRecordsMessage(folder, skipped));
+    return read;
+}
+
+void CPendrixDoc::ClearDBRecords() {
+    m_DBRecords.clear();
+    m_ReadRecordNames.clear();
+}
+
+void CPendrixDoc::SelectAllDBRecords(int value) {
+    SetDBRecordFlags(0, value);
+}
+
+void CPendrixDoc::SetDBRecordFlags(int selector, int value) {
+    for (CDBRecord& r : m_DBRecords) {
+        if (selector == 0)
+            r.m_Selected = value;
+        else if (selector == 1)
+            r.m_CompletenessOnly = value;
+    }
+}
+
+CDBRecord* CPendrixDoc::FindDBRecord(const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (CDBRecord& r : m_DBRecords)
+        if (r.m_FileName == name) return &r;
+    for (CDBRecord& r : m_DBRecords)
+        if (r.GetDisplayName() == name) return &r;
+    return nullptr;
+}
+
+int CPendrixDoc::CountDBFiles() {
+    if (!GetActiveView()) return 0;
+    const std::string folder = GetDBFolderPath();
+    if (!Files::FolderExists(folder)) {
+        ShowMessage("The current database is invalid");
+        return 0;
+    }
+    return static_cast<int>(Files::ListDumpFiles(folder).size());
+}
+
+// ---- one record's objects ----
+
+SketchObjectList& CPendrixDoc::ReadDBObjectList(const std::string& fileName) {
+    const std::string folder = GetDBFolderPath();
+    if (!Files::FolderExists(folder)) {
+        ShowMessage("Error in CPendrixDoc::ReadDBObjectList()\nThe specified database is invalid");
+        return m_DBObjectList;
+    }
+    std::FILE* f = RecordFiles::OpenRecordFile(folder + fileName);
+    if (!f) {
+        ShowMessage("Error in CPendrixDoc::ReadDBObjectList()\nCould not open this DB File");
+        return m_DBObjectList;
+    }
+    std::string annotation;
+    ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
+    std::rewind(f);
+    // The reader closes the stream in every case.
+    ReadDumpFile(f, 2);
+    if (!m_DBObjectList.empty()) {
+        m_DBFileName = fileName;
+        m_DBFileAnnotation = annotation;
+    }
+    return m_DBObjectList;
+}
+
+void CPendrixDoc::ClearDBObjectList() {
+    for (const auto& o : m_DBObjectList)
+        ForgetObject(o.get());
+    m_DBObjectList.clear();
+    m_DBFileName.clear();
+    m_DBFileAnnotation.clear();
+}
+
+void CPendrixDoc::UpdateDBObjectList(CDBRecord& record) {
+    if (m_DBObjectList.empty()) {
+        ShowMessage("Error in CPendrixDoc::UpdateDBObjectList()!\nNo DB Objects in DB Record List");
+        return;
+    }
+    if (m_DBObjectList.size() != record.m_ObjDescriptions.size()) {
+        ShowMessage(
+            "Error in CPendrixDoc::UpdateDBObjectList()!\nNumbers in DB Obj List and Obj Description do "
+            "not match!");
+        return;
+    }
+    auto d = record.m_ObjDescriptions.Items().begin();
+    for (const auto& o : m_DBObjectList)
+        o->SetFromDBObject(&*d++);
+}
