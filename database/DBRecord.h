@@ -22,6 +22,8 @@
 #include "relations/ObjDescription.h"
 #include "relations/RelDescription.h"
 
+class CSBinRelation;
+
 // A list of descriptions that counts its changes, so that an index over it
 // can tell when it is out of date. Reading through a const list never
 // counts; anything that could change an element or the list does. A
@@ -147,6 +149,12 @@ public:
     // similarities over the parts above 0, from the first description of
     // the pair that has such a part with a positive weight sum; 0 otherwise.
     double GetRelSim(int a, int b) const;
+
+    // ---- pair comparisons of the similarity (database/Similarity.cpp) ----
+    // The sketch pair against the stored pair (a, b), in either stored
+    // order: metric and direction values; 0 when either cannot be compared.
+    double ComputeMetrSim(CSBinRelation* relation, int a, int b);
+    double ComputeDireSim(CSBinRelation* relation, int a, int b);
 
     // The annotation, or the file name when it is empty or a single blank.
     std::string GetDisplayName() const;

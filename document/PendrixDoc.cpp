@@ -1031,6 +1031,8 @@ void CPendrixDoc::SetViewMode(int mode) {
 void CPendrixDoc::SetDefaultQuerySettings() {
     m_Query.SetDefaults(m_AppFolder);
     m_Query.m_DBFolder = m_DefaultDBFolder;
+    m_AssocPasses = 2;
+    m_LassoCount = 0;
 }
 
 void CPendrixDoc::ClearClipboard() {

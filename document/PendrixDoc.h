@@ -31,6 +31,7 @@
 #include "relations/RelationNetwork.h"
 
 struct DumpObject;
+class CQuerySketch;
 
 // DrawingMode
 enum : int { ModeSelect = 0, ModeSketch = 1, ModeWrite = 3, ModeType = 4, ModeZoom = 6, ModeDigitize = 7 };
@@ -452,7 +453,7 @@ public:
     // CPendrixApp::SetStatusLights, then the views show the result at once.
     void SetStatusLights(int objects, int relations, int database);
     // Loaded database records; none until the database is read.
-    int GetDBRecordCount() const { return 0; }
+    int GetDBRecordCount() const { return static_cast<int>(m_DBRecords.size()); }
 
     // ==== processing commands (document/ProcessingCommands.cpp) ====
     void OnUpdateAllObjects();
@@ -471,6 +472,57 @@ public:
     void OnResetSegmentation();
     void OnToggleObjectType();
     void OnToggleObjectTypeKey() { OnToggleObjectType(); }
+
+
+    // ==== association and similarity (database/Association.cpp, database/Similarity.cpp) ====
+    // Associates every record, from the last to the first, and drops the
+    // records whose Key Array stays empty; the number of records left.
+    int AssociateDBObjects();
+    int AssociateRecord(CDBRecord& record);
+    // The match values of the pairs the selected records hold now; 1, or 0
+    // without records.
+    int ReAssociateDBObjects();
+    // The initial scale from the mean sizes and the scale from the pairs;
+    // both kept in the record's m_Scale.
+    double ComputeScale(CDBRecord& record);
+    double GetScale(CDBRecord& record);
+    void AssignObjects(CDBRecord& record);
+    // The active, unassigned object whose best candidate scores highest
+    // (above 0; the earlier object on equal scores), or null.
+    CSObject* GetBestCandidate();
+    void AssignCandidate(CDBRecord& record, CSObject* object);
+    // The stored description at position item leaves the candidate lists of
+    // every object but chosen.
+    void RemoveCandidate(const CSObject* chosen, int item);
+    void ClearCandidates();
+    void ApplyAssignmentThreshold(CDBRecord& record);
+    CSObject* FindObjectByNumber(int number);
+    CObjDescription* GetObjDescrPtr(int number);
+    void ComputeGeometrySimilarity(CDBRecord& record);
+    void MarkMatchedObjects(CDBRecord& record);
+    void ComputeTopoSimilarity(CDBRecord& record);
+    void ComputeMetrSimilarity(CDBRecord& record);
+    void ComputeDireSimilarity(CDBRecord& record);
+    void ComputeCompleteness(CDBRecord& record);
+    void ComputeObjectCompleteness(CDBRecord& record);
+    void ComputeNeighbourRatio(CDBRecord& record);
+    int CountMatchedNeighbours(CDBRecord& record, const CSObject* object);
+    void ComputeTotalSimilarity(CDBRecord& record);
+    void ComputeRecordSimilarity(CDBRecord& record);
+    // full: the selected records in full, the others' completeness when they
+    // ask for it; else every record's completeness. Then every total. 1, or
+    // 0 without records.
+    int ComputeSimilarities(int full);
+    void ComputeAllCompleteness();
+    void ComputeDireSimilarities();
+    // Highest total first, equal totals in their order; ranks from 1.
+    void SortDBRecords();
+    void ResetWeights();
+    void ResetAllWeights();
+
+    // The sketch as the running query reads it; set while a CQueryScope
+    // lives (which owns it), else null.
+    CQuerySketch* m_pQuerySketch = nullptr;
 
 private:
     // Whether both the objects and the relations are up to date.

@@ -27,6 +27,7 @@
 #include "platform/Types.h"
 #include "relations/ObjDescription.h"
 
+class CDBRecord;
 class CDelaunayMesh;
 class CPendrixDoc;
 class IDocumentViews;
@@ -314,6 +315,11 @@ public:
     int PutObjDescription(std::FILE* file);
     // As PutObjDescription, the row appended to out.
     int AppendObjDescription(std::string& out);
+
+    // ---- association (database/Association.cpp) ----
+    // The candidate list: every stored description of the record scored
+    // against this object's description at the scale, best first.
+    void RankDBRecord(CDBRecord& record, double scale);
 
     // ---- a loaded stored object (database/DatabaseDoc.cpp) ----
     // Takes number, type, weight and match value from the description;

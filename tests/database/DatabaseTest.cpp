@@ -522,8 +522,9 @@ TEST_F(DatabaseTest, ProgressStatusAndConfirmation) {
     ASSERT_FALSE(views.statusTexts.empty());
     EXPECT_EQ(views.statusTexts.front(), "Storing the sketch in the database (" + base + ")");
     EXPECT_EQ(views.statusTexts.back(), "");
-    // The sketch was not yet processed: only the processing's own bars ran.
-    const int processingBars = views.progressBars;
+    // The sketch was not yet processed: Update Objects and Update Relations
+    // each showed a bar of their own, and the store none.
+    EXPECT_EQ(views.progressBars, 2);
     EXPECT_EQ(views.confirmPresets, std::vector<int>({1}));
 
     // Up to date now: the bar runs through once; the user turns the
@@ -531,7 +532,7 @@ TEST_F(DatabaseTest, ProgressStatusAndConfirmation) {
     views.statusTexts.clear();
     views.confirmCheck = 0;
     doc.StoreSketchInDB(0);
-    EXPECT_EQ(views.progressBars, processingBars + 1);
+    EXPECT_EQ(views.progressBars, 3);
     EXPECT_EQ(views.progressRange, 100);
     EXPECT_EQ(views.progressSteps, 100);
     EXPECT_FALSE(views.progressShown);

@@ -92,6 +92,11 @@ public:
     int progressSteps = 0; // steps of the bar made last
     int progressPane = 0;
     std::vector<std::string> statusTexts;
+    // The status pane widths set, and the store confirmation: the user
+    // leaves its check at confirmCheck and closes it with OK.
+    std::vector<int> paneWidths;
+    std::vector<int> confirmPresets;
+    int confirmCheck = 1;
     bool shift = false;
     bool outlineLines = false;
     bool outlineRegions = false;

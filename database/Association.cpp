@@ -1,0 +1,308 @@
+// The association of the sketch's objects with a record's objects, the two
+// scale estimates, and the recomputation of match values after a hand
+// change of the pairs.
+#include "database/Association.h"
+
+#include <cmath>
+#include <utility>
+
+#include "database/DBRecord.h"
+#include "database/DescendingSort.h"
+#include "database/Similarity.h"
+#include "document/PendrixDoc.h"
+#include "platform/Messages.h"
+
+namespace {
+
+const char* const InvalidScoreText = "Error in CSObject::RankDBRecord()\nInvalid Similarity Value!";
+const char* const NoRecordsText =
+    "Error in CPendrixDoc::AssociateDBObjects()\nThere are no DB Records to be processed";
+const char* const NoStoredObjectsText =
+    "Error in CPendrixDoc::GetScale()\nThere are no DB Records of Objects";
+const char* const ReassociateNoRecordsText =
+    "Error in CPendrixDoc::ReAssociateDBObjects()\nNo DB Records in List";
+const char* const EmptyKeyArrayText =
+    "Error in CPendrixDoc::ReAssociateDBObjects()\nRecords with empty Key Array found";
+const char* const NoObjectsText = "Error in CPendrixDoc::GetObjDescrPtr()!\nNo Objects in List";
+
+bool IsScore(double score) {
+    // NaN fails both tests and goes with the scores out of range.
+    return score >= 0.0 && score <= 1.0;
+}
+
+double TotalOf(const CObjDescription& d) {
+    return d.AreaLength.empty() ? 0.0 : d.AreaLength.front();
+}
+
+// A scale from sizes of almost nothing would make every later ratio
+// meaningless; the sketch is then taken at the stored size.
+double Usable(double scale) {
+    return std::isfinite(scale) ? scale : 1.0;
+}
+
+} // namespace
+
+void SortScoreList(std::list<ScoreEntry>& list) {
+    SortDescending(list, [](const ScoreEntry& e) { return e.Score; });
+}
+
+int CompareScore(const ScoreEntry& a, const ScoreEntry& b) {
+    return (a.Score > b.Score) - (a.Score < b.Score);
+}
+
+// ---- the objects ----
+
+void CSObject::RankDBRecord(CDBRecord& record, double scale) {
+    const auto& stored = std::as_const(record.m_ObjDescriptions);
+    if (stored.empty()) return;
+    m_RankList.clear();
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const double score = GetGeometrySimilarity(&m_Description, &stored[i], scale, 1);
+        if (!IsScore(score)) {
+            ShowMessage(InvalidScoreText);
+            continue;
+        }
+        m_RankList.push_back({static_cast<int>(i), score});
+    }
+    SortScoreList(m_RankList);
+}
+
+// ---- the document ----
+
+CSObject* CPendrixDoc::FindObjectByNumber(int number) {
+    if (m_pQuerySketch) return m_pQuerySketch->FindByNumber(number);
+    for (const auto& o : m_ObjectList)
+        if (o->m_ID == number) return o.get();
+    return nullptr;
+}
+
+CObjDescription* CPendrixDoc::GetObjDescrPtr(int number) {
+    if (m_ObjectList.empty()) {
+        ShowMessage(NoObjectsText);
+        return nullptr;
+    }
+    CSObject* o = FindObjectByNumber(number);
+    return o ? &o->m_Description : nullptr;
+}
+
+int CPendrixDoc::AssociateDBObjects() {
+    if (m_DBRecords.empty()) {
+        ShowMessage(NoRecordsText);
+        return 0;
+    }
+    CQueryScope scope(*this);
+    int kept = 0;
+    for (auto it = m_DBRecords.end(); it != m_DBRecords.begin();) {
+        --it;
+        StepProgressBar();
+        AssociateRecord(*it);
+        if (!it->m_KeyArray.empty())
+            ++kept;
+        else
+            it = m_DBRecords.erase(it);
+    }
+    return kept;
+}
+
+int CPendrixDoc::AssociateRecord(CDBRecord& record) {
+    CQueryScope scope(*this);
+    double scale = ComputeScale(record);
+    for (int pass = 0; pass < m_AssocPasses; ++pass) {
+        record.m_KeyArray.clear();
+        ClearCandidates();
+        for (CSObject* o : scope.Sketch().Objects())
+            if (o->m_Active) o->RankDBRecord(record, scale);
+        AssignObjects(record);
+        scale = GetScale(record);
+    }
+    ApplyAssignmentThreshold(record);
+    ComputeGeometrySimilarity(record);
+    GetScale(record);
+    return 1;
+}
+
+void CPendrixDoc::ClearCandidates() {
+    for (const auto& o : m_ObjectList) {
+        o->m_RankList.clear();
+        o->m_Assigned = 0;
+    }
+}
+
+CSObject* CPendrixDoc::GetBestCandidate() {
+    CSObject* best = nullptr;
+    double bestScore = 0.0;
+    for (const auto& holder : m_ObjectList) {
+        CSObject* o = holder.get();
+        if (!o->m_Active || o->m_Assigned || o->m_RankList.empty()) continue;
+        const double score = o->m_RankList.front().Score;
+        if (score > bestScore) {
+            best = o;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void CPendrixDoc::AssignCandidate(CDBRecord& record, CSObject* object) {
+    if (!object || object->m_RankList.empty()) return;
+    const int item = object->m_RankList.front().Item;
+    const auto& stored = std::as_const(record.m_ObjDescriptions);
+    if (object->m_ID >= 0 && object->m_ID < record.GetMatchCount() && item >= 0 &&
+        item < static_cast<int>(stored.size()))
+        record.SetMatch(object->m_ID, stored[static_cast<size_t>(item)].ID);
+    // Marked even without a slot in the Key Array: an object left unmarked
+    // would stay the best candidate and be chosen for ever.
+    object->m_Assigned = 1;
+}
+
+void CPendrixDoc::RemoveCandidate(const CSObject* chosen, int item) {
+    for (const auto& o : m_ObjectList) {
+        if (o.get() == chosen) continue;
+        auto& list = o->m_RankList;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->Item == item) {
+                list.erase(it);
+                break;
+            }
+    }
+}
+
+void CPendrixDoc::AssignObjects(CDBRecord& record) {
+    const int n = GetObjectCount();
+    if (n == 0) return;
+    record.InitMatches(n);
+    while (CSObject* o = GetBestCandidate()) {
+        const ScoreEntry best = o->m_RankList.front();
+        o->m_MatchValue = best.Score;
+        AssignCandidate(record, o);
+        RemoveCandidate(o, best.Item);
+    }
+}
+
+void CPendrixDoc::ApplyAssignmentThreshold(CDBRecord& record) {
+    const double bound = m_Query.m_ObjAssessThreshold / 90.0;
+    for (const auto& o : m_ObjectList) {
+        if (!o->m_Active) {
+            o->m_MatchValue = 0.0;
+            record.SetObjSim(record.GetMatch(o->m_ID), 0.0);
+        } else if (!(o->m_MatchValue > bound)) {
+            record.SetMatch(o->m_ID, -1);
+        }
+    }
+}
+
+double CPendrixDoc::ComputeScale(CDBRecord& record) {
+    CQueryScope scope(*this);
+    record.m_Scale = 1.0;
+    if (m_ObjectList.empty() || record.m_ObjDescriptions.empty()) return 1.0;
+    const CQuerySketch::SizeMeans& sketch = scope.Sketch().Means();
+    double lengths = 0.0;
+    double areas = 0.0;
+    int k = 0;
+    int l = 0;
+    for (const CObjDescription& d : std::as_const(record.m_ObjDescriptions)) {
+        const double total = TotalOf(d);
+        if (!(total > 0.0)) continue;
+        if (d.Type == ObjLine) {
+            lengths += total;
+            ++k;
+        } else if (d.Type == ObjRegion) {
+            areas += total;
+            ++l;
+        }
+    }
+    const double storedLength = k > 0 ? lengths / k : 0.0;
+    const double storedArea = l > 0 ? areas / l : 0.0;
+    double b = 0.0;
+    double d = 0.0;
+    double c = 0.0;
+    double e = 0.0;
+    if (storedLength > 0.0 && sketch.length > 0.0) {
+        b = sketch.lines + k;
+        d = sketch.length / storedLength;
+    }
+    if (storedArea > 0.0 && sketch.area > 0.0) {
+        c = sketch.regions + l;
+        e = std::sqrt(sketch.area / storedArea);
+    }
+    if (b + c > 0.0) {
+        record.m_Scale = Usable((b * d + c * e) / (b + c));
+        return record.m_Scale;
+    }
+    record.m_Scale = 1.0;
+    return 1.0;
+}
+
+double CPendrixDoc::GetScale(CDBRecord& record) {
+    CQueryScope scope(*this);
+    if (record.m_ObjDescriptions.empty() || m_ObjectList.empty()) {
+        ShowMessage(NoStoredObjectsText);
+        return 1.0;
+    }
+    double areaRatios = 0.0;
+    double lengthRatios = 0.0;
+    int r = 0;
+    int l = 0;
+    for (CSObject* o : scope.Sketch().Objects()) {
+        if (!o->m_Active) continue;
+        const int entry = record.GetMatch(o->m_ID);
+        if (entry == -1) continue;
+        const CObjDescription* s = record.GetObjDescrPtr(entry);
+        if (!s) continue;
+        const double total = TotalOf(*s);
+        if (o->m_Type == ObjLine && s->Type == ObjLine) {
+            const double length = o->GetDescrLength();
+            if (length > 0.0 && total > 0.0) {
+                lengthRatios += length / total;
+                ++l;
+            }
+        } else if (o->m_Type == ObjRegion && s->Type == ObjRegion) {
+            const double area = o->GetArea();
+            if (area > 0.0 && total > 0.0) {
+                areaRatios += area / total;
+                ++r;
+            }
+        }
+    }
+    if (r + l == 0) {
+        record.m_Scale = 1.0;
+        return 1.0;
+    }
+    // Each kind is averaged over its own pairs; a kind without pairs adds
+    // nothing.
+    const double areaPart = r > 0 ? r * std::sqrt(areaRatios / r) : 0.0;
+    const double lengthPart = l > 0 ? l * (lengthRatios / l) : 0.0;
+    record.m_Scale = Usable((areaPart + lengthPart) / (r + l));
+    return record.m_Scale;
+}
+
+int CPendrixDoc::ReAssociateDBObjects() {
+    if (m_DBRecords.empty()) {
+        ShowMessage(ReassociateNoRecordsText);
+        return 0;
+    }
+    CQueryScope scope(*this);
+    for (CDBRecord& record : m_DBRecords) {
+        GetScale(record);
+        if (record.m_KeyArray.empty()) ShowMessage(EmptyKeyArrayText);
+        if (!record.m_Selected) continue;
+        StepProgressBar();
+        for (int i = 0; i < record.GetMatchCount(); ++i) {
+            CSObject* o = scope.Sketch().FindByNumber(i);
+            if (!o) continue;
+            CObjDescription* stored = record.GetObjDescrPtr(record.GetMatch(i));
+            double value = 0.0;
+            if (o->m_Active && stored) {
+                value = GetGeometrySimilarity(&o->m_Description, stored, record.m_Scale, 1);
+                // As the ranking does, a value out of range is no match.
+                if (!IsScore(value)) value = 0.0;
+            }
+            o->m_MatchValue = value;
+            if (stored) stored->ObjSim = value;
+        }
+        ApplyAssignmentThreshold(record);
+        ComputeGeometrySimilarity(record);
+        GetScale(record);
+    }
+    return 1;
+}
