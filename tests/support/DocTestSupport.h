@@ -105,11 +105,6 @@ public:
     std::vector<const CSRelation*> invalidatedRelations;
     int formalGridFreed = 0;
 
-    // The store confirmation: the user leaves its check at confirmCheck
-    // and closes it with OK.
-    std::vector<int> paneWidths;
-    std::vector<int> confirmPresets;
-    int confirmCheck = 1;
     void ShowStatusLights(int objects, int relations, int database, bool redraw) override {
         lights = {objects, relations, database};
         lightsShown.push_back({lights, redraw});
