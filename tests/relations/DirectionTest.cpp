@@ -438,6 +438,7 @@ TEST(DirectionTest, RegionMatricesAgreeWithGeosClippingByTheNineTiles) {
     auto uniform = [&](int lo, int hi) {
         return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1));
     };
+    ScopedFixedClock clock;
     ScopedMessageCapture messages;
     double worst = 0, worstRaw = 0;
     int pairs = 0;

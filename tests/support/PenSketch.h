@@ -14,9 +14,25 @@
 #include <vector>
 
 #include "document/PendrixDoc.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
+
+// Holds the time of day while it lives: the clipping's retries move
+// outlines by amounts from a generator seeded with it, so tests that clip
+// repeat only under a fixed clock.
+class ScopedFixedClock {
+public:
+    ScopedFixedClock() {
+        UtcTime now;
+        now.year = 2026;
+        Clock::SetFixedUtc(now);
+    }
+    ~ScopedFixedClock() { Clock::SetFixedUtc(std::nullopt); }
+    ScopedFixedClock(const ScopedFixedClock&) = delete;
+    ScopedFixedClock& operator=(const ScopedFixedClock&) = delete;
+};
 
 class PenSketch {
 public:
@@ -39,6 +55,7 @@ public:
     // points, areas and lengths recomputed.
     void Prepare(CSObject* a, CSObject* b);
 
+    ScopedFixedClock clock;
     ScopedAppFolder folder;
     ScopedMessageCapture messages;
     CPendrixDoc doc;
