@@ -39,14 +39,14 @@ const char* const NullGroupStrokeText =
 // typed text.
 constexpr int BellCode = 7;
 
-bool ShowsSketch(const IDocumentViews* v) {
-    return !v || v->GetViewMode() == ViewSketch;
-}
-
 // The active view's presentation; the formal view has its own.
 int PresentationOf(const IDocumentViews* v) {
     if (!v) return ViewSketch;
     return v->IsFormalViewActive() ? static_cast<int>(ViewFormal) : v->GetViewMode();
+}
+
+bool ShowsSketch(const IDocumentViews* v) {
+    return PresentationOf(v) == ViewSketch;
 }
 
 // Takes an object that has lost its strokes out of the sketch and frees it.

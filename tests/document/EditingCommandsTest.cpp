@@ -557,7 +557,11 @@ TEST_F(EditingCommandsTest, DeleteInTheFormalViewSwitchesSymbols) {
     views.formal = true;
     doc.m_Query.m_RLMethod = 4;
 
+    // The Edit menu's Delete is for the sketch only.
     views.formalObject = a;
+    doc.m_pCurrentObject = a;
+    doc.OnEditDelete();
+    EXPECT_EQ(a->m_Active, 1);
     doc.OnDeleteButton();
     EXPECT_EQ(a->m_Active, 0);
     EXPECT_EQ(ab->m_Enabled, 0);
