@@ -62,6 +62,10 @@ public:
     // Closes a polygon being digitized; true when there was one.
     virtual bool EndDigitizing() { return false; }
 
+    // The sketch view's display switches back to strokes and text, as after
+    // a sketch is read.
+    virtual void ShowStrokesAndText() {}
+
     // The formal view: open or not, and its symbols.
     virtual bool IsFormalViewOpen() const { return false; }
     virtual void ClearFormalView() {}
@@ -79,6 +83,14 @@ public:
     // The annotation bar of the main frame.
     virtual void SetAnnotationText(const std::string& /*text*/) {}
     virtual void EnableAnnotationBar(bool /*enable*/) {}
+
+    // The file dialog of Save As (save true, with the overwrite prompt) or
+    // of Open: default extension ".dmp", the filter "Pendrix Dump Files
+    // (*.dmp)|*.dmp|All Files (*.*)|*.*||", read-only box hidden, initial
+    // name preset. True with the full path chosen; false on Cancel.
+    virtual bool AskDumpFilePath(bool /*save*/, const std::string& /*initialName*/, std::string& /*path*/) {
+        return false;
+    }
 
     // Runs a modal dialog for the given object (null for the sketch);
     // true when it was closed with OK.

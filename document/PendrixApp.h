@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "document/DumpFile.h"
 #include "document/QuerySettings.h"
 #include "geometry/PPoint.h"
 
@@ -56,6 +57,8 @@ public:
     int m_TimeRecording = 1;
     int m_UnitPenSize = 0;
     int m_AttachmentFlag = 0;
+    // The dump stream Save As, Get Object and Open share (DumpFile.h).
+    CDumpStream m_DumpFile;
     double MeetTolerance = 700.0; // not in the file: row 96 holds an integer of its own
 
     // ---- values of the configuration file (row numbers of pendrix.ini) ----

@@ -86,6 +86,7 @@ void CPendrixDoc::InitDocument() {
 
 void CPendrixDoc::ClearSketch() {
     ClearRelations();
+    m_DBObjectList.clear();
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
         ForgetObject(o);

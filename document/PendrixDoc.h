@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <optional>
@@ -26,7 +27,10 @@
 #include "platform/Types.h"
 #include "recognition/SketchObject.h"
 #include "relations/MeshEdge.h"
+#include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
+
+struct DumpObject;
 
 // DrawingMode
 enum : int { ModeSelect = 0, ModeSketch = 1, ModeWrite = 3, ModeType = 4, ModeZoom = 6, ModeDigitize = 7 };
@@ -185,6 +189,46 @@ public:
     void SetDefaultQuerySettings();
     void ClearClipboard();
 
+    // ---- dump file (DumpFile.cpp) ----
+    // The File menu. Save As asks for the file through the views' file
+    // dialog and writes the sketch; Open asks for a file and adds its
+    // objects to the sketch (the sketch is not emptied first); Get Object
+    // reads the next object block of the shared dump stream. Each reports
+    // its failures through the message service.
+    void OnFileSaveAs();
+    void OnOpenDumpFile();
+    void OnGetObject();
+    // Save As and Open without a dialog, for a path chosen by the caller.
+    // Saving writes a new file beside path and moves it over path only when
+    // all of it is written, so a failed save leaves the previous file as it
+    // was; the stored path becomes path. Opening takes the whole file in
+    // before the sketch changes, so a file that cannot be read leaves the
+    // document as it was. Both answer false on failure with *error (when
+    // given) set to the message, which is also shown; saving a sketch
+    // without objects writes nothing and answers false without a message.
+    bool SaveDumpFileAs(const std::string& path, std::string* error = nullptr);
+    bool OpenDumpFile(const std::string& path, std::string* error = nullptr);
+    // The whole file. With a stream, it is written there (and kept as the
+    // shared dump stream for the caller, who closes it and clears the
+    // member); without one, through the file dialog as Save As. 1 when
+    // written.
+    int SaveDumpFile(std::FILE* stream);
+    // target 1: into the sketch; 2: into the loaded stored objects (the
+    // stream is then required). Without a stream the shared dump stream is
+    // read, else the file dialog asks. The stream read is closed. 1 on
+    // success.
+    int ReadDumpFile(std::FILE* stream, int target);
+    // The parts of the file; each answers 1 when it wrote, 0 otherwise.
+    int PutFileHeader(std::FILE* stream, const std::string& name);
+    int PutObject(CSObject* object, std::FILE* stream);
+    int PutAttachments(std::FILE* stream);
+    // The description tables; each answers the number of rows written.
+    int OnPutAllObjects(std::FILE* stream);
+    int PutAllRelDescriptions(std::FILE* stream);
+    // Processes the objects when needed and counts regions, lines, points
+    // and text objects into m_RegionCount ... m_TextCount; the object count.
+    int AssessObjects();
+
     // ---- the erase gesture ----
     int HandleEraseGesture(CSObject* gesture);
 
@@ -252,6 +296,8 @@ public:
     // Min x, min y, max x, max y.
     CRect m_Extent;
     SketchObjectList m_ObjectList;
+    // The objects of the record file last shown (owned).
+    SketchObjectList m_DBObjectList;
     std::list<CSObject*> m_LassoList; // not owned; ForgetObject clears entries
     StrokeList m_UndoStack;
     PPointList m_HullPoints;
@@ -380,6 +426,13 @@ public:
 
 private:
     void FreeContents();
+    int WriteDumpFile(std::FILE* stream, const std::string& name);
+    int ReadDump(std::FILE* stream, int target, std::string* failure);
+    bool ReadyForSave();
+    CSObject* AddDumpObject(const DumpObject& block, int target, int number);
+    // Identities of the blocks of the file being written.
+    unsigned m_DumpObjectIdentity = 0;
+    unsigned m_DumpStrokeIdentity = 0;
     bool m_Modified = false;
     IDocumentViews* m_pViews = nullptr;
     bool m_HasProgressBar = false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -304,6 +305,15 @@ public:
     double GetOrientation();
     void UpdateCompleteness();
     void ResetWeight();
+
+    // ---- description (ObjDescription.cpp) ----
+    // Refreshes m_Description from the object; ObjSim stays.
+    void UpdateDescription();
+    // The object's row of the object table: 1 when written; 0 without a
+    // stream or when the description is not whole (after a message).
+    int PutObjDescription(std::FILE* file);
+    // As PutObjDescription, the row appended to out.
+    int AppendObjDescription(std::string& out);
 
     // ---- relation references (ObjectGeometry.cpp) ----
     // The relation's index in m_Relations, appended when missing; -1 for null.

@@ -11,6 +11,11 @@ public:
     CObjDescription& operator=(const CObjDescription&) = default;
     virtual ~CObjDescription() = default;
 
+    // A line or region object's description is whole when Area/Length has
+    // Cnt + 1 entries and every per-element list Cnt, with Cnt at least 1.
+    bool IsWellFormed() const;
+    void ClearLists();
+
     int ID = 0;
     int Type = -1; // ObjectType
     int Cnt = 0;   // regions of a region object, kernels of a line object

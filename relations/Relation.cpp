@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "recognition/SketchObject.h"
+#include "relations/DescriptionTables.h"
 
 namespace {
 
@@ -170,27 +171,18 @@ int CSBinRelation::PutRelDescription(std::FILE* file) {
         ShowMessage("Error in PutRelDescription()\nFile Ptr == NULL");
         return 0;
     }
+    std::fputs(GetRelDescriptionRow().c_str(), file);
+    return 0;
+}
+
+std::string CSBinRelation::GetRelDescriptionRow() {
     if (!m_MetricDone) {
         GetPairType();
         GetTopologyB();
         GetMetric();
         GetDirections();
     }
-    const CRelDescription& d = *GetRelDescription();
-    const auto& m = d.MetricValues;
-    std::string row =
-        NumberText::Format("%6d %7d %3d %3d %7d %7d %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f "
-                           "%9.2f %7.4f %7.4f %7.4f "
-                           "%7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %9.2f %7.2f %7d %6d %6d %6d",
-                           d.Topo, d.SubTopo, d.ID0, d.ID1, d.DirPos0, d.DirPos1, m[0], m[1], m[2], m[3],
-                           m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15],
-                           m[16], m[17], m[18], m[19], m[20], d.Weight, d.TopoW, d.MetrW, d.DireW);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            row += NumberText::Format(" %6.3f %6.3f", d.DMA[i][j], d.DMB[i][j]);
-    row += "\n";
-    std::fputs(row.c_str(), file);
-    return 0;
+    return DescriptionTables::FormatRelationRow(*GetRelDescription());
 }
 
 void CSBinRelation::SwapObjects() {

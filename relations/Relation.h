@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <list>
+#include <string>
 
 #include "geometry/Region.h"
 #include "platform/Types.h"
@@ -126,6 +127,8 @@ public:
     // Writes the relation's row of the relation table, computing first what
     // is still missing. Answers 0.
     int PutRelDescription(std::FILE* file);
+    // That row as text, with its line end.
+    std::string GetRelDescriptionRow();
 
     // The relation then reads from B to A. Only a region pair has its
     // topology turned; the positions, the pair type, the boundary lengths and

@@ -13,7 +13,7 @@
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace {
@@ -156,7 +156,7 @@ protected:
         sketch.Finish();
         views.captions.clear();
     }
-    SketchSynth sketch{doc, 9};
+    SketchPen sketch{doc, 9};
 };
 
 TEST_F(ViewSwitchTest, CyclesThePresentationsForwardAndWithShiftBackwards) {
@@ -659,7 +659,7 @@ TEST_F(EditingCommandsTest, UngroupSplitsSelectedStrokesOffTheCurrentObject) {
 }
 
 TEST_F(EditingCommandsTest, GroupInTheFormalViewMakesARelationOfTheGathered) {
-    SketchSynth sketch(doc, 4);
+    SketchPen sketch(doc, 4);
     CSObject* a = sketch.Rect({1000, -1000}, {2000, -2000});
     sketch.synth.PauseBetweenObjects();
     CSObject* b = sketch.Rect({3000, -1000}, {4000, -2000});

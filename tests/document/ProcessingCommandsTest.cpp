@@ -17,7 +17,7 @@
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
     ScopedMessageCapture messages;
     CPendrixDoc doc;
     FakeViews views;
-    SketchSynth sketch{doc};
+    SketchPen sketch{doc};
 };
 
 TEST_F(ProcessingCommandsTest, UpdateObjectsThenRelationsOnTwentyObjects) {
@@ -307,7 +307,7 @@ TEST_F(ProcessingCommandsTest, TheLineRegionSwitch) {
 TEST_F(ProcessingCommandsTest, BadSketches) {
     struct Case {
         const char* name;
-        std::function<void(CPendrixDoc&, SketchSynth&)> draw;
+        std::function<void(CPendrixDoc&, SketchPen&)> draw;
         std::vector<std::string> messages;
         int relations;
         bool updateObjects = true;
@@ -316,35 +316,35 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
     const std::string noSegments = "Error in CSObject::GetConvexHull()\n No Segments";
     const std::string noArea = "Error in: CSegment::GetArea()!\nPointList is empty";
     const std::vector<Case> cases = {
-        {"empty sketch", [](CPendrixDoc&, SketchSynth&) {}, {}, 0},
+        {"empty sketch", [](CPendrixDoc&, SketchPen&) {}, {}, 0},
         {"one region",
-         [](CPendrixDoc&, SketchSynth& s) {
+         [](CPendrixDoc&, SketchPen& s) {
              s.Rect({1000, -1000}, {1500, -1500});
          },
          {},
          0},
         {"one straight line: a hull of two points",
-         [](CPendrixDoc&, SketchSynth& s) {
+         [](CPendrixDoc&, SketchPen& s) {
              s.Line({{1000, -1000}, {2000, -1000}});
          },
          {noHull},
          0},
         {"two lines on one line: a hull without area",
-         [](CPendrixDoc&, SketchSynth& s) {
+         [](CPendrixDoc&, SketchPen& s) {
              s.Line({{1000, -1000}, {2000, -1000}});
              s.Line({{3000, -1000}, {4000, -1000}});
          },
          {noHull},
          1},
         {"only text",
-         [](CPendrixDoc&, SketchSynth& s) {
+         [](CPendrixDoc&, SketchPen& s) {
              s.Text({1000, -1000}, 4);
              s.Text({1000, -3000}, 3);
          },
          {},
          0},
         {"objects without elements",
-         [](CPendrixDoc& d, SketchSynth& s) {
+         [](CPendrixDoc& d, SketchPen& s) {
              s.Rect({1000, -1000}, {1500, -1500});
              s.Rect({3000, -1000}, {3500, -1500});
              s.Finish();
@@ -361,14 +361,14 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
          1,
          false},
         {"a line that crosses itself",
-         [](CPendrixDoc&, SketchSynth& s) {
+         [](CPendrixDoc&, SketchPen& s) {
              s.Line({{1000, -1000}, {2000, -1600}, {2000, -1000}, {1000, -1600}});
              s.Rect({3000, -1000}, {3500, -1500});
          },
          {},
          1},
         {"the same rectangle twice",
-         [](CPendrixDoc&, SketchSynth& s) {
+         [](CPendrixDoc&, SketchPen& s) {
              s.Rect({1000, -1000}, {1500, -1500});
              s.Rect({1000, -1000}, {1500, -1500}, true);
              s.Rect({3000, -1000}, {3500, -1500});

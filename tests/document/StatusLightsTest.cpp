@@ -15,7 +15,7 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
     ScopedMessageCapture messages;
     CPendrixDoc doc;
     FakeViews views;
-    SketchSynth sketch{doc};
+    SketchPen sketch{doc};
 };
 
 TEST_F(StatusLightsTest, TheApplicationTakesValuesOneToFive) {

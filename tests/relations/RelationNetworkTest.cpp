@@ -18,7 +18,7 @@
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
     ScopedMessageCapture messages;
     CPendrixDoc doc;
     FakeViews views;
-    SketchSynth sketch{doc};
+    SketchPen sketch{doc};
 };
 
 TEST_F(RelationNetworkTest, RegionsSideBySideAreVoronoiNeighbours) {
@@ -104,7 +104,7 @@ TEST_F(RelationNetworkTest, ALineWhoseKernelsCrossIsNotItsOwnNeighbour) {
 
 // A row of objects for the list tests: nine objects on a 3 x 3 grid, the
 // middle ones wide enough to be close to all around them.
-void DrawGrid(SketchSynth& sketch) {
+void DrawGrid(SketchPen& sketch) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const int x = 800 + 1500 * col;

@@ -1,4 +1,4 @@
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +23,11 @@ std::vector<CPoint> Shifted(std::vector<CPoint> points, CSize d) {
 
 } // namespace
 
-SketchSynth::SketchSynth(CPendrixDoc& doc, uint32_t seed) : synth(seed), m_Doc(doc) {
+SketchPen::SketchPen(CPendrixDoc& doc, uint32_t seed) : synth(seed), m_Doc(doc) {
     synth.jitter = 0;
 }
 
-void SketchSynth::FinishStroke(const CStroke& stroke) {
+void SketchPen::FinishStroke(const CStroke& stroke) {
     // The object drawn before is assessed when this stroke begins another;
     // that is when handwriting is recognised.
     CPendrixApp& app = GetPendrixApp();
@@ -37,8 +37,8 @@ void SketchSynth::FinishStroke(const CStroke& stroke) {
     app.AutoDetectText = detect;
 }
 
-CSObject* SketchSynth::Draw(const std::function<std::vector<CStroke>(StrokeSynth&, CSize)>& strokes,
-                            CSize apart) {
+CSObject* SketchPen::Draw(const std::function<std::vector<CStroke>(StrokeSynth&, CSize)>& strokes,
+                          CSize apart) {
     const std::vector<CStroke> drawn = strokes(synth, apart);
     CSObject* object = nullptr;
     bool first = true;
@@ -59,23 +59,23 @@ CSObject* SketchSynth::Draw(const std::function<std::vector<CStroke>(StrokeSynth
     return object;
 }
 
-CSObject* SketchSynth::Rect(CPoint tl, CPoint br, bool apart) {
+CSObject* SketchPen::Rect(CPoint tl, CPoint br, bool apart) {
     return Draw([=](StrokeSynth& s, CSize d) { return std::vector<CStroke>{s.Rectangle(tl + d, br + d)}; },
                 apart ? ApartShift(tl) : CSize(0, 0));
 }
 
-CSObject* SketchSynth::Circle(CPoint centre, int radius, bool apart) {
+CSObject* SketchPen::Circle(CPoint centre, int radius, bool apart) {
     return Draw([=](StrokeSynth& s, CSize d) { return std::vector<CStroke>{s.Circle(centre + d, radius)}; },
                 apart ? ApartShift(centre) : CSize(0, 0));
 }
 
-CSObject* SketchSynth::Line(const std::vector<CPoint>& vertices, bool apart) {
+CSObject* SketchPen::Line(const std::vector<CPoint>& vertices, bool apart) {
     return Draw(
         [=](StrokeSynth& s, CSize d) { return std::vector<CStroke>{s.Polyline(Shifted(vertices, d))}; },
         apart ? ApartShift(vertices.front()) : CSize(0, 0));
 }
 
-CSObject* SketchSynth::Road(CPoint from, CPoint to, int width) {
+CSObject* SketchPen::Road(CPoint from, CPoint to, int width) {
     return Draw([=](StrokeSynth& s, CSize d) {
         // The second stroke runs beside the first, offset across the road.
         const double dx = to.x - from.x;
@@ -91,7 +91,7 @@ CSObject* SketchSynth::Road(CPoint from, CPoint to, int width) {
     });
 }
 
-CSObject* SketchSynth::Text(CPoint at, int letters) {
+CSObject* SketchPen::Text(CPoint at, int letters) {
     CSObject* text = Draw([=](StrokeSynth& s, CSize d) {
         std::vector<CStroke> out;
         for (int k = 0; k < letters; ++k) {
@@ -104,7 +104,7 @@ CSObject* SketchSynth::Text(CPoint at, int letters) {
     return text;
 }
 
-void SketchSynth::Finish() {
+void SketchPen::Finish() {
     CSObject* last = m_Doc.m_pCurrentObject;
     if (!last || !last->m_NeedsAssessment) return;
     CPendrixApp& app = GetPendrixApp();
@@ -116,7 +116,7 @@ void SketchSynth::Finish() {
     m_DetectNext = false;
 }
 
-void DrawMixedSketch(SketchSynth& sketch, int count, uint32_t seed) {
+void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed) {
     std::mt19937 random(seed);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * 0.8))));

@@ -1,0 +1,130 @@
+// Process Relations on pen-drawn sketches of 25 to 200 objects (regions,
+// lines, roads, text; some overlapping, crossing or nested): from the
+// analysed objects to the active list with every relation's topology,
+// metric and directions computed. Each round starts from a freshly drawn
+// and analysed sketch, so nothing of an earlier round is cached.
+//
+// BM_ProcessRelations times the whole pipeline; BM_ProcessRelationsStages
+// runs the same steps one by one and reports the milliseconds of each as
+// counters, which says where the time goes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "support/SketchPen.h"
+
+namespace {
+
+// Messages of the run are dropped, not printed.
+class QuietMessages : public IMessageHandler {
+public:
+    QuietMessages() : m_Previous(SetMessageHandler(this)) {}
+    ~QuietMessages() override { SetMessageHandler(m_Previous); }
+    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
+
+private:
+    IMessageHandler* m_Previous;
+};
+
+std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
+    CPendrixApp& app = GetPendrixApp();
+    app.m_SaveOnExit = 0;
+    app.m_IniPath = "/nonexistent/pendrix.ini";
+    // The clock seeds the clipping's retries: fixed, every round is alike.
+    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+    auto doc = std::make_unique<CPendrixDoc>();
+    SketchPen sketch(*doc, 17);
+    sketch.synth.jitter = 1;
+    DrawMixedSketch(sketch, objects, 5);
+    doc->OnUpdateAllObjects();
+    return doc;
+}
+
+double Since(std::chrono::steady_clock::time_point& t) {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+    t = now;
+    return ms;
+}
+
+void BM_ProcessRelations(benchmark::State& state) {
+    QuietMessages quiet;
+    size_t relations = 0, active = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        doc->ProcessRelations();
+        state.PauseTiming();
+        relations = doc->m_RelationList.size();
+        active = doc->GetRelationList(ListActive)->size();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["relations"] = static_cast<double>(relations);
+    state.counters["active"] = static_cast<double>(active);
+}
+BENCHMARK(BM_ProcessRelations)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_ProcessRelationsStages(benchmark::State& state) {
+    QuietMessages quiet;
+    enum { Pairs, Intersections, Voronoi, Close, Temporal, Active, Topology, Metric, Direction, Stages };
+    const char* const names[Stages] = {"pairs",  "crossings", "voronoi", "close",    "temporal",
+                                       "active", "topology",  "metric",  "direction"};
+    double total[Stages] = {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        auto t = std::chrono::steady_clock::now();
+        // The steps of ProcessRelations, in its order.
+        doc->NumberObjects();
+        doc->ClearRelations();
+        doc->CollectObjectPairs();
+        total[Pairs] += Since(t);
+        doc->InsertAllIntersections();
+        total[Intersections] += Since(t);
+        for (RelationList& list : doc->m_RelationLists)
+            list.clear();
+        GetVoronoiNeighbors(doc.get());
+        total[Voronoi] += Since(t);
+        doc->FilterCloseRelations();
+        total[Close] += Since(t);
+        doc->BuildTemporalList();
+        total[Temporal] += Since(t);
+        doc->BuildActiveRelationList();
+        total[Active] += Since(t);
+        doc->ComputeAllTopologies();
+        total[Topology] += Since(t);
+        doc->ComputeAllMetrics();
+        total[Metric] += Since(t);
+        doc->ComputeAllDirections();
+        doc->UpdateAllCompleteness();
+        total[Direction] += Since(t);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    for (int k = 0; k < Stages; ++k)
+        state.counters[names[k]] = total[k] / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ProcessRelationsStages)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace

@@ -1,0 +1,544 @@
+// Saving and opening the sketch as a dump file.
+#include "document/DumpFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "geometry/TextHelpers.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/NumberText.h"
+#include "platform/TextScan.h"
+#include "recognition/TextDetection.h"
+#include "relations/DescriptionTables.h"
+
+namespace {
+
+constexpr const char* NotOpenedMessage = "The file could not be opened!\nPlease try again.";
+constexpr const char* ColumnHeader = "    X      Y  PenSize   Time    Flag";
+constexpr Color ReadStrokeColor = 0xF28769;
+
+std::string Rule60() {
+    return std::string(60, '=') + "\n";
+}
+
+// Texts of the user's (annotation, names) are written on one line: a line
+// break inside one would end it early and break the file's layout.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+bool Write(std::FILE* f, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+}
+
+std::string FileNamePart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Strokes with fewer than two points are left out of the file: the reader
+// cannot rebuild a stroke from them.
+bool IsWritable(const CStroke& s) {
+    return s.m_PointList.size() >= 2;
+}
+
+} // namespace
+
+// ---- writing ----
+
+int CPendrixDoc::PutFileHeader(std::FILE* stream, const std::string& name) {
+    if (!stream) {
+        ShowMessage("Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!");
+        return 0;
+    }
+    AssessObjects();
+    const std::string& annotation = m_SketchLevelObject.m_Annotation;
+    std::string s = Rule60();
+    s += "=== Dump File: ";
+    s += OneLine(name);
+    s += "\n";
+    s += Rule60();
+    s += NumberText::Format("=== %3d Regions %3d Lines %3d Points %3d Text Objects ======\n", m_RegionCount,
+                            m_LineCount, m_PointCount, m_TextCount);
+    s += Rule60();
+    s += "=== ";
+    s += annotation.empty() ? NoAnnotationText : OneLine(annotation);
+    s += "\n";
+    s += Rule60();
+    s += "\n";
+    s += ColumnHeader;
+    s += "\n";
+    return Write(stream, s) ? 1 : 0;
+}
+
+int CPendrixDoc::PutObject(CSObject* object, std::FILE* stream) {
+    if (!object || !stream) {
+        ShowMessage(
+            "Error in CPendrixDoc::PutObject()\nThere is no Object that can be stored\nor the file ptr is "
+            "NULL!");
+        return 0;
+    }
+    int strokes = 0;
+    for (const StrokePtr& s : object->m_StrokeList)
+        if (IsWritable(*s)) ++strokes;
+    if (strokes == 0) return 0;
+    std::fseek(stream, 0, SEEK_END);
+    const unsigned id = ++m_DumpObjectIdentity;
+    std::string b = Rule60();
+    b += NumberText::Format("Object ptr: %8x === %4i ==============================\n", id, strokes);
+    b += Rule60();
+    for (const StrokePtr& s : object->m_StrokeList) {
+        if (!IsWritable(*s)) continue;
+        const unsigned sid = ++m_DumpStrokeIdentity;
+        b += NumberText::Format("Stroke ptr: %8x === %4i ==============================\n", sid,
+                                static_cast<int>(s->m_PointList.size()));
+        for (const PPoint& p : s->m_PointList)
+            b += NumberText::Format("%6i %6i %3i %10.3f %6i\n", p.X, p.Y, p.PenSize, p.Time.GetSeconds(),
+                                    p.Flag);
+        b += NumberText::Format("Stroke end: %8x =======================================\n", sid);
+    }
+    b += NumberText::Format("Object end: %8x =======================================\n", id);
+    b += Rule60();
+    b += "\n";
+    if (!Write(stream, b)) return 0;
+    std::fflush(stream);
+    return 1;
+}
+
+int CPendrixDoc::PutAttachments(std::FILE* stream) {
+    if (!stream || m_Attachments.empty()) return 0;
+    // The placement comes from the background image once it is loaded; the
+    // file keeps what the document holds.
+    int count = 0;
+    std::string names;
+    for (const std::string& a : m_Attachments) {
+        ++count;
+        if (!a.empty()) names += OneLine(a) + "\n";
+    }
+    const auto& p = m_ImagePlacement;
+    const std::string titleEnd = std::string(" ") + std::string(33, '=');
+    std::string s = "\n";
+    s += Rule60();
+    s += NumberText::Format("%s%5d%s\n", "= Sketch Attachments ", count, titleEnd.c_str());
+    s += Rule60();
+    s += "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n";
+    s += NumberText::Format("=%9d%9d%9d%9d%9d%9d\n", p[2], p[3], p[0], p[1], p[4], std::abs(p[5]));
+    s += Rule60();
+    s += names;
+    return Write(stream, s) ? 1 : 0;
+}
+
+int CPendrixDoc::OnPutAllObjects(std::FILE* stream) {
+    if (!stream || m_ObjectList.empty()) {
+        ShowMessage("Error in OnPutAllObjects()!\nNo Objects of file ptr == NULL");
+        return 0;
+    }
+    // The rows are made first: the title promises exactly the rows that
+    // follow, and an object whose description is not whole has none.
+    std::string rows;
+    int count = 0;
+    for (const auto& o : m_ObjectList) {
+        if (o->m_Type != ObjRegion && o->m_Type != ObjLine) continue;
+        count += o->AppendObjDescription(rows);
+        if (m_pViews) m_pViews->StepProgressBar();
+    }
+    const bool ok = Write(stream, DescriptionTables::ObjectTableHead(count) + rows + "\n");
+    std::fflush(stream);
+    return ok ? count : 0;
+}
+
+int CPendrixDoc::PutAllRelDescriptions(std::FILE* stream) {
+    if (!stream) {
+        ShowMessage("Error in PutAllRelDescriptions()!\nFile ptr == NULL");
+        return 0;
+    }
+    if (m_RelationList.empty()) return 0;
+    auto related = [](const CSObject* o) { return o->m_Type == ObjLine || o->m_Type == ObjRegion; };
+    std::string rows;
+    int count = 0;
+    bool broken = false;
+    for (auto p = m_ObjectList.begin(); p != m_ObjectList.end() && !broken; ++p) {
+        if (m_pViews) m_pViews->StepProgressBar();
+        if (!related(p->get())) continue;
+        for (auto q = std::next(p); q != m_ObjectList.end(); ++q) {
+            if (!related(q->get())) continue;
+            CSBinRelation* relation = (*p)->FindRelation(q->get());
+            if (!relation) {
+                ShowMessage("Relation Ptr == NULL! (OnPutAllRelations)");
+                broken = true;
+                break;
+            }
+            rows += relation->GetRelDescriptionRow();
+            ++count;
+        }
+    }
+    const bool ok = Write(stream, DescriptionTables::RelationTableHead(count) + rows);
+    std::fflush(stream);
+    return ok ? count : 0;
+}
+
+int CPendrixDoc::AssessObjects() {
+    m_RegionCount = m_LineCount = m_PointCount = m_TextCount = 0;
+    if (m_ObjectList.empty()) return 0;
+    if (!m_ObjectsProcessed) {
+        FinishPendingAction();
+        OnUpdateAllObjects();
+    }
+    for (const auto& o : m_ObjectList) {
+        switch (o->m_Type) {
+        case ObjRegion:
+            ++m_RegionCount;
+            break;
+        case ObjLine:
+            ++m_LineCount;
+            break;
+        case ObjPoint:
+            ++m_PointCount;
+            break;
+        case ObjText:
+            ++m_TextCount;
+            break;
+        default:
+            break;
+        }
+    }
+    return GetObjectCount();
+}
+
+bool CPendrixDoc::ReadyForSave() {
+    const int n = GetObjectCount() - m_TextCount;
+    const int a = CountProcessedObjects();
+    const int objectsLight = n <= 0 ? LightGrey : a == n ? LightGreen : a > 0 ? LightYellow : LightRed;
+    int relationsLight = LightGrey;
+    if (n >= 2) relationsLight = m_RelationList.empty() ? LightRed : a == n ? LightGreen : LightYellow;
+    if (objectsLight != LightGreen) OnUpdateAllObjects();
+    if (relationsLight != LightGreen) OnUpdateAllRelations();
+    return true;
+}
+
+int CPendrixDoc::WriteDumpFile(std::FILE* stream, const std::string& name) {
+    ReadyForSave();
+    m_DumpObjectIdentity = 0;
+    m_DumpStrokeIdentity = 0;
+    if (!PutFileHeader(stream, name)) return 0;
+    for (const auto& o : m_ObjectList)
+        if (o->m_Type != ObjText) PutObject(o.get(), stream);
+    OnPutAllObjects(stream);
+    PutAllRelDescriptions(stream);
+    PutAttachments(stream);
+    std::fflush(stream);
+    return std::ferror(stream) ? 0 : 1;
+}
+
+int CPendrixDoc::SaveDumpFile(std::FILE* stream) {
+    if (m_ObjectList.empty()) return 0;
+    CPendrixApp& app = GetPendrixApp();
+    if (stream) {
+        app.m_DumpFile.Borrow(stream);
+        const int ok = WriteDumpFile(stream, FileNamePart(GetDumpFilePath()));
+        if (ok) m_Saved = 1;
+        return ok;
+    }
+    IDocumentViews* views = GetActiveView();
+    if (!Files::FileExists(GetDumpFilePath())) m_DumpPath.clear();
+    for (;;) {
+        std::string path;
+        if (!views || !views->AskDumpFilePath(true, m_DumpPath, path)) return 0;
+        std::string error;
+        if (SaveDumpFileAs(path, &error)) return 1;
+        if (error.empty()) return 0;
+        // Only a file that could not be made is asked for again; a write
+        // that failed part way has said why.
+        if (error != NotOpenedMessage) return 0;
+    }
+}
+
+bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& message, bool show) {
+        if (error) *error = message;
+        if (show) ShowMessage(message);
+        return false;
+    };
+    if (m_ObjectList.empty()) return fail("", false);
+    if (path.empty()) return fail(NotOpenedMessage, true);
+    // A link is followed: the file it names is the one replaced.
+    std::string target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) target = resolved.string();
+    }
+    if (std::filesystem::is_directory(target, ec)) return fail(NotOpenedMessage, true);
+    // The new file is made beside the old one, under a name no listing of
+    // dump files takes, and renamed over it only when it is complete.
+    std::string temp = target + ".saving-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return fail(NotOpenedMessage, true);
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);
+    else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    std::FILE* f = fdopen(fd, "w+");
+    if (!f) {
+        close(fd);
+        std::remove(temp.c_str());
+        return fail(NotOpenedMessage, true);
+    }
+    CPendrixApp& app = GetPendrixApp();
+    // The stream is this save's own: a stream another command left in the
+    // shared member is closed, not overwritten.
+    app.m_DumpFile.Close();
+    const std::string previousPath = m_DumpPath;
+    m_DumpPath = path;
+    bool ok = WriteDumpFile(f, FileNamePart(path)) == 1;
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        const int code = errno;
+        std::remove(temp.c_str());
+        m_DumpPath = previousPath;
+        return fail("Error in CPendrixDoc::SaveDumpFile()\nThe file could not be written:\n" + path + "\n" +
+                        std::strerror(code),
+                    true);
+    }
+    m_Saved = 1;
+    SetModifiedFlag(false);
+    if (error) error->clear();
+    return true;
+}
+
+void CPendrixDoc::OnFileSaveAs() {
+    SaveDumpFile(nullptr);
+}
+
+// ---- reading ----
+
+CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int number) {
+    std::unique_ptr<CSObject> object = NewCurrentObject();
+    for (const DumpStroke& s : block.Strokes) {
+        StrokePtr stroke;
+        const DumpPoint* first = nullptr;
+        std::vector<int> flags;
+        for (const DumpPoint& p : s.Points) {
+            const CTimeStamp time(p.Seconds);
+            if (m_LatestTime.GetSeconds() < time.GetSeconds()) m_LatestTime = time;
+            if (p.Flag & PF_REMOVE) continue;
+            flags.push_back(p.Flag);
+            if (!first) {
+                first = &p;
+            } else if (!stroke) {
+                stroke = NewStroke(CPoint(first->X, first->Y), CPoint(p.X, p.Y), CTimeStamp(first->Seconds),
+                                   time, ReadStrokeColor, first->PenSize, object.get());
+            } else {
+                stroke->AddPoint(CPoint(p.X, p.Y), p.PenSize, time);
+            }
+        }
+        // Fewer than two points left once the inserted ones are skipped: no
+        // stroke to make.
+        if (!stroke) continue;
+        // The points keep the flags they were saved with.
+        auto flag = flags.begin();
+        for (PPoint& q : stroke->m_PointList)
+            q.Flag = *flag++;
+        stroke->UpdateRect();
+        object->AddElement(stroke);
+    }
+    if (object->GetStrokeCount() == 0) {
+        // Nothing of the block could be drawn: the object is not kept.
+        m_pCurrentObject = nullptr;
+        return nullptr;
+    }
+    object->UpdateGeometry();
+    if (target == 2) {
+        object->m_ID = number;
+        object->m_ObjectNumber = number;
+        m_DBObjectList.push_back(std::move(object));
+        return m_DBObjectList.back().get();
+    }
+    CSObject* raw = object.get();
+    if (GetPendrixApp().AutoDetectText) TextDetection(this, GetActiveView(), raw);
+    if (raw->m_Type == ObjText)
+        AssociateText(raw);
+    else
+        RemoveObjectAffiliates(raw, 0);
+    return AddObject(std::move(object));
+}
+
+int CPendrixDoc::ReadDumpFile(std::FILE* stream, int target) {
+    return ReadDump(stream, target, nullptr);
+}
+
+int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
+    CPendrixApp& app = GetPendrixApp();
+    // Every way out closes the stream read, and the shared member never
+    // keeps a stream that is closed.
+    auto closeStream = [&app](std::FILE* f) {
+        if (!f) return;
+        if (f == app.m_DumpFile.Get()) app.m_DumpFile.Release();
+        std::fclose(f);
+    };
+    if (target != 1 && target != 2) {
+        closeStream(stream);
+        return 0;
+    }
+    IDocumentViews* views = GetActiveView();
+    if (!views || (target == 1 && IsFormalViewActive()) || (target == 2 && !stream)) {
+        closeStream(stream);
+        return 0;
+    }
+    CSObject* const currentBefore = m_pCurrentObject;
+    std::FILE* f = stream;
+    std::string chosen;
+    if (target == 1 && !f) f = app.m_DumpFile.Get();
+    if (target == 1 && !f) {
+        if (!Files::FileExists(GetDumpFilePath())) m_DumpPath.clear();
+        for (;;) {
+            if (!views->AskDumpFilePath(false, m_DumpPath, chosen)) return 0;
+            f = std::fopen(chosen.c_str(), "r+");
+            if (f) break;
+            ShowMessage(NotOpenedMessage);
+        }
+    }
+    DumpFileContents contents;
+    std::string error;
+    const int parsed = DumpFile::Parse(f, contents, error);
+    closeStream(f);
+    if (!parsed) {
+        if (failure) *failure = error;
+        ShowMessage(error);
+        return 0;
+    }
+    if (!chosen.empty()) m_DumpPath = chosen;
+
+    if (target == 1) {
+        SketchChanged();
+        m_Saved = 1;
+        if (!contents.Annotation.empty()) m_SketchLevelObject.SetAnnotation(contents.Annotation);
+    }
+    const size_t before = target == 1 ? m_ObjectList.size() : m_DBObjectList.size();
+    int number = 0;
+    for (const DumpObject& block : contents.Objects)
+        if (AddDumpObject(block, target, number)) ++number;
+
+    if (target == 1) {
+        views->ShowStrokesAndText();
+        ResetRepresentation();
+        views->InvalidateAll(true);
+        views->UpdateNow();
+        ShowAnnotation();
+        m_Attachments.clear();
+        m_DBAttachments.clear();
+        for (const std::string& a : contents.Attachments)
+            m_Attachments.push_back(a);
+        if (contents.HasAttachments) {
+            const auto& p = contents.Placement;
+            m_ImagePlacement = {p[2], p[3], p[0], p[1], p[4], p[5]};
+        }
+    } else {
+        m_DBAttachments.clear();
+        for (const std::string& a : contents.Attachments)
+            m_DBAttachments.push_back(a);
+        if (contents.HasAttachments) {
+            const auto& p = contents.Placement;
+            m_RecordImagePlacement = {p[2], p[3], p[0], p[1], p[4], p[5]};
+        }
+    }
+    // The background: a first attachment of an image type is shown when
+    // the setting asks for it; without one the setting goes off.
+    const std::list<std::string>& attachments = target == 1 ? m_Attachments : m_DBAttachments;
+    bool background = false;
+    if (!attachments.empty() && app.SK_ShowAttachmentChk) {
+        std::string first = attachments.front();
+        int type = 0;
+        background = GetFileType(first, type) == 1;
+    }
+    if (!background) app.SK_ShowAttachmentChk = 0;
+    if (target == 1) {
+        app.m_AttachmentFlag = m_Attachments.empty() ? 0 : 1;
+        RefreshStatusLights();
+    } else {
+        m_pCurrentObject = currentBefore;
+    }
+    const size_t after = target == 1 ? m_ObjectList.size() : m_DBObjectList.size();
+    return after >= before ? 1 : 0;
+}
+
+bool CPendrixDoc::OpenDumpFile(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        ShowMessage(message);
+        return false;
+    };
+    if (!GetActiveView())
+        return fail("Error in: CPendrixDoc::ReadDumpFile()\nThere is no view to show the sketch");
+    if (IsFormalViewActive())
+        return fail("Error in: CPendrixDoc::ReadDumpFile()\nThe sketch cannot be read into the Formal View");
+    std::FILE* f = std::fopen(path.c_str(), "r+");
+    if (!f) return fail(NotOpenedMessage);
+    if (!ReadDump(f, 1, error)) return false;
+    m_DumpPath = path;
+    if (error) error->clear();
+    return true;
+}
+
+void CPendrixDoc::OnOpenDumpFile() {
+    ReadDumpFile(nullptr, 1);
+}
+
+void CPendrixDoc::OnGetObject() {
+    if (IsFormalViewActive()) return;
+    IDocumentViews* views = GetActiveView();
+    SketchChanged();
+    CPendrixApp& app = GetPendrixApp();
+    if (!app.m_DumpFile.IsOpen()) {
+        if (!views) return;
+        if (!Files::FileExists(GetDumpFilePath())) m_DumpPath.clear();
+        std::string chosen;
+        std::FILE* f = nullptr;
+        for (;;) {
+            if (!views->AskDumpFilePath(false, m_DumpPath, chosen)) return;
+            f = std::fopen(chosen.c_str(), "r+");
+            if (f) break;
+            ShowMessage(NotOpenedMessage);
+        }
+        app.m_DumpFile.Own(f);
+        m_DumpPath = chosen;
+    }
+    CLineReader reader(app.m_DumpFile.Get());
+    DumpObject block;
+    std::string error;
+    if (DumpFile::ParseNextObject(reader, block, error)) {
+        AddDumpObject(block, 1, 0);
+        if (views) {
+            views->ShowStrokesAndText();
+            ResetRepresentation();
+            views->InvalidateAll(true);
+            views->UpdateNow();
+        }
+        RefreshStatusLights();
+        return;
+    }
+    if (!error.empty()) {
+        // A broken block: its object is not made; the stream stays open
+        // for the next command, which goes on after the broken lines.
+        ShowMessage(error);
+        return;
+    }
+    app.m_DumpFile.Close();
+    ShowMessage("Finished reading the Dump File!");
+}

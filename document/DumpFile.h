@@ -1,0 +1,114 @@
+// The dump file, the program's sketch file (also the database's record
+// file): its reader, which takes a whole file into memory before anything
+// of the document changes, and the shared dump stream.
+//
+// Layout (text, lines ended by LF; files written on Windows end them with
+// CR LF and read the same):
+//   header        eight lines: "=== Dump File: name", the object counts, the
+//                 sketch annotation ("No Annotation" when it is empty) and
+//                 the column header;
+//   object blocks one per non-text object: "Object ptr: " with the stroke
+//                 count in characters 25 to 28, then per stroke "Stroke ptr: "
+//                 with its point count and one line "X Y PenSize Time Flag" per
+//                 point;
+//   the object and relation description tables (DescriptionTables.h);
+//   attachments   "= Sketch Attachments " with their count, the background
+//                 placement and one file name a line.
+//
+// The writers are CPendrixDoc operations (DumpFile.cpp).
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CLineReader;
+
+struct DumpPoint {
+    int X = 0;
+    int Y = 0;
+    int PenSize = 0;
+    double Seconds = 0.0;
+    int Flag = 0;
+};
+
+struct DumpStroke {
+    std::vector<DumpPoint> Points;
+};
+
+struct DumpObject {
+    std::vector<DumpStroke> Strokes;
+};
+
+struct DumpFileContents {
+    int Regions = 0;
+    int Lines = 0;
+    int Points = 0;
+    int Texts = 0;
+    // Empty for "No Annotation" and for headers without an annotation line.
+    std::string Annotation;
+    std::vector<DumpObject> Objects;
+    // As the attachments section gives it: width and height in pixels,
+    // origin x and y, width and height in logical units.
+    std::array<int, 6> Placement{};
+    bool HasAttachments = false;
+    std::vector<std::string> Attachments;
+};
+
+namespace DumpFile {
+
+// The messages of a file that cannot be taken in.
+extern const char* const OnePointStrokeMessage; // "Error in: OnGetObject()\n Line with one point detected!"
+
+// Reads the whole file from its beginning. 1 when it is a dump file that
+// can be taken in whole; otherwise 0 with error telling why (the Part's
+// text where it has one). Every count in the file is checked against the
+// lines that actually follow, so damaged or hostile files end the read,
+// never the program.
+int Parse(std::FILE* file, DumpFileContents& contents, std::string& error);
+
+// The header alone (counts and annotation); 0 when the file has no dump
+// header.
+int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& error);
+
+// From the current position: passes over lines up to the next "Object
+// ptr: " line and reads that block. 1 with a block, 0 at the end of the
+// file (error empty) or for a broken block (error set).
+int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error);
+
+// The attachments section, searched from the current position; without one
+// the list is empty (answer 1). 0 for a damaged section.
+int ParseAttachments(CLineReader& reader, DumpFileContents& contents, std::string& error);
+
+} // namespace DumpFile
+
+// The dump stream that Save As, Get Object and Open share (the
+// application's m_DumpFile). It is either empty or an open stream, and
+// every way of letting go of the stream empties it, so a stream that has
+// been closed is never used again through it.
+class CDumpStream {
+public:
+    CDumpStream() = default;
+    // The stream is not a setting: a copy of the application starts without
+    // one, and assigning settings leaves the stream where it is.
+    CDumpStream(const CDumpStream&) {}
+    CDumpStream& operator=(const CDumpStream&) { return *this; }
+    ~CDumpStream() { Close(); }
+
+    std::FILE* Get() const { return m_File; }
+    bool IsOpen() const { return m_File != nullptr; }
+    // A stream this holder closes when it is done with it.
+    void Own(std::FILE* file);
+    // A caller's stream: kept, never closed here (the caller closes it and
+    // then clears the holder).
+    void Borrow(std::FILE* file);
+    // Closes an owned stream; empties the holder in any case.
+    void Close();
+    // Empties the holder without closing; answers the stream.
+    std::FILE* Release();
+
+private:
+    std::FILE* m_File = nullptr;
+    bool m_Owned = false;
+};

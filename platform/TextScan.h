@@ -1,0 +1,62 @@
+// Reading the program's text files: whole lines of any length from a C
+// stream, and the numbers of a line taken one whitespace-separated word at a
+// time in the C locale.
+//
+// Files come from outside (other machines, older versions, damage), so
+// nothing read here is trusted: a line ending in CR LF reads as one ending
+// in LF, a word converts only when the whole of it is a number of the asked
+// type within its range, and non-finite values ("nan", "inf") never
+// convert.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class CLineReader {
+public:
+    // Not owned: the caller opens and closes the stream.
+    explicit CLineReader(std::FILE* file) : m_File(file) {}
+    ~CLineReader();
+    CLineReader(const CLineReader&) = delete;
+    CLineReader& operator=(const CLineReader&) = delete;
+
+    // The next line without its line end (LF, CR LF); false at the end of
+    // the stream. A last line without a line end is still a line.
+    bool ReadLine(std::string& line);
+    // Number of lines read so far (the line just read has this number).
+    long LineNumber() const { return m_LineNumber; }
+
+private:
+    std::FILE* m_File;
+    long m_LineNumber = 0;
+    char* m_Buffer = nullptr; // getline's, grown as needed
+    size_t m_Capacity = 0;
+};
+
+class CWordScanner {
+public:
+    explicit CWordScanner(std::string_view text) : m_Text(text) {}
+
+    // Each takes the next word; false (and the value untouched) when there
+    // is none or it is not such a number. A failed word is consumed all the
+    // same, so a scan never stalls.
+    bool NextInt(int& value);
+    bool NextInt64(int64_t& value);
+    bool NextDouble(double& value);
+    // True when only blanks are left.
+    bool AtEnd();
+
+private:
+    std::string_view NextWord();
+    std::string_view m_Text;
+    size_t m_Pos = 0;
+};
+
+namespace TextScan {
+// Whole-word conversions, as CWordScanner does them.
+bool ToInt64(std::string_view word, int64_t& value);
+bool ToInt(std::string_view word, int& value);
+bool ToDouble(std::string_view word, double& value);
+} // namespace TextScan

@@ -1,0 +1,725 @@
+// The dump file: a sketch saved, opened and saved again; the edge cases of
+// writing and reading; damaged and hostile files; safe saving; the shared
+// dump stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <locale.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "document/DumpFile.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Messages.h"
+#include "relations/DescriptionTables.h"
+#include "support/DocTestSupport.h"
+#include "support/SketchSynth.h"
+#include "support/StrokeSynth.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    std::string line;
+    while (std::getline(s, line))
+        out.push_back(line);
+    return out;
+}
+
+// Views that answer the file dialog from a list of paths (empty: Cancel).
+struct DialogViews : FakeViews {
+    std::vector<std::string> answers;
+    std::vector<std::string> asked; // the initial names shown
+    bool AskDumpFilePath(bool, const std::string& initialName, std::string& path) override {
+        asked.push_back(initialName);
+        if (answers.empty()) return false;
+        path = answers.front();
+        answers.erase(answers.begin());
+        return !path.empty();
+    }
+};
+
+// The strokes of a document as the file holds them: the points the
+// analysis inserted are not part of the drawing.
+struct PointRecord {
+    int x, y, pen, flag;
+    double seconds;
+    bool operator==(const PointRecord& o) const {
+        return x == o.x && y == o.y && pen == o.pen && flag == o.flag &&
+               std::fabs(seconds - o.seconds) < 5e-4;
+    }
+};
+using StrokeRecord = std::vector<PointRecord>;
+using ObjectRecord = std::vector<StrokeRecord>;
+
+std::vector<ObjectRecord> Drawing(const CPendrixDoc& doc) {
+    std::vector<ObjectRecord> out;
+    for (const auto& o : doc.m_ObjectList) {
+        if (o->m_Type == ObjText) continue;
+        ObjectRecord object;
+        for (const StrokePtr& s : o->m_StrokeList) {
+            StrokeRecord stroke;
+            for (const PPoint& p : s->m_PointList)
+                if (!(p.Flag & PF_REMOVE))
+                    stroke.push_back({p.X, p.Y, p.PenSize, p.Flag, p.Time.GetSeconds()});
+            object.push_back(stroke);
+        }
+        out.push_back(object);
+    }
+    return out;
+}
+
+// What Open must leave alone when it fails.
+struct DocSnapshot {
+    std::vector<ObjectRecord> drawing;
+    int objects;
+    std::string annotation;
+    std::list<std::string> attachments;
+    int saved;
+    int nextNumber;
+    bool operator==(const DocSnapshot&) const = default;
+};
+
+DocSnapshot Snapshot(const CPendrixDoc& doc) {
+    return {Drawing(doc),      doc.GetObjectCount(), doc.m_SketchLevelObject.m_Annotation,
+            doc.m_Attachments, doc.m_Saved,          doc.m_NextObjectNumber};
+}
+
+class DumpFileTest : public ::testing::Test {
+public:
+    DumpFileTest() : folder(CurrentTestFolderName("pendrix-dump-")) {
+        GetPendrixApp().AutoDetectText = 0;
+        doc.AttachViews(&views);
+    }
+    ~DumpFileTest() override {
+        doc.AttachViews(nullptr);
+        GetPendrixApp().m_DumpFile.Close();
+    }
+    fs::path Path(const std::string& name) const { return folder.Path() / name; }
+
+    ScopedAppFolder app;
+    ScopedMessageCapture messages;
+    TempFolder folder;
+    CPendrixDoc doc;
+    DialogViews views;
+};
+
+// Saves the document as folder/name/town.dmp and answers the file.
+std::string SaveIn(CPendrixDoc& d, const TempFolder& folder, const std::string& name) {
+    fs::create_directories(folder.Path() / name);
+    const fs::path p = folder.Path() / name / "town.dmp";
+    std::string error;
+    EXPECT_TRUE(d.SaveDumpFileAs(p.string(), &error)) << error;
+    return ReadAll(p);
+}
+
+TEST_F(DumpFileTest, ThirtyObjectsSavedOpenedAndSavedAgainGiveTheSameFile) {
+    StrokeSynth synth(5);
+    DrawSketch(doc, synth, 30);
+    doc.m_SketchLevelObject.SetAnnotation("Town centre: 100% sketched,  two %s and %d signs");
+    doc.m_Attachments.push_back(folder.Path().string() + "/plan of the town.txt");
+    doc.m_ImagePlacement = {10, -20, 640, 480, 6400, -4800};
+    const std::string first = SaveIn(doc, folder, "first");
+
+    CPendrixDoc reopened;
+    DialogViews otherViews;
+    reopened.AttachViews(&otherViews);
+    std::string error;
+    ASSERT_TRUE(reopened.OpenDumpFile((folder.Path() / "first/town.dmp").string(), &error)) << error;
+    EXPECT_EQ(Drawing(reopened), Drawing(doc));
+    EXPECT_EQ(reopened.m_SketchLevelObject.m_Annotation, doc.m_SketchLevelObject.m_Annotation);
+    EXPECT_EQ(reopened.m_Attachments, doc.m_Attachments);
+    EXPECT_EQ(reopened.m_ImagePlacement, (std::array<int, 6>{10, -20, 640, 480, 6400, 4800}));
+    const std::string second = SaveIn(reopened, folder, "second");
+    reopened.AttachViews(nullptr);
+
+    // Text objects have no block, so they do not come back: the header's
+    // text count is the one line that differs.
+    std::vector<std::string> a = Lines(first), b = Lines(second);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a[3], "===  14 Regions  12 Lines   0 Points   4 Text Objects ======");
+    EXPECT_EQ(b[3], "===  14 Regions  12 Lines   0 Points   0 Text Objects ======");
+    a[3] = b[3];
+    EXPECT_EQ(b, a);
+
+    // Without text in it, the sketch comes back the same file byte for byte.
+    CPendrixDoc third;
+    DialogViews thirdViews;
+    third.AttachViews(&thirdViews);
+    ASSERT_TRUE(third.OpenDumpFile((folder.Path() / "second/town.dmp").string(), &error)) << error;
+    EXPECT_EQ(SaveIn(third, folder, "third"), second);
+    third.AttachViews(nullptr);
+
+    // Every kind of object was drawn, and every line and region object has
+    // its row, every pair of them its relation row.
+    EXPECT_NE(first.find("=== Dump File: town.dmp\n"), std::string::npos);
+    EXPECT_NE(first.find("= Object Descriptions    26 ================================\n"),
+              std::string::npos);
+    EXPECT_NE(first.find("= Relation Descriptions   325 ==============================\n"),
+              std::string::npos);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+// ---- files written by hand ----
+
+struct HandPoint {
+    int x, y, pen;
+    double seconds;
+    int flag;
+};
+
+std::string Header(const std::string& annotation = "No Annotation") {
+    const std::string rule(60, '=');
+    return rule + "\n=== Dump File: hand.dmp\n" + rule +
+           "\n===   1 Regions   0 Lines   0 Points   0 Text Objects ======\n" + rule + "\n=== " + annotation +
+           "\n" + rule + "\n\n    X      Y  PenSize   Time    Flag\n";
+}
+
+std::string PointLine(const HandPoint& p) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%6i %6i %3i %10.3f %6i\n", p.x, p.y, p.pen, p.seconds, p.flag);
+    return line;
+}
+
+std::string Block(const std::vector<std::vector<HandPoint>>& strokes) {
+    const std::string rule(60, '=');
+    char line[128];
+    std::snprintf(line, sizeof line, "Object ptr: %8x === %4i ==============================\n", 1,
+                  static_cast<int>(strokes.size()));
+    std::string b = rule + "\n" + line + rule + "\n";
+    for (const auto& s : strokes) {
+        std::snprintf(line, sizeof line, "Stroke ptr: %8x === %4i ==============================\n", 2,
+                      static_cast<int>(s.size()));
+        b += line;
+        for (const HandPoint& p : s)
+            b += PointLine(p);
+        b += "Stroke end:        2 =======================================\n";
+    }
+    return b + "Object end:        1 =======================================\n" + rule + "\n\n";
+}
+
+const std::vector<HandPoint> Square = {{100, -100, 5, 1.0, 3},
+                                       {600, -100, 5, 1.5, 0},
+                                       {600, -600, 5, 2.0, 0},
+                                       {100, -600, 5, 2.5, 0},
+                                       {100, -100, 5, 3.0, 5}};
+
+// Draws a rectangle and a line into d, so that a failed Open has something
+// to leave alone.
+void DrawTwo(CPendrixDoc& d) {
+    StrokeSynth synth(3);
+    d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    synth.PauseBetweenObjects();
+    d.FinishStroke(synth.Line({3000, -3000}, {3800, -3200}));
+}
+
+TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
+    struct Case {
+        const char* name;
+        std::function<void(CPendrixDoc&, DumpFileTest&)> run;
+    };
+    const Case cases[] = {
+        {"two regions and a text object: two blocks, the text counted in the header",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             StrokeSynth synth(9);
+             d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+             synth.PauseBetweenObjects();
+             d.FinishStroke(synth.Circle({4000, -4000}, 300));
+             synth.PauseBetweenObjects();
+             d.m_DrawingMode = ModeWrite;
+             d.FinishStroke(synth.ZigZag({7000, -7000}, 4, 15, 80));
+             d.m_DrawingMode = ModeSketch;
+             ASSERT_TRUE(d.SaveDumpFileAs(t.Path("three.dmp").string()));
+             const std::string text = ReadAll(t.Path("three.dmp"));
+             const std::vector<std::string> lines = Lines(text);
+             EXPECT_EQ(lines[3], "===   2 Regions   0 Lines   0 Points   1 Text Objects ======");
+             size_t blocks = 0;
+             for (const std::string& l : lines)
+                 blocks += l.rfind("Object ptr: ", 0) == 0;
+             EXPECT_EQ(blocks, 2u);
+             EXPECT_NE(text.find("= Object Descriptions     2 ="), std::string::npos);
+             EXPECT_NE(text.find("= Relation Descriptions     1 ="), std::string::npos);
+         }},
+        {"an empty annotation is written as No Annotation and read back empty",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             DrawTwo(d);
+             d.m_SketchLevelObject.SetAnnotation("");
+             ASSERT_TRUE(d.SaveDumpFileAs(t.Path("plain.dmp").string()));
+             EXPECT_EQ(Lines(ReadAll(t.Path("plain.dmp")))[5], "=== No Annotation");
+             CPendrixDoc other;
+             FakeViews v;
+             other.AttachViews(&v);
+             other.m_SketchLevelObject.SetAnnotation("kept");
+             ASSERT_TRUE(other.OpenDumpFile(t.Path("plain.dmp").string()));
+             EXPECT_EQ(other.m_SketchLevelObject.m_Annotation, "kept");
+             other.AttachViews(nullptr);
+         }},
+        {"opening into a sketch with objects adds the file's objects",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             WriteAll(t.Path("one.dmp"), Header() + Block({Square}));
+             DrawTwo(d);
+             const int before = d.GetObjectCount();
+             ASSERT_TRUE(d.OpenDumpFile(t.Path("one.dmp").string()));
+             EXPECT_EQ(d.GetObjectCount(), before + 1);
+             EXPECT_EQ(d.LastObject()->GetFirstElement()->m_PointList.size(), 5u);
+             EXPECT_EQ(d.LastObject()->GetFirstElement()->m_Color, 0xF28769u);
+         }},
+        {"points with flag 8 are skipped; two kept points make a two-point stroke",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             WriteAll(t.Path("flags.dmp"), Header() + Block({{{100, -100, 7, 1.0, 3},
+                                                              {300, -100, 7, 1.1, 8},
+                                                              {350, -150, 7, 1.2, 8},
+                                                              {500, -100, 7, 1.3, 5}}}));
+             ASSERT_TRUE(d.OpenDumpFile(t.Path("flags.dmp").string()));
+             ASSERT_EQ(d.GetObjectCount(), 1);
+             const CStroke* s = d.FirstObject()->GetFirstElement();
+             ASSERT_EQ(s->m_PointList.size(), 2u);
+             EXPECT_EQ(s->m_PointList.front().X, 100);
+             EXPECT_EQ(s->m_PointList.back().X, 500);
+             EXPECT_EQ(s->m_PointList.front().Flag, 3);
+             EXPECT_EQ(s->m_PointList.back().Flag, 5);
+             EXPECT_EQ(s->m_PenSize, 7);
+         }},
+        {"a file without attachments gives none and switches the background off",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             WriteAll(t.Path("bare.dmp"), Header() + Block({Square}));
+             d.m_Attachments.push_back("old.bmp");
+             GetPendrixApp().SK_ShowAttachmentChk = 1;
+             ASSERT_TRUE(d.OpenDumpFile(t.Path("bare.dmp").string()));
+             EXPECT_TRUE(d.m_Attachments.empty());
+             EXPECT_EQ(GetPendrixApp().SK_ShowAttachmentChk, 0);
+             EXPECT_EQ(GetPendrixApp().m_AttachmentFlag, 0);
+         }},
+        {"time stamps of three decimals come back as written, late in a long session too",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             WriteAll(t.Path("late.dmp"),
+                      Header() + Block({{{100, -100, 5, 12.340, 0}, {500, -100, 5, 100000.370, 0}}}));
+             ASSERT_TRUE(d.OpenDumpFile(t.Path("late.dmp").string()));
+             const CStroke* s = d.FirstObject()->GetFirstElement();
+             EXPECT_EQ(PointLine({0, 0, 0, s->m_PointList.front().Time.GetSeconds(), 0}),
+                       PointLine({0, 0, 0, 12.340, 0}));
+             // Single precision would give 100000.375 here, kept as .38.
+             EXPECT_EQ(PointLine({0, 0, 0, s->m_PointList.back().Time.GetSeconds(), 0}),
+                       PointLine({0, 0, 0, 100000.370, 0}));
+             EXPECT_EQ(d.m_LatestTime.GetSeconds(), s->m_PointList.back().Time.GetSeconds());
+         }},
+        {"a one-region sketch has no relation table",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             StrokeSynth synth(4);
+             d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+             ASSERT_TRUE(d.SaveDumpFileAs(t.Path("single.dmp").string()));
+             const std::string text = ReadAll(t.Path("single.dmp"));
+             EXPECT_NE(text.find("= Object Descriptions     1 ="), std::string::npos);
+             EXPECT_EQ(text.find("Relation"), std::string::npos);
+         }},
+        {"attachments and their placement are written and read",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             DrawTwo(d);
+             d.m_Attachments = {"first name.bmp", "", "O:\\drawings\\second.txt"};
+             d.m_ImagePlacement = {-5, 7, 800, 600, 8000, -6000};
+             ASSERT_TRUE(d.SaveDumpFileAs(t.Path("att.dmp").string()));
+             const std::string text = ReadAll(t.Path("att.dmp"));
+             EXPECT_NE(text.find("\n\n============================================================\n"
+                                 "= Sketch Attachments     3 =================================\n"
+                                 "============================================================\n"
+                                 "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n"
+                                 "=      800      600       -5        7     8000     6000\n"
+                                 "============================================================\n"
+                                 "first name.bmp\nO:\\drawings\\second.txt\n"),
+                       std::string::npos);
+             CPendrixDoc other;
+             FakeViews v;
+             other.AttachViews(&v);
+             ASSERT_TRUE(other.OpenDumpFile(t.Path("att.dmp").string()));
+             EXPECT_EQ(other.m_Attachments,
+                       (std::list<std::string>{"first name.bmp", "O:\\drawings\\second.txt"}));
+             EXPECT_EQ(other.m_ImagePlacement, (std::array<int, 6>{-5, 7, 800, 600, 8000, 6000}));
+             // A name beginning with O starts no object.
+             EXPECT_EQ(other.GetObjectCount(), 2);
+             EXPECT_EQ(GetPendrixApp().m_AttachmentFlag, 1);
+             other.AttachViews(nullptr);
+         }},
+        {"a file with CR LF line ends reads as one with LF",
+         [](CPendrixDoc& d, DumpFileTest& t) {
+             std::string text = Header("Windows sketch") + Block({Square});
+             std::string crlf;
+             for (char c : text)
+                 crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             WriteAll(t.Path("crlf.dmp"), crlf);
+             ASSERT_TRUE(d.OpenDumpFile(t.Path("crlf.dmp").string()));
+             ASSERT_EQ(d.GetObjectCount(), 1);
+             EXPECT_EQ(d.FirstObject()->GetFirstElement()->m_PointList.size(), 5u);
+             EXPECT_EQ(d.m_SketchLevelObject.m_Annotation, "Windows sketch");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixDoc d;
+        FakeViews v;
+        d.AttachViews(&v);
+        c.run(d, *this);
+        d.AttachViews(nullptr);
+        for (const std::string& text : messages.Texts())
+            ADD_FAILURE() << "message: " << text;
+        messages.Clear();
+    }
+}
+
+TEST_F(DumpFileTest, DamagedFilesAreRefusedAndLeaveTheSketchAsItWas) {
+    const std::string good = Header("Good") + Block({Square});
+    const std::string rule(60, '=');
+    auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    std::string binary(4096, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 7919u) >> 3);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cut inside the points", good.substr(0, good.find("   600   -600")),
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe file ends inside an object block (line 11)"},
+        {"stroke count beyond the lines left", replace(good, "===    1 ===", "=== 9999 ==="),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA stroke has a damaged point count (line 20)"},
+        // The count's field holds eight digits: 21474836 points, and the
+        // stroke's end line is no point.
+        {"point count of 2^31", replace(good, "===    5 =====", "=== 2147483648 ==="),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 19)"},
+        {"negative stroke count", replace(good, "===    1 ===", "===   -3 ==="),
+         "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
+        {"negative point count", replace(good, "===    5 =====", "===   -5 ====="),
+         "Error in: OnGetObject()\n Line with one point detected!"},
+        {"an object block without strokes", replace(good, "===    1 ===", "===    0 ==="),
+         "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
+        {"a stroke of one point", replace(good, "===    5 =====", "===    1 ====="),
+         "Error in: OnGetObject()\n Line with one point detected!"},
+        {"text where a number belongs", replace(good, "   600   -600", "   600   abc"),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
+        {"a count that is text", replace(good, "===    1 ===", "===  one ==="),
+         "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
+        {"coordinates beyond the int range", replace(good, "   600   -600", "   600   -6000000000"),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
+        {"coordinates far beyond any sheet", replace(good, "   600   -600", "   600   -2000000000"),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA point lies beyond the range of sketch coordinates (line "
+         "16)"},
+        {"a time that is not a number", replace(good, "     2.000", "       nan"),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
+        {"more points than the count", replace(good, "===    5 =====", "===    4 ====="),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA stroke holds more points than its count (line 18)"},
+        {"a binary file", binary,
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
+        {"an empty file", "", "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
+        {"a line of 100 MB where a point belongs",
+         replace(good, "   600   -600   5      2.000      0", std::string(100u << 20, '7')),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
+        {"a damaged attachments section",
+         good + "\n" + rule + "\n= Sketch Attachments   many ===\n" + rule + "\n",
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe attachments section is damaged (line 25)"},
+    };
+    DrawTwo(doc);
+    doc.m_SketchLevelObject.SetAnnotation("before");
+    doc.m_Attachments = {"kept.txt"};
+    const DocSnapshot before = Snapshot(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path("bad.dmp"), c.file);
+        std::string error;
+        EXPECT_FALSE(doc.OpenDumpFile(Path("bad.dmp").string(), &error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+        messages.Clear();
+        EXPECT_TRUE(Snapshot(doc) == before);
+    }
+}
+
+// The fuzz targets start from files this writer made (fuzz/corpus). With
+// PENDRIX_WRITE_FUZZ_CORPUS set to a folder they are written there afresh;
+// in any case every committed seed must read whole, tables included.
+TEST_F(DumpFileTest, SeedCorpusIsReadWhole) {
+    if (const char* out = std::getenv("PENDRIX_WRITE_FUZZ_CORPUS")) {
+        const struct {
+            const char* name;
+            int objects;
+            bool attachments;
+        } seeds[] = {{"seed-one-region.dmp", 1, false},
+                     {"seed-three-objects.dmp", 3, false},
+                     {"seed-eight-objects.dmp", 8, true}};
+        for (const auto& seed : seeds) {
+            CPendrixDoc d;
+            FakeViews v;
+            d.AttachViews(&v);
+            StrokeSynth synth(11);
+            DrawSketch(d, synth, seed.objects);
+            if (seed.attachments) {
+                d.m_SketchLevelObject.SetAnnotation("Seed with 50% of the kinds");
+                d.m_Attachments = {"map.bmp", "notes.txt"};
+                d.m_ImagePlacement = {0, 0, 320, 200, 3200, -2000};
+            }
+            ASSERT_TRUE(d.SaveDumpFileAs((fs::path(out) / seed.name).string()));
+            d.AttachViews(nullptr);
+        }
+    }
+    const fs::path corpus = fs::path(PENDRIX_SOURCE_DIR) / "fuzz" / "corpus";
+    int seeds = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().string());
+        ++seeds;
+        std::FILE* f = std::fopen(entry.path().c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        DumpFileContents contents;
+        std::string error;
+        EXPECT_EQ(DumpFile::Parse(f, contents, error), 1) << error;
+        EXPECT_FALSE(contents.Objects.empty());
+        std::rewind(f);
+        RecordDescriptions descriptions;
+        const bool related = contents.Objects.size() > 1;
+        EXPECT_EQ(ReadDescriptionTables(f, descriptions), related ? 1 : 0);
+        std::fclose(f);
+    }
+    EXPECT_GE(seeds, 3);
+}
+
+// Sets the largest file this process may write for its lifetime; writes
+// beyond it then fail (the signal that would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_Handler);
+    }
+
+private:
+    rlimit m_Saved{};
+    void (*m_Handler)(int) = nullptr;
+};
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
+    StrokeSynth synth(8);
+    DrawSketch(doc, synth, 12);
+    const fs::path path = Path("kept.dmp");
+    WriteAll(path, "the previous sketch\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string error;
+    {
+        FileSizeLimit limit(2000);
+        EXPECT_FALSE(doc.SaveDumpFileAs(path.string(), &error));
+    }
+    EXPECT_EQ(
+        error.rfind("Error in CPendrixDoc::SaveDumpFile()\nThe file could not be written:\n" + path.string(),
+                    0),
+        0u);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{error});
+    EXPECT_EQ(ReadAll(path), "the previous sketch\n");
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
+    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_NE(doc.m_DumpPath, path.string());
+    messages.Clear();
+
+    // Once it can be written, it replaces the old file whole, keeping its
+    // permissions, and counts as saved.
+    ASSERT_TRUE(doc.SaveDumpFileAs(path.string(), &error)) << error;
+    EXPECT_EQ(ReadAll(path).rfind(std::string(60, '=') + "\n=== Dump File: kept.dmp\n", 0), 0u);
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
+    EXPECT_EQ(doc.m_Saved, 1);
+    EXPECT_EQ(doc.m_DumpPath, path.string());
+    EXPECT_FALSE(doc.IsModified());
+
+    // A link is written through: it stays a link to the new file.
+    fs::create_symlink(path, Path("link.dmp"));
+    ASSERT_TRUE(doc.SaveDumpFileAs(Path("link.dmp").string(), &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(Path("link.dmp")));
+    EXPECT_EQ(ReadAll(path).rfind(std::string(60, '=') + "\n=== Dump File: link.dmp\n", 0), 0u);
+
+    // A folder that does not exist, a folder as the file, an empty sketch.
+    EXPECT_FALSE(doc.SaveDumpFileAs(Path("missing/x.dmp").string(), &error));
+    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.");
+    EXPECT_FALSE(doc.SaveDumpFileAs(folder.Path().string(), &error));
+    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.");
+    messages.Clear();
+    CPendrixDoc empty;
+    EXPECT_FALSE(empty.SaveDumpFileAs(Path("empty.dmp").string(), &error));
+    EXPECT_FALSE(fs::exists(Path("empty.dmp")));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels) {
+    DrawTwo(doc);
+    // The stored path names no file yet: the dialog starts without a name.
+    views.answers = {Path("missing/a.dmp").string(), Path("a.dmp").string()};
+    doc.OnFileSaveAs();
+    EXPECT_EQ(views.asked, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again."});
+    EXPECT_TRUE(fs::exists(Path("a.dmp")));
+    EXPECT_EQ(doc.m_DumpPath, Path("a.dmp").string());
+    messages.Clear();
+    // Cancel: nothing written.
+    views.asked.clear();
+    EXPECT_EQ(doc.SaveDumpFile(nullptr), 0);
+    EXPECT_EQ(views.asked, std::vector<std::string>{Path("a.dmp").string()});
+
+    CPendrixDoc other;
+    DialogViews otherViews;
+    other.AttachViews(&otherViews);
+    otherViews.answers = {Path("nothing.dmp").string(), Path("a.dmp").string()};
+    other.OnOpenDumpFile();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again."});
+    EXPECT_EQ(other.GetObjectCount(), 2);
+    EXPECT_EQ(other.m_DumpPath, Path("a.dmp").string());
+    EXPECT_EQ(other.m_Saved, 1);
+    EXPECT_FALSE(GetPendrixApp().m_DumpFile.IsOpen());
+    // Cancel answers 0 and changes nothing.
+    EXPECT_EQ(other.ReadDumpFile(nullptr, 1), 0);
+    EXPECT_EQ(other.GetObjectCount(), 2);
+    other.AttachViews(nullptr);
+}
+
+TEST_F(DumpFileTest, TheSharedDumpStream) {
+    StrokeSynth synth(6);
+    doc.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    synth.PauseBetweenObjects();
+    doc.FinishStroke(synth.Circle({4000, -4000}, 300));
+    synth.PauseBetweenObjects();
+    doc.FinishStroke(synth.Line({7000, -7000}, {7800, -7300}));
+    CPendrixApp& app = GetPendrixApp();
+
+    // A stream given to Save As stays open and shared until its caller
+    // closes it.
+    std::FILE* given = std::fopen(Path("given.dmp").c_str(), "w+");
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(doc.SaveDumpFile(given), 1);
+    EXPECT_EQ(app.m_DumpFile.Get(), given);
+    EXPECT_GE(std::fputs("", given), 0); // still open
+    std::fclose(given);
+    app.m_DumpFile.Release();
+    const std::string written = ReadAll(Path("given.dmp"));
+    EXPECT_NE(written.find("=== Dump File: Sketch1.dmp\n"), std::string::npos);
+
+    // Get Object reads one block per command and keeps the stream open.
+    CPendrixDoc reader;
+    DialogViews readerViews;
+    reader.AttachViews(&readerViews);
+    readerViews.answers = {Path("given.dmp").string()};
+    reader.OnGetObject();
+    EXPECT_EQ(reader.GetObjectCount(), 1);
+    EXPECT_TRUE(app.m_DumpFile.IsOpen());
+    reader.OnGetObject();
+    EXPECT_EQ(reader.GetObjectCount(), 2);
+    // Open then reads that same file whole, from its beginning, adding to
+    // what is there, and closes it.
+    EXPECT_EQ(reader.ReadDumpFile(nullptr, 1), 1);
+    EXPECT_EQ(reader.GetObjectCount(), 5);
+    EXPECT_FALSE(app.m_DumpFile.IsOpen());
+    EXPECT_EQ(readerViews.asked.size(), 1u);
+
+    // To the end: the stream is closed and the user told.
+    CPendrixDoc last;
+    DialogViews lastViews;
+    last.AttachViews(&lastViews);
+    lastViews.answers = {Path("given.dmp").string()};
+    for (int i = 0; i < 3; ++i)
+        last.OnGetObject();
+    EXPECT_TRUE(messages.Texts().empty());
+    last.OnGetObject();
+    EXPECT_EQ(last.GetObjectCount(), 3);
+    EXPECT_FALSE(app.m_DumpFile.IsOpen());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Finished reading the Dump File!"});
+    messages.Clear();
+
+    // A broken block: said, its object not made, the stream still open and
+    // the next command goes on after it.
+    WriteAll(Path("broken.dmp"), Header() + Block({{{1, -1, 5, 1.0, 0}}}) + Block({Square}));
+    CPendrixDoc broken;
+    DialogViews brokenViews;
+    broken.AttachViews(&brokenViews);
+    brokenViews.answers = {Path("broken.dmp").string()};
+    broken.OnGetObject();
+    EXPECT_EQ(broken.GetObjectCount(), 0);
+    EXPECT_EQ(broken.m_pCurrentObject, nullptr);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Error in: OnGetObject()\n Line with one point detected!"});
+    EXPECT_TRUE(app.m_DumpFile.IsOpen());
+    broken.OnGetObject();
+    EXPECT_EQ(broken.GetObjectCount(), 1);
+    app.m_DumpFile.Close();
+    for (CPendrixDoc* d : {&reader, &last, &broken})
+        d->AttachViews(nullptr);
+}
+
+TEST_F(DumpFileTest, ARecordReadAsLoadedStoredObjects) {
+    DrawTwo(doc);
+    doc.m_Attachments = {"map.bmp"};
+    doc.m_ImagePlacement = {1, 2, 3, 4, 5, -6};
+    ASSERT_TRUE(doc.SaveDumpFileAs(Path("db00000.dmp").string()));
+    CPendrixDoc query;
+    FakeViews v;
+    query.AttachViews(&v);
+    DrawTwo(query);
+    CSObject* current = query.m_pCurrentObject;
+    // Without a stream nothing is read.
+    EXPECT_EQ(query.ReadDumpFile(nullptr, 2), 0);
+    std::FILE* f = std::fopen(Path("db00000.dmp").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(query.ReadDumpFile(f, 2), 1);
+    ASSERT_EQ(query.m_DBObjectList.size(), 2u);
+    EXPECT_EQ(query.m_DBObjectList.front()->m_ID, 0);
+    EXPECT_EQ(query.m_DBObjectList.back()->m_ID, 1);
+    EXPECT_EQ(query.GetObjectCount(), 2);
+    EXPECT_EQ(query.m_pCurrentObject, current);
+    EXPECT_EQ(query.m_DBAttachments, std::list<std::string>{"map.bmp"});
+    EXPECT_EQ(query.m_RecordImagePlacement, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(query.m_Attachments.empty());
+    EXPECT_EQ(query.ReadDumpFile(nullptr, 3), 0);
+    query.AttachViews(nullptr);
+}
+
+} // namespace
