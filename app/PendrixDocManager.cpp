@@ -2,8 +2,10 @@
 
 #include <wx/app.h>
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 
 #include "app/MainFrame.h"
+#include "app/PendrixWxDoc.h"
 
 namespace {
 void ShowRecentFiles() {
@@ -36,23 +38,63 @@ void PendrixDocManager::RemoveFileFromHistory(size_t i) {
     ShowRecentFiles();
 }
 
-void PendrixDocManager::OnUpdateFileCommand(wxUpdateUIEvent& event) {
-    event.Enable(false);
+bool PendrixDocManager::OpenIntoSketch() {
+    if (auto* doc = dynamic_cast<CPendrixWxDoc*>(GetCurrentDocument())) {
+        const bool read = doc->GetModel().OpenSketchFile(std::string()) == 1;
+        if (read) {
+            doc->ShowDumpFile();
+            doc->UpdateAllViews();
+        }
+        return read;
+    }
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(CreateDocument(wxString(), wxDOC_NEW));
+    if (!doc) return false;
+    if (doc->GetModel().OpenSketchFile(std::string()) == 1) {
+        doc->ShowDumpFile();
+        doc->UpdateAllViews();
+        return true;
+    }
+    CloseDocument(doc, true);
+    return false;
 }
 
-// A disabled item's accelerator may still arrive; it must not reach the
-// framework's handlers, which would open or write a file.
-void PendrixDocManager::OnFileCommand(wxCommandEvent&) {}
+bool PendrixDocManager::OpenInNewSketch(const wxString& file) {
+    return CreateDocument(file, wxDOC_SILENT) != nullptr;
+}
+
+void PendrixDocManager::OnUpdateOpen(wxUpdateUIEvent& event) {
+    event.Enable(true);
+}
+
+// Save is there whenever a sketch is active: it asks for the file each time.
+void PendrixDocManager::OnUpdateSave(wxUpdateUIEvent& event) {
+    event.Enable(GetCurrentDocument() != nullptr);
+}
+
+void PendrixDocManager::OnUpdateRecentFile(wxUpdateUIEvent& event) {
+    event.Enable(true);
+}
+
+void PendrixDocManager::OnOpen(wxCommandEvent&) {
+    OpenIntoSketch();
+}
+
+void PendrixDocManager::OnRecentFile(wxCommandEvent& event) {
+    wxFileHistory* history = GetFileHistory();
+    const size_t n = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    if (!history || n >= history->GetCount()) return;
+    const wxString file = history->GetHistoryFile(n);
+    // A file that has gone leaves the list once it has failed to open.
+    if (!OpenInNewSketch(file) && !wxFileName::FileExists(file)) RemoveFileFromHistory(n);
+}
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PendrixDocManager, wxDocManager)
-    EVT_UPDATE_UI(wxID_OPEN, PendrixDocManager::OnUpdateFileCommand)
-    EVT_UPDATE_UI(wxID_SAVE, PendrixDocManager::OnUpdateFileCommand)
-    EVT_UPDATE_UI(wxID_SAVEAS, PendrixDocManager::OnUpdateFileCommand)
-    EVT_UPDATE_UI_RANGE(wxID_FILE1, wxID_FILE9, PendrixDocManager::OnUpdateFileCommand)
-    EVT_MENU(wxID_OPEN, PendrixDocManager::OnFileCommand)
-    EVT_MENU(wxID_SAVE, PendrixDocManager::OnFileCommand)
-    EVT_MENU(wxID_SAVEAS, PendrixDocManager::OnFileCommand)
-    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, PendrixDocManager::OnFileCommand)
+    EVT_UPDATE_UI(wxID_OPEN, PendrixDocManager::OnUpdateOpen)
+    EVT_UPDATE_UI(wxID_SAVE, PendrixDocManager::OnUpdateSave)
+    EVT_UPDATE_UI(wxID_SAVEAS, PendrixDocManager::OnUpdateSave)
+    EVT_UPDATE_UI_RANGE(wxID_FILE1, wxID_FILE9, PendrixDocManager::OnUpdateRecentFile)
+    EVT_MENU(wxID_OPEN, PendrixDocManager::OnOpen)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, PendrixDocManager::OnRecentFile)
 wxEND_EVENT_TABLE();
 // clang-format on

@@ -1,7 +1,7 @@
 // The framework's document manager with the program's rules: new sketches
 // are named Sketch1, Sketch2, ...; the recent-file list keeps five entries;
-// the commands that read or write sketch files stay disabled, since the
-// program has no sketch file reader or writer to run them with.
+// Open reads a dump file into the active sketch (into a new one when none is
+// open), and a recent file opens in a sketch window of its own.
 #pragma once
 
 #include <wx/docview.h>
@@ -17,9 +17,19 @@ public:
     void AddFileToHistory(const wxString& file) override;
     void RemoveFileFromHistory(size_t i) override;
 
+    // Open: into the active sketch, or into a new one that goes again when
+    // nothing was read. True when a file was read.
+    bool OpenIntoSketch();
+    // Opens the file in a new sketch window; false (the sketch window gone,
+    // the user told why) when it could not be read.
+    bool OpenInNewSketch(const wxString& file);
+
 private:
-    void OnUpdateFileCommand(wxUpdateUIEvent& event);
-    void OnFileCommand(wxCommandEvent& event);
+    void OnUpdateOpen(wxUpdateUIEvent& event);
+    void OnUpdateSave(wxUpdateUIEvent& event);
+    void OnUpdateRecentFile(wxUpdateUIEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
 
     int m_NextSketchNumber = 1;
 

@@ -9,7 +9,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "app/PendrixDocManager.h"
-#include "app/PendrixWxDocument.h"
+#include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
 #include "platform/Random.h"
 #include "views/PendrixView.h"
@@ -48,12 +48,26 @@ void InstallToolkitDiagnostics() {
 }
 
 bool PendrixWxApp::OnInit() {
+    // The first argument that is no option names a dump file to open.
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i].StartsWith("-")) {
+            m_StartFile = argv[i];
+            break;
+        }
+    }
+    return InitInstance();
+}
+
+bool PendrixWxApp::InitInstance() {
     InstallToolkitDiagnostics();
-    GetPendrixApp();
+    CPendrixApp& app = GetPendrixApp();
     SeedRand15FromTime();
     m_PreviousHandler = SetMessageHandler(&m_MessageHandler);
     m_HandlerInstalled = true;
     GetPendrixApp().m_SketchDocumentQuery = [this] { return SketchTemplateHasDocument(); };
+    m_ImageDecoder = std::make_unique<CWxImageDecoder>();
+    m_PreviousDecoder = SetImageDecoder(m_ImageDecoder.get());
+    app.m_DocumentCounter = [this] { return GetDocumentCount(); };
 
     SetAppName("Pendrix");
     SetVendorName(ProfileVendor);
@@ -78,7 +92,16 @@ bool PendrixWxApp::OnInit() {
 
 void PendrixWxApp::RegisterTemplates() {
     new wxDocTemplate(m_DocManager.get(), "Pendrix Dump Files (*.dmp)", "*.dmp", "", "dmp", "Pendrix Sketch",
-                      "Sketch View", CLASSINFO(PendrixWxDocument), CLASSINFO(CPendrixView));
+                      "Sketch View", CLASSINFO(CPendrixWxDoc), CLASSINFO(CPendrixView));
+}
+
+int PendrixWxApp::GetDocumentCount() const {
+    wxDocTemplate* sketches = GetSketchTemplate();
+    if (!sketches || !m_DocManager) return 0;
+    int count = 0;
+    for (wxDocument* doc : m_DocManager->GetDocumentsVector())
+        if (doc->GetDocumentTemplate() == sketches) ++count;
+    return count;
 }
 
 wxDocTemplate* PendrixWxApp::GetSketchTemplate() const {
@@ -105,6 +128,11 @@ bool PendrixWxApp::CreateMainWindow() {
     // window manager to grant it.
     frame->Maximize(true);
     frame->Show(true);
+    const wxString start = m_StartFile;
+    m_StartFile.clear();
+    // A file that cannot be read has been complained about by the sketch;
+    // the program then starts with an empty one.
+    if (!start.empty() && m_DocManager->CreateDocument(start, wxDOC_SILENT)) return true;
     if (!m_DocManager->CreateDocument(wxString(), wxDOC_NEW)) {
         frame->Destroy();
         return false;
@@ -135,6 +163,11 @@ void PendrixWxApp::ReleaseShell() {
         SetMessageHandler(m_PreviousHandler);
         m_HandlerInstalled = false;
     }
+    if (m_ImageDecoder) {
+        SetImageDecoder(m_PreviousDecoder);
+        m_ImageDecoder.reset();
+    }
+    GetPendrixApp().m_DocumentCounter = nullptr;
 }
 
 void PendrixWxApp::OnAppAbout(wxCommandEvent&) {

@@ -9,17 +9,29 @@
 #include <wx/wx.h>
 
 #include "app/WxMessageHandler.h"
+#include "platform/ImageLoad.h"
+#include "views/WxImageDecoder.h"
 
 class CMainFrame;
 
 class PendrixWxApp : public wxApp {
 public:
+    // Takes the sketch file named on the command line, then InitInstance.
     bool OnInit() override;
     int OnExit() override;
 
-    // Creates the main frame, shows it maximised and opens the first, empty
-    // sketch window. False when either cannot be made.
+    // The start of the program's windows: the recent-file list, the sketch
+    // template, the main frame shown maximised and the first sketch window.
+    bool InitInstance();
+    // Creates the main frame, shows it maximised and opens the first sketch
+    // window: the file named on the command line when there is one and it
+    // can be read, else an empty sketch. False when a window cannot be made.
     bool CreateMainWindow();
+    // Open documents of the sketch template (0 without the template).
+    int GetDocumentCount() const;
+    // The dump file named on the command line; taken by the first sketch
+    // window that the main window opens.
+    void SetStartFile(const wxString& file) { m_StartFile = file; }
 
     CMainFrame* GetMainFrame() const { return m_MainFrame.get(); }
     wxDocManager* GetDocManager() const { return m_DocManager.get(); }
@@ -38,6 +50,9 @@ private:
     CWxMessageHandler m_MessageHandler;
     IMessageHandler* m_PreviousHandler = nullptr;
     bool m_HandlerInstalled = false;
+    std::unique_ptr<CWxImageDecoder> m_ImageDecoder;
+    IImageDecoder* m_PreviousDecoder = nullptr;
+    wxString m_StartFile;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "platform/Types.h"
 
 class CSObject;
@@ -150,4 +151,10 @@ public:
     // Clears the formal view's selected and previous object and relation,
     // and the formal view shows the formal presentation again.
     virtual void ResetFormalSelection() {}
+
+    // The sketch view: whether the document has one, and its mapping as the
+    // view prepares it for painting (logical units to its pixels).
+    virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
+    // The sketch view's flag that tells it to draw the background image.
+    virtual void SetBackgroundFlag(bool /*show*/) {}
 };

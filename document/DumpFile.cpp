@@ -1,6 +1,8 @@
 // Saving and opening the sketch as a dump file.
 #include "document/DumpFile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -116,6 +118,16 @@ int CPendrixDoc::PutObject(CSObject* object, std::FILE* stream) {
 
 int CPendrixDoc::PutAttachments(std::FILE* stream) {
     if (!stream || m_Attachments.empty()) return 0;
+    // A placement not worked out yet is completed by loading the image.
+    {
+        std::string first = m_Attachments.front();
+        int type = 0;
+        Mapping view;
+        const bool incomplete =
+            std::find(m_ImagePlacement.begin(), m_ImagePlacement.end(), 0) != m_ImagePlacement.end();
+        if (incomplete && GetFileType(first, type) == 1 && m_pViews && m_pViews->GetSketchMapping(view))
+            LoadImage(m_Attachments.front());
+    }
     // The placement comes from the background image once it is loaded; the
     // file keeps what the document holds.
     int count = 0;
@@ -467,9 +479,13 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
         int type = 0;
         background = GetFileType(first, type) == 1;
     }
+    if (background && target == 1) {
+        background = LoadImage(attachments.front()) == 1;
+        if (!background) FreeImage();
+    }
     if (!background) app.SK_ShowAttachmentChk = 0;
     if (target == 1) {
-        app.m_AttachmentFlag = m_Attachments.empty() ? 0 : 1;
+        UpdateAttachmentFlag();
         RefreshStatusLights();
     } else {
         m_pCurrentObject = currentBefore;

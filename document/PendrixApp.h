@@ -32,6 +32,11 @@ public:
     // before its last row is replaced by one with the application defaults).
     bool WriteIniFile(const CQuerySettings* doc);
     bool ReadIniFile(CQuerySettings* doc);
+    // Open documents of the sketch template; the GUI answers it through
+    // m_DocumentCounter (0 without the GUI).
+    int GetDocumentCount() const { return m_DocumentCounter ? m_DocumentCounter() : 0; }
+    std::function<int()> m_DocumentCounter;
+
     // Removes the configuration file (Reset Preferences), the target of a
     // symbolic link rather than the link; false when there was none to remove.
     bool DeleteIniFile();

@@ -134,7 +134,7 @@ void CPendrixDoc::ClearSketch() {
     m_HullPoints.clear();
     m_HullCount = 0;
     SetDefaultQuerySettings();
-    m_ImagePlacement = {};
+    FreeImage();
     ClearClipboard();
 }
 

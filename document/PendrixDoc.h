@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "document/CommandState.h"
+#include "document/DibImage.h"
 #include "document/DocumentViews.h"
 #include "document/QuerySettings.h"
 #include "geometry/PPoint.h"
@@ -232,6 +233,37 @@ public:
     // ---- the erase gesture ----
     int HandleEraseGesture(CSObject* gesture);
 
+    // ---- background image and sketch utilities (BackgroundImage.cpp) ----
+    // Loads and places the background image; 1 when it is loaded and placed.
+    int LoadImage(const std::string& fileName);
+    void FreeImage();
+    void UpdateAttachmentFlag();
+    // Union of the objects' normalised rectangles; (0, 0, 0, 0) for none.
+    CRect GetObjectsRect(const std::list<CSObject*>& objects) const;
+    // Every object turned by angle degrees (counter-clockwise) about the
+    // middle of the rectangle of all objects; nothing without objects.
+    void RotateSketch(double angle);
+    void ResetAllObjects();
+    // The first attachment, or an empty text.
+    std::string GetMainAttachment() const;
+
+    // ---- the framework's file hooks (DocumentServices.cpp) ----
+    // Open: the dump file is read into the sketch, its objects added to
+    // those there. An empty path asks for the file. 1 when it was read.
+    int OpenSketchFile(const std::string& path);
+    // Save As: asks for the file and writes the sketch; 1 when written.
+    int SaveSketchFileAs();
+    // Save: Save As with objects; without, "There are no objects to store!".
+    int OnFileSave();
+    // The framework opens a file: what Open answered.
+    bool OnOpenDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path);
+    // Before the document is closed: a sketch with objects that has not
+    // been saved since its last change asks whether to save it (OK runs
+    // Save As). False when the document is to stay open: Cancel, or a Save
+    // As that did not save.
+    bool SaveModifiedOnClose();
+
     // ---- members ----
     CSObject* m_pCurrentObject = nullptr;   // not owned
     std::list<CStroke*> m_StrokeSelection;  // not owned; ForgetStroke clears entries
@@ -244,6 +276,7 @@ public:
     int m_DatabaseLight = 0;
     // Origin x, y (logical), width, height (pixels), width, height (logical).
     std::array<int, 6> m_ImagePlacement{};
+    std::unique_ptr<CDibImage> m_pBackgroundImage; // image of the first attachment, or null
     std::array<int, 6> m_RecordImagePlacement{};
     int m_ProgressPaneWidth = 255;
     int m_RegionCount = 0;

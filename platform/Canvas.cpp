@@ -1,5 +1,7 @@
 #include "platform/Canvas.h"
 
+#include "platform/PackedImage.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -236,4 +238,15 @@ CSize RecordingCanvas::GetTextExtent(const std::string& text)
     // A fixed-pitch guess: half the font height per character.
     int h = m_Font.height ? std::abs(m_Font.height) : 40;
     return {static_cast<int32_t>(text.size()) * h / 2, h};
+}
+
+int RecordingCanvas::StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
+                                   std::span<const uint8_t> dib)
+{
+    Call& c = Record(Op::StretchDIBits);
+    c.points = {dest.TopLeft(), dest.BottomRight(), srcOrigin, CPoint(srcSize)};
+    DibLayout layout;
+    if (failBitmaps || !ReadDibLayout(dib, layout) || srcSize.cx <= 0 || srcSize.cy <= 0) return 0;
+    const int rows = layout.height - srcOrigin.y;
+    return rows <= 0 ? 0 : (srcSize.cy < rows ? srcSize.cy : rows);
 }

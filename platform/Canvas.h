@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,14 @@ public:
     // True while printing or previewing.
     virtual bool IsPrinting() const { return false; }
 
+    // Draws the source rectangle of a DIB (platform/PackedImage.h; its origin
+    // is the lower-left pixel, as the bitmap rows are stored) stretched into
+    // dest, given by two logical corners: (x, y) and (x + width, y + height).
+    // Whatever the signs of the extents after mapping, the picture is drawn
+    // upright. Answers the number of source rows drawn; 0 when nothing was.
+    virtual int StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
+                              std::span<const uint8_t> dib) = 0;
+
     // Convenience for the marker sizes of the drawing helpers.
     int PixelsToLogical(int n) const { return GetMapping().PixelsToLogical(n); }
 };
@@ -138,11 +147,14 @@ public:
     enum class Op {
         CreatePen, CreateBrush, SelectPen, SelectBrush, SelectFont, SetMix, SetTextColor, SetBkColor,
         SetBkTransparent, MoveTo, LineTo, Polyline, Polygon, Rectangle, Ellipse, Arc, FillRect, InvertRect,
-        SetPixel, TextOut
+        SetPixel, TextOut, StretchDIBits
     };
     struct Call {
         Op op;
-        std::vector<CPoint> points; // positions, or rectangle corners (top-left, bottom-right), arc rays after
+        // Positions, or rectangle corners (top-left, bottom-right), arc rays
+        // after; for StretchDIBits the destination corners, then the source
+        // origin and the source size as a point.
+        std::vector<CPoint> points;
         Pen pen;                    // pen selected when the call was made (or the created / selected one)
         Brush brush;                // brush selected when the call was made (or the created / selected one)
         Font font;
@@ -159,6 +171,8 @@ public:
     bool failBrushCreation = false;
     bool printing = false;
     CRect clipBox;
+    // When set, StretchDIBits draws nothing and answers 0.
+    bool failBitmaps = false;
 
     const std::vector<Call>& Calls() const { return m_Calls; }
     std::vector<Call> CallsOf(Op op) const;
@@ -193,6 +207,10 @@ public:
     CSize GetTextExtent(const std::string& text) override;
     CRect GetClipBox() const override { return clipBox; }
     bool IsPrinting() const override { return printing; }
+    // Records the call; answers the source height as far as the DIB holds
+    // that many rows.
+    int StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
+                      std::span<const uint8_t> dib) override;
 
 private:
     Call& Record(Op op);

@@ -5,14 +5,15 @@
 #include <wx/docmdi.h>
 
 #include "app/ChildFrame.h"
+#include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
-#include "platform/Canvas.h"
 #include "views/SketchCanvas.h"
+#include "views/WxCanvas.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPendrixView, wxView);
 
 namespace {
-int PixelsPerInch(int ppi) {
+int ValidPixelsPerInch(int ppi) {
     return ppi > 0 ? ppi : 96;
 }
 } // namespace
@@ -28,6 +29,28 @@ CRect CPendrixView::DocumentAreaPixels(int pixelsPerInch) {
     return area;
 }
 
+CPendrixDoc* CPendrixView::GetModel() const {
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(GetDocument());
+    return doc ? &doc->GetModel() : nullptr;
+}
+
+int CPendrixView::PixelsPerInch() const {
+    return ValidPixelsPerInch(m_Canvas ? m_Canvas->GetDPI().y : 96);
+}
+
+Mapping CPendrixView::GetMapping() const {
+    return Mapping::Metric(PixelsPerInch());
+}
+
+Mapping CPendrixView::GetClientMapping() const {
+    Mapping m = GetMapping();
+    if (m_Canvas) {
+        const wxPoint origin = m_Canvas->CalcUnscrolledPosition(wxPoint(0, 0));
+        m.viewportOrg = CPoint(-origin.x, -origin.y);
+    }
+    return m;
+}
+
 bool CPendrixView::OnCreate(wxDocument* doc, long) {
     auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
     if (!parent) return false;
@@ -41,16 +64,20 @@ bool CPendrixView::OnCreate(wxDocument* doc, long) {
 
 void CPendrixView::UpdateScrollArea() {
     if (!m_Canvas) return;
-    const CRect area = DocumentAreaPixels(PixelsPerInch(m_Canvas->GetDPI().y));
+    const CRect area = DocumentAreaPixels(PixelsPerInch());
     m_Canvas->SetVirtualSize(area.Width(), area.Height());
 }
 
 void CPendrixView::OnDraw(wxDC* dc) {
     if (!dc || !m_Canvas) return;
-    const CRect area = DocumentAreaPixels(PixelsPerInch(dc->GetPPI().y));
+    const CRect area = DocumentAreaPixels(ValidPixelsPerInch(dc->GetPPI().y));
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(*wxWHITE_BRUSH);
     dc->DrawRectangle(area.left, area.top, area.Width(), area.Height());
+    CPendrixDoc* model = GetModel();
+    if (!model) return;
+    CWxCanvas canvas(*dc, Mapping::Metric(ValidPixelsPerInch(dc->GetPPI().y)));
+    m_Painter.Paint(canvas, *model);
 }
 
 void CPendrixView::OnUpdate(wxView*, wxObject*) {
@@ -59,6 +86,8 @@ void CPendrixView::OnUpdate(wxView*, wxObject*) {
 }
 
 bool CPendrixView::OnClose(bool deleteWindow) {
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(GetDocument());
+    if (doc && !doc->CanCloseFrame(this)) return false;
     if (!wxView::OnClose(deleteWindow)) return false;
     Activate(false);
     if (m_Canvas) {

@@ -363,7 +363,8 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
              EXPECT_EQ(other.m_ImagePlacement, (std::array<int, 6>{-5, 7, 800, 600, 8000, 6000}));
              // A name beginning with O starts no object.
              EXPECT_EQ(other.GetObjectCount(), 2);
-             EXPECT_EQ(GetPendrixApp().m_AttachmentFlag, 1);
+             // The first attachment is no image file that exists here.
+             EXPECT_EQ(GetPendrixApp().m_AttachmentFlag, 0);
              other.AttachViews(nullptr);
          }},
         {"a file with CR LF line ends reads as one with LF",

@@ -6,10 +6,17 @@
 #include <fstream>
 #include <sstream>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/time.h>
+#include <wx/window.h>
 
 #include "app/PendrixWxApp.h"
 #include "document/PendrixApp.h"
@@ -35,6 +42,50 @@ void PumpEvents() {
         wxTheApp->Yield(true);
         wxTheApp->ProcessIdle();
     }
+}
+
+namespace {
+// Waits until the X server has drawn everything asked of it. The toolkit's
+// display library is loaded with the toolkit, so it is looked up, not linked.
+void SyncWithDisplay() {
+    using DefaultDisplay = void* (*)();
+    using Sync = void (*)(void*);
+    auto getDisplay = reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (getDisplay && sync)
+        if (void* display = getDisplay()) sync(display);
+}
+} // namespace
+
+bool SaveScreenshot(const std::string& name) {
+    // A window mapped a moment ago may still be drawing its first frames.
+    for (int i = 0; i < 5; ++i) {
+        PumpEvents();
+        SyncWithDisplay();
+        wxMilliSleep(60);
+    }
+    PumpEvents();
+    SyncWithDisplay();
+    const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = (dir / name).string();
+    std::filesystem::remove(path, ec);
+    const std::string command = "import -window root '" + path + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(path);
+}
+
+wxImage CaptureWindow(wxWindow* window) {
+    PumpEvents();
+    SyncWithDisplay();
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxClientDC from(window);
+        wxMemoryDC to(bitmap);
+        to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    }
+    return bitmap.ConvertToImage();
 }
 
 std::string ReadWholeFile(const std::string& path) {

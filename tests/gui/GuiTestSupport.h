@@ -15,3 +15,14 @@ std::string MakeTestFolder(const std::string& name);
 void PumpEvents();
 
 std::string ReadWholeFile(const std::string& path);
+
+class wxImage;
+class wxWindow;
+
+// Lets every pending drawing reach the X server and saves a picture of the
+// whole screen as PENDRIX_SCREENSHOTS/name, for a reviewer to look at.
+// False when the picture could not be taken.
+bool SaveScreenshot(const std::string& name);
+
+// What a window shows now, read back from the screen.
+wxImage CaptureWindow(wxWindow* window);

@@ -19,7 +19,7 @@
 #include "app/MainFrame.h"
 #include "app/PendrixDocManager.h"
 #include "app/PendrixWxApp.h"
-#include "app/PendrixWxDocument.h"
+#include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
 #include "gui/GuiTestSupport.h"
 #include "views/PendrixView.h"
@@ -102,15 +102,15 @@ TEST_F(ShellTest, MainFrameIsMaximisedWithReadyStatusBar) {
     EXPECT_NEAR(pane2.width, 60, 4);
 }
 
-TEST_F(ShellTest, MenusHoldFileAndHelpWithFileCommandsDisabled) {
+TEST_F(ShellTest, MenusHoldFileAndHelpWithSaveOnlyForAnActiveSketch) {
     wxMenuBar* bar = Frame()->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetMenuCount(), 2u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
 
-    // With a sketch window open and with none: the file commands stay off
-    // either way, New, Exit and About stay on.
+    // With a sketch window open and with none: Save and Save As need a
+    // sketch; New, Open, Exit and About are always there.
     for (bool withDocument : {true, false}) {
         SCOPED_TRACE(withDocument ? "with a sketch window" : "without a sketch window");
         if (!withDocument) {
@@ -120,9 +120,9 @@ TEST_F(ShellTest, MenusHoldFileAndHelpWithFileCommandsDisabled) {
         EXPECT_EQ(Docs()->GetDocuments().size(), withDocument ? 1u : 0u);
         Frame()->DoMenuUpdates();
         ExpectMenu(bar->GetMenu(0), {{wxID_NEW, "&New\tCtrl+N", true},
-                                     {wxID_OPEN, "&Open...\tCtrl+O", false},
-                                     {wxID_SAVE, "&Save\tCtrl+S", false},
-                                     {wxID_SAVEAS, "Save &As...", false},
+                                     {wxID_OPEN, "&Open...\tCtrl+O", true},
+                                     {wxID_SAVE, "&Save\tCtrl+S", withDocument},
+                                     {wxID_SAVEAS, "Save &As...", withDocument},
                                      {wxID_SEPARATOR, "", true},
                                      {ID_APP_EXIT, "E&xit", true}});
         ExpectMenu(bar->GetMenu(1), {{wxID_ABOUT, "&About Pendrix...", true}});
@@ -133,12 +133,15 @@ TEST_F(ShellTest, MenusHoldFileAndHelpWithFileCommandsDisabled) {
 TEST_F(ShellTest, OneEmptySketchWindowOpensAtStart) {
     const wxList& documents = Docs()->GetDocuments();
     ASSERT_EQ(documents.size(), 1u);
-    auto* doc = dynamic_cast<PendrixWxDocument*>(static_cast<wxDocument*>(documents.GetFirst()->GetData()));
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(static_cast<wxDocument*>(documents.GetFirst()->GetData()));
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->GetTitle().StartsWith("Sketch"));
+    EXPECT_EQ(doc->GetModel().m_Title, doc->GetTitle().utf8_string());
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->GetQuerySettings().m_BaseFolder, GetPendrixApp().m_AppFolder);
-    EXPECT_EQ(doc->GetQuerySettings().m_DBFolder, "database/");
+    EXPECT_EQ(doc->GetModel().GetObjectCount(), 0);
+    EXPECT_EQ(doc->GetModel().m_Query.m_BaseFolder, GetPendrixApp().m_AppFolder);
+    EXPECT_EQ(doc->GetModel().m_Query.m_DBFolder, "database/");
+    EXPECT_EQ(GetPendrixApp().GetDocumentCount(), 1);
 
     ASSERT_EQ(doc->GetViews().size(), 1u);
     auto* view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
@@ -203,15 +206,15 @@ TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
     Frame()->DoMenuUpdates();
     wxMenu* file = Frame()->GetFileMenu();
     ExpectMenu(file, {{wxID_NEW, "&New\tCtrl+N", true},
-                      {wxID_OPEN, "&Open...\tCtrl+O", false},
-                      {wxID_SAVE, "&Save\tCtrl+S", false},
-                      {wxID_SAVEAS, "Save &As...", false},
+                      {wxID_OPEN, "&Open...\tCtrl+O", true},
+                      {wxID_SAVE, "&Save\tCtrl+S", true},
+                      {wxID_SAVEAS, "Save &As...", true},
                       {wxID_SEPARATOR, "", true},
-                      {wxID_FILE1, "&1 /sketches/R&&D.dmp", false},
-                      {wxID_FILE2, "&2 /sketches/s6.dmp", false},
-                      {wxID_FILE3, "&3 /sketches/s5.dmp", false},
-                      {wxID_FILE4, "&4 /sketches/s4.dmp", false},
-                      {wxID_FILE5, "&5 /sketches/s3.dmp", false},
+                      {wxID_FILE1, "&1 /sketches/R&&D.dmp", true},
+                      {wxID_FILE2, "&2 /sketches/s6.dmp", true},
+                      {wxID_FILE3, "&3 /sketches/s5.dmp", true},
+                      {wxID_FILE4, "&4 /sketches/s4.dmp", true},
+                      {wxID_FILE5, "&5 /sketches/s3.dmp", true},
                       {wxID_SEPARATOR, "", true},
                       {ID_APP_EXIT, "E&xit", true}});
 

@@ -167,6 +167,16 @@ public:
         formalRelation = nullptr;
         ++formalSelectionResets;
     }
+
+    // The sketch view's mapping: 10 logical units a pixel, y up.
+    Mapping mapping{{0, 0}, {10, 10}, {0, 0}, {1, -1}};
+    int backgroundFlag = -1; // -1 until the document sets it
+    bool GetSketchMapping(Mapping& m) const override {
+        if (!hasSketchView) return false;
+        m = mapping;
+        return true;
+    }
+    void SetBackgroundFlag(bool show) override { backgroundFlag = show ? 1 : 0; }
 };
 
 // Every stroke of the document names a live holder as its object: the

@@ -1,0 +1,91 @@
+#include "app/PendrixWxDoc.h"
+
+#include <wx/filename.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPendrixWxDoc, wxDocument);
+
+CPendrixWxDoc::CPendrixWxDoc() : m_Model(std::make_unique<CPendrixDoc>()), m_Views(this) {
+    m_Model->AttachViews(&m_Views);
+}
+
+CPendrixWxDoc::~CPendrixWxDoc() {
+    // The model still talks to its views while it goes (the background
+    // image, the annotation bar); they answer for a document without windows.
+    m_Model.reset();
+}
+
+bool CPendrixWxDoc::OnNewDocument() {
+    if (!wxDocument::OnNewDocument()) return false;
+    m_Model->m_Title = GetTitle().utf8_string();
+    m_Model->SetModifiedFlag(false);
+    return true;
+}
+
+bool CPendrixWxDoc::OnOpenDocument(const wxString& file) {
+    m_Model->m_Title = wxFileName(file).GetName().utf8_string();
+    if (!m_Model->OnOpenDocument(file.utf8_string())) return false;
+    ShowDumpFile();
+    UpdateAllViews();
+    return true;
+}
+
+bool CPendrixWxDoc::OnSaveDocument(const wxString& file) {
+    if (!m_Model->OnSaveDocument(file.utf8_string())) return false;
+    ShowDumpFile();
+    return true;
+}
+
+bool CPendrixWxDoc::Save() {
+    if (m_Model->OnFileSave() != 1) return false;
+    ShowDumpFile();
+    return true;
+}
+
+bool CPendrixWxDoc::SaveAs() {
+    if (m_Model->SaveSketchFileAs() != 1) return false;
+    ShowDumpFile();
+    return true;
+}
+
+void CPendrixWxDoc::ShowDumpFile() {
+    if (m_Model->m_DumpPath.empty()) return;
+    wxFileName name(wxString::FromUTF8(m_Model->m_DumpPath));
+    name.MakeAbsolute();
+    const wxString path = name.GetFullPath();
+    SetFilename(path, true);
+    SetTitle(name.GetFullName());
+    SetDocumentSaved(true);
+    if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(path);
+    for (wxObject* o : GetViews())
+        if (auto* view = dynamic_cast<wxView*>(o); view && view->GetFrame())
+            view->GetFrame()->SetLabel(GetUserReadableName());
+}
+
+bool CPendrixWxDoc::OnSaveModified() {
+    return m_Model->SaveModifiedOnClose();
+}
+
+bool CPendrixWxDoc::OnCloseDocument() {
+    return wxDocument::OnCloseDocument();
+}
+
+bool CPendrixWxDoc::CanCloseFrame(wxView*) {
+    // Without a formal view there is nothing to close with the frame: the
+    // framework decides.
+    return true;
+}
+
+bool CPendrixWxDoc::IsModified() const {
+    return m_Model && m_Model->IsModified();
+}
+
+void CPendrixWxDoc::Modify(bool modified) {
+    if (m_Model) {
+        m_Model->SetModifiedFlag(modified);
+        // The framework declares a document unmodified when it is new, when
+        // it closes, and when it is closed by force (the session ends): the
+        // sketch has then nothing more to ask about.
+        if (!modified) m_Model->m_Saved = 1;
+    }
+    wxDocument::Modify(modified);
+}

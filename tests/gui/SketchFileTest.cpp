@@ -1,0 +1,480 @@
+// Sketch files in the window: Open, Save, Save As and the recent files on
+// dump files the model writes, the question before a close, the file named
+// on the command line, and the background image from the first attachment.
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/image.h>
+
+#include "app/MainFrame.h"
+#include "app/PendrixWxApp.h"
+#include "app/PendrixWxDoc.h"
+#include "document/BackgroundImage.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "gui/GuiTestSupport.h"
+#include "platform/Messages.h"
+#include "support/ImageFiles.h"
+#include "support/StrokeSynth.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
+#include "views/SketchViews.h"
+
+namespace {
+
+constexpr const char* NotOpened = "The file could not be opened!\nPlease try again.";
+
+// A document of the model alone needs some view to read a file into.
+class HeadlessViews : public IDocumentViews {
+public:
+    bool HasActiveView() const override { return true; }
+};
+
+// The points of every stroke of every object, in order.
+std::vector<std::vector<CPoint>> StrokePoints(const CPendrixDoc& doc) {
+    std::vector<std::vector<CPoint>> out;
+    for (const auto& o : doc.m_ObjectList)
+        for (const StrokePtr& s : o->m_StrokeList) {
+            std::vector<CPoint> points;
+            for (const PPoint& p : s->m_PointList)
+                points.push_back(p.Pt());
+            out.push_back(points);
+        }
+    return out;
+}
+
+// Three objects drawn and saved by the model alone, moved by shift, with
+// the attachments given.
+void WriteModelSketch(const std::string& path, const std::list<std::string>& attachments = {},
+                      CSize shift = CSize(0, 0)) {
+    CPendrixDoc model;
+    StrokeSynth synth(3);
+    ASSERT_TRUE(
+        model.FinishStroke(synth.Rectangle(CPoint(500, -500) + shift, CPoint(1500, -1300) + shift)).accepted);
+    synth.PauseBetweenObjects();
+    ASSERT_TRUE(
+        model.FinishStroke(synth.Line(CPoint(2000, -700) + shift, CPoint(3500, -1800) + shift)).accepted);
+    synth.PauseBetweenObjects();
+    ASSERT_TRUE(model.FinishStroke(synth.Circle(CPoint(1200, -2400) + shift, 400)).accepted);
+    model.m_Attachments = attachments;
+    ASSERT_TRUE(model.SaveDumpFileAs(path));
+}
+
+class SketchFileTest : public testing::Test {
+protected:
+    CPendrixApp& app = GetPendrixApp();
+    ScopedMessageCapture messages;
+    std::string folder;
+    int savedSaveOnExit = 1;
+    FileChooser previousChooser;
+
+    // The answers the file dialog gives, in turn; an empty queue cancels.
+    std::deque<std::string> choices;
+    std::vector<std::pair<bool, std::string>> asked; // save?, initial name
+
+    void SetUp() override {
+        savedSaveOnExit = app.m_SaveOnExit;
+        app.m_SaveOnExit = 0;
+        app.SK_ShowAttachmentChk = 0;
+        folder = MakeTestFolder(std::string("files-") +
+                                testing::UnitTest::GetInstance()->current_test_info()->name());
+        previousChooser = SetFileChooser([this](bool save, const std::string& initial, std::string& path) {
+            asked.emplace_back(save, initial);
+            if (choices.empty()) return false;
+            path = choices.front();
+            choices.pop_front();
+            return !path.empty();
+        });
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        // Every test starts from one empty sketch window.
+        Docs()->CloseDocuments(true);
+        PumpEvents();
+        ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+        PumpEvents();
+        messages.Clear();
+    }
+    void TearDown() override {
+        Docs()->CloseDocuments(true);
+        PumpEvents();
+        SetFileChooser(previousChooser);
+        app.SK_ShowAttachmentChk = 0;
+        app.m_SaveOnExit = savedSaveOnExit;
+        if (wxGetApp().GetMainFrame()) Docs()->CreateDocument(wxString(), wxDOC_NEW);
+        PumpEvents();
+    }
+
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static wxDocManager* Docs() { return wxGetApp().GetDocManager(); }
+    static CPendrixWxDoc* ActiveDoc() { return dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument()); }
+    static CPendrixView* ViewOf(wxDocument* doc) { return dynamic_cast<CPendrixView*>(doc->GetFirstView()); }
+    static void Command(int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        Frame()->ProcessWindowEvent(command);
+        PumpEvents();
+    }
+    static bool IsOpen(wxDocument* doc) {
+        for (wxDocument* d : Docs()->GetDocumentsVector())
+            if (d == doc) return true;
+        return false;
+    }
+
+    // The sketch view painted off the screen: the device pixels of area.
+    static wxImage Render(CPendrixView* view, const wxRect& area) {
+        wxBitmap bitmap(area.width, area.height, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxLIGHT_GREY_BRUSH);
+            dc.Clear();
+            dc.SetDeviceOrigin(-area.x, -area.y);
+            view->OnDraw(&dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+    static uint32_t Rgb(const wxImage& image, int x, int y) {
+        return (static_cast<uint32_t>(image.GetRed(x, y)) << 16) | (image.GetGreen(x, y) << 8) |
+               image.GetBlue(x, y);
+    }
+    // True when a pixel within one of the logical point has the colour.
+    static bool ColourNear(const wxImage& image, const wxRect& area, CPoint logical, uint32_t rgb) {
+        const CPoint d = Mapping::Metric(96).LPtoDP(logical);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = d.x - area.x + dx, y = d.y - area.y + dy;
+                if (x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight() &&
+                    Rgb(image, x, y) == rgb)
+                    return true;
+            }
+        return false;
+    }
+    // Scrolls the view so that the logical point is near the window's top
+    // left corner.
+    static void ScrollTo(CPendrixView* view, CPoint logical) {
+        PumpEvents();
+        const CPoint d = Mapping::Metric(96).LPtoDP(logical);
+        view->GetCanvas()->Scroll(std::max(d.x - 200, 0) / 10, std::max(d.y - 150, 0) / 10);
+        view->GetCanvas()->Refresh();
+        PumpEvents();
+    }
+};
+
+TEST_F(SketchFileTest, OpenShowsTheObjectsOfAFileTheModelWrote) {
+    const std::string path = folder + "three.dmp";
+    WriteModelSketch(path);
+    CPendrixDoc reference;
+    HeadlessViews headless;
+    reference.AttachViews(&headless);
+    ASSERT_TRUE(reference.OpenDumpFile(path));
+    reference.AttachViews(nullptr);
+
+    choices = {path};
+    Command(wxID_OPEN);
+    CPendrixWxDoc* doc = ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    const CPendrixDoc& model = doc->GetModel();
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0].first) << "the open dialog";
+    EXPECT_EQ(model.GetObjectCount(), 3);
+    EXPECT_EQ(StrokePoints(model), StrokePoints(reference));
+    EXPECT_EQ(doc->GetTitle(), "three.dmp");
+    EXPECT_EQ(doc->GetFilename(), wxString::FromUTF8(path));
+    EXPECT_EQ(Docs()->GetFileHistory()->GetHistoryFile(0), wxString::FromUTF8(path));
+    EXPECT_EQ(Docs()->GetDocumentsVector().size(), 1u) << "Open reads into the active sketch";
+
+    // The window shows every stroke.
+    CPendrixView* view = ViewOf(doc);
+    const wxRect area(0, 0, 1400, 1100);
+    const wxImage shown = Render(view, area);
+    for (const auto& o : model.m_ObjectList) {
+        const Color c = o->m_StrokeList.front()->m_Color;
+        const uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        for (const PPoint& p : o->m_StrokeList.front()->m_PointList)
+            EXPECT_TRUE(ColourNear(shown, area, p.Pt(), rgb)) << p.X << ", " << p.Y;
+    }
+    EXPECT_TRUE(SaveScreenshot("opened-sketch.png"));
+
+    // Open again: the file's objects are added to those there.
+    choices = {path};
+    Command(wxID_OPEN);
+    EXPECT_EQ(doc->GetModel().GetObjectCount(), 6);
+}
+
+TEST_F(SketchFileTest, SaveAsWritesWhatTheModelWritesAndTheRecentFilesHoldIt) {
+    const std::string original = folder + "three.dmp";
+    WriteModelSketch(original);
+    choices = {original};
+    Command(wxID_OPEN);
+    ASSERT_EQ(ActiveDoc()->GetModel().GetObjectCount(), 3);
+
+    std::filesystem::create_directories(folder + "copy");
+    const std::string copy = folder + "copy/three.dmp";
+    choices = {copy};
+    Command(wxID_SAVEAS);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[1].first) << "the save dialog";
+    EXPECT_TRUE(messages.Texts().empty());
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(original)) << "byte for byte the model writer's file";
+    EXPECT_EQ(ActiveDoc()->GetFilename(), wxString::FromUTF8(copy));
+    wxFileHistory* history = Docs()->GetFileHistory();
+    EXPECT_EQ(history->GetHistoryFile(0), wxString::FromUTF8(copy));
+    EXPECT_EQ(history->GetHistoryFile(1), wxString::FromUTF8(original));
+    EXPECT_EQ(ActiveDoc()->GetModel().m_Saved, 1);
+
+    // Save asks for the file each time, the last one offered.
+    std::filesystem::create_directories(folder + "again");
+    const std::string again = folder + "again/three.dmp";
+    choices = {again};
+    Command(wxID_SAVE);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].second, copy);
+    EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(original));
+
+    // A recent file opens in a sketch window of its own.
+    const int before = static_cast<int>(Docs()->GetDocumentsVector().size());
+    for (size_t i = 0; i < history->GetCount(); ++i) {
+        if (history->GetHistoryFile(i) != wxString::FromUTF8(original)) continue;
+        Command(wxID_FILE1 + static_cast<int>(i));
+        break;
+    }
+    EXPECT_EQ(static_cast<int>(Docs()->GetDocumentsVector().size()), before + 1);
+    EXPECT_EQ(ActiveDoc()->GetModel().GetObjectCount(), 3);
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "three.dmp");
+    EXPECT_EQ(asked.size(), 3u) << "no dialog for a recent file";
+}
+
+TEST_F(SketchFileTest, FailedOpenAndSaveLeaveSketchAndFileAndSayWhy) {
+    const std::string good = folder + "three.dmp";
+    WriteModelSketch(good);
+    choices = {good};
+    Command(wxID_OPEN);
+    CPendrixWxDoc* doc = ActiveDoc();
+    ASSERT_EQ(doc->GetModel().GetObjectCount(), 3);
+    const auto points = StrokePoints(doc->GetModel());
+    const wxString title = doc->GetTitle();
+
+    const std::string notDump = folder + "notes.dmp";
+    WriteBytes(notDump, {'h', 'e', 'l', 'l', 'o', '\n'});
+    struct Case {
+        const char* name;
+        std::deque<std::string> answers;
+        std::string message;
+    };
+    const Case opens[] = {
+        {"missing: asked again, then cancelled", {folder + "missing.dmp"}, NotOpened},
+        {"not a dump file", {notDump}, ""},
+    };
+    for (const Case& c : opens) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        choices = c.answers;
+        Command(wxID_OPEN);
+        ASSERT_FALSE(messages.Texts().empty()) << "the user is told why";
+        if (!c.message.empty()) {
+            EXPECT_EQ(messages.Texts()[0], c.message);
+        }
+        EXPECT_EQ(StrokePoints(doc->GetModel()), points);
+        EXPECT_EQ(doc->GetTitle(), title);
+    }
+
+    // Saving over a folder fails; the file saved before stays as it was.
+    const std::string before = ReadWholeFile(good);
+    std::filesystem::create_directories(folder + "taken.dmp");
+    messages.Clear();
+    choices = {folder + "taken.dmp"};
+    Command(wxID_SAVEAS);
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_EQ(messages.Texts()[0], NotOpened);
+    EXPECT_EQ(StrokePoints(doc->GetModel()), points);
+    EXPECT_EQ(ReadWholeFile(good), before);
+    EXPECT_EQ(doc->GetFilename(), wxString::FromUTF8(good));
+}
+
+TEST_F(SketchFileTest, ClosingAModifiedSketchAsksAndCancelKeepsIt) {
+    CPendrixWxDoc* doc = ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    StrokeSynth synth(9);
+    ASSERT_TRUE(doc->GetModel().FinishStroke(synth.Line({1000, -1000}, {2500, -1500})).accepted);
+    const auto points = StrokePoints(doc->GetModel());
+    wxWindow* frame = ViewOf(doc)->GetFrame();
+
+    messages.Answer(MsgAnswer::Cancel);
+    frame->Close();
+    PumpEvents();
+    ASSERT_TRUE(IsOpen(doc)) << "Cancel keeps the sketch";
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "Do you want to save this sketch?");
+    EXPECT_EQ(messages.Buttons()[0], MsgButtons::OKCancel);
+    EXPECT_EQ(StrokePoints(doc->GetModel()), points);
+
+    // OK, then Cancel in the file dialog: still open.
+    messages.Clear();
+    messages.Answer(MsgAnswer::OK);
+    frame->Close();
+    PumpEvents();
+    ASSERT_TRUE(IsOpen(doc));
+    EXPECT_EQ(asked.size(), 1u);
+
+    // The main frame does not close over it either.
+    messages.Clear();
+    messages.Answer(MsgAnswer::Cancel);
+    Frame()->Close();
+    PumpEvents();
+    ASSERT_NE(Frame(), nullptr);
+    ASSERT_TRUE(IsOpen(doc));
+
+    // OK and a file: saved, then closed.
+    messages.Clear();
+    messages.Answer(MsgAnswer::OK);
+    choices = {folder + "kept.dmp"};
+    frame->Close();
+    PumpEvents();
+    EXPECT_FALSE(IsOpen(doc));
+    EXPECT_TRUE(std::filesystem::exists(folder + "kept.dmp"));
+
+    // When the session ends the close cannot be refused: asked once, and
+    // the sketch goes whatever the answer.
+    ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+    PumpEvents();
+    CPendrixWxDoc* last = ActiveDoc();
+    ASSERT_TRUE(last->GetModel().FinishStroke(synth.Line({1000, -3000}, {2500, -3500})).accepted);
+    messages.Clear();
+    messages.Answer(MsgAnswer::Cancel);
+    EXPECT_TRUE(Docs()->CloseDocuments(true));
+    PumpEvents();
+    EXPECT_FALSE(IsOpen(last));
+    EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(SketchFileTest, ADumpFileNamedOnTheCommandLineOpensAtStart) {
+    const std::string path = folder + "start.dmp";
+    WriteModelSketch(path);
+    struct Case {
+        const char* name;
+        std::string file;
+        int objects;
+        bool message;
+    };
+    const Case cases[] = {
+        {"a dump file", path, 3, false},
+        {"a missing file: an empty sketch", folder + "missing.dmp", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Docs()->CloseDocuments(true);
+        Frame()->Close(true);
+        PumpEvents();
+        ASSERT_EQ(Frame(), nullptr);
+        messages.Clear();
+        wxGetApp().SetStartFile(wxString::FromUTF8(c.file));
+        ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        PumpEvents();
+        ASSERT_EQ(Docs()->GetDocumentsVector().size(), 1u);
+        CPendrixWxDoc* doc = ActiveDoc();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetModel().GetObjectCount(), c.objects);
+        EXPECT_EQ(wxGetApp().GetDocumentCount(), 1);
+        if (c.message) {
+            ASSERT_EQ(messages.Texts().size(), 1u);
+            EXPECT_EQ(messages.Texts()[0], NotOpened);
+            EXPECT_TRUE(doc->GetTitle().StartsWith("Sketch"));
+        } else {
+            EXPECT_TRUE(messages.Texts().empty());
+            EXPECT_EQ(doc->GetTitle(), "start.dmp");
+        }
+    }
+}
+
+// The image of a test: its top half one colour, its bottom half another,
+// so that upside down would show.
+constexpr uint32_t TopColour = 0x3366CC;
+constexpr uint32_t BottomColour = 0xCC9933;
+
+TEST_F(SketchFileTest, BmpBackgroundOfAnOpenedSketchIsPlacedAndDrawnBehindIt) {
+    const std::string bmp = folder + "map.bmp";
+    BmpSpec spec;
+    spec.width = 200;
+    spec.height = 100;
+    spec.pixel = [](int, int y) { return y < 50 ? TopColour : BottomColour; };
+    WriteBytes(bmp, MakeBmpFile(spec));
+    const std::string path = folder + "mapped.dmp";
+    // The sketch lies over the image and beside it.
+    WriteModelSketch(path, {bmp}, CSize(4300, -4300));
+
+    app.SK_ShowAttachmentChk = 1;
+    choices = {path};
+    Command(wxID_OPEN);
+    CPendrixWxDoc* doc = ActiveDoc();
+    const CPendrixDoc& model = doc->GetModel();
+    EXPECT_TRUE(messages.Texts().empty());
+    ASSERT_EQ(model.GetMainAttachment(), bmp);
+    ASSERT_NE(model.m_pBackgroundImage, nullptr);
+    EXPECT_EQ(app.SK_ShowAttachmentChk, 1);
+    EXPECT_EQ(app.m_AttachmentFlag, 1);
+    // 200 x 100 pixels are 529 x 265 units at 96 dpi, centred in the
+    // document of 10000 x 10000.
+    EXPECT_EQ(model.m_ImagePlacement, (ImagePlacement{4736, -4868, 200, 100, 529, -265}));
+
+    CPendrixView* view = ViewOf(doc);
+    const wxRect area(1700, 1750, 400, 300);
+    const wxImage shown = Render(view, area);
+    // The image's corner (4736, -4868) is pixel (1790, 1840).
+    EXPECT_EQ(Rgb(shown, 1790 + 100 - area.x, 1840 + 20 - area.y), TopColour);
+    EXPECT_EQ(Rgb(shown, 1790 + 100 - area.x, 1840 + 80 - area.y), BottomColour);
+    EXPECT_EQ(Rgb(shown, 1785 - area.x, 1850 - area.y), 0xFFFFFFu) << "the sheet around it";
+
+    ScrollTo(view, CPoint(4736, -4868));
+    EXPECT_TRUE(SaveScreenshot("background-bmp.png"));
+}
+
+TEST_F(SketchFileTest, PngBackgroundFromTheFirstAttachmentLiesBehindTheStrokes) {
+    const std::string png = folder + "photo.png";
+    wxImage picture(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const uint32_t c = y < 150 ? TopColour : BottomColour;
+            picture.SetRGB(x, y, static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                           static_cast<unsigned char>(c));
+        }
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+
+    CPendrixWxDoc* doc = ActiveDoc();
+    CPendrixDoc& model = doc->GetModel();
+    StrokeSynth synth(4);
+    // A stroke across the image.
+    ASSERT_TRUE(model.FinishStroke(synth.Line({4300, -4900}, {5800, -5300})).accepted);
+    model.m_Attachments = {png};
+    app.SK_ShowAttachmentChk = 1;
+
+    CPendrixView* view = ViewOf(doc);
+    const wxRect area(1600, 1650, 500, 400);
+    const wxImage shown = Render(view, area); // the first paint loads it
+    EXPECT_TRUE(messages.Texts().empty());
+    ASSERT_NE(model.m_pBackgroundImage, nullptr);
+    // 400 x 300 pixels are 1058 x 794 units.
+    EXPECT_EQ(model.m_ImagePlacement, (ImagePlacement{4471, -4603, 400, 300, 1058, -794}));
+    EXPECT_EQ(view->GetPainter().m_ImageLoaded, 1);
+    // Corner (4471, -4603) is pixel (1690, 1740).
+    EXPECT_EQ(Rgb(shown, 1690 + 50 - area.x, 1740 + 20 - area.y), TopColour);
+    EXPECT_EQ(Rgb(shown, 1690 + 50 - area.x, 1740 + 280 - area.y), BottomColour);
+    const Color c = model.m_ObjectList.front()->m_StrokeList.front()->m_Color;
+    const uint32_t strokeRgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    const PPointList& drawn = model.m_ObjectList.front()->m_StrokeList.front()->m_PointList;
+    const CPoint middle((drawn.front().X + drawn.back().X) / 2, (drawn.front().Y + drawn.back().Y) / 2);
+    EXPECT_TRUE(ColourNear(shown, area, middle, strokeRgb)) << "the stroke over the image";
+
+    ScrollTo(view, CPoint(4471, -4603));
+    EXPECT_TRUE(SaveScreenshot("background-png.png"));
+}
+
+} // namespace

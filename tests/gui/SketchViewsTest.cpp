@@ -1,0 +1,86 @@
+// What the sketch model asks of its windows, answered by the sketch view
+// and the main frame.
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/gauge.h>
+#include <wx/statusbr.h>
+
+#include "app/MainFrame.h"
+#include "app/PendrixWxApp.h"
+#include "app/PendrixWxDoc.h"
+#include "gui/GuiTestSupport.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
+#include "views/SketchViews.h"
+
+namespace {
+
+class SketchViewsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
+            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+        PumpEvents();
+        doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+    }
+    CPendrixWxDoc* doc = nullptr;
+    CPendrixView* view = nullptr;
+};
+
+TEST_F(SketchViewsTest, TheModelSeesItsSketchViewThroughTheInterface) {
+    IDocumentViews* views = doc->GetModel().GetActiveView();
+    ASSERT_EQ(views, &doc->GetSketchViews());
+    EXPECT_FALSE(views->IsFormalViewActive());
+    EXPECT_EQ(views->GetViewMode(), ViewSketch);
+    Mapping m;
+    ASSERT_TRUE(views->GetSketchMapping(m));
+    EXPECT_EQ(m, Mapping::Metric(96));
+
+    // The part shown: the top-left corner of the document, the client area
+    // in logical units.
+    view->GetCanvas()->Scroll(0, 0);
+    PumpEvents();
+    const wxSize client = view->GetCanvas()->GetClientSize();
+    const CRect visible = views->GetVisibleLogicalRect();
+    EXPECT_EQ(visible.left, 0);
+    EXPECT_EQ(visible.bottom, 0);
+    EXPECT_EQ(visible.Width(), Mapping::Metric(96).DPtoLP(CSize(client.x, 0)).cx);
+    views->SetBackgroundFlag(true);
+    EXPECT_EQ(view->GetPainter().m_ImageLoaded, 1);
+    views->SetBackgroundFlag(false);
+    EXPECT_EQ(view->GetPainter().m_ImageLoaded, 0);
+    // Repaint requests are taken without complaint.
+    views->InvalidateLogicalRect(CRect(100, -500, 900, -100), 3, true);
+    views->InvalidateAll(true);
+    views->UpdateNow();
+}
+
+TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {
+    CPendrixDoc& model = doc->GetModel();
+    wxStatusBar* bar = wxGetApp().GetMainFrame()->GetStatusBar();
+    ASSERT_TRUE(model.CreateProgressBar(10, 2));
+    auto* gauge = dynamic_cast<wxGauge*>(bar->FindWindow(ID_STATUS_PROGRESSBAR));
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->GetRange(), 10);
+    for (int i = 0; i < 3; ++i)
+        doc->GetSketchViews().StepProgressBar();
+    EXPECT_EQ(gauge->GetValue(), 6);
+    for (int i = 0; i < 5; ++i)
+        doc->GetSketchViews().StepProgressBar();
+    EXPECT_EQ(gauge->GetValue(), 10) << "never beyond the range";
+    model.DestroyProgressBar();
+    PumpEvents();
+    EXPECT_EQ(bar->FindWindow(ID_STATUS_PROGRESSBAR), nullptr);
+
+    doc->GetSketchViews().SetStatusText("Reading and processing the selected database");
+    EXPECT_EQ(bar->GetStatusText(0), "Reading and processing the selected database");
+    bar->SetStatusText("Ready", 0);
+}
+
+} // namespace

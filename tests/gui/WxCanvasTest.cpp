@@ -1,0 +1,169 @@
+// The window canvas: logical units to pixels through the mapping, one-pixel
+// pens, fonts by pixel height, pictures upright, transient drawing on an
+// overlay.
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include "gui/GuiTestSupport.h"
+#include "platform/PackedImage.h"
+#include "views/WxCanvas.h"
+
+namespace {
+
+struct Offscreen {
+    wxBitmap bitmap{300, 300, 24};
+    wxMemoryDC dc{bitmap};
+    Offscreen() { Clear(); }
+    void Clear() {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+    }
+    wxImage Image() {
+        dc.SelectObject(wxNullBitmap);
+        wxImage image = bitmap.ConvertToImage();
+        dc.SelectObject(bitmap);
+        return image;
+    }
+};
+
+bool IsWhite(const wxImage& image, int x, int y) {
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
+
+int DarkInColumn(const wxImage& image, int x) {
+    int n = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        if (!IsWhite(image, x, y)) ++n;
+    return n;
+}
+
+TEST(WxCanvasTest, PenWidthZeroIsOnePixelAndOtherWidthsScale) {
+    struct Case {
+        const char* name;
+        int width; // logical units
+        double zoom;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"width 0", 0, 1.0, 1},
+        {"width 0 zoomed in", 0, 4.0, 1},
+        {"26 units (2.6 mm) at 96 dpi", 26, 1.0, 10},
+        {"53 units", 53, 1.0, 20},
+        {"26 units zoomed in twice", 26, 2.0, 20},
+        {"1 unit never vanishes", 1, 1.0, 1},
+    };
+    for (const Case& c : cases) {
+        Offscreen o;
+        const Mapping m = Mapping::Metric(96, c.zoom);
+        {
+            CWxCanvas canvas(o.dc, m);
+            EXPECT_EQ(canvas.PenPixels(c.width), c.pixels) << c.name;
+            canvas.SelectPen(Pen{PenStyle::Solid, c.width, 0});
+            canvas.MoveTo(m.DPtoLP(CPoint(40, 150)));
+            canvas.LineTo(m.DPtoLP(CPoint(260, 150)));
+        }
+        EXPECT_EQ(DarkInColumn(o.Image(), 150), c.pixels) << c.name;
+    }
+}
+
+TEST(WxCanvasTest, FontsTakeThePixelHeightAndExtentsComeBackInLogicalUnits) {
+    Offscreen o;
+    struct Case {
+        double zoom;
+        int height, pixels;
+    };
+    const Case cases[] = {{1.0, 80, 30}, {2.0, 80, 60}, {1.0, 40, 15}, {0.5, 80, 15}};
+    for (const Case& c : cases) {
+        const Mapping m = Mapping::Metric(96, c.zoom);
+        CWxCanvas canvas(o.dc, m);
+        EXPECT_EQ(canvas.FontPixels(c.height), c.pixels) << c.zoom;
+        Font font;
+        font.height = c.height;
+        canvas.SelectFont(font);
+        const wxSize px = o.dc.GetTextExtent("Pendrix");
+        const CSize logical = canvas.GetTextExtent("Pendrix");
+        EXPECT_GT(px.y, 0);
+        EXPECT_EQ(logical.cx, std::abs(m.DPtoLP(CSize(px.x, px.y)).cx)) << c.zoom;
+        EXPECT_EQ(logical.cy, std::abs(m.DPtoLP(CSize(px.x, px.y)).cy)) << c.zoom;
+    }
+}
+
+TEST(WxCanvasTest, PicturesAreDrawnUprightWithYUp) {
+    // 2 x 2 pixels: top row red, green; bottom row blue, white.
+    std::vector<uint8_t> rows(16, 0);
+    auto put = [&](int row, int x, uint32_t rgb) {
+        uint8_t* p = rows.data() + 8 * row + 3 * x;
+        p[0] = static_cast<uint8_t>(rgb);
+        p[1] = static_cast<uint8_t>(rgb >> 8);
+        p[2] = static_cast<uint8_t>(rgb >> 16);
+    };
+    put(1, 0, 0xFF0000);
+    put(1, 1, 0x00FF00);
+    put(0, 0, 0x0000FF);
+    put(0, 1, 0xFFFFFF);
+    const PackedImage image = MakePackedImage(2, 2, 24, {}, rows);
+    const std::span<const uint8_t> dib(image.data() + 14, image.size() - 14);
+
+    Offscreen o;
+    o.dc.SetBackground(*wxBLACK_BRUSH);
+    o.dc.Clear();
+    const Mapping yUp{{0, 0}, {1, 1}, {0, 0}, {1, -1}};
+    {
+        CWxCanvas canvas(o.dc, yUp);
+        // Origin at the top-left corner, a negative logical height.
+        EXPECT_EQ(canvas.StretchDIBits(CRect(20, -20, 60, -60), CPoint(0, 0), CSize(2, 2), dib), 2);
+    }
+    const wxImage shown = o.Image();
+    auto rgb = [&](int x, int y) {
+        return (static_cast<uint32_t>(shown.GetRed(x, y)) << 16) | (shown.GetGreen(x, y) << 8) |
+               shown.GetBlue(x, y);
+    };
+    EXPECT_EQ(rgb(25, 25), 0xFF0000u);
+    EXPECT_EQ(rgb(55, 25), 0x00FF00u);
+    EXPECT_EQ(rgb(25, 55), 0x0000FFu);
+    EXPECT_EQ(rgb(55, 55), 0xFFFFFFu);
+    EXPECT_EQ(rgb(19, 19), 0u) << "nothing outside the rectangle";
+    EXPECT_EQ(rgb(60, 60), 0u);
+}
+
+TEST(WxCanvasTest, TransientDrawingLeavesNothingBehind) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "overlay", wxPoint(50, 50), wxSize(320, 240));
+    auto* window = new wxWindow(frame, wxID_ANY);
+    window->SetBackgroundColour(*wxWHITE);
+    frame->Show();
+    PumpEvents();
+    const Mapping pixels = Mapping::Identity();
+    auto blackIn = [](const wxImage& image, int y) {
+        int n = 0;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) < 64 && image.GetGreen(x, y) < 64 && image.GetBlue(x, y) < 64) ++n;
+        return n;
+    };
+    {
+        CTransientOverlay overlay(window);
+        for (int y : {40, 60, 80, 100}) {
+            overlay.DrawFrame(pixels, [y](Canvas& c) {
+                c.SelectPen(Pen{PenStyle::Solid, 0, 0});
+                c.MoveTo(CPoint(10, y));
+                c.LineTo(CPoint(200, y));
+            });
+        }
+        EXPECT_TRUE(overlay.IsActive());
+        const wxImage during = CaptureWindow(window);
+        EXPECT_EQ(blackIn(during, 40), 0) << "earlier frames are gone";
+        EXPECT_EQ(blackIn(during, 80), 0);
+        EXPECT_GT(blackIn(during, 100), 150) << "the last frame shows";
+        overlay.Reset();
+        const wxImage after = CaptureWindow(window);
+        EXPECT_EQ(blackIn(after, 100), 0) << "nothing stays after the drag";
+    }
+    frame->Destroy();
+    PumpEvents();
+}
+
+} // namespace

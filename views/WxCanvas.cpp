@@ -1,0 +1,311 @@
+#include "views/WxCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
+
+#include "platform/PackedImage.h"
+
+namespace {
+
+wxColour ToWx(Color c) {
+    return wxColour(static_cast<unsigned char>(GetRValue(c)), static_cast<unsigned char>(GetGValue(c)),
+                    static_cast<unsigned char>(GetBValue(c)));
+}
+
+wxString Utf8(const std::string& text) {
+    wxString s = wxString::FromUTF8(text.data(), text.size());
+    if (s.empty() && !text.empty()) s = wxString(text.data(), wxConvISO8859_1, text.size());
+    return s;
+}
+
+wxPenStyle ToWx(PenStyle style) {
+    switch (style) {
+    case PenStyle::Solid:
+    case PenStyle::InsideFrame:
+        return wxPENSTYLE_SOLID;
+    case PenStyle::Dash:
+        return wxPENSTYLE_SHORT_DASH;
+    case PenStyle::Dot:
+        return wxPENSTYLE_DOT;
+    case PenStyle::DashDot:
+    case PenStyle::DashDotDot:
+        return wxPENSTYLE_DOT_DASH;
+    case PenStyle::Null:
+        return wxPENSTYLE_TRANSPARENT;
+    }
+    return wxPENSTYLE_SOLID;
+}
+
+wxBrushStyle ToWx(BrushStyle style) {
+    switch (style) {
+    case BrushStyle::Solid:
+        return wxBRUSHSTYLE_SOLID;
+    case BrushStyle::Null:
+        return wxBRUSHSTYLE_TRANSPARENT;
+    case BrushStyle::HatchHorizontal:
+        return wxBRUSHSTYLE_HORIZONTAL_HATCH;
+    case BrushStyle::HatchVertical:
+        return wxBRUSHSTYLE_VERTICAL_HATCH;
+    case BrushStyle::HatchFDiagonal:
+        return wxBRUSHSTYLE_FDIAGONAL_HATCH;
+    case BrushStyle::HatchBDiagonal:
+        return wxBRUSHSTYLE_BDIAGONAL_HATCH;
+    case BrushStyle::HatchCross:
+        return wxBRUSHSTYLE_CROSS_HATCH;
+    case BrushStyle::HatchDiagCross:
+        return wxBRUSHSTYLE_CROSSDIAG_HATCH;
+    }
+    return wxBRUSHSTYLE_SOLID;
+}
+
+// Angle of the ray from the centre to p, in degrees counter-clockwise from
+// east, with y pointing up as in the logical units.
+double RayAngle(CPoint centre, CPoint p) {
+    return std::atan2(static_cast<double>(p.y - centre.y), static_cast<double>(p.x - centre.x)) * 180.0 /
+           M_PI;
+}
+
+} // namespace
+
+CWxCanvas::CWxCanvas(wxDC& dc, const Mapping& mapping) : m_Dc(dc), m_Mapping(mapping) {
+    // The program's drawing is made for a device without anti-aliasing,
+    // which is also twice as fast here.
+    if (wxGraphicsContext* gc = m_Dc.GetGraphicsContext()) gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    m_Dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    m_Dc.SetTextBackground(ToWx(m_BkColor));
+    m_Dc.SetTextForeground(ToWx(m_TextColor));
+    ApplyPen();
+    ApplyBrush();
+}
+
+CWxCanvas::~CWxCanvas() {
+    m_Dc.SetPen(wxNullPen);
+    m_Dc.SetBrush(wxNullBrush);
+    m_Dc.SetFont(wxNullFont);
+}
+
+wxPoint CWxCanvas::ToDevice(CPoint p) const {
+    const CPoint d = m_Mapping.LPtoDP(p);
+    return wxPoint(d.x, d.y);
+}
+
+wxRect CWxCanvas::ToDevice(const CRect& r) const {
+    CRect d = m_Mapping.LPtoDP(r);
+    d.NormalizeRect();
+    return wxRect(d.left, d.top, d.Width(), d.Height());
+}
+
+int CWxCanvas::PenPixels(int logicalWidth) const {
+    if (logicalWidth <= 0) return 1;
+    const int px = std::abs(m_Mapping.LPtoDP(CSize(logicalWidth, 0)).cx);
+    return std::max(px, 1);
+}
+
+int CWxCanvas::FontPixels(int logicalHeight) const {
+    const int px = std::abs(m_Mapping.LPtoDP(CSize(0, std::abs(logicalHeight))).cy);
+    return std::max(px, 1);
+}
+
+void CWxCanvas::ApplyPen() {
+    wxPen pen(ToWx(m_Pen.color), PenPixels(m_Pen.width), ToWx(m_Pen.style));
+    m_Dc.SetPen(pen);
+}
+
+void CWxCanvas::ApplyBrush() {
+    m_Dc.SetBrush(wxBrush(ToWx(m_Brush.color), ToWx(m_Brush.style)));
+}
+
+void CWxCanvas::ApplyFont() {
+    wxFontInfo info(wxSize(0, FontPixels(m_Font.height ? m_Font.height : 40)));
+    info.FaceName(Utf8(m_Font.face)).Bold(m_Font.weight >= 600).Italic(m_Font.italic);
+    m_Dc.SetFont(wxFont(info));
+}
+
+Pen CWxCanvas::SelectPen(const Pen& pen) {
+    const Pen old = m_Pen;
+    m_Pen = pen;
+    ApplyPen();
+    return old;
+}
+
+Brush CWxCanvas::SelectBrush(const Brush& brush) {
+    const Brush old = m_Brush;
+    m_Brush = brush;
+    ApplyBrush();
+    return old;
+}
+
+Font CWxCanvas::SelectFont(const Font& font) {
+    const Font old = m_Font;
+    m_Font = font;
+    ApplyFont();
+    return old;
+}
+
+DrawMix CWxCanvas::SetMix(DrawMix mix) {
+    // Kept for the callers' bookkeeping only; see the class comment.
+    const DrawMix old = m_Mix;
+    m_Mix = mix;
+    return old;
+}
+
+Color CWxCanvas::SetTextColor(Color c) {
+    const Color old = m_TextColor;
+    m_TextColor = c;
+    m_Dc.SetTextForeground(ToWx(c));
+    return old;
+}
+
+Color CWxCanvas::SetBkColor(Color c) {
+    const Color old = m_BkColor;
+    m_BkColor = c;
+    m_Dc.SetTextBackground(ToWx(c));
+    return old;
+}
+
+bool CWxCanvas::SetBkTransparent(bool transparent) {
+    const bool old = m_BkTransparent;
+    m_BkTransparent = transparent;
+    m_Dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
+    return old;
+}
+
+void CWxCanvas::LineTo(CPoint p) {
+    m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
+    m_Pos = p;
+}
+
+void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
+    if (points.size() < 2) return;
+    std::vector<wxPoint> device;
+    device.reserve(points.size());
+    for (const CPoint& p : points)
+        device.push_back(ToDevice(p));
+    m_Dc.DrawLines(static_cast<int>(device.size()), device.data());
+}
+
+void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
+    if (points.size() < 2) return;
+    std::vector<wxPoint> device;
+    device.reserve(points.size());
+    for (const CPoint& p : points)
+        device.push_back(ToDevice(p));
+    m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
+}
+
+void CWxCanvas::Rectangle(const CRect& r) {
+    m_Dc.DrawRectangle(ToDevice(r));
+}
+
+void CWxCanvas::Ellipse(const CRect& r) {
+    m_Dc.DrawEllipse(ToDevice(r));
+}
+
+void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
+    const wxRect box = ToDevice(r);
+    const CPoint centre = r.CenterPoint();
+    // Angles taken with y up are the screen's counter-clockwise angles.
+    const wxBrush old = m_Dc.GetBrush();
+    m_Dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    m_Dc.DrawEllipticArc(box.x, box.y, box.width, box.height, RayAngle(centre, start), RayAngle(centre, end));
+    m_Dc.SetBrush(old);
+}
+
+void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
+    const wxPen oldPen = m_Dc.GetPen();
+    const wxBrush oldBrush = m_Dc.GetBrush();
+    m_Dc.SetPen(*wxTRANSPARENT_PEN);
+    m_Dc.SetBrush(wxBrush(ToWx(brush.color), ToWx(brush.style)));
+    m_Dc.DrawRectangle(ToDevice(r));
+    m_Dc.SetPen(oldPen);
+    m_Dc.SetBrush(oldBrush);
+}
+
+void CWxCanvas::InvertRect(const CRect& r) {
+    const wxPen oldPen = m_Dc.GetPen();
+    const wxBrush oldBrush = m_Dc.GetBrush();
+    const wxRasterOperationMode oldMode = m_Dc.GetLogicalFunction();
+    m_Dc.SetPen(*wxTRANSPARENT_PEN);
+    m_Dc.SetBrush(*wxWHITE_BRUSH);
+    m_Dc.SetLogicalFunction(wxINVERT);
+    m_Dc.DrawRectangle(ToDevice(r));
+    m_Dc.SetLogicalFunction(oldMode);
+    m_Dc.SetPen(oldPen);
+    m_Dc.SetBrush(oldBrush);
+}
+
+void CWxCanvas::SetPixel(CPoint p, Color c) {
+    const wxPen old = m_Dc.GetPen();
+    m_Dc.SetPen(wxPen(ToWx(c), 1));
+    m_Dc.DrawPoint(ToDevice(p));
+    m_Dc.SetPen(old);
+}
+
+void CWxCanvas::TextOut(CPoint p, const std::string& text) {
+    if (!m_Dc.GetFont().IsOk()) ApplyFont();
+    m_Dc.DrawText(Utf8(text), ToDevice(p));
+}
+
+CSize CWxCanvas::GetTextExtent(const std::string& text) {
+    if (!m_Dc.GetFont().IsOk()) ApplyFont();
+    const wxSize px = m_Dc.GetTextExtent(Utf8(text));
+    const CSize logical = m_Mapping.DPtoLP(CSize(px.x, px.y));
+    return CSize(std::abs(logical.cx), std::abs(logical.cy));
+}
+
+wxRect CWxCanvas::DrawableArea() const {
+    wxCoord x = 0, y = 0, w = 0, h = 0;
+    m_Dc.GetClippingBox(&x, &y, &w, &h);
+    if (w > 0 && h > 0) return wxRect(x, y, w, h);
+    const wxSize size = m_Dc.GetSize();
+    return wxRect(m_Dc.DeviceToLogicalX(0), m_Dc.DeviceToLogicalY(0), size.x, size.y);
+}
+
+CRect CWxCanvas::GetClipBox() const {
+    wxCoord x = 0, y = 0, w = 0, h = 0;
+    m_Dc.GetClippingBox(&x, &y, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    CRect logical = m_Mapping.DPtoLP(CRect(x, y, x + w, y + h));
+    logical.NormalizeRect();
+    return logical;
+}
+
+int CWxCanvas::StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
+                             std::span<const uint8_t> dib) {
+    DibLayout layout;
+    if (!ReadDibLayout(dib, layout)) return 0;
+    const wxRect target = ToDevice(dest);
+    if (target.width <= 0 || target.height <= 0) return 0;
+    // Only the part that can show is rendered.
+    const wxRect visible = target.Intersect(DrawableArea());
+    int rows = 0;
+    std::vector<uint8_t> rgb;
+    const int clipWidth = std::max(visible.width, 0), clipHeight = std::max(visible.height, 0);
+    rows = RenderDib(dib, srcOrigin.x, srcOrigin.y, srcSize.cx, srcSize.cy, target.width, target.height,
+                     visible.x - target.x, visible.y - target.y, clipWidth, clipHeight, rgb);
+    if (rows == 0 || rgb.empty()) return rows;
+    // The image takes over a buffer allocated with malloc.
+    auto* data = static_cast<unsigned char*>(std::malloc(rgb.size()));
+    if (!data) return 0;
+    std::copy(rgb.begin(), rgb.end(), data);
+    wxImage picture(clipWidth, clipHeight, data, false);
+    m_Dc.DrawBitmap(wxBitmap(picture), visible.x, visible.y, false);
+    return rows;
+}
+
+void CTransientOverlay::Reset() {
+    if (m_Active && m_Window) {
+        // The overlay puts back what lay under the last frame.
+        wxClientDC dc(m_Window);
+        wxDCOverlay overlay(m_Overlay, &dc);
+        overlay.Clear();
+    }
+    m_Overlay.Reset();
+    m_Active = false;
+}

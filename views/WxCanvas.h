@@ -1,0 +1,121 @@
+// The model's drawing interface (platform/Canvas.h) on a wx device context.
+//
+// The context keeps the toolkit's plain pixel mapping (its own origin may be
+// moved for scrolling); every logical coordinate is turned into pixels here
+// through the Mapping, so that pens and fonts are not scaled by the toolkit:
+// a pen of width 0 is one pixel at any zoom, other widths scale with the
+// mapping; fonts get the pixel height of their logical height; text extents
+// come back in logical units.
+//
+// Raster mixes other than Copy are the transient drawing of rubber lines and
+// drag outlines. The toolkit cannot erase them by drawing again, so they are
+// drawn in plain colours on an overlay (CTransientOverlay), which restores
+// the window underneath by itself.
+#pragma once
+
+#include <memory>
+
+#include <wx/dc.h>
+#include <wx/overlay.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "platform/Canvas.h"
+
+class CWxCanvas : public Canvas {
+public:
+    CWxCanvas(wxDC& dc, const Mapping& mapping);
+    ~CWxCanvas() override;
+    CWxCanvas(const CWxCanvas&) = delete;
+    CWxCanvas& operator=(const CWxCanvas&) = delete;
+
+    const Mapping& GetMapping() const override { return m_Mapping; }
+    void SetMapping(const Mapping& m) override { m_Mapping = m; }
+    Pen SelectPen(const Pen& pen) override;
+    Brush SelectBrush(const Brush& brush) override;
+    Font SelectFont(const Font& font) override;
+    Pen CurrentPen() const override { return m_Pen; }
+    Brush CurrentBrush() const override { return m_Brush; }
+    DrawMix SetMix(DrawMix mix) override;
+    Color SetTextColor(Color c) override;
+    Color SetBkColor(Color c) override;
+    bool SetBkTransparent(bool transparent) override;
+
+    void MoveTo(CPoint p) override { m_Pos = p; }
+    void LineTo(CPoint p) override;
+    void Polyline(const std::vector<CPoint>& points) override;
+    void Polygon(const std::vector<CPoint>& points) override;
+    void Rectangle(const CRect& r) override;
+    void Ellipse(const CRect& r) override;
+    void Arc(const CRect& r, CPoint start, CPoint end) override;
+    void FillRect(const CRect& r, const Brush& brush) override;
+    void InvertRect(const CRect& r) override;
+    void SetPixel(CPoint p, Color c) override;
+    void TextOut(CPoint p, const std::string& text) override;
+    CSize GetTextExtent(const std::string& text) override;
+    CRect GetClipBox() const override;
+    bool IsPrinting() const override { return m_Printing; }
+    int StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
+                      std::span<const uint8_t> dib) override;
+
+    void SetPrinting(bool printing) { m_Printing = printing; }
+    // The pixel width a pen of the given logical width draws with.
+    int PenPixels(int logicalWidth) const;
+    // The pixel height a font of the given logical height is made with.
+    int FontPixels(int logicalHeight) const;
+
+private:
+    wxPoint ToDevice(CPoint p) const;
+    // The rectangle in device pixels, normalised.
+    wxRect ToDevice(const CRect& r) const;
+    // The part of the context's surface that can show anything: its clipping
+    // box, or its whole extent.
+    wxRect DrawableArea() const;
+    void ApplyPen();
+    void ApplyBrush();
+    void ApplyFont();
+
+    wxDC& m_Dc;
+    Mapping m_Mapping;
+    Pen m_Pen;
+    Brush m_Brush;
+    Font m_Font;
+    DrawMix m_Mix = DrawMix::Copy;
+    Color m_TextColor = 0;
+    Color m_BkColor = 0xFFFFFF;
+    bool m_BkTransparent = false;
+    bool m_Printing = false;
+    CPoint m_Pos;
+};
+
+// Transient drawing over a window: each frame replaces the previous one, and
+// Reset gives the window back as it was.
+class CTransientOverlay {
+public:
+    explicit CTransientOverlay(wxWindow* window) : m_Window(window) {}
+    ~CTransientOverlay() { m_Overlay.Reset(); }
+
+    // Clears what the previous frame drew and lets paint draw the new one.
+    // The mapping goes to the window's client pixels (scrolling included).
+    template <class Paint> void DrawFrame(const Mapping& mapping, Paint&& paint);
+    // Removes the last frame and ends the transient drawing.
+    void Reset();
+    bool IsActive() const { return m_Active; }
+
+private:
+    wxWeakRef<wxWindow> m_Window;
+    wxOverlay m_Overlay;
+    bool m_Active = false;
+};
+
+#include <wx/dcclient.h>
+
+template <class Paint> void CTransientOverlay::DrawFrame(const Mapping& mapping, Paint&& paint) {
+    if (!m_Window) return;
+    wxClientDC dc(m_Window);
+    wxDCOverlay overlay(m_Overlay, &dc);
+    overlay.Clear();
+    m_Active = true;
+    CWxCanvas canvas(dc, mapping);
+    paint(static_cast<Canvas&>(canvas));
+}
