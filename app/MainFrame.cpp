@@ -5,6 +5,7 @@
 #include <wx/icon.h>
 #include <wx/menu.h>
 
+#include "app/CommandBars.h"
 #include "resources/pendrix.xpm"
 
 namespace {
@@ -27,21 +28,29 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 }
 
 void CMainFrame::CreateMenus() {
-    m_FileMenu = new wxMenu;
-    m_FileMenu->Append(wxID_NEW, "&New\tCtrl+N", "Create a new sketch");
-    m_FileMenu->Append(wxID_OPEN, "&Open...\tCtrl+O", "Open a sketch file");
-    m_FileMenu->Append(wxID_SAVE, "&Save\tCtrl+S", "Save the sketch");
-    m_FileMenu->Append(wxID_SAVEAS, "Save &As...", "Save the sketch under a new name");
-    m_FileMenu->AppendSeparator();
-    m_FileMenu->Append(ID_APP_EXIT, "E&xit", "Quit Pendrix");
+    m_SketchMenus = true;
+    ShowMenusFor(false);
+    CreateMainToolBar(this);
+    SetAcceleratorTable(CreateCommandAccelerators());
+    BindFrameCommands(this);
+}
 
-    auto* help = new wxMenu;
-    help->Append(wxID_ABOUT, "&About Pendrix...", "Show the program's name and version");
-
-    auto* bar = new wxMenuBar;
-    bar->Append(m_FileMenu, "&File");
-    bar->Append(help, "&Help");
+void CMainFrame::ShowMenusFor(bool sketchOpen) {
+    if (sketchOpen == m_SketchMenus && GetMenuBar()) return;
+    m_SketchMenus = sketchOpen;
+    wxMenuBar* old = GetMenuBar();
+    wxMenuBar* bar = CreateCommandMenuBar(sketchOpen ? MainMenu() : NoDocumentMenu());
+    m_FileMenu = bar->GetMenu(0);
+    m_RecentRule = nullptr;
     SetMenuBar(bar);
+    delete old;
+    UpdateRecentFileItems();
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+    wxDocManager* docs = GetDocumentManager();
+    ShowMenusFor(docs && !docs->GetDocuments().empty());
+    event.Skip();
 }
 
 void CMainFrame::CreatePendrixStatusBar() {
@@ -86,5 +95,6 @@ void CMainFrame::OnAppExit(wxCommandEvent&) {
 // clang-format off
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
     EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
+    EVT_IDLE(CMainFrame::OnIdle)
 wxEND_EVENT_TABLE();
 // clang-format on

@@ -1,5 +1,6 @@
-// The main frame: the multiple-document frame with the File and Help menus,
-// the recent-file list and the status bar.
+// The main frame: the multiple-document frame with the menus of the command
+// table (a sketch window's, or the short ones while no sketch is open), the
+// recent-file list, the main tool bar, the accelerators and the status bar.
 #pragma once
 
 #include <wx/docmdi.h>
@@ -17,14 +18,20 @@ public:
     // Puts the recent-file list between Save As and Exit, numbered from 1;
     // the document manager calls it whenever the list changes.
     void UpdateRecentFileItems();
+    // The menus of a sketch window while one is open, else the short ones;
+    // the frame follows the documents at every idle pass.
+    void ShowMenusFor(bool sketchOpen);
+    bool ShowsSketchMenus() const { return m_SketchMenus; }
 
 private:
     void CreateMenus();
+    void OnIdle(wxIdleEvent& event);
     void CreatePendrixStatusBar();
     void OnAppExit(wxCommandEvent& event);
 
     wxMenu* m_FileMenu = nullptr;       // owned by the menu bar
     wxMenuItem* m_RecentRule = nullptr; // separator above the recent files, while there are any
+    bool m_SketchMenus = false;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CMainFrame);

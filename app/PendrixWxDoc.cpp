@@ -2,10 +2,13 @@
 
 #include <wx/filename.h>
 
+#include "app/CommandBars.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(CPendrixWxDoc, wxDocument);
 
 CPendrixWxDoc::CPendrixWxDoc() : m_Model(std::make_unique<CPendrixDoc>()), m_Views(this) {
     m_Model->AttachViews(&m_Views);
+    BindDocumentCommands(*this);
 }
 
 CPendrixWxDoc::~CPendrixWxDoc() {

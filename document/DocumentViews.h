@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Types.h"
@@ -130,6 +131,39 @@ public:
     // placed symbols so the next placement starts afresh.
     virtual void InvalidateRelation(const CSRelation* /*relation*/) {}
     virtual void FreeFormalGrid() {}
+
+    // ---- drawing modes, view switch and editing commands ----
+    // The active view lets go of the mouse and ends what it was tracking.
+    virtual void EndViewTracking() {}
+    // The main window's caption and the active view's frame title name the
+    // view shown ("Sketch View", "Object View", "Formal View") after the
+    // application title.
+    virtual void SetViewCaption(const std::string& /*viewName*/) {}
+    // Closes the formal view's legend.
+    virtual void CloseLegend() {}
+    // A new formal view of the document becomes the active view (the sketch
+    // view places the object labels first); false when its frame could not
+    // be made.
+    virtual bool CreateFormalView() { return false; }
+    // The sketch view's character handler (Type mode) receives the code.
+    virtual void TypeCharacter(int /*code*/) {}
+
+    // The formal view's selection: the selected object or relation symbol
+    // (null when none), and the objects gathered in its multi-selection.
+    virtual CSObject* GetFormalSelectedObject() const { return nullptr; }
+    virtual CSRelation* GetFormalSelectedRelation() const { return nullptr; }
+    virtual std::vector<CSObject*> GetFormalMultiSelection() const { return {}; }
+    // Clears the selected and the previous object, after repainting the
+    // selected object's neighbourhood.
+    virtual void ClearFormalSelectedObject() {}
+    // Clears the selected and the previous relation.
+    virtual void ClearFormalSelectedRelation() {}
+    // Repaints the multi-selected symbols and empties the multi-selection.
+    virtual void ClearFormalMultiSelection() {}
+    // Clears the formal view's selected and previous object and relation,
+    // and the formal view shows the formal presentation again.
+    virtual void ResetFormalSelection() {}
+
     // The sketch view: whether the document has one, and its mapping as the
     // view prepares it for painting (logical units to its pixels).
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }

@@ -182,6 +182,13 @@ public:
     // Objects, relations, database: the values the status bar shows, shared
     // by every document.
     std::array<int, 3> m_StatusLights{1, 1, 1};
+
+    // ---- drawing modes (document/EditingCommands.cpp) ----
+    // The drawing mode and the previous mode a document had when it entered
+    // Zoom mode; leaving Zoom mode in any document returns to them. Kept once
+    // for the whole program, not per document (Sketch and Select at start).
+    int m_ZoomReturnMode = 1;
+    int m_ZoomReturnPrevMode = 0;
 };
 
 // The one application object.

@@ -655,6 +655,7 @@ int CPendrixDoc::FindLastStroke(CSObject*& object, CStroke*& stroke) const {
 }
 
 void CPendrixDoc::OnUndoButton() {
+    if (IsFormalViewActive()) return;
     SketchChanged();
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
     FinishPendingAction();
@@ -693,6 +694,7 @@ void CPendrixDoc::OnUndoButton() {
 }
 
 void CPendrixDoc::OnRedoButton() {
+    if (IsFormalViewActive()) return;
     SketchChanged();
     FinishPendingAction();
     m_pCurrentObject = nullptr;

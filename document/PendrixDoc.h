@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "database/DBRecord.h"
+#include "document/CommandState.h"
 #include "document/DibImage.h"
 #include "document/DocumentViews.h"
 #include "document/QuerySettings.h"
@@ -523,6 +525,37 @@ public:
     // The sketch as the running query reads it; set while a CQueryScope
     // lives (which owns it), else null.
     CQuerySketch* m_pQuerySketch = nullptr;
+    // ==== drawing modes and editing commands (document/EditingCommands.cpp) ====
+    // The handlers marked sketch only do nothing while the formal view is
+    // the active view.
+    void OnSelectMode();
+    void OnSketchMode();
+    void OnWriteMode();
+    void OnDigitizeMode();
+    // Enters Zoom mode, or leaves it for the modes the program remembered
+    // when some document entered it.
+    void OnZoomMode();
+    // Sketch view -> object view -> formal view -> sketch view; backwards
+    // with Shift.
+    void OnChangeviewsButton();
+    void OnBindButton();    // sketch only
+    void OnDetatchButton(); // sketch only
+    void OnDeleteButton();
+    void OnDeleteSketch();
+    void OnEditUndo();
+    void OnEditDelete();
+    void OnEditDeleteAll();
+    void OnGroupUngroupButton();
+    void OnToggleTextMode(); // sketch only
+    void OnReAssociate();
+
+    // ==== command state (document/CommandState.cpp) ====
+    // Enabled and checked for the command; none when the document does not
+    // decide it. Asking for Bind while the sketch is presented and has no
+    // current object first makes the last object current, so the idle pass
+    // gives the sketch a current object again after any command that left
+    // none.
+    std::optional<CommandUi> GetCommandState(int id);
 
 private:
     // Whether both the objects and the relations are up to date.

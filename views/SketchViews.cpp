@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
@@ -159,4 +160,8 @@ void CSketchViews::SetBackgroundFlag(bool show) {
 
 bool CSketchViews::AskDumpFilePath(bool save, const std::string& initialName, std::string& path) {
     return Choose(save, initialName, path);
+}
+
+bool CSketchViews::IsShiftDown() const {
+    return wxGetKeyState(WXK_SHIFT);
 }

@@ -50,6 +50,8 @@ public:
     void SetBackgroundFlag(bool show) override;
     void ShowStrokesAndText() override {}
     bool AskDumpFilePath(bool save, const std::string& initialName, std::string& path) override;
+    // Read from the keyboard at the moment of asking.
+    bool IsShiftDown() const override;
 
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;

@@ -16,6 +16,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
+#include "app/CommandBars.h"
 #include "app/MainFrame.h"
 #include "app/PendrixDocManager.h"
 #include "app/PendrixWxApp.h"
@@ -102,15 +103,12 @@ TEST_F(ShellTest, MainFrameIsMaximisedWithReadyStatusBar) {
     EXPECT_NEAR(pane2.width, 60, 4);
 }
 
-TEST_F(ShellTest, MenusHoldFileAndHelpWithSaveOnlyForAnActiveSketch) {
-    wxMenuBar* bar = Frame()->GetMenuBar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 2u);
-    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
-
-    // With a sketch window open and with none: Save and Save As need a
-    // sketch; New, Open, Exit and About are always there.
+TEST_F(ShellTest, MenusFollowWhetherASketchIsOpenWithSaveOnlyForASketchWithObjects) {
+    const std::vector<wxString> sketchMenus = {"&File",  "&Edit",   "&Preferences", "&Interface", "&Tools",
+                                               "&Views", "Analyze", "Process",      "Windows",    "&Help"};
+    // With an empty sketch window open and with none: Save needs a sketch
+    // with objects, Save As a sketch; New, Open, Exit and About are always
+    // there; what nothing carries out yet is greyed.
     for (bool withDocument : {true, false}) {
         SCOPED_TRACE(withDocument ? "with a sketch window" : "without a sketch window");
         if (!withDocument) {
@@ -118,16 +116,50 @@ TEST_F(ShellTest, MenusHoldFileAndHelpWithSaveOnlyForAnActiveSketch) {
         }
         PumpEvents();
         EXPECT_EQ(Docs()->GetDocuments().size(), withDocument ? 1u : 0u);
+        wxMenuBar* bar = Frame()->GetMenuBar();
+        ASSERT_NE(bar, nullptr);
         Frame()->DoMenuUpdates();
-        ExpectMenu(bar->GetMenu(0), {{wxID_NEW, "&New\tCtrl+N", true},
-                                     {wxID_OPEN, "&Open...\tCtrl+O", true},
-                                     {wxID_SAVE, "&Save\tCtrl+S", withDocument},
-                                     {wxID_SAVEAS, "Save &As...", withDocument},
-                                     {wxID_SEPARATOR, "", true},
-                                     {ID_APP_EXIT, "E&xit", true}});
-        ExpectMenu(bar->GetMenu(1), {{wxID_ABOUT, "&About Pendrix...", true}});
+        if (withDocument) {
+            ASSERT_EQ(bar->GetMenuCount(), sketchMenus.size());
+            for (size_t i = 0; i < sketchMenus.size(); ++i)
+                EXPECT_EQ(bar->GetMenuLabel(i), sketchMenus[i]);
+            ExpectMenu(bar->GetMenu(0), {{wxID_NEW, "&New\tCtrl+N", true},
+                                         {wxID_OPEN, "&Open...\tShit-Ctrl+G", true},
+                                         {wxID_CLOSE, "&Close", true},
+                                         {wxID_SAVE, "&Save\tCtrl+S", false},
+                                         {wxID_SAVEAS, "Save &As... \tShift-Ctrl-P", true},
+                                         {WxCommandId(CmdAttachFiles), "A&ttach Files to Sketch", false},
+                                         {wxID_SEPARATOR, "", true},
+                                         {WxCommandId(CmdFilePrint), "&Print...\tCtrl+P", false},
+                                         {WxCommandId(CmdFilePrintPreview), "Print Pre&view", false},
+                                         {WxCommandId(CmdPrintDatabase), "Print &Database", false},
+                                         {WxCommandId(CmdFilePrintSetup), "P&rint Setup...", false},
+                                         {wxID_SEPARATOR, "", true},
+                                         {ID_APP_EXIT, "E&xit", true}});
+            ExpectMenu(bar->GetMenu(9), {{WxCommandId(CmdHelpTopics), "&Help Topics", false},
+                                         {wxID_SEPARATOR, "", true},
+                                         {wxID_ABOUT, "&About Pendrix...", true}});
+        } else {
+            ASSERT_EQ(bar->GetMenuCount(), 3u);
+            EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+            EXPECT_EQ(bar->GetMenuLabel(1), "&View");
+            EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+            ExpectMenu(bar->GetMenu(0), {{wxID_NEW, "&New\tCtrl+N", true},
+                                         {wxID_OPEN, "&Open...\tCtrl+O", true},
+                                         {wxID_SEPARATOR, "", true},
+                                         {WxCommandId(CmdFilePrintSetup), "P&rint Setup...", false},
+                                         {wxID_SEPARATOR, "", true},
+                                         {ID_APP_EXIT, "E&xit", true}});
+            ExpectMenu(bar->GetMenu(1), {{WxCommandId(CmdViewToolBar), "&Toolbar", true},
+                                         {WxCommandId(CmdViewStatusBar), "&Status Bar", true}});
+            ExpectMenu(bar->GetMenu(2), {{WxCommandId(CmdHelpTopics), "&Help Topics", false},
+                                         {wxID_SEPARATOR, "", true},
+                                         {wxID_ABOUT, "&About Pendrix...", true}});
+        }
     }
     ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+    PumpEvents();
+    EXPECT_TRUE(Frame()->ShowsSketchMenus());
 }
 
 TEST_F(ShellTest, OneEmptySketchWindowOpensAtStart) {
@@ -206,9 +238,16 @@ TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
     Frame()->DoMenuUpdates();
     wxMenu* file = Frame()->GetFileMenu();
     ExpectMenu(file, {{wxID_NEW, "&New\tCtrl+N", true},
-                      {wxID_OPEN, "&Open...\tCtrl+O", true},
-                      {wxID_SAVE, "&Save\tCtrl+S", true},
-                      {wxID_SAVEAS, "Save &As...", true},
+                      {wxID_OPEN, "&Open...\tShit-Ctrl+G", true},
+                      {wxID_CLOSE, "&Close", true},
+                      {wxID_SAVE, "&Save\tCtrl+S", false},
+                      {wxID_SAVEAS, "Save &As... \tShift-Ctrl-P", true},
+                      {WxCommandId(CmdAttachFiles), "A&ttach Files to Sketch", false},
+                      {wxID_SEPARATOR, "", true},
+                      {WxCommandId(CmdFilePrint), "&Print...\tCtrl+P", false},
+                      {WxCommandId(CmdFilePrintPreview), "Print Pre&view", false},
+                      {WxCommandId(CmdPrintDatabase), "Print &Database", false},
+                      {WxCommandId(CmdFilePrintSetup), "P&rint Setup...", false},
                       {wxID_SEPARATOR, "", true},
                       {wxID_FILE1, "&1 /sketches/R&&D.dmp", true},
                       {wxID_FILE2, "&2 /sketches/s6.dmp", true},
@@ -220,7 +259,7 @@ TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
 
     while (history->GetCount() > 0)
         Docs()->RemoveFileFromHistory(0);
-    EXPECT_EQ(file->GetMenuItemCount(), 6u);
+    EXPECT_EQ(file->GetMenuItemCount(), 13u);
 }
 
 // Runs the modal dialogs the test provokes without showing them.

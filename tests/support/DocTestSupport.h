@@ -70,7 +70,11 @@ public:
         invalidated.push_back({r, inflate, erase});
     }
     void UpdateNow() override { ++updates; }
-    void ForgetObject(const CSObject* o) override { forgotten.push_back(o); }
+    void ForgetObject(const CSObject* o) override {
+        forgotten.push_back(o);
+        if (formalObject == o) formalObject = nullptr;
+        std::erase(multiSelection, o);
+    }
     bool IsFormalViewOpen() const override { return formalOpen; }
     void ClearFormalView() override { ++formalCleared; }
     void SetAnnotationText(const std::string& text) override { annotation = text; }
@@ -133,6 +137,42 @@ public:
     void UpdateAllViews() override { ++allViewsUpdates; }
     void InvalidateRelation(const CSRelation* r) override { invalidatedRelations.push_back(r); }
     void FreeFormalGrid() override { ++formalGridFreed; }
+
+    // ---- editing commands: view switch, typing, the formal view's selection ----
+    std::vector<std::string> captions;
+    int trackingEnded = 0;
+    int legendClosed = 0;
+    bool formalCreatable = true; // a formal view can be made unless cleared
+    int formalCreated = 0;
+    std::vector<int> typed;
+    CSObject* formalObject = nullptr;     // the selected object symbol
+    CSRelation* formalRelation = nullptr; // the selected relation symbol
+    std::vector<CSObject*> multiSelection;
+    int formalSelectionResets = 0;
+
+    void EndViewTracking() override { ++trackingEnded; }
+    void SetViewCaption(const std::string& name) override { captions.push_back(name); }
+    void CloseLegend() override { ++legendClosed; }
+    bool CreateFormalView() override {
+        if (!formalCreatable) return false;
+        formalOpen = true;
+        formal = true;
+        ++formalCreated;
+        return true;
+    }
+    void TypeCharacter(int code) override { typed.push_back(code); }
+    CSObject* GetFormalSelectedObject() const override { return formalObject; }
+    CSRelation* GetFormalSelectedRelation() const override { return formalRelation; }
+    std::vector<CSObject*> GetFormalMultiSelection() const override { return multiSelection; }
+    void ClearFormalSelectedObject() override { formalObject = nullptr; }
+    void ClearFormalSelectedRelation() override { formalRelation = nullptr; }
+    void ClearFormalMultiSelection() override { multiSelection.clear(); }
+    void ResetFormalSelection() override {
+        formalObject = nullptr;
+        formalRelation = nullptr;
+        ++formalSelectionResets;
+    }
+
     // The sketch view's mapping: 10 logical units a pixel, y up.
     Mapping mapping{{0, 0}, {10, 10}, {0, 0}, {1, -1}};
     int backgroundFlag = -1; // -1 until the document sets it

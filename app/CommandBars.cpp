@@ -1,0 +1,263 @@
+#include "app/CommandBars.h"
+
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/mdi.h>
+#include <wx/statusbr.h>
+
+#include "app/MainFrame.h"
+#include "app/PendrixWxDoc.h"
+#include "app/ToolBarPictures.h"
+#include "document/CommandState.h"
+
+namespace {
+
+constexpr int FrameworkCommandBase = 57600;
+constexpr int FrameworkCommandShift = 40000;
+constexpr int ProgramCommandShift = 20000;
+
+// Commands the shell carries out itself, not the sketch document's model.
+const std::set<int>& ShellCommands() {
+    static const std::set<int> commands = {CmdFileNew,     CmdFileOpen,      CmdOpenDumpFile,  CmdFileClose,
+                                           CmdFileSave,    CmdFileSaveAs,    CmdAppExit,       CmdAppAbout,
+                                           CmdViewToolBar, CmdViewStatusBar, CmdWindowCascade, CmdWindowTile};
+    return commands;
+}
+
+wxString Text(const char* text) {
+    return wxString::FromUTF8(text);
+}
+
+wxString Prompt(int command) {
+    const CommandInfo* info = FindCommand(command);
+    return info ? wxString::FromUTF8(CommandPrompt(*info)) : wxString();
+}
+
+// Appends the lines of one level from at on; answers the first line after
+// them.
+size_t AppendLines(wxMenu* menu, std::span<const MenuLine> lines, size_t at, int level) {
+    while (at < lines.size() && lines[at].level >= level) {
+        const MenuLine& line = lines[at];
+        if (line.level > level) {
+            ++at; // a line deeper than its popup: not ours to show
+            continue;
+        }
+        if (line.id == CmdFileRecent) {
+            ++at;
+        } else if (line.id) {
+            const wxItemKind kind = IsCheckCommand(line.id) ? wxITEM_CHECK : wxITEM_NORMAL;
+            menu->Append(WxCommandId(line.id), Text(MenuLineText(line)), Prompt(line.id), kind);
+            ++at;
+        } else if (line.text) {
+            auto* popup = new wxMenu;
+            at = AppendLines(popup, lines, at + 1, level + 1);
+            menu->AppendSubMenu(popup, Text(line.text));
+        } else {
+            // A separator before the recent-file place goes with it: the
+            // document manager brings its own.
+            const bool beforeRecent = at + 1 < lines.size() && lines[at + 1].id == CmdFileRecent;
+            if (!beforeRecent) menu->AppendSeparator();
+            ++at;
+        }
+    }
+    return at;
+}
+
+int WxKeyOf(int key) {
+    switch (key) {
+    case KeyBackspace:
+        return WXK_BACK;
+    case KeyTab:
+        return WXK_TAB;
+    case KeyInsert:
+        return WXK_INSERT;
+    case KeyDelete:
+        return WXK_DELETE;
+    default:
+        if (key >= KeyF1 && key < KeyF1 + 12) return WXK_F1 + (key - KeyF1);
+        return key;
+    }
+}
+
+void OnDocumentCommand(CPendrixWxDoc& doc, int command) {
+    RunDocumentCommand(doc.GetModel(), command);
+}
+
+void OnDocumentCommandUi(CPendrixWxDoc& doc, int command, wxUpdateUIEvent& event) {
+    const std::optional<CommandUi> ui = doc.GetModel().GetCommandState(command);
+    if (!ui) {
+        event.Skip();
+        return;
+    }
+    event.Enable(ui->enabled && IsCommandCarriedOut(command));
+    if (IsCheckCommand(command)) event.Check(ui->checked);
+}
+
+} // namespace
+
+int WxCommandId(int command) {
+    switch (command) {
+    case CmdFileNew:
+        return wxID_NEW;
+    case CmdFileOpen:
+    case CmdOpenDumpFile:
+        return wxID_OPEN;
+    case CmdFileClose:
+        return wxID_CLOSE;
+    case CmdFileSave:
+        return wxID_SAVE;
+    case CmdFileSaveAs:
+        return wxID_SAVEAS;
+    case CmdAppExit:
+        return ID_APP_EXIT;
+    case CmdAppAbout:
+        return wxID_ABOUT;
+    default:
+        // The toolkit takes identifiers below 32767 only: the program's
+        // (32772 to 32931) and the framework's (57600 to 59393) move below,
+        // clear of the toolkit's own and of each other.
+        return command >= FrameworkCommandBase ? command - FrameworkCommandShift
+                                               : command - ProgramCommandShift;
+    }
+}
+
+int CommandOfWxId(int wxId) {
+    for (const CommandInfo& info : CommandTable())
+        if (WxCommandId(info.id) == wxId) return info.id;
+    return 0;
+}
+
+bool IsCheckCommand(int command) {
+    switch (command) {
+    case CmdSelectMode:
+    case CmdSketchMode:
+    case CmdWriteMode:
+    case CmdTypeMode:
+    case CmdDigitizeMode:
+    case CmdZoomMode:
+    case CmdDeleteButton:
+    case CmdToggleTextMode:
+    case CmdGroupUngroup:
+    case CmdShowHideAttachments:
+    case CmdViewToolBar:
+    case CmdViewStatusBar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsCommandCarriedOut(int command) {
+    if (ShellCommands().count(command)) return true;
+    const CommandInfo* info = FindCommand(command);
+    return info && info->target == CommandTarget::Document && info->run;
+}
+
+wxMenuBar* CreateCommandMenuBar(std::span<const MenuLine> lines) {
+    // The toolkit reads the key shown after a menu text as its accelerator
+    // and complains of the one the File menu's Open shows ("Shit-Ctrl+G"),
+    // which is a text only.
+    wxLogNull quiet;
+    auto* bar = new wxMenuBar;
+    size_t at = 0;
+    while (at < lines.size()) {
+        const MenuLine& line = lines[at];
+        if (line.level != 0 || !line.text || line.id) {
+            ++at;
+            continue;
+        }
+        auto* popup = new wxMenu;
+        at = AppendLines(popup, lines, at + 1, 1);
+        bar->Append(popup, Text(line.text));
+    }
+    return bar;
+}
+
+wxMenu* CreateContextMenu(ContextMenuKind kind) {
+    auto* menu = new wxMenu;
+    AppendLines(menu, ContextMenu(kind), 0, 0);
+    return menu;
+}
+
+wxToolBar* CreateMainToolBar(wxFrame* frame) {
+    wxToolBar* bar = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    bar->SetToolBitmapSize(wxSize(ToolBarPictureSize, ToolBarPictureSize));
+    for (int command : MainToolBar()) {
+        if (command == 0) {
+            bar->AddSeparator();
+            continue;
+        }
+        const CommandInfo* info = FindCommand(command);
+        const wxString shortName = info ? wxString::FromUTF8(CommandShortName(*info)) : wxString();
+        bar->AddTool(WxCommandId(command), shortName, ToolBarPicture(command), wxNullBitmap,
+                     IsCheckCommand(command) ? wxITEM_CHECK : wxITEM_NORMAL, shortName, Prompt(command));
+    }
+    bar->Realize();
+    return bar;
+}
+
+wxAcceleratorTable CreateCommandAccelerators() {
+    std::vector<wxAcceleratorEntry> entries;
+    for (const Accelerator& a : Accelerators()) {
+        int flags = wxACCEL_NORMAL;
+        if (a.modifiers & KeyCtrl) flags |= wxACCEL_CTRL;
+        if (a.modifiers & KeyShift) flags |= wxACCEL_SHIFT;
+        if (a.modifiers & KeyAlt) flags |= wxACCEL_ALT;
+        entries.emplace_back(flags, WxKeyOf(a.key), WxCommandId(a.id));
+    }
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}
+
+void BindDocumentCommands(CPendrixWxDoc& doc) {
+    std::set<int> bound;
+    for (const CommandInfo& info : CommandTable()) {
+        const int wxId = WxCommandId(info.id);
+        if (!bound.insert(wxId).second) continue;
+        const int command = CommandOfWxId(wxId);
+        // The shell's own commands reach the model through the shell, which
+        // also updates the window's title and the recent files.
+        if (info.target == CommandTarget::Document && info.run && !ShellCommands().count(command))
+            doc.Bind(
+                wxEVT_MENU, [&doc, command](wxCommandEvent&) { OnDocumentCommand(doc, command); }, wxId);
+        doc.Bind(
+            wxEVT_UPDATE_UI,
+            [&doc, command](wxUpdateUIEvent& event) { OnDocumentCommandUi(doc, command, event); }, wxId);
+    }
+}
+
+void BindFrameCommands(wxFrame* frame) {
+    std::set<int> bound;
+    for (const CommandInfo& info : CommandTable()) {
+        const int wxId = WxCommandId(info.id);
+        if (!bound.insert(wxId).second) continue;
+        const int command = CommandOfWxId(wxId);
+        frame->Bind(
+            wxEVT_UPDATE_UI,
+            [frame, command](wxUpdateUIEvent& event) {
+                event.Enable(ShellCommands().count(command) > 0);
+                if (command == CmdViewToolBar)
+                    event.Check(frame->GetToolBar() && frame->GetToolBar()->IsShown());
+                if (command == CmdViewStatusBar)
+                    event.Check(frame->GetStatusBar() && frame->GetStatusBar()->IsShown());
+            },
+            wxId);
+    }
+    const auto toggle = [frame](wxWindow* bar) {
+        if (!bar) return;
+        bar->Show(!bar->IsShown());
+        frame->SendSizeEvent();
+    };
+    frame->Bind(
+        wxEVT_MENU, [frame, toggle](wxCommandEvent&) { toggle(frame->GetToolBar()); }, CmdViewToolBar);
+    frame->Bind(
+        wxEVT_MENU, [frame, toggle](wxCommandEvent&) { toggle(frame->GetStatusBar()); }, CmdViewStatusBar);
+    if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame)) {
+        frame->Bind(
+            wxEVT_MENU, [mdi](wxCommandEvent&) { mdi->Cascade(); }, CmdWindowCascade);
+        frame->Bind(
+            wxEVT_MENU, [mdi](wxCommandEvent&) { mdi->Tile(); }, CmdWindowTile);
+    }
+}

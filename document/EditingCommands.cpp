@@ -1,0 +1,649 @@
+// The drawing-mode commands, the view switch and the editing commands of
+// strokes and objects: bind, detach, delete, group and ungroup, and the text
+// toggle (Undo and Redo live with the undo stack in PendrixDoc.cpp).
+//
+// A handler that changes what the sketch window shows ends by repainting the
+// changed objects, updating the view at once and recomputing the lights.
+#include <algorithm>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Canvas.h"
+#include "platform/Messages.h"
+#include "relations/Relation.h"
+
+namespace {
+
+// While a bind is pending the two objects show in these colours.
+constexpr Color BindSourceColor = MakeRGB(105, 135, 242);
+constexpr Color BindTargetColor = MakeRGB(116, 195, 242);
+
+const char* const BindErrorText = "Error in: CPendrixDoc::OnBindButton()";
+const char* const ViewNotFoundText = "Error in:\nCould not find the appropriate view!";
+const char* const FormalViewFailedText =
+    "Error in: CPendrixDoc::OnChangeviewsButton()\nCould not initiate the new View";
+const char* const NoElementsText = "Error in: CPendrixDoc::OnDetatchButton()/nNe Elements in this Object!";
+const char* const WholeSketchText = "This will delete the entire Sketch!";
+const char* const NullObjectInSketchText = "Error in: CPendrixDoc::OnDeleteButton()/nNULL Ptr detected";
+const char* const NoCurrentObjectText = "Error in: CPendrixDoc::OnDeleteButton()/nCurrent Ptr is Ptr NULL";
+const char* const NullStrokeInListText =
+    "Error in: CPendrixDoc::OnDeleteButton()/nElement Ptr in List is NULL";
+const char* const NullObjectInListText =
+    "Error in: CPendrixDoc::OnDeleteButton()/nObject Ptr in List is NULL";
+const char* const NoStrokeObjectText = "Error in: CPendrixDoc::OnDeleteButton()/nObject Ptr NULL";
+const char* const NullGroupStrokeText =
+    "Error in: CPendrixDoc::OnGroupUngroupButton()/nNULL Element Ptr detected!";
+
+// The code the sketch view's character handler takes without changing the
+// typed text.
+constexpr int BellCode = 7;
+
+// The active view's presentation; the formal view has its own.
+int PresentationOf(const IDocumentViews* v) {
+    if (!v) return ViewSketch;
+    return v->IsFormalViewActive() ? static_cast<int>(ViewFormal) : v->GetViewMode();
+}
+
+bool ShowsSketch(const IDocumentViews* v) {
+    return PresentationOf(v) == ViewSketch;
+}
+
+// Takes an object that has lost its strokes out of the sketch and frees it.
+void DiscardObject(CPendrixDoc& doc, CSObject* object, bool wasText) {
+    std::unique_ptr<CSObject> owned = doc.RemoveObjectFromList(object);
+    doc.RemoveObjectAffiliates(object, 0);
+    if (wasText) --doc.m_TextCount;
+    doc.ForgetObject(object);
+    owned.reset();
+}
+
+// Puts the strokes on the undo stack, then reassesses the object or, when
+// it has none left, discards it. Strokes that are not the object's are left
+// where they are.
+void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CStroke*>& strokes) {
+    const bool wasText = object->m_Type == ObjText;
+    for (CStroke* s : strokes) {
+        if (!s) {
+            ShowMessage(NullStrokeInListText);
+            continue;
+        }
+        if (!object->HasStroke(s)) continue;
+        doc.InvalidateStroke(s, true);
+        doc.AddStrokeToStack(object->RemoveElement(s));
+    }
+    if (object->GetStrokeCount() > 0) {
+        doc.AssessObject(object, -1);
+        return;
+    }
+    DiscardObject(doc, object, wasText);
+}
+
+// A text object that stops being text no longer counts as one.
+void LeaveText(CPendrixDoc& doc, CSObject* object, int newType) {
+    if (object->m_Type == ObjText && newType != ObjText) --doc.m_TextCount;
+    object->m_Type = newType;
+}
+
+} // namespace
+
+// ---- drawing modes ----
+
+namespace {
+
+void EnterMode(CPendrixDoc& doc, int mode) {
+    doc.FinishPendingAction();
+    if (doc.m_DrawingMode == mode) return;
+    doc.m_PrevDrawingMode = doc.m_DrawingMode;
+    doc.m_DrawingMode = mode;
+}
+
+} // namespace
+
+void CPendrixDoc::OnSelectMode() {
+    EnterMode(*this, ModeSelect);
+}
+
+void CPendrixDoc::OnSketchMode() {
+    EnterMode(*this, ModeSketch);
+}
+
+void CPendrixDoc::OnWriteMode() {
+    EnterMode(*this, ModeWrite);
+}
+
+void CPendrixDoc::OnDigitizeMode() {
+    EnterMode(*this, ModeDigitize);
+}
+
+void CPendrixDoc::OnZoomMode() {
+    CPendrixApp& app = GetPendrixApp();
+    if (m_DrawingMode == ModeZoom) {
+        m_DrawingMode = app.m_ZoomReturnMode;
+        m_PrevDrawingMode = app.m_ZoomReturnPrevMode;
+        return;
+    }
+    app.m_ZoomReturnMode = m_DrawingMode;
+    app.m_ZoomReturnPrevMode = m_PrevDrawingMode;
+    m_PrevDrawingMode = m_DrawingMode;
+    m_DrawingMode = ModeZoom;
+}
+
+// ---- the view switch ----
+
+namespace {
+
+void RedrawAs(IDocumentViews* v, int mode) {
+    v->SetViewMode(mode);
+    v->InvalidateAll(true);
+    v->UpdateNow();
+}
+
+void SwitchToSketchView(IDocumentViews* v) {
+    const bool fromFormal = v->IsFormalViewActive();
+    if (fromFormal) v->CloseLegend();
+    if (v->ActivateSketchView()) {
+        v->SetViewCaption("Sketch View");
+        RedrawAs(v, ViewSketch);
+    } else if (fromFormal) {
+        ShowMessage(ViewNotFoundText);
+    } else {
+        RedrawAs(v, ViewSketch);
+    }
+}
+
+void SwitchToFormalView(CPendrixDoc& doc, IDocumentViews* v) {
+    if (v->IsFormalViewOpen()) {
+        doc.RefreshFormalView();
+        v->ShowFormalView();
+        v->InvalidateAll(true);
+    } else if (!v->CreateFormalView()) {
+        ShowMessage(FormalViewFailedText);
+        RedrawAs(v, ViewSketch);
+        v->SetViewCaption("Sketch View");
+        return;
+    }
+    v->SetViewCaption("Formal View");
+}
+
+void SwitchToObjectView(CPendrixDoc& doc, IDocumentViews* v) {
+    if (doc.CountNonTextObjects() != doc.CountProcessedObjects()) {
+        doc.m_ForceAll = 1;
+        doc.OnUpdateAllObjects();
+    }
+    if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
+    doc.m_pCurrentStroke = nullptr;
+    doc.m_ObjectSelection.clear();
+    doc.m_StrokeSelection.clear();
+    v->SetViewCaption("Object View");
+    RedrawAs(v, ViewInterpreted);
+}
+
+} // namespace
+
+void CPendrixDoc::OnChangeviewsButton() {
+    IDocumentViews* v = GetActiveView();
+    if (!v) return;
+    v->EndViewTracking();
+    if (v->IsFormalViewOpen()) v->ResetFormalSelection();
+    m_pPickedObject = nullptr;
+    OnSelectMode();
+
+    const int now = PresentationOf(v);
+    const bool backwards = v->IsShiftDown();
+    if (!backwards) {
+        if (now == ViewInterpreted)
+            SwitchToFormalView(*this, v);
+        else if (now == ViewFormal)
+            SwitchToSketchView(v);
+        else
+            SwitchToObjectView(*this, v);
+        return;
+    }
+    if (now == ViewFormal)
+        SetViewMode(ViewInterpreted);
+    else if (now == ViewInterpreted)
+        SwitchToSketchView(v);
+    else
+        SwitchToFormalView(*this, v);
+}
+
+// ---- bind ----
+
+namespace {
+
+void CancelBind(CPendrixDoc& doc) {
+    doc.m_pBindTarget = nullptr;
+    doc.m_BindPending = 0;
+}
+
+// The current stroke goes to the previous non-text object before its own.
+void BindStroke(CPendrixDoc& doc) {
+    CSObject* from = doc.m_pCurrentObject;
+    CStroke* stroke = doc.m_pCurrentStroke;
+    CPendrixDoc::ObjectPos pos = doc.FindPosition(from);
+    // The stroke leaves its object only when it has somewhere to go.
+    if (!from || pos == doc.NullPosition() || !from->HasStroke(stroke)) {
+        ShowMessage(BindErrorText);
+        CancelBind(doc);
+        return;
+    }
+    const bool wasText = from->m_Type == ObjText;
+    StrokePtr taken = from->RemoveElement(stroke);
+    doc.InvalidateObject(from, true);
+    taken->RemoveMarkedPoints();
+    // Step off the stroke's own object, then back to the first non-text one.
+    pos = pos == doc.m_ObjectList.begin() ? doc.NullPosition() : std::prev(pos);
+    CSObject* to = doc.StepPrevNonTextObject(pos);
+    if (!to) to = from;
+    to->AddElement(taken);
+    doc.InvalidateObject(to, true);
+    if (!taken->m_Simplified) taken->SimplifyElement(2);
+    if (from != to && from->GetStrokeCount() == 0) {
+        doc.InvalidateObject(from, true);
+        DiscardObject(doc, from, wasText);
+    }
+    doc.m_pCurrentObject = to;
+    CancelBind(doc);
+    doc.ResetRepresentation();
+    doc.UpdateViewNow();
+}
+
+// Chooses the object the current object will merge into, one step further
+// back at each press; the merge itself waits for FinishPendingAction.
+void StepBindTarget(CPendrixDoc& doc) {
+    CSObject* current = doc.m_pCurrentObject;
+    if (!doc.m_pBindTarget) {
+        doc.m_pBindTarget = doc.GetPrevObject(current);
+    } else {
+        doc.m_pBindTarget = doc.GetPrevNonTextObject(doc.m_pBindTarget);
+        if (doc.m_pBindTarget == current) {
+            CancelBind(doc);
+            doc.ResetRepresentation();
+            doc.UpdateViewNow();
+            return;
+        }
+    }
+    if (!doc.m_pBindTarget) {
+        ShowMessage(BindErrorText);
+        CancelBind(doc);
+        doc.m_pCurrentObject = nullptr;
+        return;
+    }
+    doc.m_BindPending = 1;
+    doc.ResetRepresentation();
+    current->SetColor(BindSourceColor);
+    doc.m_pBindTarget->SetColor(BindTargetColor);
+    doc.InvalidateObject(current, true);
+    doc.InvalidateObject(doc.m_pBindTarget, true);
+    doc.UpdateViewNow();
+}
+
+} // namespace
+
+void CPendrixDoc::OnBindButton() {
+    if (IsFormalViewActive()) return;
+    m_StrokeDrawn = 0;
+    SketchChanged();
+    if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
+    if (GetObjectCount() < 2) return;
+    if (m_pCurrentStroke) {
+        BindStroke(*this);
+    } else if (m_pCurrentObject && m_pCurrentObject->m_Type != ObjText) {
+        StepBindTarget(*this);
+    }
+    RefreshStatusLights();
+}
+
+// ---- detach ----
+
+void CPendrixDoc::OnDetatchButton() {
+    if (IsFormalViewActive()) return;
+    m_StrokeDrawn = 0;
+    FinishPendingAction();
+    SketchChanged();
+    if (m_ObjectList.empty() || !m_pCurrentObject) {
+        m_pCurrentStroke = nullptr;
+        m_pCurrentObject = nullptr;
+        UpdateSketchExtent();
+        ResetRepresentation();
+        UpdateViewNow();
+        RefreshStatusLights();
+        return;
+    }
+    CSObject* object = m_pCurrentObject;
+    if (object->GetStrokeCount() == 0) {
+        ShowMessage(NoElementsText);
+        return;
+    }
+    if (object->GetStrokeCount() == 1 || object->m_Type == ObjText) return;
+    if (m_pCurrentStroke || !m_StrokeSelection.empty()) {
+        OnGroupUngroupButton();
+        RefreshStatusLights();
+        return;
+    }
+    InvalidateObject(object, true);
+    StrokePtr last = object->RemoveElement(object->GetLastElement());
+    AssessObject(object, -1);
+    auto detached = NewObject();
+    detached->AddElement(last);
+    AssessObject(detached.get(), -1);
+    CSObject* added = AddObject(std::move(detached));
+    m_pCurrentObject = added;
+    InvalidateObject(added, true);
+    m_pCurrentStroke = nullptr;
+    ResetRepresentation();
+    UpdateViewNow();
+    RefreshStatusLights();
+}
+
+// ---- delete ----
+
+namespace {
+
+// In the formal view Delete switches the selected symbol off or on again
+// (with Shift a relation goes for good).
+void DeleteInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
+    if (CSObject* object = v->GetFormalSelectedObject()) {
+        object->m_Active = object->m_Active ? 0 : 1;
+        doc.EnableObjectRelations(object, object->m_Active);
+        v->ClearFormalSelectedRelation();
+        if (doc.m_Query.m_RLMethod & 3) {
+            doc.RefreshRelations();
+            doc.EnableActiveRelations();
+            v->InvalidateAll(true);
+        } else {
+            v->ClearFormalSelectedObject();
+        }
+        doc.UpdateViewNow();
+        doc.RefreshStatusLights();
+        return;
+    }
+    if (CSRelation* relation = v->GetFormalSelectedRelation()) {
+        if (v->IsShiftDown()) {
+            v->InvalidateRelation(relation);
+            doc.RemoveRelation(relation);
+        } else {
+            if (relation->m_Enabled)
+                relation->m_Enabled = 0;
+            else if (relation->AllObjectsActive())
+                relation->m_Enabled = 1;
+            v->InvalidateRelation(relation);
+        }
+        v->ClearFormalSelectedRelation();
+        doc.UpdateViewNow();
+    }
+    doc.RefreshStatusLights();
+}
+
+void DeleteWholeSketch(CPendrixDoc& doc) {
+    doc.m_DeleteWholeSketch = 0;
+    if (ShowMessage(WholeSketchText, MsgButtons::OKCancel) != MsgAnswer::OK) return;
+    // Deleting an object changes the list, so the walk goes over a copy.
+    std::vector<CSObject*> all;
+    for (const auto& o : doc.m_ObjectList)
+        all.push_back(o.get());
+    for (CSObject* o : all) {
+        if (!o) {
+            ShowMessage(NullObjectInSketchText);
+            continue;
+        }
+        doc.RemoveObjectAffiliates(o, 0);
+        doc.InvalidateObject(o, true);
+        doc.DeleteObject(o, 1);
+    }
+    doc.m_ObjectList.clear();
+    doc.ClearSketch();
+    doc.m_TextCount = 0;
+    doc.m_pCurrentObject = nullptr;
+    doc.ClearSelection();
+    doc.ResetRepresentation();
+    doc.UpdateSketchExtent();
+    if (IDocumentViews* v = doc.GetActiveView()) v->UpdateAllViews();
+}
+
+void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
+    if ((v && v->IsShiftDown()) || doc.m_DeleteWholeSketch) {
+        DeleteWholeSketch(doc);
+        doc.RefreshStatusLights();
+        return;
+    }
+    CSObject* current = doc.m_pCurrentObject;
+    if (!doc.m_StrokeSelection.empty()) {
+        if (!current) {
+            ShowMessage(NoCurrentObjectText);
+            doc.ClearSelection();
+            doc.ResetRepresentation();
+            doc.RefreshStatusLights();
+            return;
+        }
+        doc.InvalidateObject(current, true);
+        const std::vector<CStroke*> selected(doc.m_StrokeSelection.begin(), doc.m_StrokeSelection.end());
+        TakeStrokesToUndo(doc, current, selected);
+    } else if (!doc.m_ObjectSelection.empty()) {
+        if (!current) {
+            ShowMessage(NoCurrentObjectText);
+        } else {
+            doc.InvalidateObject(current, true);
+            const std::vector<CSObject*> selected(doc.m_ObjectSelection.begin(), doc.m_ObjectSelection.end());
+            for (CSObject* o : selected) {
+                if (!o) {
+                    ShowMessage(NullObjectInListText);
+                    continue;
+                }
+                doc.InvalidateObject(o, true);
+                doc.DeleteObject(o, 1);
+            }
+        }
+    } else if (doc.m_pCurrentStroke) {
+        if (!current)
+            ShowMessage(NoStrokeObjectText);
+        else
+            TakeStrokesToUndo(doc, current, {doc.m_pCurrentStroke});
+    } else if (current) {
+        const bool wasText = current->m_Type == ObjText;
+        doc.InvalidateObject(current, true);
+        doc.AddObjectToStack(current);
+        DiscardObject(doc, current, wasText);
+    }
+    doc.ClearSelection();
+    doc.ResetRepresentation();
+    doc.UpdateSketchExtent();
+}
+
+} // namespace
+
+void CPendrixDoc::OnDeleteButton() {
+    m_StrokeDrawn = 0;
+    IDocumentViews* v = GetActiveView();
+    if (v && v->IsFormalViewActive()) {
+        DeleteInFormalView(*this, v);
+        return;
+    }
+    SketchChanged();
+    if (v) v->ClearHighlightObject();
+    if (m_DrawingMode == ModeType) {
+        if (v) v->TypeCharacter(BellCode);
+        return;
+    }
+    FinishPendingAction();
+    if (ShowsSketch(v)) DeleteShownSketchPart(*this, v);
+    UpdateViewNow();
+    RefreshStatusLights();
+}
+
+void CPendrixDoc::OnDeleteSketch() {
+    m_DeleteWholeSketch = 1;
+    OnDeleteButton();
+}
+
+void CPendrixDoc::OnEditUndo() {
+    if (ShowsSketch(GetActiveView()) && !m_ObjectList.empty() && m_pCurrentObject && m_StrokeDrawn)
+        OnUndoButton();
+}
+
+void CPendrixDoc::OnEditDelete() {
+    if (ShowsSketch(GetActiveView()) && m_pCurrentObject) OnDeleteButton();
+}
+
+void CPendrixDoc::OnEditDeleteAll() {
+    if (ShowsSketch(GetActiveView()) && m_pCurrentObject) OnDeleteSketch();
+}
+
+// ---- group and ungroup ----
+
+namespace {
+
+// Several symbols of the formal view gathered by the user become one
+// relation of their objects.
+void GroupInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
+    const std::vector<CSObject*> selected = v->GetFormalMultiSelection();
+    if (selected.size() < 2) {
+        v->ClearFormalMultiSelection();
+        v->InvalidateAll(true);
+        return;
+    }
+    const int kind = selected.size() > 2 ? RelationMultiple : RelationBinary;
+    if (CSRelation* relation = doc.CreateGroupRelation(selected, kind)) {
+        if (kind == RelationMultiple) {
+            static_cast<CSMultiRelation*>(relation)->ComputePosition(&doc);
+        } else {
+            auto* pair = static_cast<CSBinRelation*>(relation);
+            pair->ComputePosition(&doc);
+            pair->GetPairType();
+            pair->GetTopologyB();
+            pair->GetMetric();
+            pair->GetDirections();
+        }
+        v->InvalidateRelation(relation);
+    }
+    v->ClearFormalMultiSelection();
+    doc.UpdateViewNow();
+    doc.RefreshStatusLights();
+}
+
+// The strokes leave the current object for one new object, which becomes
+// current.
+void SplitStrokesOff(CPendrixDoc& doc, const std::vector<CStroke*>& strokes) {
+    CSObject* current = doc.m_pCurrentObject;
+    if (std::find(strokes.begin(), strokes.end(), nullptr) != strokes.end()) {
+        ShowMessage(NullGroupStrokeText);
+        return;
+    }
+    // Taking strokes out resets the object's type: whether it was text is
+    // read before.
+    const int type = current->m_Type;
+    auto split = doc.NewObject();
+    for (CStroke* s : strokes)
+        if (current->HasStroke(s)) split->AddElement(current->RemoveElement(s));
+    if (split->GetStrokeCount() == 0) return;
+    current->m_Type = type;
+    LeaveText(doc, current, ObjUnclassified);
+    CSObject* added = doc.AddObject(std::move(split));
+    doc.m_StrokeSelection.clear();
+    doc.m_pCurrentObject = added;
+    doc.m_pCurrentStroke = nullptr;
+}
+
+void MergeSelectedObjects(CPendrixDoc& doc) {
+    const std::vector<CSObject*> selected(doc.m_ObjectSelection.begin(), doc.m_ObjectSelection.end());
+    CSObject* first = selected.front();
+    if (!first) return;
+    LeaveText(doc, first, ObjUnclassified);
+    for (size_t k = 1; k < selected.size(); ++k) {
+        CSObject* o = selected[k];
+        if (!o || o == first || !doc.IsInList(o)) continue;
+        std::unique_ptr<CSObject> owned = doc.RemoveObjectFromList(o);
+        doc.RemoveObjectAffiliates(o, 0);
+        if (o->m_Type == ObjText) --doc.m_TextCount;
+        first->AddObject(o);
+        // The first object lists the strokes now; o goes without them.
+        doc.ForgetObject(o);
+        owned.reset();
+    }
+    doc.m_ObjectSelection.clear();
+    doc.m_pCurrentObject = first;
+}
+
+// Every stroke of the current object becomes an object of its own.
+void SplitObject(CPendrixDoc& doc) {
+    CSObject* whole = doc.m_pCurrentObject;
+    const StrokeList strokes = whole->m_StrokeList;
+    CSObject* last = nullptr;
+    for (const StrokePtr& s : strokes) {
+        auto single = doc.NewObject();
+        single->AddElement(whole->RemoveElement(s.get()));
+        last = doc.AddObject(std::move(single));
+    }
+    DiscardObject(doc, whole, false);
+    doc.m_pCurrentObject = last;
+}
+
+} // namespace
+
+void CPendrixDoc::OnGroupUngroupButton() {
+    m_StrokeDrawn = 0;
+    IDocumentViews* v = GetActiveView();
+    if (v && v->IsFormalViewActive()) {
+        GroupInFormalView(*this, v);
+        return;
+    }
+    if (v && v->GetViewMode() == ViewInterpreted) return;
+    SketchChanged();
+    CSObject* current = m_pCurrentObject;
+    if (!current || m_ObjectList.empty()) return;
+
+    if (m_pCurrentStroke || !m_StrokeSelection.empty()) {
+        const int selected = static_cast<int>(m_StrokeSelection.size());
+        if (selected > 0 && selected != current->GetStrokeCount())
+            SplitStrokesOff(*this, {m_StrokeSelection.begin(), m_StrokeSelection.end()});
+        else if (selected == 0 && current->GetStrokeCount() > 1)
+            SplitStrokesOff(*this, {m_pCurrentStroke});
+    } else if (m_ObjectSelection.size() >= 2) {
+        MergeSelectedObjects(*this);
+    } else if (m_ObjectSelection.empty() && current->m_Type != ObjText && current->GetStrokeCount() > 1) {
+        SplitObject(*this);
+    }
+    ResetRepresentation();
+    UpdateViewNow();
+    RefreshStatusLights();
+}
+
+// ---- text toggle ----
+
+void CPendrixDoc::OnToggleTextMode() {
+    IDocumentViews* v = GetActiveView();
+    if (!v || v->IsFormalViewActive()) return;
+    SketchChanged();
+    CSObject* object = m_pCurrentObject;
+    if (!object) {
+        RefreshStatusLights();
+        return;
+    }
+    if (object->m_Type == ObjText) {
+        InvalidateObject(object, true);
+        RemoveObjectAffiliates(object, 0);
+        object->m_Type = object->m_PrevType == ObjText ? ObjUnclassified : object->m_PrevType;
+        if (object->GetStrokeCount() > 0) object->SimplifyObject();
+        object->ComputeStrokeSegments(m_ObjectList, this, 1);
+        m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
+        object->m_Segmented = 0;
+        --m_TextCount;
+        object->ClearAnnotations();
+        AssessObject(object, 32);
+    } else {
+        object->ResetToText();
+        ++m_TextCount;
+        m_pCurrentStroke = nullptr;
+        AssociateText(object);
+    }
+    InvalidateObject(object, true);
+    ResetRepresentation();
+    UpdateViewNow();
+    RefreshStatusLights();
+}
+
+void CPendrixDoc::OnReAssociate() {
+    OnToggleTextMode();
+    OnToggleTextMode();
+}
