@@ -38,8 +38,8 @@ extern const std::array<std::array<int16_t, 8>, 8> TopologyDistanceTable;
 // Distances between two DirPosition values 0 to 14.
 extern const std::array<std::array<int16_t, 15>, 15> DirPosDistanceTable;
 
-// sketch against stored at the scale of the sketch to the stored sketch,
-// in 0..1; 0 for a scale not above 0, a missing description, or (with
+// The sketch description against the stored one at the scale (size of the
+// sketch to the stored sketch), in 0..1; 0 for a scale not above 0, a missing description, or (with
 // sameType) descriptions of different types. Not symmetric: the stored
 // description is the measure.
 double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescription* stored, double scale,
@@ -88,7 +88,8 @@ private:
 };
 
 // Marks the time of one query on a document. Scopes nest: an inner one
-// takes the outer one's sketch and message filter.
+// takes the outer one's sketch and message filter, so a driver that holds
+// one across association, similarities and ranking makes them one query.
 class CQueryScope {
 public:
     explicit CQueryScope(CPendrixDoc& doc);
