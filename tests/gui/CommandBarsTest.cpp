@@ -2,6 +2,7 @@
 // from the command table, and their enabled and checked states read through
 // the toolkit's update mechanism while a sketch is drawn, selected, undone
 // and switched between drawing modes.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -167,7 +168,7 @@ TEST_F(CommandBarsTest, EveryMenuItemShowsItsTextPromptAndKind) {
 TEST_F(CommandBarsTest, ToolBarButtonsInOrderWithTheirPicturesAndTips) {
     const std::span<const int> order = MainToolBar();
     ASSERT_EQ(Tools()->GetToolsCount(), order.size());
-    std::set<std::vector<unsigned char>> pictures;
+    std::set<uint64_t> pictures; // a digest of each picture's pixels
     for (size_t i = 0; i < order.size(); ++i) {
         const wxToolBarToolBase* tool = Tools()->GetToolByPos(static_cast<int>(i));
         ASSERT_NE(tool, nullptr);
@@ -187,9 +188,14 @@ TEST_F(CommandBarsTest, ToolBarButtonsInOrderWithTheirPicturesAndTips) {
         const unsigned char* alpha = picture.GetAlpha();
         const int size = ToolBarPictureSize * ToolBarPictureSize;
         EXPECT_GT(std::count_if(alpha, alpha + size, [](unsigned char a) { return a > 128; }), 10);
-        std::vector<unsigned char> pixels(picture.GetData(), picture.GetData() + 3 * size);
-        pixels.insert(pixels.end(), alpha, alpha + size);
-        EXPECT_TRUE(pictures.insert(pixels).second) << "a picture of its own";
+        uint64_t digest = 1469598103934665603ull;
+        const auto mix = [&digest](const unsigned char* from, int count) {
+            for (int k = 0; k < count; ++k)
+                digest = (digest ^ from[k]) * 1099511628211ull;
+        };
+        mix(picture.GetData(), 3 * size);
+        mix(alpha, size);
+        EXPECT_TRUE(pictures.insert(digest).second) << "a picture of its own";
     }
     EXPECT_EQ(Tools()->GetToolShortHelp(WxCommandId(CmdBindButton)), "Bind Stroke to previous Object");
     EXPECT_EQ(Tools()->GetToolShortHelp(WxCommandId(CmdShowHideAttachments)), "Show\\Hide Attachments");
