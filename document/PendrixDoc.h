@@ -585,5 +585,7 @@ private:
     void SegmentIfUnsegmented(CSObject* object);
     // Every non-text object as lines (else as regions), a progress step each.
     void ProcessAllOf(bool lines);
+    enum ProcessAs { ProcessAsLines, ProcessAsRegions, ProcessAsBoth };
+    void RunProcessAll(ProcessAs as);
     void NoteObjectsProcessed();
 };

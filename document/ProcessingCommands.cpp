@@ -261,32 +261,21 @@ void CPendrixDoc::ProcessAllOf(bool lines) {
 }
 
 void CPendrixDoc::OnProcessAllLines() {
-    if (IsFormalViewActive()) return;
-    if (m_ObjectList.empty()) {
-        ShowMessage(NoObjectsText);
-        return;
-    }
-    ScopedMessageOnce once;
-    const bool alone = !HasProgressBar();
-    if (alone) SetStatusLights(LightBlue, 0, 0);
-    ProcessAllOf(true);
-    if (alone) RefreshStatusLights();
+    RunProcessAll(ProcessAsLines);
 }
 
 void CPendrixDoc::OnProcessAllRegions() {
-    if (IsFormalViewActive()) return;
-    if (m_ObjectList.empty()) {
-        ShowMessage(NoObjectsText);
-        return;
-    }
-    ScopedMessageOnce once;
-    const bool alone = !HasProgressBar();
-    if (alone) SetStatusLights(LightBlue, 0, 0);
-    ProcessAllOf(false);
-    if (alone) RefreshStatusLights();
+    RunProcessAll(ProcessAsRegions);
 }
 
 void CPendrixDoc::OnProcessAllObjects() {
+    RunProcessAll(ProcessAsBoth);
+}
+
+// The three Process All commands share their checks and the lights: blue
+// while they run, unless a longer operation that owns the progress bar
+// called them.
+void CPendrixDoc::RunProcessAll(ProcessAs as) {
     if (IsFormalViewActive()) return;
     if (m_ObjectList.empty()) {
         ShowMessage(NoObjectsText);
@@ -295,11 +284,15 @@ void CPendrixDoc::OnProcessAllObjects() {
     ScopedMessageOnce once;
     const bool alone = !HasProgressBar();
     if (alone) SetStatusLights(LightBlue, 0, 0);
-    for (const auto& o : m_ObjectList)
-        if (o->m_Type != ObjText) o->ClearGeometry();
-    ProcessAllOf(false);
-    ProcessAllOf(true);
-    if (m_pViews) m_pViews->ShowOutlines(true, true);
+    if (as == ProcessAsBoth) {
+        for (const auto& o : m_ObjectList)
+            if (o->m_Type != ObjText) o->ClearGeometry();
+        ProcessAllOf(false);
+        ProcessAllOf(true);
+        if (m_pViews) m_pViews->ShowOutlines(true, true);
+    } else {
+        ProcessAllOf(as == ProcessAsLines);
+    }
     if (alone) RefreshStatusLights();
 }
 
