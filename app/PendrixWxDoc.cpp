@@ -69,6 +69,7 @@ bool CPendrixWxDoc::OnSaveModified() {
 }
 
 bool CPendrixWxDoc::OnCloseDocument() {
+    m_Model->OnCloseDocument();
     return wxDocument::OnCloseDocument();
 }
 

@@ -7,6 +7,7 @@
 // what it shows.
 #pragma once
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class CSObject;
 class CSRelation;
+class CSBinRelation;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -29,6 +31,17 @@ enum class DocumentDialog {
     Configuration,
     RelationSheet,
     ResultBrowser
+};
+
+// What the relation sheet shows of one binary relation and gives back: the
+// four weights, and whether it ended with its inverse option set (the
+// sheet swaps the relation's objects while that option is on).
+struct RelationSheetValues {
+    int weight = 100;
+    int topo = 100;
+    int metr = 100;
+    int dire = 100;
+    bool inverse = false;
 };
 
 class IDocumentViews {
@@ -169,4 +182,22 @@ public:
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
+
+    // ---- clipboard, annotation, rotation and document services ----
+    // The rotation dialog, preset with the angle in degrees (-360 to 360);
+    // true after OK, with the angle chosen.
+    virtual bool RunRotationDialog(int& /*angle*/) { return false; }
+    // The attachment dialog edits the attached file names in place (the
+    // first is the main attachment); true after OK.
+    virtual bool RunAttachmentDialog(std::list<std::string>& /*attachments*/) { return false; }
+    // The relation sheet "Relations" for one binary relation, on its first
+    // page, its summary page preset from values; true after OK, with values
+    // holding what the sheet ended with (the inverse flag whatever the end).
+    virtual bool RunRelationSheet(CSBinRelation* /*relation*/, RelationSheetValues& /*values*/) {
+        return false;
+    }
+    // The main frame's current document, whose sketch annotation the
+    // annotation bar edits: this document becomes it (true), or gives it up
+    // when it holds it (false).
+    virtual void SetCurrentDocument(bool /*current*/) {}
 };
