@@ -45,7 +45,21 @@ CAnnotationBar::CAnnotationBar(CMainFrame* frame, const wxFont& font)
         }
     }
     Bind(wxEVT_MOTION, &CAnnotationBar::OnMouseMove, this);
+    // The label and the edit are no commands: the frame's greying of what
+    // nothing carries out does not reach them.
+    // The bar asks for its tools' states, and the windows for their own.
+    const auto label = [](wxUpdateUIEvent& event) { event.Enable(true); };
+    const auto edit = [this](wxUpdateUIEvent& event) { event.Enable(m_EditEnabled); };
+    Bind(wxEVT_UPDATE_UI, label, WxCommandId(CmdAnnotationLabel));
+    Bind(wxEVT_UPDATE_UI, edit, WxCommandId(CmdAnnotationEdit));
+    if (m_Label) m_Label->Bind(wxEVT_UPDATE_UI, label);
+    if (m_Edit) m_Edit->Bind(wxEVT_UPDATE_UI, edit);
     Realize();
+}
+
+void CAnnotationBar::EnableEdit(bool enable) {
+    m_EditEnabled = enable;
+    m_Edit->Enable(enable);
 }
 
 void CAnnotationBar::SetAnnotation(const wxString& text) {

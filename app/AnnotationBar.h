@@ -21,6 +21,8 @@ public:
     void SetAnnotation(const wxString& text);
     wxString GetAnnotation() const { return m_Edit->GetValue(); }
     wxTextCtrl* GetEdit() const { return m_Edit; }
+    // The edit takes input while a sketch is open.
+    void EnableEdit(bool enable);
 
 private:
     void OnAnnotationChange(wxCommandEvent& event);
@@ -29,6 +31,7 @@ private:
     CMainFrame* m_Frame;
     wxStaticText* m_Label = nullptr;
     wxTextCtrl* m_Edit = nullptr;
+    bool m_EditEnabled = true;
 
     wxDECLARE_NO_COPY_CLASS(CAnnotationBar);
 };

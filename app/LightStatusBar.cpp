@@ -61,6 +61,7 @@ void CLightStatusBar::LoadLightBitmaps(const std::string& folder) {
         else
             m_LightBitmaps[k] = wxBitmap();
     }
+    Refresh(false);
 }
 
 bool CLightStatusBar::HasLightBitmap(int state) const {

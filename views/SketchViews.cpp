@@ -162,7 +162,11 @@ void CSketchViews::StepProgressBar() {
 void CSketchViews::DestroyProgressBar() {
     if (m_Gauge) m_Gauge->Destroy();
     m_Gauge = nullptr;
-    if (CLightStatusBar* bar = LightBar()) bar->SetPromptPaneWidth(PromptPaneWidth);
+    if (CLightStatusBar* bar = LightBar()) {
+        bar->SetPromptPaneWidth(PromptPaneWidth);
+        // The framework's idle prompt, which the bar gave up for the gauge.
+        bar->SetStatusText("Ready", 0);
+    }
 }
 
 void CSketchViews::SetStatusText(const std::string& text) {
@@ -178,7 +182,13 @@ void CSketchViews::ShowStatusLights(int objects, int relations, int database, bo
     CLightStatusBar* bar = LightBar();
     if (!bar) return;
     bar->SetLights(objects, relations, database);
-    if (redraw) bar->Redraw();
+    // Without a redraw the lights show at the bar's next paint, which is
+    // asked for here so that a light turned blue for a command does not stay
+    // blue once the command is over.
+    if (redraw)
+        bar->Redraw();
+    else
+        bar->Refresh(false);
 }
 
 void CSketchViews::SetProgressPane(int width) {
@@ -210,7 +220,7 @@ void CSketchViews::SetAnnotationText(const std::string& text) {
 
 void CSketchViews::EnableAnnotationBar(bool enable) {
     CMainFrame* frame = PendrixFrame();
-    if (CAnnotationBar* bar = frame ? frame->GetAnnotationBar() : nullptr) bar->GetEdit()->Enable(enable);
+    if (CAnnotationBar* bar = frame ? frame->GetAnnotationBar() : nullptr) bar->EnableEdit(enable);
 }
 
 void CSketchViews::SetCurrentDocument(bool current) {
