@@ -1,5 +1,6 @@
 // The main frame's light status bar and annotation bar, seen while sketches
 // are drawn, processed, annotated and given attachments.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
