@@ -122,6 +122,7 @@ void CMainFrame::FollowActiveDocument() {
     auto* sketch = dynamic_cast<CPendrixWxDoc*>(active);
     if (!sketch || !sketch->HasModel()) return;
     SetCurrentDocument(sketch);
+    if (m_AnnotationBar) m_AnnotationBar->EnableEdit(true);
     sketch->GetModel().ShowAnnotation();
 }
 

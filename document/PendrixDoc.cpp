@@ -30,6 +30,7 @@ CPendrixDoc::~CPendrixDoc() {
     if (app.m_SaveOnExit) app.WriteIniFile(&m_Query);
     if (m_pViews) {
         m_pViews->SetAnnotationText("");
+        if (app.GetDocumentCount() <= 1) m_pViews->EnableAnnotationBar(false);
         m_pViews->SetCurrentDocument(false);
     }
     ClearRelations();

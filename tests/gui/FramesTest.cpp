@@ -249,6 +249,18 @@ TEST_F(FramesTest, AnnotationBarShowsTheCurrentDocumentsAnnotationAndEditsReachI
     EXPECT_EQ(edit->GetValue(), "");
     annotation->UpdateWindowUI();
     EXPECT_FALSE(annotation->GetToolEnabled(WxCommandId(CmdDeleteSketchAnnotation)));
+
+    // Without a sketch window the field takes no input; the next window's
+    // sketch has it again.
+    first->Modify(false);
+    ASSERT_TRUE(Docs()->CloseDocuments(true));
+    PumpEvents();
+    EXPECT_EQ(Frame()->GetCurrentDocument(), nullptr);
+    EXPECT_FALSE(edit->IsEnabled());
+    ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+    PumpEvents();
+    EXPECT_TRUE(edit->IsEnabled());
+    EXPECT_EQ(Frame()->GetCurrentDocument(), Doc());
 }
 
 TEST_F(FramesTest, AttachmentMarkAppearsWithAnAttachment) {
