@@ -310,6 +310,21 @@ TEST_F(FramesTest, StatusBarNamesTheFirstSketchsDatabaseFolderAndDrawsMessagesAt
         for (int y = pane.y; y < pane.GetBottom() && !ink; ++y)
             ink = shown.GetRed(x, y) < 100 && shown.GetGreen(x, y) < 100 && shown.GetBlue(x, y) < 100;
     EXPECT_TRUE(ink) << "the text is there";
+
+    // A new text is drawn before the call returns, without waiting for the
+    // event loop; the text already there is not drawn again.
+    int paints = 0;
+    const auto count = [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    Bar()->Bind(wxEVT_PAINT, count);
+    second->GetSketchViews().SetStatusText("Storing the sketch");
+    EXPECT_GE(paints, 1);
+    paints = 0;
+    second->GetSketchViews().SetStatusText("Storing the sketch");
+    EXPECT_EQ(paints, 0);
+    EXPECT_TRUE(Bar()->Unbind(wxEVT_PAINT, count));
     second->GetSketchViews().SetStatusText("");
 }
 
