@@ -2,6 +2,8 @@
 
 #include <wx/bookctrl.h>
 #include <wx/dcclient.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/log.h>
 #include <wx/statbox.h>
 
@@ -215,7 +217,12 @@ CTopologyDlg::CTopologyDlg(wxWindow* parent, CRelationSheetModel& model) : CRela
         GetConceptDiagramFile(model.GetRelation() ? model.GetRelation()->GetPairType() : -1);
     if (!file.empty()) {
         wxLogNull quiet;
-        m_Diagram.Load(GetPendrixApp().m_BitmapPath + file);
+        // The bitmap folder of the application folder first; the pictures
+        // the program ships beside it otherwise.
+        if (!m_Diagram.Load(GetPendrixApp().m_BitmapPath + file)) {
+            const wxFileName shipped(wxStandardPaths::Get().GetExecutablePath());
+            m_Diagram.Load((shipped.GetPath(wxPATH_GET_SEPARATOR) + "resources/Bitmaps/").utf8_string() + file);
+        }
     }
     m_OwnCode = model.GetRelationCode();
     Bind(wxEVT_PAINT, &CTopologyDlg::OnPaint, this);

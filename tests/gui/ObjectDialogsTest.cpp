@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
@@ -89,6 +92,34 @@ TEST_F(ObjectDialogsTest, AnnotationDialogEditsTheLinesAndAFullStopClosesIt) {
     EXPECT_FALSE(views->RunDialog(DocumentDialog::ObjectAnnotation, &object));
     EXPECT_EQ(object.m_Annotations, (std::list<std::string>{"abc"}));
     EXPECT_EQ(script.Opened(), 3);
+}
+
+TEST_F(ObjectDialogsTest, TypingAFullStopOnANewLineClosesTheAnnotationDialog) {
+    CSObject object;
+    bool closedByTyping = false;
+    DialogScript script;
+    script.Then([&](wxDialog* d) {
+        CObjectAnnotationDlg* dialog = Annotation(d);
+        dialog->Raise();
+        dialog->m_Edit->SetFocus();
+        for (int i = 0; i < 5; ++i) {
+            PumpEvents();
+            wxMilliSleep(30);
+        }
+        wxUIActionSimulator keys;
+        keys.Text("abc");
+        keys.Char(WXK_RETURN);
+        keys.Char('.');
+        for (int i = 0; i < 150 && d->IsModal(); ++i) {
+            PumpEvents();
+            wxMilliSleep(20);
+        }
+        closedByTyping = !d->IsModal();
+        if (d->IsModal()) d->EndModal(wxID_CANCEL); // never leave the test waiting
+    });
+    EXPECT_TRUE(views->RunDialog(DocumentDialog::ObjectAnnotation, &object));
+    EXPECT_TRUE(closedByTyping);
+    EXPECT_EQ(object.m_Annotations, (std::list<std::string>{"abc"}));
 }
 
 TEST_F(ObjectDialogsTest, SketchAnnotation) {

@@ -228,4 +228,26 @@ TEST_F(RelationSheetTest, LinePairPages) {
     EXPECT_EQ(rel.m_pObjA, a.get());
 }
 
+TEST_F(RelationSheetTest, APairWithoutAPictureSaysSo) {
+    a = DrawnLine({{1000, -1500}, {2000, -1500}});
+    b = std::make_unique<CSObject>();
+    b->m_Type = ObjPoint;
+    b->m_Rect = CRect(1400, -1000, 1420, -1020);
+    AddStroke(*b, {{1405, -1005}, {1410, -1012}});
+    rel.m_pObjA = a.get();
+    rel.m_pObjB = b.get();
+    rel.m_Topology = TopoDisjoint;
+    DialogScript script;
+    script.Then([&](wxDialog* d) {
+        CRelationSheet* sheet = Sheet(d);
+        EXPECT_EQ(Label(sheet->m_pSummary->m_TypeText), " Line - Point");
+        sheet->GetBookCtrl()->SetSelection(1);
+        EXPECT_FALSE(sheet->m_pTopology->HasDiagram());
+        EXPECT_TRUE(SaveScreenshot("relation-sheet-line-point-topology.png"));
+        PressId(d, wxID_OK);
+    });
+    doc->GetModel().ShowRelationSheet(&rel);
+    EXPECT_EQ(script.Opened(), 1);
+}
+
 } // namespace
