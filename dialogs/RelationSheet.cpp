@@ -3,9 +3,9 @@
 #include <wx/bookctrl.h>
 #include <wx/dcclient.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/log.h>
 #include <wx/statbox.h>
+#include <wx/stdpaths.h>
 
 #include "dialogs/DialogLayout.h"
 #include "document/PendrixApp.h"
@@ -221,7 +221,8 @@ CTopologyDlg::CTopologyDlg(wxWindow* parent, CRelationSheetModel& model) : CRela
         // the program ships beside it otherwise.
         if (!m_Diagram.Load(GetPendrixApp().m_BitmapPath + file)) {
             const wxFileName shipped(wxStandardPaths::Get().GetExecutablePath());
-            m_Diagram.Load((shipped.GetPath(wxPATH_GET_SEPARATOR) + "resources/Bitmaps/").utf8_string() + file);
+            m_Diagram.Load((shipped.GetPath(wxPATH_GET_SEPARATOR) + "resources/Bitmaps/").utf8_string() +
+                           file);
         }
     }
     m_OwnCode = model.GetRelationCode();
