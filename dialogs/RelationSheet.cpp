@@ -299,7 +299,7 @@ CMetricDlg::CMetricDlg(wxWindow* parent, CRelationSheetModel& model) : CRelation
         row.a = Field(this, 110, y, 40, true);
         if (i != RowMinDistance) row.b = Field(this, 153, y, 40, true);
         row.relevance = Field(this, 196, y, 22, true);
-        row.spin = new wxSpinButton(this, wxID_ANY, Pos(this, 219, y), Size(this, 9, 12), wxSP_VERTICAL);
+        row.spin = new wxSpinButton(this, wxID_ANY, Pos(this, 219, y), Size(this, 9, 16), wxSP_VERTICAL);
         row.spin->SetRange(0, 100);
         row.spin->Disable();
     }
