@@ -15,6 +15,7 @@
 
 class CSObject;
 class CSRelation;
+class CRelationSheetModel;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -169,4 +170,10 @@ public:
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
+
+    // ---- relation sheet ----
+    // Runs the sheet "Relations" on its first page over the model the
+    // document preset (relation and relevances); true when it was closed
+    // with OK. The model keeps the relevances and the Inverse count.
+    virtual bool RunRelationSheet(CRelationSheetModel& /*sheet*/) { return false; }
 };

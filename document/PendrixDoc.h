@@ -557,6 +557,13 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
+    // ==== relation sheet (document/RelationSheetModel.cpp) ====
+    // The sheet for one binary relation, preset with its four weights
+    // (nothing for null). After OK the weights are stored and, when one
+    // differs, the relation's changed flag is set; whatever the outcome, an
+    // odd number of Inverse presses is undone.
+    void ShowRelationSheet(CSBinRelation* relation);
+
 private:
     // Whether both the objects and the relations are up to date.
     bool ObjectsAndRelationsCurrent() const;

@@ -56,6 +56,12 @@ public:
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;
 
+    // ---- relation sheet and object dialogs ----
+    bool RunRelationSheet(CRelationSheetModel& sheet) override;
+    // The object description and the object (or sketch) annotation dialog;
+    // other dialogs answer false.
+    bool RunDialog(DocumentDialog which, CSObject* object) override;
+
 private:
     CPendrixView* FirstView() const;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,14 @@ public:
         confirmPresets.push_back(check);
         check = confirmCheck;
         return true;
+    }
+
+    // ---- relation sheet: the user's work on the sheet, and its outcome ----
+    std::function<bool(CRelationSheetModel&)> relationSheet;
+    int relationSheetRuns = 0;
+    bool RunRelationSheet(CRelationSheetModel& sheet) override {
+        ++relationSheetRuns;
+        return relationSheet ? relationSheet(sheet) : false;
     }
 };
 
