@@ -16,7 +16,7 @@
 
 class CSObject;
 class CSRelation;
-class CSBinRelation;
+class CRelationSheetModel;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -31,17 +31,6 @@ enum class DocumentDialog {
     Configuration,
     RelationSheet,
     ResultBrowser
-};
-
-// What the relation sheet shows of one binary relation and gives back: the
-// four weights, and whether it ended with its inverse option set (the
-// sheet swaps the relation's objects while that option is on).
-struct RelationSheetValues {
-    int weight = 100;
-    int topo = 100;
-    int metr = 100;
-    int dire = 100;
-    bool inverse = false;
 };
 
 class IDocumentViews {
@@ -183,6 +172,12 @@ public:
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
 
+    // ---- relation sheet ----
+    // Runs the sheet "Relations" on its first page over the model the
+    // document preset (relation and relevances); true when it was closed
+    // with OK. The model keeps the relevances and the Inverse count.
+    virtual bool RunRelationSheet(CRelationSheetModel& /*sheet*/) { return false; }
+
     // ---- clipboard, annotation, rotation and document services ----
     // The rotation dialog, preset with the angle in degrees (-360 to 360);
     // true after OK, with the angle chosen.
@@ -190,12 +185,6 @@ public:
     // The attachment dialog edits the attached file names in place (the
     // first is the main attachment); true after OK.
     virtual bool RunAttachmentDialog(std::list<std::string>& /*attachments*/) { return false; }
-    // The relation sheet "Relations" for one binary relation, on its first
-    // page, its summary page preset from values; true after OK, with values
-    // holding what the sheet ended with (the inverse flag whatever the end).
-    virtual bool RunRelationSheet(CSBinRelation* /*relation*/, RelationSheetValues& /*values*/) {
-        return false;
-    }
     // The main frame's current document, whose sketch annotation the
     // annotation bar edits: this document becomes it (true), or gives it up
     // when it holds it (false).

@@ -557,6 +557,13 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
+    // ==== relation sheet (document/RelationSheetModel.cpp) ====
+    // The sheet for one binary relation, preset with its four weights
+    // (nothing for null). After OK the weights are stored and, when one
+    // differs, the relation's changed flag is set; whatever the outcome, an
+    // odd number of Inverse presses is undone.
+    void ShowRelationSheet(CSBinRelation* relation);
+
     // ==== clipboard, annotation, rotation and document services (document/SketchServices.cpp) ====
     // The answers of the configuration sheet.
     enum : int { DialogOK = 1, DialogCancel = 2 };
@@ -571,8 +578,6 @@ public:
     void OnEditDuplicate();
     // The object description dialog for one object; nothing for null.
     void ShowObjectInfo(CSObject* object);
-    // The relation sheet for one relation; nothing for null.
-    void ShowRelationSheet(CSBinRelation* relation);
     // The annotation dialog for the object, made current while it runs.
     void AnnotateObject(CSObject* object);
     void OnAnnotateObject();

@@ -1,14 +1,12 @@
 // The commands that serve the sketch as a whole: the program's own
 // clipboard and Duplicate, the annotation commands, the object information
-// and relation sheet entry points, the two rotations, the attachments and
-// the preferences.
+// entry point, the two rotations, the attachments and the preferences.
 #include <algorithm>
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "relations/Relation.h"
 
 namespace {
 
@@ -111,7 +109,7 @@ void CPendrixDoc::OnEditDuplicate() {
     SetModifiedFlag(true);
 }
 
-// ---- object information, relation sheet ----
+// ---- object information ----
 
 void CPendrixDoc::ShowObjectInfo(CSObject* object) {
     if (object && m_pViews) m_pViews->RunDialog(DocumentDialog::ObjectDescription, object);
@@ -119,28 +117,6 @@ void CPendrixDoc::ShowObjectInfo(CSObject* object) {
 
 void CPendrixDoc::OnDisplayInfo() {
     ShowObjectInfo(m_pCurrentObject);
-}
-
-void CPendrixDoc::ShowRelationSheet(CSBinRelation* relation) {
-    if (!relation || !m_pViews) return;
-    RelationSheetValues values;
-    values.weight = relation->Weight;
-    values.topo = relation->TopoW;
-    values.metr = relation->MetrW;
-    values.dire = relation->DireW;
-    const bool ok = m_pViews->RunRelationSheet(relation, values);
-    if (ok) {
-        const bool differs = values.weight != relation->Weight || values.topo != relation->TopoW ||
-                             values.metr != relation->MetrW || values.dire != relation->DireW;
-        if (relation->m_Changed == 0 && differs) relation->m_Changed = 1;
-        relation->Weight = values.weight;
-        relation->TopoW = values.topo;
-        relation->MetrW = values.metr;
-        relation->DireW = values.dire;
-    }
-    // The sheet swapped the objects while its inverse option was on; the
-    // relation keeps its own order.
-    if (values.inverse) relation->SwapObjects();
 }
 
 // ---- annotations ----

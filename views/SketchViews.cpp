@@ -10,6 +10,10 @@
 #include "app/AnnotationBar.h"
 #include "app/LightStatusBar.h"
 #include "app/MainFrame.h"
+#include "app/PendrixWxDoc.h"
+#include "dialogs/ObjectAnnotationDlg.h"
+#include "dialogs/ObjectDescriptionDlg.h"
+#include "dialogs/RelationSheet.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 
@@ -250,4 +254,39 @@ bool CSketchViews::AskDumpFilePath(bool save, const std::string& initialName, st
 
 bool CSketchViews::IsShiftDown() const {
     return wxGetKeyState(WXK_SHIFT);
+}
+
+// ---- relation sheet and object dialogs ----
+
+bool CSketchViews::RunRelationSheet(CRelationSheetModel& sheet) {
+    CPendrixView* v = FirstView();
+    wxWindow* parent = v ? static_cast<wxWindow*>(v->GetCanvas()) : MainFrame();
+    CRelationSheet dialog("Relations", parent, 0, sheet);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+bool CSketchViews::RunDialog(DocumentDialog which, CSObject* object) {
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document);
+    CPendrixDoc* model = doc ? &doc->GetModel() : nullptr;
+    switch (which) {
+    case DocumentDialog::ObjectDescription: {
+        CObjectDescriptionDlg dialog(nullptr, object, model);
+        // The document annotates the object, so the sketch is marked changed
+        // and the view repaints its label.
+        dialog.m_Annotate = [this, model](CSObject* o) {
+            if (model)
+                model->AnnotateObject(o);
+            else
+                RunDialog(DocumentDialog::ObjectAnnotation, o);
+        };
+        return dialog.ShowModal() == wxID_OK;
+    }
+    case DocumentDialog::ObjectAnnotation: {
+        const bool sketch = object && (object->m_Flags & SketchLevelFlag);
+        CObjectAnnotationDlg dialog(MainFrame(), object, sketch ? "Sketch Annotation" : "Object Annotation");
+        return dialog.ShowModal() == wxID_OK;
+    }
+    default:
+        return false;
+    }
 }

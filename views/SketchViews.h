@@ -73,6 +73,12 @@ public:
     void EnableAnnotationBar(bool enable) override;
     void SetCurrentDocument(bool current) override;
 
+    // ---- relation sheet and object dialogs ----
+    bool RunRelationSheet(CRelationSheetModel& sheet) override;
+    // The object description and the object (or sketch) annotation dialog;
+    // other dialogs answer false.
+    bool RunDialog(DocumentDialog which, CSObject* object) override;
+
 private:
     CPendrixView* FirstView() const;
 

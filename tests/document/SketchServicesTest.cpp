@@ -1,7 +1,7 @@
 // The commands that serve the sketch as a whole, on small synthesised
 // sketches: the program's clipboard and Duplicate, the annotation commands,
-// the object information and relation sheet entry points, the rotations,
-// the attachments and preferences, and the file hooks.
+// the object information entry point, the rotations, the attachments and
+// preferences, and the file hooks.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -390,52 +390,17 @@ TEST_F(SketchServicesTest, SketchAnnotationCommandsAndTheAnnotationBar) {
     EXPECT_EQ(doc.GetCommandState(CmdDeleteSketchAnnotation)->enabled, false);
 }
 
-TEST_F(SketchServicesTest, ObjectInformationAndRelationSheet) {
+TEST_F(SketchServicesTest, DisplayInfoShowsTheCurrentObjectsDescription) {
     CSObject* a = Object(1, 1000);
-    CSObject* b = Object(1, 3000);
     doc.m_pCurrentObject = a;
     RunDocumentCommand(doc, CmdDisplayInfo);
     ASSERT_EQ(views.dialogs.size(), 1u);
     EXPECT_EQ(views.dialogs[0].which, DocumentDialog::ObjectDescription);
     EXPECT_EQ(views.dialogs[0].object, a);
     doc.ShowObjectInfo(nullptr);
+    doc.m_pCurrentObject = nullptr;
+    doc.OnDisplayInfo();
     EXPECT_EQ(views.dialogs.size(), 1u);
-
-    CSObject* pair[] = {a, b};
-    auto* r = dynamic_cast<CSBinRelation*>(doc.CreateGroupRelation(pair, RelationBinary));
-    ASSERT_NE(r, nullptr);
-    r->Weight = 90;
-    struct Case {
-        const char* name;
-        bool ok;
-        RelationSheetValues answer;
-        int changedBefore;
-        int wantWeight, wantChanged;
-        CSObject* wantA;
-    };
-    const Case cases[] = {
-        {"OK with a new weight", true, {50, 100, 100, 100, false}, 0, 50, 1, a},
-        {"OK unchanged", true, {90, 100, 100, 100, false}, 0, 90, 0, a},
-        {"changed stays as it was", true, {40, 100, 100, 100, false}, 2, 40, 2, a},
-        {"Cancel keeps the weights", false, {10, 10, 10, 10, false}, 0, 90, 0, a},
-        {"inverse swaps back even after Cancel", false, {90, 100, 100, 100, true}, 0, 90, 0, b},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        r->Weight = 90;
-        r->TopoW = r->MetrW = r->DireW = 100;
-        r->m_Changed = c.changedBefore;
-        if (r->m_pObjA != a) r->SwapObjects();
-        views.sheetOK = c.ok;
-        views.sheetAnswer = c.answer;
-        doc.ShowRelationSheet(r);
-        EXPECT_EQ(views.sheetPresets.back().weight, 90);
-        EXPECT_EQ(r->Weight, c.wantWeight);
-        EXPECT_EQ(r->m_Changed, c.wantChanged);
-        EXPECT_EQ(r->m_pObjA, c.wantA);
-    }
-    doc.ShowRelationSheet(nullptr);
-    EXPECT_EQ(views.sheetPresets.size(), std::size(cases));
 }
 
 // ---- attachments and preferences ----

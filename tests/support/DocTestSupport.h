@@ -193,6 +193,14 @@ public:
         return true;
     }
 
+    // ---- relation sheet: the user's work on the sheet, and its outcome ----
+    std::function<bool(CRelationSheetModel&)> relationSheet;
+    int relationSheetRuns = 0;
+    bool RunRelationSheet(CRelationSheetModel& sheet) override {
+        ++relationSheetRuns;
+        return relationSheet ? relationSheet(sheet) : false;
+    }
+
     // ---- clipboard, annotation, rotation and document services ----
     // Every modal dialog run, in order; the script (when set) plays the
     // user and answers whether it ended with OK, else every dialog ends
@@ -224,15 +232,6 @@ public:
         ++attachmentDialogs;
         if (attachmentScript) attachmentScript(files);
         return true;
-    }
-    // The relation sheet: the presets seen; the user leaves sheetAnswer.
-    std::vector<RelationSheetValues> sheetPresets;
-    RelationSheetValues sheetAnswer;
-    bool sheetOK = true;
-    bool RunRelationSheet(CSBinRelation*, RelationSheetValues& values) override {
-        sheetPresets.push_back(values);
-        values = sheetAnswer;
-        return sheetOK;
     }
     // Whether the main frame's current document is this one.
     bool currentDocument = false;
