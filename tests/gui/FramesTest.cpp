@@ -17,9 +17,11 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "dialogs/ObjectAnnotationDlg.h"
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "support/ImageFiles.h"
 #include "support/StrokeSynth.h"
@@ -261,6 +263,28 @@ TEST_F(FramesTest, AnnotationBarShowsTheCurrentDocumentsAnnotationAndEditsReachI
     PumpEvents();
     EXPECT_TRUE(edit->IsEnabled());
     EXPECT_EQ(Frame()->GetCurrentDocument(), Doc());
+}
+
+TEST_F(FramesTest, AnnotateSketchThroughItsDialogShowsInTheAnnotationBar) {
+    wxTextCtrl* edit = Frame()->GetAnnotationBar()->GetEdit();
+    DialogScript script;
+    wxString caption;
+    script.Then([&](wxDialog* d) {
+        caption = d->GetTitle();
+        auto* dialog = dynamic_cast<CObjectAnnotationDlg*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->m_Edit->SetValue("Old harbour\nFish market");
+        PressId(d, wxID_OK);
+    });
+    Model().m_Saved = 1;
+    ASSERT_TRUE(RunDocumentCommand(Model(), CmdAnnotateSketch));
+    PumpEvents();
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_EQ(caption, "Sketch Annotation");
+    EXPECT_EQ(Model().m_SketchLevelObject.m_Annotations,
+              (std::list<std::string>{"Old harbour", "Fish market"}));
+    EXPECT_EQ(edit->GetValue(), "Old harbour");
+    EXPECT_EQ(Model().m_Saved, 0);
 }
 
 TEST_F(FramesTest, AttachmentMarkAppearsWithAnAttachment) {
