@@ -287,6 +287,25 @@ TEST_F(FramesTest, AnnotateSketchThroughItsDialogShowsInTheAnnotationBar) {
     EXPECT_EQ(Model().m_Saved, 0);
 }
 
+TEST_F(FramesTest, InterfaceItemsHideAndShowTheToolBarAndTheStatusBar) {
+    for (int command : {CmdViewToolBar, CmdViewStatusBar}) {
+        SCOPED_TRACE(command);
+        wxWindow* bar = command == CmdViewToolBar ? static_cast<wxWindow*>(Frame()->GetToolBar())
+                                                  : static_cast<wxWindow*>(Frame()->GetStatusBar());
+        ASSERT_TRUE(bar->IsShown());
+        for (bool shown : {false, true}) {
+            wxCommandEvent event(wxEVT_MENU, WxCommandId(command));
+            Frame()->ProcessWindowEvent(event);
+            PumpEvents();
+            EXPECT_EQ(bar->IsShown(), shown);
+            // The annotation bar stays at the top of the client area, the
+            // sketch windows below it.
+            EXPECT_EQ(Frame()->GetAnnotationBar()->GetPosition().y, 0);
+            EXPECT_EQ(Frame()->GetClientWindow()->GetPosition().y, Frame()->GetAnnotationBar()->GetSize().y);
+        }
+    }
+}
+
 TEST_F(FramesTest, AttachmentMarkAppearsWithAnAttachment) {
     const wxColour ground(190, 190, 190);
     const wxColour fill(147, 184, 191);
