@@ -15,6 +15,7 @@
 
 class CSObject;
 class CSRelation;
+class CSBinRelation;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -169,4 +170,10 @@ public:
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
+
+    // ---- the formal view's right button and Selected command ----
+    // The object information (the object description dialog) of one object,
+    // and the relation sheet of one binary relation.
+    virtual void OpenObjectInfo(CSObject* /*object*/) {}
+    virtual void OpenRelationSheet(CSBinRelation* /*relation*/) {}
 };

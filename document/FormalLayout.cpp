@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "document/FormalSymbols.h"
 #include "document/PendrixApp.h"
@@ -49,9 +50,15 @@ void CFormalGrid::Prepare(int columns, int rows) {
     // A window too small for a single cell has no grid cells at all; the
     // border marking and the clamping of placement need at least one.
     if (columns <= 0 || rows <= 0) return;
+    try {
+        m_Cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), CellFree);
+    } catch (const std::exception&) {
+        // One block or nothing: a grid that could not be made has no cells.
+        ShowMessage("Error allocating Memory in: CFormalView::PrepareArray()");
+        return;
+    }
     m_Columns = columns;
     m_Rows = rows;
-    m_Cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), CellFree);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r)
             if (c == 0 || c == columns - 1 || r == 0 || r == rows - 1)

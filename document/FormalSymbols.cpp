@@ -186,9 +186,10 @@ void Paint(Raster& raster, Shape shape, Rgb c) {
     case Shape::Line:
         // A road-like stroke inside a ring.
         raster.Fill(edge, Disc(Mid, Mid, 20));
-        raster.Fill({255, 255, 255}, Disc(Mid, Mid, 16));
-        raster.Fill(c, Stroke(13, 33, 35, 15, 7));
-        raster.Fill(edge, Stroke(13, 33, 35, 15, 2));
+        raster.Fill(c, Disc(Mid, Mid, 18));
+        raster.Fill({255, 255, 255}, Disc(Mid, Mid, 13));
+        raster.Fill(c, Stroke(16, 31, 32, 17, 6));
+        raster.Fill(edge, Stroke(16, 31, 32, 17, 2));
         break;
     case Shape::Relation:
         raster.Fill(edge, Diamond(21));

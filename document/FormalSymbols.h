@@ -83,3 +83,36 @@ void DrawLegend(Canvas& dc, CSymbolPictures& pictures, ToPixels toPixels, int sy
         pictures.Draw(dc, row.bitmap, p.x, p.y, symbolPixels, symbolPixels);
     }
 }
+
+// The whole legend: the ground, the group boxes with their captions, each
+// row's label and frame, then the symbols (DrawLegend). fontPixels is the
+// text height.
+template <class ToPixels>
+void PaintLegend(Canvas& dc, CSymbolPictures& pictures, ToPixels toPixels, int symbolPixels, int fontPixels) {
+    const Color ground = MakeRGB(240, 240, 240);
+    const CPoint far = toPixels(CPoint(LegendDialogSize.cx, LegendDialogSize.cy));
+    dc.FillRect(CRect(0, 0, far.x, far.y), Brush{BrushStyle::Solid, ground});
+    Pen line;
+    if (!dc.CreatePen(PenStyle::Solid, 0, MakeRGB(128, 128, 128), line)) return;
+    const Pen oldPen = dc.SelectPen(line);
+    const Brush oldBrush = dc.SelectBrush(Brush{BrushStyle::Null, 0});
+    const Font oldFont = dc.SelectFont(Font{"Arial", fontPixels, 400, false});
+    dc.SetTextColor(MakeRGB(0, 0, 0));
+    dc.SetBkColor(ground);
+    for (const LegendGroup& g : LegendGroups()) {
+        const CPoint a = toPixels(g.box.TopLeft()), b = toPixels(g.box.BottomRight());
+        dc.Rectangle(CRect(a.x, a.y + fontPixels / 2, b.x, b.y));
+        dc.SetBkTransparent(false);
+        dc.TextOut(toPixels(CPoint(g.box.left + 4, g.box.top)), g.caption);
+    }
+    dc.SetBkTransparent(true);
+    for (const LegendRow& row : LegendRows()) {
+        dc.TextOut(toPixels(CPoint(LegendLabelColumn, row.y + 1)), row.label);
+        const CPoint p = toPixels(CPoint(LegendSymbolColumn, row.y));
+        dc.Rectangle(CRect(p.x - 1, p.y - 1, p.x + symbolPixels + 1, p.y + symbolPixels + 1));
+    }
+    dc.SelectFont(oldFont);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+    DrawLegend(dc, pictures, toPixels, symbolPixels);
+}
