@@ -809,4 +809,23 @@ TEST(FormalLegendTest, TheLegendExplainsTheSymbolsOfTheView) {
     EXPECT_EQ(drawn, expected) << "the missing derived line leaves its row empty";
 }
 
+TEST(FormalLegendTest, TheLegendWindowShowsItsGroupsAndLabels) {
+    RecordingCanvas dc;
+    RecordingPictures pictures;
+    PaintLegend(
+        dc, pictures, [](CPoint p) { return CPoint(2 * p.x, 2 * p.y); }, 20, 16);
+    std::vector<std::pair<std::string, CPoint>> texts;
+    for (const auto& t : dc.CallsOf(RecordingCanvas::Op::TextOut))
+        texts.emplace_back(t.text, t.points[0]);
+    ASSERT_EQ(texts.size(), 4u + 11u);
+    EXPECT_EQ(texts[0], (std::pair<std::string, CPoint>{" Primary Objects ", {14, 4}}));
+    EXPECT_EQ(texts[3], (std::pair<std::string, CPoint>{" Status ", {14, 240}}));
+    EXPECT_EQ(texts[4], (std::pair<std::string, CPoint>{"Line", {18, 22}}));
+    EXPECT_EQ(texts[14], (std::pair<std::string, CPoint>{"Disabled", {18, 328}}));
+    // Four group boxes and a frame around every symbol, drawn before the
+    // symbols so that a missing one leaves its frame empty.
+    EXPECT_EQ(dc.Count(RecordingCanvas::Op::Rectangle), 4u + 11u);
+    EXPECT_EQ(pictures.drawn.size(), 11u);
+}
+
 } // namespace

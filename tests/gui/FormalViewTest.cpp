@@ -104,7 +104,7 @@ protected:
         e.m_x = at.x;
         e.m_y = at.y;
         e.m_shiftDown = shift;
-        e.m_leftDown = type == wxEVT_LEFT_DOWN;
+        e.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
         e.SetEventObject(canvas);
         canvas->GetEventHandler()->ProcessEvent(e);
         PumpEvents();
@@ -183,6 +183,31 @@ TEST_F(FormalViewTest, TheFormalViewShowsTheSketchAsAGraphOfSymbols) {
     // The right button on the relation reaches the relation sheet.
     Send(formal->GetCanvas(), wxEVT_RIGHT_DOWN, layout->SymbolCenter(pair->m_SymbolPos));
     EXPECT_EQ(sheets, (std::vector<CSBinRelation*>{pair}));
+
+    // A drag moves the symbol by the mouse's way.
+    CSObject* moved = partner;
+    const CPoint from = layout->SymbolCenter(moved->m_SymbolPos), before = moved->m_SymbolPos;
+    Send(formal->GetCanvas(), wxEVT_LEFT_DOWN, from);
+    Send(formal->GetCanvas(), wxEVT_MOTION, from + CSize(10, 7));
+    Send(formal->GetCanvas(), wxEVT_MOTION, from + CSize(21, 14));
+    Send(formal->GetCanvas(), wxEVT_LEFT_UP, from + CSize(21, 14));
+    EXPECT_EQ(moved->m_SymbolPos, before + CSize(21, 14));
+    EXPECT_EQ(layout->GetSelectedObject(), nullptr);
+
+    // Shift gathers objects; a change of the sketch lets go of them with
+    // the grid.
+    Send(formal->GetCanvas(), wxEVT_LEFT_DOWN, layout->SymbolCenter(selected->m_SymbolPos));
+    Send(formal->GetCanvas(), wxEVT_LEFT_UP, layout->SymbolCenter(selected->m_SymbolPos));
+    Send(formal->GetCanvas(), wxEVT_LEFT_DOWN, layout->SymbolCenter(moved->m_SymbolPos), true);
+    Send(formal->GetCanvas(), wxEVT_LEFT_UP, layout->SymbolCenter(moved->m_SymbolPos), true);
+    EXPECT_EQ(views.GetFormalMultiSelection(), (std::vector<CSObject*>{selected, moved}));
+    model.SketchChanged();
+    EXPECT_TRUE(views.GetFormalMultiSelection().empty());
+    EXPECT_FALSE(layout->HasGrid());
+    EXPECT_EQ(layout->GetPreviousObject(), nullptr);
+    model.OnUpdateAllRelations();
+    EXPECT_TRUE(layout->HasGrid()) << "placed again with the new relations";
+    EXPECT_FALSE(active.empty());
 
     // Back to the sketch view, and to the formal view again.
     model.OnChangeviewsButton();
