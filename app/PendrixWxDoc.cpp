@@ -71,13 +71,14 @@ bool CPendrixWxDoc::OnSaveModified() {
 }
 
 bool CPendrixWxDoc::OnCloseDocument() {
+    m_Closing = true;
     return wxDocument::OnCloseDocument();
 }
 
 bool CPendrixWxDoc::CanCloseFrame(wxView* view) {
-    // The formal view itself, or one of several sketch views: the framework
-    // decides.
-    if (dynamic_cast<CFormalView*>(view) || m_Views.SketchViews().size() > 1) return true;
+    // The whole sketch closing, the formal view itself, or one of several
+    // sketch views: the framework decides.
+    if (m_Closing || dynamic_cast<CFormalView*>(view) || m_Views.SketchViews().size() > 1) return true;
     if (CFormalView* formal = m_Views.FormalView(); formal && formal->GetFrame()) {
         formal->GetFrame()->Close(true);
         ShowMessage("In order to close the document\nyou should close the Formal View as well.");

@@ -1,5 +1,6 @@
 // The formal view of a drawn sketch in its own window: the graph, a click
 // that selects a symbol, the legend, the right button on a relation.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -272,14 +273,28 @@ TEST_F(FormalViewTest, TheLegendComesAndGoes) {
 
 TEST_F(FormalViewTest, ClosingTheLastSketchWindowTakesTheFormalViewAlong) {
     ASSERT_NE(OpenFormalView(), nullptr);
-    CPendrixView* sketch = doc->GetSketchViews().SketchViews().front();
+    wxWindow* sketchFrame = doc->GetSketchViews().SketchViews().front()->GetFrame();
+    ASSERT_NE(sketchFrame, nullptr);
     messages.Clear();
-    EXPECT_TRUE(doc->CanCloseFrame(sketch));
+    doc->Modify(false);
+    sketchFrame->Close(true);
     PumpEvents();
-    EXPECT_EQ(doc->GetSketchViews().FormalView(), nullptr);
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{
                   "In order to close the document\nyou should close the Formal View as well."}));
+    const auto open = wxGetApp().GetDocManager()->GetDocumentsVector();
+    EXPECT_EQ(std::find(open.begin(), open.end(), doc), open.end()) << "the sketch went with its windows";
+    doc = nullptr;
+}
+
+TEST_F(FormalViewTest, ClosingTheSketchClosesItsFormalViewWithoutAQuestion) {
+    ASSERT_NE(OpenFormalView(), nullptr);
+    messages.Clear();
+    doc->Modify(false);
+    EXPECT_TRUE(wxGetApp().GetDocManager()->CloseDocument(doc, true));
+    PumpEvents();
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    doc = nullptr;
 }
 
 } // namespace
