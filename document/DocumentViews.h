@@ -17,6 +17,8 @@ class CSObject;
 class CSRelation;
 class CRelationSheetModel;
 
+class CSBinRelation;
+
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 
@@ -176,4 +178,10 @@ public:
     // document preset (relation and relevances); true when it was closed
     // with OK. The model keeps the relevances and the Inverse count.
     virtual bool RunRelationSheet(CRelationSheetModel& /*sheet*/) { return false; }
+
+    // ---- the formal view's right button and Selected command ----
+    // The object information (the object description dialog) of one object,
+    // and the relation sheet of one binary relation.
+    virtual void OpenObjectInfo(CSObject* /*object*/) {}
+    virtual void OpenRelationSheet(CSBinRelation* /*relation*/) {}
 };

@@ -15,6 +15,9 @@
 #include "document/DocumentViews.h"
 
 class CPendrixView;
+class CFormalView;
+class CFormalLayout;
+class CSBinRelation;
 
 // The progress bar in the status bar. Window identifiers of the toolkit stay
 // below 32767, so the bar takes one above those the frames use.
@@ -26,6 +29,12 @@ using FileChooser = std::function<bool(bool save, const std::string& initial, st
 // Installs a chooser (an empty one brings back the dialog); answers the one
 // before.
 FileChooser SetFileChooser(FileChooser chooser);
+
+// What runs the relation sheet for a binary relation; true after OK. Until
+// one is installed the sheet opens nothing.
+using RelationSheetRunner = std::function<bool(CSBinRelation* relation)>;
+// Installs a runner; answers the one before.
+RelationSheetRunner SetRelationSheetRunner(RelationSheetRunner runner);
 
 class CSketchViews : public IDocumentViews {
 public:
@@ -62,8 +71,40 @@ public:
     // other dialogs answer false.
     bool RunDialog(DocumentDialog which, CSObject* object) override;
 
+    // ---- the formal view ----
+    bool IsFormalViewActive() const override;
+    void ShowFormalView() override;
+    bool IsFormalViewOpen() const override;
+    // Lets go of the grid and of every selected symbol.
+    void ClearFormalView() override;
+    // A formal view without a grid places its symbols afresh, from the
+    // sketch view's label positions.
+    void RefreshFormalView() override;
+    void PlaceSymbol(CPoint& position, int kind) override;
+    void InvalidateRelation(const CSRelation* relation) override;
+    void FreeFormalGrid() override;
+    void CloseLegend() override;
+    // The sketch view places the labels, then the formal view is made.
+    bool CreateFormalView() override;
+    CSObject* GetFormalSelectedObject() const override;
+    CSRelation* GetFormalSelectedRelation() const override;
+    std::vector<CSObject*> GetFormalMultiSelection() const override;
+    void ClearFormalSelectedObject() override;
+    void ClearFormalSelectedRelation() override;
+    void ClearFormalMultiSelection() override;
+    void ResetFormalSelection() override;
+    void ForgetObject(const CSObject* object) override;
+    void OpenObjectInfo(CSObject* object) override;
+    void OpenRelationSheet(CSBinRelation* relation) override;
+    // The formal view of the document, or null.
+    CFormalView* FormalView() const;
+
 private:
     CPendrixView* FirstView() const;
+    // The formal view's layout, or null without a formal view.
+    CFormalLayout* FormalLayout() const;
+    // The first sketch view gives the object symbols their starting places.
+    void PlaceLabels();
 
     wxDocument* m_Document;     // not owned: the document owns this object
     wxWeakRef<wxGauge> m_Gauge; // owned by the status bar
