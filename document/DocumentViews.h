@@ -15,6 +15,8 @@
 
 class CSObject;
 class CSRelation;
+class CPendrixDoc;
+struct QueryRun;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -169,4 +171,13 @@ public:
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
+
+    // ---- the query ----
+    // The progress bar's upper range and its position now; 0 without a bar.
+    virtual int GetProgressRange() const { return 0; }
+    virtual int GetProgressPosition() const { return 0; }
+    // The result browser over the document's ranked records, run modally;
+    // the status lights are its to recompute when it closes. False when no
+    // browser ran.
+    virtual bool ShowQueryResult(CPendrixDoc& /*doc*/, const QueryRun& /*run*/) { return false; }
 };
