@@ -78,6 +78,10 @@ void CPendrixDoc::OnQueryButton() {
     CreateProgressBar(100, 1);
 
     auto abandon = [this](const char* text) {
+        // Nothing of an earlier result stands for this query's: a folder
+        // without records leaves the record list of the last one otherwise.
+        ClearDBRecords();
+        m_LastQueryRun.reset();
         ShowMessage(text);
         if (m_pViews) m_pViews->SetStatusText("");
         DestroyProgressBar();

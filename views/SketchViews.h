@@ -56,6 +56,12 @@ public:
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;
 
+    // ---- the query: the progress bar as the database read and the query use it ----
+    bool IsProgressBarShown() const override;
+    void SetProgressRange(int range) override;
+    int GetProgressRange() const override;
+    int GetProgressPosition() const override;
+
 private:
     CPendrixView* FirstView() const;
 

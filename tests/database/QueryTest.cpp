@@ -367,7 +367,18 @@ TEST_F(QueryTest, ASecondQueryReadsTheDatabaseAgain) {
     EXPECT_EQ(doc.m_ReadRecordNames.size(), 3u);
     for (const CDBRecord& r : doc.m_DBRecords)
         EXPECT_LE(r.m_TotalSim, 1.0);
-    // Every object's candidate list is the one of the record scored last.
+    EXPECT_EQ(views.queryResults.size(), 2u);
+
+    // The records gone: nothing of the last result is left standing.
+    for (const std::string& name : Files::ListDumpFiles(DB().string()))
+        fs::remove(DB() / name);
+    messages.Clear();
+    doc.OnQueryButton();
+    EXPECT_EQ(messages.Texts().back(), NothingFound);
+    EXPECT_EQ(doc.GetDBRecordCount(), 0);
+    EXPECT_TRUE(doc.m_ReadRecordNames.empty());
+    EXPECT_FALSE(doc.m_LastQueryRun.has_value());
+    EXPECT_EQ(views.lights[2], LightRed);
     EXPECT_EQ(views.queryResults.size(), 2u);
 }
 
