@@ -16,8 +16,9 @@
 class CSObject;
 class CSRelation;
 class CRelationSheetModel;
-
 class CSBinRelation;
+class CPendrixDoc;
+struct QueryRun;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -184,4 +185,13 @@ public:
     // and the relation sheet of one binary relation.
     virtual void OpenObjectInfo(CSObject* /*object*/) {}
     virtual void OpenRelationSheet(CSBinRelation* /*relation*/) {}
+
+    // ---- the query ----
+    // The progress bar's upper range and its position now; 0 without a bar.
+    virtual int GetProgressRange() const { return 0; }
+    virtual int GetProgressPosition() const { return 0; }
+    // The result browser over the document's ranked records, run modally;
+    // the status lights are its to recompute when it closes. False when no
+    // browser ran.
+    virtual bool ShowQueryResult(CPendrixDoc& /*doc*/, const QueryRun& /*run*/) { return false; }
 };

@@ -348,3 +348,21 @@ void CSketchViews::OpenRelationSheet(CSBinRelation* relation) {
     }
     if (auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document)) doc->GetModel().ShowRelationSheet(relation);
 }
+
+// ---- the query ----
+
+bool CSketchViews::IsProgressBarShown() const {
+    return m_Gauge != nullptr;
+}
+
+void CSketchViews::SetProgressRange(int range) {
+    if (m_Gauge) m_Gauge->SetRange(range > 0 ? range : 1);
+}
+
+int CSketchViews::GetProgressRange() const {
+    return m_Gauge ? m_Gauge->GetRange() : 0;
+}
+
+int CSketchViews::GetProgressPosition() const {
+    return m_Gauge ? m_Gauge->GetValue() : 0;
+}

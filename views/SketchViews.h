@@ -99,6 +99,12 @@ public:
     // The formal view of the document, or null.
     CFormalView* FormalView() const;
 
+    // ---- the query: the progress bar as the database read and the query use it ----
+    bool IsProgressBarShown() const override;
+    void SetProgressRange(int range) override;
+    int GetProgressRange() const override;
+    int GetProgressPosition() const override;
+
 private:
     CPendrixView* FirstView() const;
     // The formal view's layout, or null without a formal view.
