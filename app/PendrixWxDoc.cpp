@@ -3,6 +3,8 @@
 #include <wx/filename.h>
 
 #include "app/CommandBars.h"
+#include "platform/Messages.h"
+#include "views/FormalView.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPendrixWxDoc, wxDocument);
 
@@ -69,13 +71,19 @@ bool CPendrixWxDoc::OnSaveModified() {
 }
 
 bool CPendrixWxDoc::OnCloseDocument() {
+    m_Closing = true;
     m_Model->OnCloseDocument();
     return wxDocument::OnCloseDocument();
 }
 
-bool CPendrixWxDoc::CanCloseFrame(wxView*) {
-    // Without a formal view there is nothing to close with the frame: the
-    // framework decides.
+bool CPendrixWxDoc::CanCloseFrame(wxView* view) {
+    // The whole sketch closing, the formal view itself, or one of several
+    // sketch views: the framework decides.
+    if (m_Closing || dynamic_cast<CFormalView*>(view) || m_Views.SketchViews().size() > 1) return true;
+    if (CFormalView* formal = m_Views.FormalView(); formal && formal->GetFrame()) {
+        formal->GetFrame()->Close(true);
+        ShowMessage("In order to close the document\nyou should close the Formal View as well.");
+    }
     return true;
 }
 

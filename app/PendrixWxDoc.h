@@ -57,6 +57,9 @@ protected:
 private:
     std::unique_ptr<CPendrixDoc> m_Model;
     CSketchViews m_Views;
+    // The sketch is closing as a whole: its windows then go without the
+    // formal view's message.
+    bool m_Closing = false;
 
     wxDECLARE_DYNAMIC_CLASS(CPendrixWxDoc);
     wxDECLARE_NO_COPY_CLASS(CPendrixWxDoc);

@@ -4,6 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/mdi.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
@@ -14,6 +15,8 @@
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
 #include "dialogs/RelationSheet.h"
+#include "document/FormalLayout.h"
+#include "views/FormalView.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 
@@ -21,6 +24,7 @@ namespace {
 
 FileChooser g_Chooser;
 ProgressWatcher g_ProgressWatcher;
+RelationSheetRunner g_RelationSheet;
 
 constexpr const char* DumpFileFilter = "Pendrix Dump Files (*.dmp)|*.dmp|All Files (*.*)|*.*";
 
@@ -71,6 +75,12 @@ FileChooser SetFileChooser(FileChooser chooser) {
     return previous;
 }
 
+RelationSheetRunner SetRelationSheetRunner(RelationSheetRunner runner) {
+    RelationSheetRunner previous = std::move(g_RelationSheet);
+    g_RelationSheet = std::move(runner);
+    return previous;
+}
+
 CSketchViews::~CSketchViews() {
     if (m_Gauge) m_Gauge->Destroy();
 }
@@ -106,6 +116,7 @@ void CSketchViews::SetViewMode(int mode) {
 bool CSketchViews::ActivateSketchView() {
     CPendrixView* v = FirstView();
     if (!v) return false;
+    if (auto* frame = dynamic_cast<wxMDIChildFrame*>(v->GetFrame())) frame->Activate();
     v->Activate(true);
     return true;
 }
@@ -131,11 +142,13 @@ void CSketchViews::InvalidateLogicalRect(const CRect& logical, int deviceInflate
 void CSketchViews::InvalidateAll(bool erase) {
     for (CPendrixView* v : SketchViews())
         v->GetCanvas()->Refresh(erase);
+    if (CFormalView* formal = FormalView()) formal->InvalidateAll(erase);
 }
 
 void CSketchViews::UpdateNow() {
     for (CPendrixView* v : SketchViews())
         v->GetCanvas()->Update();
+    if (CFormalView* formal = FormalView()) formal->UpdateNow();
 }
 
 bool CSketchViews::CreateProgressBar(int range, int step) {
@@ -201,14 +214,6 @@ void CSketchViews::SetProgressPane(int width) {
 
 void CSketchViews::SetStatusPaneWidth(int width) {
     SetProgressPane(width);
-}
-
-bool CSketchViews::IsProgressBarShown() const {
-    return m_Gauge.get() != nullptr;
-}
-
-void CSketchViews::SetProgressRange(int range) {
-    if (m_Gauge) m_Gauge->SetRange(range > 0 ? range : 1);
 }
 
 void CSketchViews::SetAnnotationText(const std::string& text) {
@@ -289,4 +294,160 @@ bool CSketchViews::RunDialog(DocumentDialog which, CSObject* object) {
     default:
         return false;
     }
+}
+
+// ---- the formal view ----
+
+CFormalView* CSketchViews::FormalView() const {
+    if (!m_Document) return nullptr;
+    for (wxObject* o : m_Document->GetViews())
+        if (auto* formal = dynamic_cast<CFormalView*>(o); formal && formal->GetLayout()) return formal;
+    return nullptr;
+}
+
+CFormalLayout* CSketchViews::FormalLayout() const {
+    CFormalView* formal = FormalView();
+    return formal ? formal->GetLayout() : nullptr;
+}
+
+void CSketchViews::PlaceLabels() {
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document);
+    CPendrixView* v = FirstView();
+    if (!doc || !v) return;
+    const wxSize client = v->GetCanvas()->GetClientSize();
+    UpdateLabelPositions(doc->GetModel(), v->GetClientMapping(), CSize(client.x, client.y));
+}
+
+bool CSketchViews::IsFormalViewActive() const {
+    CFormalView* formal = FormalView();
+    wxDocManager* manager = m_Document ? m_Document->GetDocumentManager() : nullptr;
+    return formal && manager && manager->GetCurrentView() == formal;
+}
+
+void CSketchViews::ShowFormalView() {
+    CFormalView* formal = FormalView();
+    if (!formal) {
+        CreateFormalView();
+        return;
+    }
+    RefreshFormalView();
+    if (auto* frame = dynamic_cast<wxMDIChildFrame*>(formal->GetFrame())) frame->Activate();
+    formal->Activate(true);
+}
+
+bool CSketchViews::IsFormalViewOpen() const {
+    return FormalView() != nullptr;
+}
+
+void CSketchViews::ClearFormalView() {
+    if (CFormalLayout* layout = FormalLayout()) {
+        layout->FreeArray();
+        // The objects may go with the sketch change that cleared the view.
+        layout->ClearMultiSelection();
+    }
+}
+
+void CSketchViews::RefreshFormalView() {
+    CFormalLayout* layout = FormalLayout();
+    // Before its first real size the view has no grid to place on; its
+    // initial update places the symbols then.
+    if (!layout || !layout->IsInitialised() || layout->HasGrid()) return;
+    PlaceLabels();
+    layout->PrepareArray();
+    layout->PlaceObjects();
+    layout->PlaceRelations();
+}
+
+void CSketchViews::PlaceSymbol(CPoint& position, int kind) {
+    if (CFormalLayout* layout = FormalLayout()) layout->PlaceSymbol(position, kind);
+}
+
+void CSketchViews::InvalidateRelation(const CSRelation* relation) {
+    if (CFormalLayout* layout = FormalLayout()) layout->InvalidateRelation(relation);
+}
+
+void CSketchViews::FreeFormalGrid() {
+    if (CFormalLayout* layout = FormalLayout()) layout->FreeArray();
+}
+
+void CSketchViews::CloseLegend() {
+    if (CFormalView* formal = FormalView()) formal->CloseLegend();
+}
+
+bool CSketchViews::CreateFormalView() {
+    if (!m_Document) return false;
+    PlaceLabels();
+    auto* formal = new CFormalView();
+    formal->SetDocument(m_Document);
+    if (!formal->OnCreate(m_Document, 0)) {
+        delete formal;
+        return false;
+    }
+    return true;
+}
+
+CSObject* CSketchViews::GetFormalSelectedObject() const {
+    CFormalLayout* layout = FormalLayout();
+    return layout ? layout->GetSelectedObject() : nullptr;
+}
+
+CSRelation* CSketchViews::GetFormalSelectedRelation() const {
+    CFormalLayout* layout = FormalLayout();
+    return layout ? layout->GetSelectedRelation() : nullptr;
+}
+
+std::vector<CSObject*> CSketchViews::GetFormalMultiSelection() const {
+    CFormalLayout* layout = FormalLayout();
+    return layout ? layout->GetMultiSelection() : std::vector<CSObject*>{};
+}
+
+void CSketchViews::ClearFormalSelectedObject() {
+    if (CFormalLayout* layout = FormalLayout()) layout->ClearSelectedObject();
+}
+
+void CSketchViews::ClearFormalSelectedRelation() {
+    if (CFormalLayout* layout = FormalLayout()) layout->ClearSelectedRelation();
+}
+
+void CSketchViews::ClearFormalMultiSelection() {
+    if (CFormalLayout* layout = FormalLayout()) layout->ClearMultiSelection();
+}
+
+void CSketchViews::ResetFormalSelection() {
+    if (CFormalLayout* layout = FormalLayout()) layout->ResetSelection();
+}
+
+void CSketchViews::ForgetObject(const CSObject* object) {
+    if (CFormalLayout* layout = FormalLayout()) layout->ForgetObject(object);
+}
+
+void CSketchViews::OpenObjectInfo(CSObject* object) {
+    if (object) RunDialog(DocumentDialog::ObjectDescription, object);
+}
+
+void CSketchViews::OpenRelationSheet(CSBinRelation* relation) {
+    if (!relation) return;
+    if (g_RelationSheet) {
+        g_RelationSheet(relation);
+        return;
+    }
+    if (auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document)) doc->GetModel().ShowRelationSheet(relation);
+}
+
+// ---- the query ----
+
+bool CSketchViews::IsProgressBarShown() const {
+    return m_Gauge != nullptr;
+}
+
+void CSketchViews::SetProgressRange(int range) {
+    if (m_Gauge) m_Gauge->SetRange(range > 0 ? range : 1);
+}
+
+int CSketchViews::GetProgressRange() const {
+    return m_Gauge ? m_Gauge->GetRange() : 0;
+}
+
+int CSketchViews::GetProgressPosition() const {
+    return m_Gauge ? m_Gauge->GetValue() : 0;
 }

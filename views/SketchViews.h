@@ -16,6 +16,9 @@
 
 class CPendrixView;
 class CLightStatusBar;
+class CFormalView;
+class CFormalLayout;
+class CSBinRelation;
 
 // The progress bar in the status bar. Window identifiers of the toolkit stay
 // below 32767, so the bar takes one above those the frames use.
@@ -33,6 +36,12 @@ FileChooser SetFileChooser(FileChooser chooser);
 // watcher before.
 using ProgressWatcher = std::function<void(int value, int range)>;
 ProgressWatcher SetProgressWatcher(ProgressWatcher watcher);
+
+// What runs the relation sheet for a binary relation; true after OK. Until
+// one is installed the sheet opens nothing.
+using RelationSheetRunner = std::function<bool(CSBinRelation* relation)>;
+// Installs a runner; answers the one before.
+RelationSheetRunner SetRelationSheetRunner(RelationSheetRunner runner);
 
 class CSketchViews : public IDocumentViews {
 public:
@@ -67,8 +76,6 @@ public:
     void ShowStatusLights(int objects, int relations, int database, bool redraw) override;
     void SetProgressPane(int width) override;
     void SetStatusPaneWidth(int width) override;
-    bool IsProgressBarShown() const override;
-    void SetProgressRange(int range) override;
     void SetAnnotationText(const std::string& text) override;
     void EnableAnnotationBar(bool enable) override;
     void SetCurrentDocument(bool current) override;
@@ -79,8 +86,46 @@ public:
     // other dialogs answer false.
     bool RunDialog(DocumentDialog which, CSObject* object) override;
 
+    // ---- the formal view ----
+    bool IsFormalViewActive() const override;
+    void ShowFormalView() override;
+    bool IsFormalViewOpen() const override;
+    // Lets go of the grid and of every selected symbol.
+    void ClearFormalView() override;
+    // A formal view without a grid places its symbols afresh, from the
+    // sketch view's label positions.
+    void RefreshFormalView() override;
+    void PlaceSymbol(CPoint& position, int kind) override;
+    void InvalidateRelation(const CSRelation* relation) override;
+    void FreeFormalGrid() override;
+    void CloseLegend() override;
+    // The sketch view places the labels, then the formal view is made.
+    bool CreateFormalView() override;
+    CSObject* GetFormalSelectedObject() const override;
+    CSRelation* GetFormalSelectedRelation() const override;
+    std::vector<CSObject*> GetFormalMultiSelection() const override;
+    void ClearFormalSelectedObject() override;
+    void ClearFormalSelectedRelation() override;
+    void ClearFormalMultiSelection() override;
+    void ResetFormalSelection() override;
+    void ForgetObject(const CSObject* object) override;
+    void OpenObjectInfo(CSObject* object) override;
+    void OpenRelationSheet(CSBinRelation* relation) override;
+    // The formal view of the document, or null.
+    CFormalView* FormalView() const;
+
+    // ---- the query: the progress bar as the database read and the query use it ----
+    bool IsProgressBarShown() const override;
+    void SetProgressRange(int range) override;
+    int GetProgressRange() const override;
+    int GetProgressPosition() const override;
+
 private:
     CPendrixView* FirstView() const;
+    // The formal view's layout, or null without a formal view.
+    CFormalLayout* FormalLayout() const;
+    // The first sketch view gives the object symbols their starting places.
+    void PlaceLabels();
 
     wxDocument* m_Document;     // not owned: the document owns this object
     wxWeakRef<wxGauge> m_Gauge; // owned by the status bar
