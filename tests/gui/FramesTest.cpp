@@ -23,6 +23,7 @@
 #include "document/PendrixDoc.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/Messages.h"
 #include "support/ImageFiles.h"
 #include "support/StrokeSynth.h"
 #include "views/SketchViews.h"
@@ -108,7 +109,7 @@ protected:
     StrokeSynth synth{23};
 };
 
-TEST_F(FramesTest, LightsChangeColourAsASketchIsDrawnAndProcessed) {
+TEST_F(FramesTest, LightsChangeColourAsASketchIsDrawnProcessedAndQueried) {
     using Lights3 = std::array<int, 3>;
     EXPECT_EQ(Lights(), (Lights3{LightGrey, LightGrey, LightGrey}));
     EXPECT_EQ(ShownLights(), (Lights3{LightGrey, LightGrey, LightGrey}));
@@ -137,6 +138,30 @@ TEST_F(FramesTest, LightsChangeColourAsASketchIsDrawnAndProcessed) {
     EXPECT_EQ(ShownLights(), Lights());
     EXPECT_TRUE(SaveScreenshot("lights-processed.png"));
 
+    // Queried against a database that holds the sketch itself: the database
+    // light is blue while the records are read and compared, and green once
+    // the query is done (no result browser takes the lights over).
+    ScopedMessageCapture messages;
+    const std::string base = MakeTestFolder("query");
+    std::filesystem::create_directories(base + "database");
+    Model().m_Query.m_BaseFolder = base;
+    Model().m_Query.m_DBFolder = "database/";
+    Model().m_ConfirmStore = 0;
+    Model().StoreSketchInDB(0);
+    ASSERT_TRUE(std::filesystem::exists(base + "database/db00000.dmp"));
+    std::vector<std::array<int, 3>> during;
+    SetProgressWatcher([&](int, int) { during.push_back(Lights()); });
+    ASSERT_TRUE(RunDocumentCommand(Model(), CmdQuery));
+    SetProgressWatcher(nullptr);
+    PumpEvents();
+    ASSERT_FALSE(during.empty());
+    EXPECT_EQ(during.front(), (Lights3{LightGreen, LightGreen, LightBlue}));
+    EXPECT_EQ(Model().GetDBRecordCount(), 1);
+    EXPECT_EQ(Lights(), (Lights3{LightGreen, LightGreen, LightGreen}));
+    EXPECT_EQ(ShownLights(), Lights());
+    EXPECT_TRUE(SaveScreenshot("lights-queried.png"));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+
     // States outside grey to blue draw nothing at their place.
     Bar()->SetLights(0, 6, LightBlue);
     Bar()->Redraw();
@@ -148,7 +173,7 @@ TEST_F(FramesTest, LightsChangeColourAsASketchIsDrawnAndProcessed) {
     EXPECT_EQ(ShownLights(), (Lights3{0, 0, 0}));
     Bar()->LoadLightBitmaps(GetPendrixApp().m_BitmapPath);
     Model().RefreshStatusLights();
-    EXPECT_EQ(ShownLights(), (Lights3{LightGreen, LightGreen, LightRed}));
+    EXPECT_EQ(ShownLights(), (Lights3{LightGreen, LightGreen, LightGreen}));
 }
 
 TEST_F(FramesTest, ProgressGaugeAdvancesDuringProcessRelationsAndIsGoneAfterwards) {
