@@ -142,10 +142,12 @@ TEST_F(FramesTest, LightsChangeColourAsASketchIsDrawnProcessedAndQueried) {
     // light is blue while the records are read and compared, and green once
     // the query is done (no result browser takes the lights over).
     ScopedMessageCapture messages;
-    const std::string base = MakeTestFolder("query");
-    std::filesystem::create_directories(base + "database");
-    Model().m_Query.m_BaseFolder = base;
-    Model().m_Query.m_DBFolder = "database/";
+    // The default database folder of the application folder, made empty;
+    // the folders stay the defaults that the configuration file keeps.
+    const std::string base = Model().m_Query.m_BaseFolder;
+    ASSERT_EQ(base, GetPendrixApp().m_AppFolder);
+    ASSERT_EQ(Model().m_Query.m_DBFolder, "database/");
+    MakeTestFolder("database");
     Model().m_ConfirmStore = 0;
     Model().StoreSketchInDB(0);
     ASSERT_TRUE(std::filesystem::exists(base + "database/db00000.dmp"));
