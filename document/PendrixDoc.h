@@ -557,6 +557,12 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
+    // ---- printing (PrintCommands.cpp): the views print ----
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPrintDatabase();
+    void OnFilePrintSetup();
+
 private:
     // Whether both the objects and the relations are up to date.
     bool ObjectsAndRelationsCurrent() const;

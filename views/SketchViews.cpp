@@ -7,7 +7,12 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include "app/PendrixWxDoc.h"
+#include "dialogs/ScaleDlg.h"
+#include "dialogs/ViewConfigDlg.h"
+#include "document/PendrixApp.h"
 #include "views/PendrixView.h"
+#include "views/Printout.h"
 #include "views/SketchCanvas.h"
 
 namespace {
@@ -164,4 +169,50 @@ bool CSketchViews::AskDumpFilePath(bool save, const std::string& initialName, st
 
 bool CSketchViews::IsShiftDown() const {
     return wxGetKeyState(WXK_SHIFT);
+}
+
+// ---- view dialogs and printing ----
+
+namespace {
+wxWindow* DialogParent(CPendrixView* view) {
+    if (view && view->GetFrame()) return view->GetFrame();
+    return MainFrame();
+}
+} // namespace
+
+bool CSketchViews::AskScalePercent(double scaleFactor, double& percent) {
+    CScaleDlg dialog(DialogParent(FirstView()), scaleFactor);
+    dialog.ShowModal();
+    percent = dialog.m_Percent;
+    return true;
+}
+
+bool CSketchViews::ConfigureView(ViewDisplayFlags& flags) {
+    CViewCfgDlg dialog(DialogParent(FirstView()), flags, [this, &flags](const ViewDisplayFlags& changed) {
+        flags = changed;
+        InvalidateAll(true);
+        UpdateNow();
+    });
+    dialog.ShowModal();
+    GetPendrixApp().SK_ShowAttachmentChk = dialog.m_ImageBackground;
+    return true;
+}
+
+void CSketchViews::PrintSketchPage(SketchPrintMode mode) {
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document);
+    if (!doc) return;
+    wxWindow* parent = DialogParent(FirstView());
+    if (mode == SketchPrintMode::Preview)
+        PreviewSketch(doc->GetModel(), parent);
+    else
+        PrintSketch(doc->GetModel(), parent, mode == SketchPrintMode::WithDialog);
+}
+
+void CSketchViews::PrintDatabase() {
+    if (auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document))
+        ::PrintDatabase(doc->GetModel(), DialogParent(FirstView()));
+}
+
+void CSketchViews::PrintSetup() {
+    RunPrintSetup(DialogParent(FirstView()));
 }

@@ -56,6 +56,13 @@ public:
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;
 
+    // ---- view dialogs and printing ----
+    bool AskScalePercent(double scaleFactor, double& percent) override;
+    bool ConfigureView(ViewDisplayFlags& flags) override;
+    void PrintSketchPage(SketchPrintMode mode) override;
+    void PrintDatabase() override;
+    void PrintSetup() override;
+
 private:
     CPendrixView* FirstView() const;
 
