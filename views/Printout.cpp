@@ -150,6 +150,12 @@ bool CGridPrintout::OnPrintPage(int page) {
 CListPrintout::CListPrintout(ListPrintJob job) : wxPrintout("Test Printing"), m_Job(std::move(job)) {}
 
 void CListPrintout::OnPreparePrinting() {
+    m_Starts.clear();
+    Prepare();
+}
+
+void CListPrintout::Prepare() {
+    if (!m_Starts.empty()) return;
     // The line height comes from the 2.4 mm font, while the rows are
     // printed in the 3.2 mm one.
     int textHeight = MmToPixels(2.4, m_Job.resolution);
@@ -163,6 +169,7 @@ void CListPrintout::OnPreparePrinting() {
 }
 
 void CListPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+    Prepare();
     *minPage = *pageFrom = 1;
     *maxPage = *pageTo = PageCount();
 }

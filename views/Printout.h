@@ -73,11 +73,17 @@ public:
     explicit CListPrintout(ListPrintJob job);
     void OnPreparePrinting() override;
     bool OnPrintPage(int page) override;
-    bool HasPage(int page) override { return page >= 1 && page <= static_cast<int>(m_Starts.size()); }
+    bool HasPage(int page) override { return page >= 1 && page <= PageCount(); }
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
-    int PageCount() const { return static_cast<int>(m_Starts.size()); }
+    int PageCount() {
+        Prepare();
+        return static_cast<int>(m_Starts.size());
+    }
 
 private:
+    // The layout and the page breaks, from the context's text height.
+    void Prepare();
+
     ListPrintJob m_Job;
     ListLayout m_Layout;
     std::vector<ListPageStart> m_Starts;
