@@ -39,13 +39,14 @@ bool ReadField(wxTextCtrl* field, int low, int high, int& value) {
 
 CPrintFormatDlg::CPrintFormatDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, " Print Format Selection") {
     auto* text = new wxStaticBoxSizer(wxVERTICAL, this, " Text Output");
-    m_Listing = new wxRadioButton(text->GetStaticBox(), IDC_LISTING, "Formatted Listing    (sorted by rank)",
-                                  wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    text->Add(m_Listing, 0, wxALL, 6);
-
     auto* graphics = new wxStaticBoxSizer(wxVERTICAL, this, " Graphical Output");
     wxWindow* gbox = graphics->GetStaticBox();
-    m_Sketches = new wxRadioButton(gbox, IDC_SKETCHES, "Print Sketches");
+    // The two choices lie in boxes of their own yet form one group, so they
+    // are the dialog's children, made one after the other.
+    m_Listing = new wxRadioButton(this, IDC_LISTING, "Formatted Listing    (sorted by rank)",
+                                  wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_Sketches = new wxRadioButton(this, IDC_SKETCHES, "Print Sketches");
+    text->Add(m_Listing, 0, wxALL, 6);
     graphics->Add(m_Sketches, 0, wxALL, 6);
     graphics->Add(new wxStaticText(gbox, wxID_ANY, "Layout for Graphical Output"), 0, wxLEFT | wxRIGHT, 6);
     auto* layout = new wxBoxSizer(wxHORIZONTAL);
@@ -83,8 +84,8 @@ CPrintFormatDlg::CPrintFormatDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     top->Add(buttons, 0, wxTOP | wxRIGHT, 10);
     SetSizerAndFit(top);
 
-    m_Listing->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { EnableLayout(false); });
-    m_Sketches->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { EnableLayout(true); });
+    m_Listing->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Choose(false); });
+    m_Sketches->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Choose(true); });
 }
 
 wxTextCtrl* CPrintFormatDlg::Field(int id) const {
@@ -102,6 +103,13 @@ wxTextCtrl* CPrintFormatDlg::Field(int id) const {
     }
 }
 
+void CPrintFormatDlg::Choose(bool sketches) {
+    m_SketchesChosen = sketches;
+    m_Listing->SetValue(!sketches);
+    m_Sketches->SetValue(sketches);
+    EnableLayout(sketches);
+}
+
 void CPrintFormatDlg::EnableLayout(bool enable) {
     m_ColumnsField->Enable(enable);
     m_RowsField->Enable(enable);
@@ -112,8 +120,7 @@ bool CPrintFormatDlg::TransferDataToWindow() {
     m_ToField->ChangeValue(wxString::Format("%d", m_To));
     m_ColumnsField->ChangeValue(wxString::Format("%d", m_Columns));
     m_RowsField->ChangeValue(wxString::Format("%d", m_Rows));
-    m_Listing->SetValue(true);
-    EnableLayout(false);
+    Choose(false);
     return true;
 }
 
@@ -126,6 +133,6 @@ bool CPrintFormatDlg::TransferDataFromWindow() {
     m_To = to;
     m_Columns = columns;
     m_Rows = rows;
-    m_PrintSketches = m_Sketches->GetValue() ? 1 : 0;
+    m_PrintSketches = m_SketchesChosen ? 1 : 0;
     return true;
 }

@@ -38,8 +38,11 @@ public:
     int m_PrintSketches = 1;
 
 private:
+    // Print Sketches (true) or the listing.
+    void Choose(bool sketches);
     void EnableLayout(bool enable);
 
+    bool m_SketchesChosen = false;
     wxRadioButton* m_Listing = nullptr;
     wxRadioButton* m_Sketches = nullptr;
     wxTextCtrl* m_ColumnsField = nullptr;
