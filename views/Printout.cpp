@@ -292,7 +292,7 @@ bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, in
 
 void PrintDatabase(CPendrixDoc& doc, wxWindow* parent) {
     CPrintFormatDlg dialog(parent);
-    dialog.m_To = std::max(doc.CountDBFiles(), 1);
+    dialog.m_To = doc.CountDBFiles();
     if (dialog.ShowModal() != wxID_OK) return;
     if (!dialog.m_PrintSketches) {
         ShowMessage("Sorry, not yet implemented");

@@ -23,6 +23,7 @@
 #include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
+#include "support/ImageFiles.h"
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"
@@ -283,10 +284,23 @@ TEST_F(ViewDialogsTest, PrintFormatSelectionReturnsTheFormatGridAndRange) {
 
     // The listing, chosen for the database, is not there yet.
     messages.Clear();
-    std::filesystem::create_directories(doc->GetModel().GetDBFolderPath());
-    WhenOpen<CPrintFormatDlg>([](CPrintFormatDlg& d) { Press(d, wxID_OK); });
+    // The last entry is preset to the number of record files.
+    const std::string db = doc->GetModel().GetDBFolderPath();
+    std::filesystem::create_directories(db);
+    WriteBytes(db + "db00000.dmp", {});
+    WriteBytes(db + "db00001.dmp", {});
+    WhenOpen<CPrintFormatDlg>([](CPrintFormatDlg& d) {
+        EXPECT_EQ(d.Field(CPrintFormatDlg::IDC_TO)->GetValue(), "2");
+        Press(d, wxID_OK);
+        if (d.IsModal()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            d.EndModal(wxID_CANCEL);
+        }
+    });
     doc->GetSketchViews().PrintDatabase();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Sorry, not yet implemented"});
+    std::filesystem::remove(db + "db00000.dmp");
+    std::filesystem::remove(db + "db00001.dmp");
 }
 
 } // namespace
