@@ -187,8 +187,8 @@ bool CListPrintout::OnPrintPage(int page) {
 
 // ---- services ----
 
-bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt) {
-    CSketchPrintout printout(doc, 2, GetPendrixApp().SK_ShowAttachmentChk != 0,
+bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt, bool imageLoaded) {
+    CSketchPrintout printout(doc, 2, imageLoaded && GetPendrixApp().SK_ShowAttachmentChk != 0,
                              wxString::FromUTF8(doc.m_Title));
     wxPrintDialogData data(PendrixPrintData());
     data.SetMinPage(1);
@@ -205,8 +205,8 @@ bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt) {
     return printed;
 }
 
-bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent) {
-    const bool image = GetPendrixApp().SK_ShowAttachmentChk != 0;
+bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent, bool imageLoaded) {
+    const bool image = imageLoaded && GetPendrixApp().SK_ShowAttachmentChk != 0;
     const wxString title = wxString::FromUTF8(doc.m_Title);
     wxPrintDialogData data(PendrixPrintData());
     auto* preview = new wxPrintPreview(new CSketchPrintout(doc, 2, image, title),

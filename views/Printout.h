@@ -90,10 +90,12 @@ private:
 };
 
 // The sketch page through the print dialog (prompt) or straight to the
-// default printer; false when nothing was printed.
-bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt);
+// default printer; false when nothing was printed. imageLoaded is the
+// sketch view's word that it has loaded the background image: the image is
+// printed when it is and attachments are shown.
+bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt, bool imageLoaded = true);
 // The preview frame of the sketch page; false when it could not be shown.
-bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent);
+bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent, bool imageLoaded = true);
 
 // The grid or the listing of record files straight to the default printer.
 // names: the ranked list, or null for every record file of the database

@@ -201,11 +201,13 @@ bool CSketchViews::ConfigureView(ViewDisplayFlags& flags) {
 void CSketchViews::PrintSketchPage(SketchPrintMode mode) {
     auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document);
     if (!doc) return;
-    wxWindow* parent = DialogParent(FirstView());
+    CPendrixView* view = FirstView();
+    wxWindow* parent = DialogParent(view);
+    const bool imageLoaded = view && view->GetPainter().m_ImageLoaded != 0;
     if (mode == SketchPrintMode::Preview)
-        PreviewSketch(doc->GetModel(), parent);
+        PreviewSketch(doc->GetModel(), parent, imageLoaded);
     else
-        PrintSketch(doc->GetModel(), parent, mode == SketchPrintMode::WithDialog);
+        PrintSketch(doc->GetModel(), parent, mode == SketchPrintMode::WithDialog, imageLoaded);
 }
 
 void CSketchViews::PrintDatabase() {

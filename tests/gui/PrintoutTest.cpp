@@ -2,6 +2,7 @@
 // database grid and the result listing printed to PostScript files through
 // the PostScript print factory, turned into pictures by Ghostscript, and
 // the print preview on the screen.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "database/DBRecord.h"
+#include "document/BackgroundImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/PrintLayout.h"
@@ -184,6 +186,55 @@ TEST_F(PrintoutTest, TheDrawnSketchFillsItsPageAboveTheFooter) {
     EXPECT_GT(inside, all * 98 / 100) << "and only where the layout puts it";
     EXPECT_GT(InkIn(page, wxRect(0, footerTop, page.GetWidth(), page.GetHeight() - footerTop)), 50)
         << "the footer box and its text";
+}
+
+TEST_F(PrintoutTest, TheBackgroundPictureIsPrintedBehindTheSketchWhenAttachmentsAreShown) {
+    const std::string png = folder + "photo.png";
+    wxImage picture(300, 200);
+    picture.SetRGB(wxRect(0, 0, 300, 200), 0x33, 0x66, 0xCC);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+    CPendrixDoc& model = doc->GetModel();
+    model.m_Attachments = {png};
+    ASSERT_EQ(model.LoadImage(png), 1);
+    // A stroke across the picture, so that the page shows both.
+    const ImagePlacement& p = model.m_ImagePlacement;
+    StrokeSynth synth(4);
+    ASSERT_TRUE(
+        model
+            .FinishStroke(synth.Line({p[PlaceOriginX], p[PlaceOriginY]},
+                                     {p[PlaceOriginX] + p[PlaceWidthLP], p[PlaceOriginY] + p[PlaceHeightLP]}))
+            .accepted);
+    doc->GetSketchViews().SetBackgroundFlag(true);
+    const auto bluePixels = [](const wxImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                n += std::abs(image.GetRed(x, y) - 0x33) < 12 && std::abs(image.GetGreen(x, y) - 0x66) < 12 &&
+                             std::abs(image.GetBlue(x, y) - 0xCC) < 12
+                         ? 1
+                         : 0;
+        return n;
+    };
+    for (int shown : {1, 0}) {
+        SCOPED_TRACE(shown ? "attachments shown" : "attachments hidden");
+        GetPendrixApp().SK_ShowAttachmentChk = shown;
+        const std::string ps = PrintTo(shown ? "image.ps" : "no-image.ps");
+        doc->GetSketchViews().PrintSketchPage(SketchPrintMode::Direct);
+        ASSERT_TRUE(fs::exists(ps));
+        EXPECT_NE(ReadWholeFile(ps).find("Background: " + png), std::string::npos) << "named in the footer";
+        if (!HaveGhostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+        const wxImage page = Rasterise(ps, folder + "image.png", 60);
+        ASSERT_TRUE(page.IsOk());
+        if (shown) {
+            KeepPicture(folder + "image.png", "print-background.png");
+            EXPECT_GT(bluePixels(page), 1000);
+        } else {
+            EXPECT_EQ(bluePixels(page), 0);
+        }
+    }
+    model.FreeImage();
+    model.m_Attachments.clear();
+    doc->GetSketchViews().SetBackgroundFlag(false);
 }
 
 TEST_F(PrintoutTest, ADatabaseOfTwelveRecordsPrintsTwelveThumbnails) {
