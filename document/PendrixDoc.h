@@ -582,6 +582,12 @@ public:
     // The readings of the last query that ranked records; none before.
     std::optional<QueryRun> m_LastQueryRun;
 
+    // ---- printing (PrintCommands.cpp): the views print ----
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPrintDatabase();
+    void OnFilePrintSetup();
+
 private:
     // Whether both the objects and the relations are up to date.
     bool ObjectsAndRelationsCurrent() const;
