@@ -145,6 +145,7 @@ std::optional<CommandUi> ComputeCommandState(int id, const CommandContext& c) {
     case CmdShowHideAttachments:
         return Enabled(c.hasActiveView && !c.formalActive, c.showAttachments != 0);
     case CmdFilePrint:
+    case CmdFilePrintPreview:
         return Enabled(HasObjects(c) && c.hasActiveView && !c.formalActive);
     case CmdCreateRandomDatasets:
         return Enabled(c.objectCount > 0);

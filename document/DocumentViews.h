@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/ViewDisplayFlags.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
 
@@ -26,6 +27,9 @@ enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 
 // The kinds of symbol the formal view places on its grid.
 enum SymbolKind : int { SymbolObject = 1, SymbolRelation = 2 };
+
+// How the sketch page is printed.
+enum class SketchPrintMode { WithDialog, Direct, Preview };
 
 // The modal dialogs the document runs.
 enum class DocumentDialog {
@@ -195,6 +199,24 @@ public:
     // the status lights are its to recompute when it closes. False when no
     // browser ran.
     virtual bool ShowQueryResult(CPendrixDoc& /*doc*/, const QueryRun& /*run*/) { return false; }
+
+    // ---- view dialogs and printing ----
+    // "Scale the Sketch" opened at the zoom factor; the percent chosen (the
+    // dialog always ends with one). False when no dialog was run.
+    virtual bool AskScalePercent(double /*scaleFactor*/, double& /*percent*/) { return false; }
+    // "View Configuration" over the sketch view's display layers: every
+    // change goes into flags and the view repaints at once; afterwards the
+    // setting SK_ShowAttachmentChk holds the dialog's choice. False when no
+    // dialog was run.
+    virtual bool ConfigureView(ViewDisplayFlags& /*flags*/) { return false; }
+    // The sketch page through the print dialog, straight to the default
+    // printer, or in the preview frame.
+    virtual void PrintSketchPage(SketchPrintMode /*mode*/) {}
+    // Print Database: the print format selection, then the grid of the
+    // database's sketches.
+    virtual void PrintDatabase() {}
+    // The printer, paper and orientation of the default printer.
+    virtual void PrintSetup() {}
 
     // ---- clipboard, annotation, rotation and document services ----
     // The rotation dialog, preset with the angle in degrees (-360 to 360);

@@ -582,6 +582,12 @@ public:
     // The readings of the last query that ranked records; none before.
     std::optional<QueryRun> m_LastQueryRun;
 
+    // ---- printing (PrintCommands.cpp): the views print ----
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPrintDatabase();
+    void OnFilePrintSetup();
+
     // ==== clipboard, annotation, rotation and document services (document/SketchServices.cpp) ====
     // The answers of the configuration sheet.
     enum : int { DialogOK = 1, DialogCancel = 2 };

@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgeos-dev libcgal-dev libboost-dev libgmp-dev libmpfr-dev
-  xvfb xauth x11-apps imagemagick fonts-liberation locales
+  xvfb xauth x11-apps imagemagick ghostscript fonts-liberation locales
 )
 missing=()
 for p in "${packages[@]}"; do

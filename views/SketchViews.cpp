@@ -15,9 +15,13 @@
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
 #include "dialogs/RelationSheet.h"
+#include "dialogs/ScaleDlg.h"
+#include "dialogs/ViewConfigDlg.h"
 #include "document/FormalLayout.h"
+#include "document/PendrixApp.h"
 #include "views/FormalView.h"
 #include "views/PendrixView.h"
+#include "views/Printout.h"
 #include "views/SketchCanvas.h"
 
 namespace {
@@ -450,4 +454,52 @@ int CSketchViews::GetProgressRange() const {
 
 int CSketchViews::GetProgressPosition() const {
     return m_Gauge ? m_Gauge->GetValue() : 0;
+}
+
+// ---- view dialogs and printing ----
+
+namespace {
+wxWindow* DialogParent(CPendrixView* view) {
+    if (view && view->GetFrame()) return view->GetFrame();
+    return MainFrame();
+}
+} // namespace
+
+bool CSketchViews::AskScalePercent(double scaleFactor, double& percent) {
+    CScaleDlg dialog(DialogParent(FirstView()), scaleFactor);
+    dialog.ShowModal();
+    percent = dialog.m_Percent;
+    return true;
+}
+
+bool CSketchViews::ConfigureView(ViewDisplayFlags& flags) {
+    CViewCfgDlg dialog(DialogParent(FirstView()), flags, [this, &flags](const ViewDisplayFlags& changed) {
+        flags = changed;
+        InvalidateAll(true);
+        UpdateNow();
+    });
+    dialog.ShowModal();
+    GetPendrixApp().SK_ShowAttachmentChk = dialog.m_ImageBackground;
+    return true;
+}
+
+void CSketchViews::PrintSketchPage(SketchPrintMode mode) {
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document);
+    if (!doc) return;
+    CPendrixView* view = FirstView();
+    wxWindow* parent = DialogParent(view);
+    const bool imageLoaded = view && view->GetPainter().m_ImageLoaded != 0;
+    if (mode == SketchPrintMode::Preview)
+        PreviewSketch(doc->GetModel(), parent, imageLoaded);
+    else
+        PrintSketch(doc->GetModel(), parent, mode == SketchPrintMode::WithDialog, imageLoaded);
+}
+
+void CSketchViews::PrintDatabase() {
+    if (auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document))
+        ::PrintDatabase(doc->GetModel(), DialogParent(FirstView()));
+}
+
+void CSketchViews::PrintSetup() {
+    RunPrintSetup(DialogParent(FirstView()));
 }

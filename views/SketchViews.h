@@ -120,6 +120,13 @@ public:
     int GetProgressRange() const override;
     int GetProgressPosition() const override;
 
+    // ---- view dialogs and printing ----
+    bool AskScalePercent(double scaleFactor, double& percent) override;
+    bool ConfigureView(ViewDisplayFlags& flags) override;
+    void PrintSketchPage(SketchPrintMode mode) override;
+    void PrintDatabase() override;
+    void PrintSetup() override;
+
 private:
     CPendrixView* FirstView() const;
     // The formal view's layout, or null without a formal view.

@@ -1,0 +1,308 @@
+#include "views/Printout.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <wx/printdlg.h>
+
+#include "dialogs/PrintFormatDlg.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "views/WxCanvas.h"
+
+namespace {
+
+constexpr const char* NotLetterPortrait =
+    "Currently only Letter, 8 1/2- by 11-inches, Portrait is supported\nPlease select this setting in your "
+    "printer settings for this function.";
+constexpr const char* PrintingFailed = "Printing failed";
+
+// The footer font of the sketch page, in logical units (0.1 mm).
+Font FooterFont() {
+    Font f;
+    f.face = "Arial";
+    f.height = 30;
+    return f;
+}
+
+// The page of the printout in millimetres; Letter when the context does not
+// say.
+wxSize PageMm(const wxPrintout& printout) {
+    int w = 0, h = 0;
+    printout.GetPageSizeMM(&w, &h);
+    if (w <= 0 || h <= 0) return wxSize(216, 279);
+    return wxSize(w, h);
+}
+
+// Printer pixels at the given resolution (y down) onto the context, which
+// may be the printer's own or a smaller preview.
+Mapping PixelMapping(const wxPrintout& printout, double resolution) {
+    const wxSize mm = PageMm(printout);
+    const wxSize dc = printout.GetDC()->GetSize();
+    Mapping m;
+    m.windowExt = CSize(static_cast<int>(mm.x / 25.4 * resolution + 0.5),
+                        static_cast<int>(mm.y / 25.4 * resolution + 0.5));
+    m.viewportExt = CSize(dc.x, dc.y);
+    return m;
+}
+
+bool PrintDirect(wxPrintout& printout, int pages) {
+    wxPrintDialogData data(PendrixPrintData());
+    data.SetMinPage(1);
+    data.SetMaxPage(std::max(pages, 1));
+    data.SetFromPage(1);
+    data.SetToPage(std::max(pages, 1));
+    wxPrinter printer(&data);
+    if (printer.Print(nullptr, &printout, false)) return true;
+    if (wxPrinter::GetLastError() == wxPRINTER_ERROR) ShowMessage(PrintingFailed);
+    return false;
+}
+
+} // namespace
+
+wxPrintData& PendrixPrintData() {
+    // The program's one default printer, as Print Setup leaves it. The
+    // direct printouts need Letter portrait, which the toolkit's default
+    // (the locale's paper) seldom is.
+    static wxPrintData data = [] {
+        wxPrintData d;
+        d.SetPaperId(wxPAPER_LETTER);
+        d.SetOrientation(wxPORTRAIT);
+        return d;
+    }();
+    return data;
+}
+
+PrinterInfo DefaultPrinterInfo() {
+    const wxPrintData& data = PendrixPrintData();
+    PrinterInfo info;
+    info.opened = data.IsOk();
+    const wxSize size = data.GetPaperSize();
+    const bool letter = data.GetPaperId() == wxPAPER_LETTER ||
+                        (data.GetPaperId() == wxPAPER_NONE && size.x == 216 && size.y == 279);
+    info.letterPortrait = letter && data.GetOrientation() == wxPORTRAIT;
+    info.yResolution = data.GetQuality() > 0 ? data.GetQuality() : 300.0;
+    return info;
+}
+
+// ---- the sketch page ----
+
+CSketchPrintout::CSketchPrintout(CPendrixDoc& doc, int palette, bool showImage, const wxString& title)
+    : wxPrintout(title), m_Doc(doc), m_Palette(palette), m_ShowImage(showImage) {}
+
+void CSketchPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+    *minPage = *maxPage = *pageFrom = *pageTo = 1;
+}
+
+bool CSketchPrintout::OnPrintPage(int) {
+    wxDC* dc = GetDC();
+    if (!dc) return false;
+    const wxSize mm = PageMm(*this);
+    const wxSize size = dc->GetSize();
+    // Tenths of a millimetre, y up, the page's top-left corner at (0, 0).
+    Mapping m;
+    m.windowExt = CSize(mm.x * 10, mm.y * 10);
+    m.viewportExt = CSize(size.x, -size.y);
+    CWxCanvas canvas(*dc, m);
+    canvas.SetPrinting(true);
+    canvas.FillRect(CRect(0, 0, mm.x * 10, -mm.y * 10), Brush{BrushStyle::Solid, MakeRGB(255, 255, 255)});
+    canvas.SelectFont(FooterFont());
+    const int h = canvas.GetTextExtent("Test").cy;
+    const CRect page(0, 0, mm.x * 10, -mm.y * 10);
+    m_Job.layout = LayoutSketchPage(page, m_Doc.m_Extent, h);
+    const std::string file = GetPendrixApp().m_AppFolder + m_Doc.GetDumpFilePath();
+    m_Job.footerText = SketchFooterText(file, CurrentPrintStamp(), m_Doc.m_SketchLevelObject.GetAnnotation(),
+                                        m_Doc.GetMainAttachment());
+    m_Job.colors = PrintPalette(m_Palette);
+    m_Job.footerFont = FooterFont();
+    m_Job.showImage = m_ShowImage;
+    PaintSketchPage(canvas, m_Doc, m_Job);
+    return true;
+}
+
+// ---- the grid ----
+
+CGridPrintout::CGridPrintout(GridPrintJob job, int columns, int rows)
+    : wxPrintout("Test Printing"), m_Job(std::move(job)) {
+    m_Grid = ComputePageGrid(columns, rows, m_Job.resolution);
+    m_Pages = GridPageCount(static_cast<int>(m_Job.names.size()), m_Job.results, columns, rows);
+}
+
+void CGridPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+    *minPage = *pageFrom = 1;
+    *maxPage = *pageTo = m_Pages;
+}
+
+bool CGridPrintout::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (!dc) return false;
+    CWxCanvas canvas(*dc, PixelMapping(*this, m_Job.resolution));
+    canvas.SetPrinting(true);
+    PrintCellFrames(canvas, m_Job, m_Grid, page);
+    PrintGridPage(canvas, m_Job, m_Grid, page, m_Pages);
+    return true;
+}
+
+// ---- the listing ----
+
+CListPrintout::CListPrintout(ListPrintJob job) : wxPrintout("Test Printing"), m_Job(std::move(job)) {}
+
+void CListPrintout::OnPreparePrinting() {
+    m_Starts.clear();
+    Prepare();
+}
+
+void CListPrintout::Prepare() {
+    if (!m_Starts.empty()) return;
+    // The line height comes from the 2.4 mm font, while the rows are
+    // printed in the 3.2 mm one.
+    int textHeight = MmToPixels(2.4, m_Job.resolution);
+    if (wxDC* dc = GetDC()) {
+        CWxCanvas canvas(*dc, PixelMapping(*this, m_Job.resolution));
+        canvas.SelectFont(PrintFont(m_Job.resolution, 2.4));
+        textHeight = canvas.GetTextExtent("Testgg").cy;
+    }
+    m_Layout = ComputeListLayout(textHeight, static_cast<int>(m_Job.names.size()), m_Job.resolution);
+    m_Starts = PaginateListing(m_Job, m_Layout);
+}
+
+void CListPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+    Prepare();
+    *minPage = *pageFrom = 1;
+    *maxPage = *pageTo = PageCount();
+}
+
+bool CListPrintout::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (!dc || page < 1 || page > PageCount()) return false;
+    CWxCanvas canvas(*dc, PixelMapping(*this, m_Job.resolution));
+    canvas.SetPrinting(true);
+    const int y = page == 1 ? PrintListHeader(&canvas, m_Job, m_Layout)
+                            : MmToPixels(3.8, m_Job.resolution) + m_Layout.lineHeight;
+    PrintListPage(&canvas, m_Job, m_Layout, m_Starts[page - 1], y, page, PageCount());
+    return true;
+}
+
+// ---- services ----
+
+bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt, bool imageLoaded) {
+    CSketchPrintout printout(doc, 2, imageLoaded && GetPendrixApp().SK_ShowAttachmentChk != 0,
+                             wxString::FromUTF8(doc.m_Title));
+    wxPrintDialogData data(PendrixPrintData());
+    data.SetMinPage(1);
+    data.SetMaxPage(1);
+    data.SetFromPage(1);
+    data.SetToPage(1);
+    wxPrinter printer(&data);
+    const bool printed = printer.Print(parent, &printout, prompt);
+    if (printed) {
+        PendrixPrintData() = printer.GetPrintDialogData().GetPrintData();
+    } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+        ShowMessage(PrintingFailed);
+    }
+    return printed;
+}
+
+bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent, bool imageLoaded) {
+    const bool image = imageLoaded && GetPendrixApp().SK_ShowAttachmentChk != 0;
+    const wxString title = wxString::FromUTF8(doc.m_Title);
+    wxPrintDialogData data(PendrixPrintData());
+    auto* preview = new wxPrintPreview(new CSketchPrintout(doc, 2, image, title),
+                                       new CSketchPrintout(doc, 2, image, title), &data);
+    if (!preview->IsOk()) {
+        delete preview;
+        ShowMessage(PrintingFailed);
+        return false;
+    }
+    auto* frame = new wxPreviewFrame(preview, parent, "Print Preview", wxDefaultPosition, wxSize(700, 850));
+    frame->Initialize();
+    frame->Show(true);
+    return true;
+}
+
+bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, int columns, int rows, int,
+                     const std::string& annotation, int first, int last) {
+    OrderRange(first, last);
+    PrintFooter footer;
+    footer.stamp = CurrentPrintStamp();
+    footer.queryFile = GetPendrixApp().m_AppFolder + doc.GetDumpFilePath();
+    footer.database = doc.GetDBFolderPath();
+    footer.annotation = annotation;
+
+    if (columns == -1) {
+        if (!names || names->empty()) return false;
+        first = std::max(first, 1);
+        last = std::min(last, static_cast<int>(names->size()));
+        const PrinterInfo printer = DefaultPrinterInfo();
+        if (!printer.opened) return false;
+        if (!printer.letterPortrait) {
+            ShowMessage(NotLetterPortrait);
+            return false;
+        }
+        ListPrintJob job;
+        job.doc = &doc;
+        job.names = *names;
+        job.first = first;
+        job.last = last;
+        job.resolution = printer.yResolution;
+        job.footer = footer;
+        CListPrintout printout(std::move(job));
+        // The page count is known once the printout has its context.
+        return PrintDirect(printout, 9999);
+    }
+
+    const bool results = names != nullptr;
+    doc.ClearDBObjectList();
+    std::vector<std::string> all;
+    if (names && !names->empty()) {
+        all = *names;
+    } else if (!names) {
+        const std::string folder = doc.GetDBFolderPath();
+        if (!Files::FolderExists(folder)) {
+            ShowMessage("Error in CPendrixView::PrintSketchList()\nThe specified database is invalid");
+            return false;
+        }
+        all = Files::ListDumpFiles(folder);
+        if (all.empty()) {
+            ShowMessage("No files in the database directory (" + folder + ")");
+            return false;
+        }
+    }
+    if (all.empty()) {
+        ShowMessage("The specified database is empty!");
+        return false;
+    }
+    GridPrintJob job;
+    job.doc = &doc;
+    job.names = SelectRange(all, first, last);
+    job.results = results;
+    job.footer = footer;
+    const PrinterInfo printer = DefaultPrinterInfo();
+    if (!printer.opened) return false;
+    job.resolution = printer.yResolution;
+    if (!printer.letterPortrait) {
+        ShowMessage(NotLetterPortrait);
+        return false;
+    }
+    CGridPrintout printout(std::move(job), columns, rows);
+    return PrintDirect(printout, printout.PageCount());
+}
+
+void PrintDatabase(CPendrixDoc& doc, wxWindow* parent) {
+    CPrintFormatDlg dialog(parent);
+    dialog.m_To = doc.CountDBFiles();
+    if (dialog.ShowModal() != wxID_OK) return;
+    if (!dialog.m_PrintSketches) {
+        ShowMessage("Sorry, not yet implemented");
+        return;
+    }
+    PrintSketchList(doc, nullptr, dialog.m_Columns, dialog.m_Rows, 2, "", dialog.m_From, dialog.m_To);
+}
+
+void RunPrintSetup(wxWindow* parent) {
+    wxPageSetupDialogData data(PendrixPrintData());
+    wxPageSetupDialog dialog(parent, &data);
+    if (dialog.ShowModal() == wxID_OK) PendrixPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
+}
