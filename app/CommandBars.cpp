@@ -251,13 +251,15 @@ void BindFrameCommands(wxFrame* frame) {
         frame->SendSizeEvent();
     };
     frame->Bind(
-        wxEVT_MENU, [frame, toggle](wxCommandEvent&) { toggle(frame->GetToolBar()); }, CmdViewToolBar);
+        wxEVT_MENU, [frame, toggle](wxCommandEvent&) { toggle(frame->GetToolBar()); },
+        WxCommandId(CmdViewToolBar));
     frame->Bind(
-        wxEVT_MENU, [frame, toggle](wxCommandEvent&) { toggle(frame->GetStatusBar()); }, CmdViewStatusBar);
+        wxEVT_MENU, [frame, toggle](wxCommandEvent&) { toggle(frame->GetStatusBar()); },
+        WxCommandId(CmdViewStatusBar));
     if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame)) {
         frame->Bind(
-            wxEVT_MENU, [mdi](wxCommandEvent&) { mdi->Cascade(); }, CmdWindowCascade);
+            wxEVT_MENU, [mdi](wxCommandEvent&) { mdi->Cascade(); }, WxCommandId(CmdWindowCascade));
         frame->Bind(
-            wxEVT_MENU, [mdi](wxCommandEvent&) { mdi->Tile(); }, CmdWindowTile);
+            wxEVT_MENU, [mdi](wxCommandEvent&) { mdi->Tile(); }, WxCommandId(CmdWindowTile));
     }
 }

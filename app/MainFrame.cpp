@@ -1,11 +1,16 @@
 #include "app/MainFrame.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/filehistory.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
 
+#include "app/AnnotationBar.h"
 #include "app/CommandBars.h"
+#include "app/LightStatusBar.h"
+#include "app/PendrixWxDoc.h"
 #include "resources/pendrix.xpm"
 
 namespace {
@@ -24,6 +29,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     SetIcon(wxIcon(pendrix_xpm));
     CreateMenus();
     CreatePendrixStatusBar();
+    CreateAnnotationBar();
     UpdateRecentFileItems();
 }
 
@@ -50,18 +56,74 @@ void CMainFrame::ShowMenusFor(bool sketchOpen) {
 void CMainFrame::OnIdle(wxIdleEvent& event) {
     wxDocManager* docs = GetDocumentManager();
     ShowMenusFor(docs && !docs->GetDocuments().empty());
+    FollowActiveDocument();
     event.Skip();
 }
 
 void CMainFrame::CreatePendrixStatusBar() {
-    wxStatusBar* bar = CreateStatusBar(3);
-    // Pane 1 is as wide as its placeholder text; pane 2 is a fixed 60-pixel
-    // field at the right end.
-    const int widths[3] = {-1, bar->GetTextExtent("Message Line").x + 10, 60};
-    const int styles[3] = {wxSB_NORMAL, wxSB_NORMAL, wxSB_FLAT};
-    bar->SetStatusWidths(3, widths);
-    bar->SetStatusStyles(3, styles);
+    // The panes are the light status bar's own (OnCreateStatusBar).
+    CreateStatusBar(3);
     SetStatusText("Ready", 0);
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int, long, wxWindowID, const wxString&) {
+    return new CLightStatusBar(this);
+}
+
+CLightStatusBar* CMainFrame::GetLightStatusBar() const {
+    return dynamic_cast<CLightStatusBar*>(GetStatusBar());
+}
+
+// ---- the annotation bar ----
+
+void CMainFrame::CreateAnnotationBar() {
+    m_Font = wxFont(wxFontInfo(wxSize(0, 16)).Family(wxFONTFAMILY_ROMAN).FaceName("Arial"));
+    m_AnnotationBar = new CAnnotationBar(this, m_Font);
+    LayOutBars();
+}
+
+// The annotation bar sits below the main tool bar, the sketch windows below
+// it.
+void CMainFrame::LayOutBars() {
+    wxWindow* client = GetClientWindow();
+    if (!m_AnnotationBar || !client) return;
+    const wxSize size = GetClientSize();
+    const int height = m_AnnotationBar->IsShown() ? m_AnnotationBar->GetBestSize().y : 0;
+    m_AnnotationBar->SetSize(0, 0, size.x, height);
+    client->SetSize(0, height, size.x, std::max(0, size.y - height));
+}
+
+void CMainFrame::OnSize(wxSizeEvent&) {
+    // The frame's own layout would give the sketch windows the whole client
+    // area.
+    LayOutBars();
+}
+
+// ---- the current document ----
+
+void CMainFrame::SetCurrentDocument(wxDocument* doc) {
+    m_CurrentDoc = doc;
+}
+
+void CMainFrame::ReleaseCurrentDocument(const wxDocument* doc) {
+    if (m_CurrentDoc.get() == doc) m_CurrentDoc = nullptr;
+}
+
+CPendrixDoc* CMainFrame::GetCurrentModel() const {
+    auto* sketch = dynamic_cast<CPendrixWxDoc*>(m_CurrentDoc.get());
+    return sketch && sketch->HasModel() ? &sketch->GetModel() : nullptr;
+}
+
+void CMainFrame::FollowActiveDocument() {
+    wxDocManager* docs = GetDocumentManager();
+    wxDocument* active = docs ? docs->GetCurrentDocument() : nullptr;
+    if (active == m_LastActiveDoc.get()) return;
+    m_LastActiveDoc = active;
+    auto* sketch = dynamic_cast<CPendrixWxDoc*>(active);
+    if (!sketch || !sketch->HasModel()) return;
+    SetCurrentDocument(sketch);
+    if (m_AnnotationBar) m_AnnotationBar->EnableEdit(true);
+    sketch->GetModel().ShowAnnotation();
 }
 
 void CMainFrame::UpdateRecentFileItems() {
@@ -96,5 +158,6 @@ void CMainFrame::OnAppExit(wxCommandEvent&) {
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
     EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
     EVT_IDLE(CMainFrame::OnIdle)
+    EVT_SIZE(CMainFrame::OnSize)
 wxEND_EVENT_TABLE();
 // clang-format on

@@ -4,6 +4,12 @@
 #pragma once
 
 #include <wx/docmdi.h>
+#include <wx/font.h>
+#include <wx/weakref.h>
+
+class CAnnotationBar;
+class CLightStatusBar;
+class CPendrixDoc;
 
 // Exit has an identifier of its own: the stock one brings the toolkit's
 // Ctrl+Q accelerator, which the program's key table does not have.
@@ -23,7 +29,34 @@ public:
     void ShowMenusFor(bool sketchOpen);
     bool ShowsSketchMenus() const { return m_SketchMenus; }
 
+    // ---- the status bar, the annotation bar and the current document ----
+    CLightStatusBar* GetLightStatusBar() const;
+    CAnnotationBar* GetAnnotationBar() const { return m_AnnotationBar; }
+    // The sketch document whose annotation the annotation bar edits: set
+    // when a sketch window becomes the active one, given up when its sketch
+    // is cleared or it closes; null while there is none.
+    void SetCurrentDocument(wxDocument* doc);
+    // Gives the current document up when it is doc (it becomes current again
+    // when its window is activated anew).
+    void ReleaseCurrentDocument(const wxDocument* doc);
+    wxDocument* GetCurrentDocument() const { return m_CurrentDoc.get(); }
+    CPendrixDoc* GetCurrentModel() const;
+
+protected:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
 private:
+    void CreateAnnotationBar();
+    void LayOutBars();
+    void OnSize(wxSizeEvent& event);
+    // The sketch window that became active makes its document current.
+    void FollowActiveDocument();
+
+    CAnnotationBar* m_AnnotationBar = nullptr; // a child window of the frame
+    wxFont m_Font;
+    wxWeakRef<wxDocument> m_CurrentDoc;
+    wxWeakRef<wxDocument> m_LastActiveDoc; // the active document last seen
+
     void CreateMenus();
     void OnIdle(wxIdleEvent& event);
     void CreatePendrixStatusBar();

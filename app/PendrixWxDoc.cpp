@@ -72,6 +72,7 @@ bool CPendrixWxDoc::OnSaveModified() {
 
 bool CPendrixWxDoc::OnCloseDocument() {
     m_Closing = true;
+    m_Model->OnCloseDocument();
     return wxDocument::OnCloseDocument();
 }
 

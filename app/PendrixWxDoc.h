@@ -20,6 +20,8 @@ public:
     // exit?" is set.
     ~CPendrixWxDoc() override;
 
+    // False only while the document is being destroyed.
+    bool HasModel() const { return m_Model != nullptr; }
     CPendrixDoc& GetModel() { return *m_Model; }
     const CPendrixDoc& GetModel() const { return *m_Model; }
     CSketchViews& GetSketchViews() { return m_Views; }

@@ -324,6 +324,17 @@ void Draw(Gc& gc, int command) {
         Cylinder(gc, 0.5, 1, 9, 11, LightBlue);
         Magnifier(gc, 10, 9, 3.5);
         break;
+    case CmdDeleteSketchAnnotation:
+        Pen(gc, Ink);
+        Fill(gc, Paper);
+        gc.DrawRectangle(0.5, 3.5, 12, 8);
+        Pen(gc, Violet);
+        Line(gc, 2, 6.5, 10, 6.5);
+        Line(gc, 2, 8.5, 8, 8.5);
+        Pen(gc, Red, 2.0);
+        Line(gc, 9, 9, 15, 15);
+        Line(gc, 15, 9, 9, 15);
+        break;
     default:
         Pen(gc, Grey);
         NoFill(gc);

@@ -7,6 +7,7 @@
 // what it shows.
 #pragma once
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -216,4 +217,16 @@ public:
     virtual void PrintDatabase() {}
     // The printer, paper and orientation of the default printer.
     virtual void PrintSetup() {}
+
+    // ---- clipboard, annotation, rotation and document services ----
+    // The rotation dialog, preset with the angle in degrees (-360 to 360);
+    // true after OK, with the angle chosen.
+    virtual bool RunRotationDialog(int& /*angle*/) { return false; }
+    // The attachment dialog edits the attached file names in place (the
+    // first is the main attachment); true after OK.
+    virtual bool RunAttachmentDialog(std::list<std::string>& /*attachments*/) { return false; }
+    // The main frame's current document, whose sketch annotation the
+    // annotation bar edits: this document becomes it (true), or gives it up
+    // when it holds it (false).
+    virtual void SetCurrentDocument(bool /*current*/) {}
 };

@@ -28,11 +28,16 @@ CPendrixDoc::CPendrixDoc() {
 CPendrixDoc::~CPendrixDoc() {
     CPendrixApp& app = GetPendrixApp();
     if (app.m_SaveOnExit) app.WriteIniFile(&m_Query);
-    if (m_pViews) m_pViews->SetAnnotationText("");
+    if (m_pViews) {
+        m_pViews->SetAnnotationText("");
+        if (app.GetDocumentCount() <= 1) m_pViews->EnableAnnotationBar(false);
+        m_pViews->SetCurrentDocument(false);
+    }
     ClearRelations();
     FreeContents();
     app.m_AttachmentFlag = 0;
-    RefreshStatusLights();
+    // The lights are those of the sketch documents still open.
+    if (app.GetDocumentCount() <= 1) RefreshStatusLights();
     m_pCurrentObject = nullptr;
 }
 
@@ -65,6 +70,7 @@ void CPendrixDoc::InitDocument() {
     // Called again on a live document, so what it holds is freed first.
     FreeContents();
     if (m_pViews) {
+        m_pViews->SetCurrentDocument(true);
         m_pViews->EnableAnnotationBar(true);
         m_pViews->SetAnnotationText("");
     }
@@ -94,7 +100,11 @@ void CPendrixDoc::ClearSketch() {
         o->RemoveAllElements();
         m_ObjectList.pop_back();
     }
-    if (m_pViews) m_pViews->SetAnnotationText("");
+    if (m_pViews) {
+        m_pViews->SetAnnotationText("");
+        m_pViews->SetCurrentDocument(false);
+    }
+    m_SketchLevelObject.ClearAnnotations();
     m_LassoList.clear();
     m_LassoCount = 0;
     m_DrawingMode = ModeSketch;

@@ -588,6 +588,42 @@ public:
     void OnPrintDatabase();
     void OnFilePrintSetup();
 
+    // ==== clipboard, annotation, rotation and document services (document/SketchServices.cpp) ====
+    // The answers of the configuration sheet.
+    enum : int { DialogOK = 1, DialogCancel = 2 };
+    // The clipboard object: a copy of the object, strokes duplicated, with a
+    // number of its own; null for a null object.
+    CSObject* CopyToClipboard(CSObject* object);
+    // Copy, Cut, Paste and Duplicate act while the active view is missing or
+    // shows the sketch as drawn.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDuplicate();
+    // The object description dialog for one object; nothing for null.
+    void ShowObjectInfo(CSObject* object);
+    // The annotation dialog for the object, made current while it runs.
+    void AnnotateObject(CSObject* object);
+    void OnAnnotateObject();
+    void OnAnnotateSketch();
+    void OnDeleteSketchAnnotation();
+    void OnDisplayInfo();
+    // The annotation bar's edit was changed by the user: its text (at most
+    // 1024 characters) replaces the first sketch annotation; an empty text
+    // removes it and the bar shows the next one.
+    void OnAnnotationEdited(const std::string& text);
+    void OnRotateSketch();
+    void OnRotateObject();
+    void OnShowHideAttachments();
+    void OnAttachFiles();
+    // DialogOK or DialogCancel.
+    int OnEditConfiguration();
+    void OnApplicationPreferences();
+    void OnResetPreferences();
+    // The document is being closed: the last sketch document turns the
+    // lights grey.
+    void OnCloseDocument();
+
 private:
     // Whether both the objects and the relations are up to date.
     bool ObjectsAndRelationsCurrent() const;

@@ -8,6 +8,9 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include "app/AnnotationBar.h"
+#include "app/LightStatusBar.h"
+#include "app/MainFrame.h"
 #include "app/PendrixWxDoc.h"
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
@@ -24,6 +27,7 @@
 namespace {
 
 FileChooser g_Chooser;
+ProgressWatcher g_ProgressWatcher;
 RelationSheetRunner g_RelationSheet;
 
 constexpr const char* DumpFileFilter = "Pendrix Dump Files (*.dmp)|*.dmp|All Files (*.*)|*.*";
@@ -31,6 +35,18 @@ constexpr const char* DumpFileFilter = "Pendrix Dump Files (*.dmp)|*.dmp|All Fil
 wxFrame* MainFrame() {
     return wxTheApp ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
 }
+
+CMainFrame* PendrixFrame() {
+    return dynamic_cast<CMainFrame*>(MainFrame());
+}
+
+CLightStatusBar* LightBar() {
+    CMainFrame* frame = PendrixFrame();
+    return frame ? frame->GetLightStatusBar() : nullptr;
+}
+
+// Pane 0 while no progress bar is shown.
+constexpr int PromptPaneWidth = 500;
 
 bool RunFileDialog(bool save, const std::string& initial, std::string& path) {
     const wxFileName name(wxString::FromUTF8(initial));
@@ -50,6 +66,12 @@ bool Choose(bool save, const std::string& initial, std::string& path) {
 }
 
 } // namespace
+
+ProgressWatcher SetProgressWatcher(ProgressWatcher watcher) {
+    ProgressWatcher previous = std::move(g_ProgressWatcher);
+    g_ProgressWatcher = std::move(watcher);
+    return previous;
+}
 
 FileChooser SetFileChooser(FileChooser chooser) {
     FileChooser previous = std::move(g_Chooser);
@@ -155,16 +177,72 @@ void CSketchViews::StepProgressBar() {
     m_Gauge->SetValue(std::min(m_Gauge->GetValue() + m_ProgressStep, m_Gauge->GetRange()));
     // The bar repaints, and no input is handled while the work goes on.
     if (wxTheApp) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    if (g_ProgressWatcher && m_Gauge) g_ProgressWatcher(m_Gauge->GetValue(), m_Gauge->GetRange());
 }
 
 void CSketchViews::DestroyProgressBar() {
     if (m_Gauge) m_Gauge->Destroy();
     m_Gauge = nullptr;
+    if (CLightStatusBar* bar = LightBar()) {
+        bar->SetPromptPaneWidth(PromptPaneWidth);
+        // The framework's idle prompt, which the bar gave up for the gauge.
+        bar->SetStatusText("Ready", 0);
+    }
 }
 
 void CSketchViews::SetStatusText(const std::string& text) {
-    if (wxFrame* frame = MainFrame(); frame && frame->GetStatusBar())
+    if (CLightStatusBar* bar = LightBar())
+        bar->SetMessageText(wxString::FromUTF8(text));
+    else if (wxFrame* frame = MainFrame(); frame && frame->GetStatusBar())
         frame->GetStatusBar()->SetStatusText(wxString::FromUTF8(text), 0);
+}
+
+// ---- the main frame's status bar and annotation bar ----
+
+void CSketchViews::ShowStatusLights(int objects, int relations, int database, bool redraw) {
+    CLightStatusBar* bar = LightBar();
+    if (!bar) return;
+    bar->SetLights(objects, relations, database);
+    // Without a redraw the lights show at the bar's next paint, which is
+    // asked for here so that a light turned blue for a command does not stay
+    // blue once the command is over.
+    if (redraw)
+        bar->Redraw();
+    else
+        bar->Refresh(false);
+}
+
+void CSketchViews::SetProgressPane(int width) {
+    if (CLightStatusBar* bar = LightBar()) bar->SetPromptPaneWidth(width);
+}
+
+void CSketchViews::SetStatusPaneWidth(int width) {
+    SetProgressPane(width);
+}
+
+void CSketchViews::SetAnnotationText(const std::string& text) {
+    CMainFrame* frame = PendrixFrame();
+    CAnnotationBar* bar = frame ? frame->GetAnnotationBar() : nullptr;
+    if (!bar) return;
+    // Another sketch window's annotation stays in the bar while that window
+    // is the current one.
+    const wxDocument* current = frame->GetCurrentDocument();
+    if (current && current != m_Document) return;
+    bar->SetAnnotation(wxString::FromUTF8(text));
+}
+
+void CSketchViews::EnableAnnotationBar(bool enable) {
+    CMainFrame* frame = PendrixFrame();
+    if (CAnnotationBar* bar = frame ? frame->GetAnnotationBar() : nullptr) bar->EnableEdit(enable);
+}
+
+void CSketchViews::SetCurrentDocument(bool current) {
+    CMainFrame* frame = PendrixFrame();
+    if (!frame) return;
+    if (current)
+        frame->SetCurrentDocument(m_Document);
+    else
+        frame->ReleaseCurrentDocument(m_Document);
 }
 
 bool CSketchViews::GetSketchMapping(Mapping& mapping) const {
@@ -202,7 +280,14 @@ bool CSketchViews::RunDialog(DocumentDialog which, CSObject* object) {
     switch (which) {
     case DocumentDialog::ObjectDescription: {
         CObjectDescriptionDlg dialog(nullptr, object, model);
-        dialog.m_Annotate = [this](CSObject* o) { RunDialog(DocumentDialog::ObjectAnnotation, o); };
+        // The document annotates the object, so the sketch is marked changed
+        // and the view repaints its label.
+        dialog.m_Annotate = [this, model](CSObject* o) {
+            if (model)
+                model->AnnotateObject(o);
+            else
+                RunDialog(DocumentDialog::ObjectAnnotation, o);
+        };
         return dialog.ShowModal() == wxID_OK;
     }
     case DocumentDialog::ObjectAnnotation: {

@@ -15,6 +15,7 @@
 #include "document/DocumentViews.h"
 
 class CPendrixView;
+class CLightStatusBar;
 class CFormalView;
 class CFormalLayout;
 class CSBinRelation;
@@ -29,6 +30,12 @@ using FileChooser = std::function<bool(bool save, const std::string& initial, st
 // Installs a chooser (an empty one brings back the dialog); answers the one
 // before.
 FileChooser SetFileChooser(FileChooser chooser);
+
+// Called after every step of a progress bar with its value and range, once
+// the bar has been repainted; tests watch long commands with it. Answers the
+// watcher before.
+using ProgressWatcher = std::function<void(int value, int range)>;
+ProgressWatcher SetProgressWatcher(ProgressWatcher watcher);
 
 // What runs the relation sheet for a binary relation; true after OK. Until
 // one is installed the sheet opens nothing.
@@ -64,6 +71,14 @@ public:
 
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;
+
+    // ---- the main frame's status bar and annotation bar ----
+    void ShowStatusLights(int objects, int relations, int database, bool redraw) override;
+    void SetProgressPane(int width) override;
+    void SetStatusPaneWidth(int width) override;
+    void SetAnnotationText(const std::string& text) override;
+    void EnableAnnotationBar(bool enable) override;
+    void SetCurrentDocument(bool current) override;
 
     // ---- relation sheet and object dialogs ----
     bool RunRelationSheet(CRelationSheetModel& sheet) override;

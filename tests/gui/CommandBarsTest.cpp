@@ -215,8 +215,10 @@ TEST_F(CommandBarsTest, StatesFollowTheSketchThroughDrawingSelectingUndoingAndMo
     // Delete All itself then needs a current object.
     EXPECT_TRUE(MenuState(CmdEditDeleteAll).enabled);
     // Nothing carries these out yet.
-    for (int command : {CmdStoreSketch, CmdFilePrint, CmdSearchDatabase, CmdShowHideText, CmdAttachFiles})
+    for (int command : {CmdStoreSketch, CmdFilePrint, CmdSearchDatabase, CmdShowHideText})
         EXPECT_FALSE(ToolState(command).enabled) << command;
+    // Attaching files is always there.
+    EXPECT_TRUE(ToolState(CmdAttachFiles).enabled);
 
     // Drawing: a line, then an object of two strokes.
     Draw({1000, -1000}, {3000, -1200});

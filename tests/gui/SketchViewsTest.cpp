@@ -5,6 +5,7 @@
 #include <wx/gauge.h>
 #include <wx/statusbr.h>
 
+#include "app/LightStatusBar.h"
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
@@ -78,8 +79,11 @@ TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {
     PumpEvents();
     EXPECT_EQ(bar->FindWindow(ID_STATUS_PROGRESSBAR), nullptr);
 
+    // The status text is the message line, beside the framework's prompt.
     doc->GetSketchViews().SetStatusText("Reading and processing the selected database");
-    EXPECT_EQ(bar->GetStatusText(0), "Reading and processing the selected database");
+    EXPECT_EQ(wxGetApp().GetMainFrame()->GetLightStatusBar()->GetMessageText(),
+              "Reading and processing the selected database");
+    doc->GetSketchViews().SetStatusText("");
     bar->SetStatusText("Ready", 0);
 }
 

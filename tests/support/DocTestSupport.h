@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,42 @@ public:
         queryResults.push_back(run);
         return browserRuns;
     }
+
+    // ---- clipboard, annotation, rotation and document services ----
+    // Every modal dialog run, in order; the script (when set) plays the
+    // user and answers whether it ended with OK, else every dialog ends
+    // with OK unchanged.
+    struct DialogRun {
+        DocumentDialog which;
+        CSObject* object;
+    };
+    std::vector<DialogRun> dialogs;
+    std::function<bool(DocumentDialog, CSObject*)> dialogScript;
+    bool RunDialog(DocumentDialog which, CSObject* object) override {
+        dialogs.push_back({which, object});
+        return dialogScript ? dialogScript(which, object) : true;
+    }
+    // The rotation dialog: the presets seen; the user sets rotationAngle and
+    // ends with OK unless rotationOK is cleared.
+    std::vector<int> rotationPresets;
+    int rotationAngle = 0;
+    bool rotationOK = true;
+    bool RunRotationDialog(int& angle) override {
+        rotationPresets.push_back(angle);
+        if (rotationOK) angle = rotationAngle;
+        return rotationOK;
+    }
+    // The attachment dialog: the script edits the list.
+    int attachmentDialogs = 0;
+    std::function<void(std::list<std::string>&)> attachmentScript;
+    bool RunAttachmentDialog(std::list<std::string>& files) override {
+        ++attachmentDialogs;
+        if (attachmentScript) attachmentScript(files);
+        return true;
+    }
+    // Whether the main frame's current document is this one.
+    bool currentDocument = false;
+    void SetCurrentDocument(bool current) override { currentDocument = current; }
 };
 
 // Every stroke of the document names a live holder as its object: the

@@ -1,0 +1,269 @@
+// The commands that serve the sketch as a whole: the program's own
+// clipboard and Duplicate, the annotation commands, the object information
+// entry point, the two rotations, the attachments and the preferences.
+#include <algorithm>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+
+namespace {
+
+constexpr const char* NoCurrentObjectForAnnotation =
+    "Error in: CPendrixDoc::OnAnnotateObject()\nNo Current Object Selected!";
+constexpr const char* ResetQuestion = "Do you really want to reset all preferences\nto their default values?";
+constexpr size_t AnnotationEditLimit = 1024;
+const CPoint PasteOffset(10, 10);
+
+// Copy, Cut, Paste and Duplicate work on the sketch as drawn only.
+bool ShowsDrawnSketch(const IDocumentViews* v) {
+    return !v || (!v->IsFormalViewActive() && v->GetViewMode() == ViewSketch);
+}
+
+bool ShowsNonFormal(const IDocumentViews* v) {
+    return v && !v->IsFormalViewActive();
+}
+
+// A copy's duplicated strokes still name the object they were copied from;
+// they belong to the copy, so that deleting the source leaves no stroke
+// naming a freed object and Redo gives a stroke back to its own object.
+void TakeOverStrokes(CSObject& copy) {
+    for (const StrokePtr& s : copy.m_StrokeList) {
+        if (!s) continue;
+        s->m_pObject = &copy;
+        s->m_ObjectNumber = copy.m_ObjectNumber;
+    }
+}
+
+} // namespace
+
+// ---- clipboard ----
+
+CSObject* CPendrixDoc::CopyToClipboard(CSObject* object) {
+    if (!object) return nullptr;
+    ClearClipboard();
+    m_pClipboard = NewObject(object);
+    TakeOverStrokes(*m_pClipboard);
+    return m_pClipboard.get();
+}
+
+void CPendrixDoc::OnEditCopy() {
+    ClearClipboard();
+    if (ShowsDrawnSketch(GetActiveView()) && m_pCurrentObject) CopyToClipboard(m_pCurrentObject);
+}
+
+void CPendrixDoc::OnEditCut() {
+    ClearClipboard();
+    IDocumentViews* v = GetActiveView();
+    if (!ShowsDrawnSketch(v) || !m_pCurrentObject || !CopyToClipboard(m_pCurrentObject)) return;
+    m_StrokeSelection.clear();
+    m_ObjectSelection.clear();
+    m_pCurrentStroke = nullptr;
+    // Cut is also Shift+Delete, and Delete with Shift held deletes the whole
+    // sketch: what was cut is the current object only.
+    if (!(v && v->IsShiftDown()) && !m_DeleteWholeSketch) {
+        OnDeleteButton();
+        return;
+    }
+    m_StrokeDrawn = 0;
+    FinishPendingAction();
+    if (CSObject* current = m_pCurrentObject) {
+        InvalidateObject(current, true);
+        DeleteObject(current, 1);
+    }
+    ClearSelection();
+    ResetRepresentation();
+    UpdateSketchExtent();
+    UpdateViewNow();
+    RefreshStatusLights();
+}
+
+void CPendrixDoc::OnEditPaste() {
+    if (!ShowsDrawnSketch(GetActiveView()) || !m_pClipboard) return;
+    std::unique_ptr<CSObject> copy = NewObject(m_pClipboard.get());
+    TakeOverStrokes(*copy);
+    copy->Offset(PasteOffset);
+    CSObject* added = AddObject(std::move(copy));
+    m_pCurrentObject = added;
+    ResetRepresentation();
+    InvalidateObject(added, true);
+    UpdateViewNow();
+    // The new object goes into the dump file: closing must ask again.
+    m_Saved = 0;
+    SetModifiedFlag(true);
+}
+
+void CPendrixDoc::OnEditDuplicate() {
+    if (!ShowsDrawnSketch(GetActiveView()) || !m_pCurrentObject) return;
+    std::unique_ptr<CSObject> copy = NewObject(m_pCurrentObject);
+    TakeOverStrokes(*copy);
+    copy->Offset(m_DuplicateOffset);
+    copy->UpdateGeometry();
+    CSObject* added = AddObject(std::move(copy));
+    m_pCurrentObject = added;
+    ResetRepresentation();
+    InvalidateObject(added, true);
+    UpdateViewNow();
+    m_Saved = 0;
+    SetModifiedFlag(true);
+}
+
+// ---- object information ----
+
+void CPendrixDoc::ShowObjectInfo(CSObject* object) {
+    if (object && m_pViews) m_pViews->RunDialog(DocumentDialog::ObjectDescription, object);
+}
+
+void CPendrixDoc::OnDisplayInfo() {
+    ShowObjectInfo(m_pCurrentObject);
+}
+
+// ---- annotations ----
+
+void CPendrixDoc::OnAnnotateObject() {
+    CSObject* object = m_pCurrentObject;
+    if (!object) {
+        ShowMessage(NoCurrentObjectForAnnotation);
+        return;
+    }
+    const std::string before = object->m_Annotation;
+    const std::list<std::string> listBefore = object->m_Annotations;
+    if (!m_pViews || !m_pViews->RunDialog(DocumentDialog::ObjectAnnotation, object)) return;
+    if (object->m_Annotations != listBefore || object->m_Annotation != before) {
+        m_Saved = 0;
+        SetModifiedFlag(true);
+    }
+    IDocumentViews* v = GetActiveView();
+    if (object == &m_SketchLevelObject || !ShowsNonFormal(v)) return;
+    // The labels are written below the object in the view's label font:
+    // the view repaints them, old and new.
+    v->InvalidateAll(true);
+    v->UpdateNow();
+}
+
+void CPendrixDoc::AnnotateObject(CSObject* object) {
+    if (!object) return;
+    CSObject* const previous = m_pCurrentObject;
+    m_pCurrentObject = object;
+    OnAnnotateObject();
+    m_pCurrentObject = previous;
+}
+
+void CPendrixDoc::OnAnnotateSketch() {
+    CSObject* const previous = m_pCurrentObject;
+    m_pCurrentObject = &m_SketchLevelObject;
+    OnAnnotateObject();
+    ShowAnnotation();
+    m_pCurrentObject = previous;
+}
+
+void CPendrixDoc::OnDeleteSketchAnnotation() {
+    if (m_SketchLevelObject.RemoveAnnotation()) {
+        m_Saved = 0;
+        SetModifiedFlag(true);
+    }
+    ShowAnnotation();
+}
+
+void CPendrixDoc::OnAnnotationEdited(const std::string& text) {
+    const std::string taken = text.substr(0, AnnotationEditLimit);
+    m_SketchLevelObject.SetAnnotation(taken);
+    m_Saved = 0;
+    SetModifiedFlag(true);
+    if (taken.empty()) ShowAnnotation();
+}
+
+// ---- rotations ----
+
+void CPendrixDoc::OnRotateSketch() {
+    if (m_ObjectList.empty()) return;
+    GetPendrixApp().GetStatusLights(m_ObjectsLight, m_RelationsLight, m_DatabaseLight);
+    if (m_ObjectsLight != LightGreen) OnUpdateAllObjects();
+    int angle = m_LastRotation;
+    if (!m_pViews || !m_pViews->RunRotationDialog(angle)) return;
+    RotateSketch(angle);
+    ResetAllObjects();
+    SketchChanged();
+    ResetRepresentation();
+    if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {
+        v->InvalidateAll(true);
+        v->UpdateNow();
+    }
+    m_LastRotation = angle;
+    UpdateStatusLights(0);
+}
+
+void CPendrixDoc::OnRotateObject() {
+    CSObject* object = m_pCurrentObject;
+    if (!object) return;
+    if (!object->m_Simplified) object->SimplifyObject();
+    int angle = m_LastRotation;
+    if (!m_pViews || !m_pViews->RunRotationDialog(angle)) return;
+    object->RotateAboutCenter(angle);
+    object->ResetAnalysis(ObjUnclassified);
+    object->m_TMBR.Area = 0.0;
+    SketchChanged();
+    ResetRepresentation();
+    if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {
+        v->InvalidateAll(true);
+        v->UpdateNow();
+    }
+    m_LastRotation = angle;
+    UpdateStatusLights(0);
+}
+
+// ---- attachments and preferences ----
+
+void CPendrixDoc::OnShowHideAttachments() {
+    CPendrixApp& app = GetPendrixApp();
+    app.SK_ShowAttachmentChk = app.SK_ShowAttachmentChk ? 0 : 1;
+    if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v) && !m_Attachments.empty()) {
+        v->InvalidateAll(true);
+        v->UpdateNow();
+    }
+}
+
+void CPendrixDoc::OnAttachFiles() {
+    const std::list<std::string> before = m_Attachments;
+    const std::string mainBefore = GetMainAttachment();
+    if (m_pViews) m_pViews->RunAttachmentDialog(m_Attachments);
+    if (GetMainAttachment() != mainBefore) {
+        FreeImage();
+        if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {
+            v->InvalidateAll(true);
+            v->UpdateNow();
+        }
+    }
+    // The attachments are written into the dump file.
+    if (m_Attachments != before) {
+        m_Saved = 0;
+        SetModifiedFlag(true);
+    }
+    UpdateAttachmentFlag();
+    UpdateStatusLights(0);
+}
+
+int CPendrixDoc::OnEditConfiguration() {
+    const bool ok = m_pViews && m_pViews->RunDialog(DocumentDialog::Configuration, nullptr);
+    return ok ? DialogOK : DialogCancel;
+}
+
+void CPendrixDoc::OnApplicationPreferences() {
+    OnEditConfiguration();
+}
+
+void CPendrixDoc::OnResetPreferences() {
+    if (ShowMessage(ResetQuestion, MsgButtons::YesNo) != MsgAnswer::Yes) return;
+    CPendrixApp& app = GetPendrixApp();
+    if (!Files::CanReadFile(app.m_IniPath)) return;
+    Files::DeleteFile(app.m_IniPath);
+    SetDefaultQuerySettings();
+    app.RestoreApplicationDefaults();
+}
+
+// ---- closing ----
+
+void CPendrixDoc::OnCloseDocument() {
+    if (GetPendrixApp().GetDocumentCount() <= 1) SetStatusLights(LightGrey, LightGrey, LightGrey);
+}
