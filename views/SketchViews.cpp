@@ -19,6 +19,7 @@
 #include "dialogs/ViewConfigDlg.h"
 #include "document/FormalLayout.h"
 #include "document/PendrixApp.h"
+#include "geometry/PPoint.h"
 #include "views/FormalView.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"
@@ -109,12 +110,12 @@ bool CSketchViews::HasActiveView() const {
 
 int CSketchViews::GetViewMode() const {
     CPendrixView* v = FirstView();
-    return v ? v->m_ViewMode : ViewSketch;
+    return v ? v->GetViewMode() : ViewSketch;
 }
 
 void CSketchViews::SetViewMode(int mode) {
     for (CPendrixView* v : SketchViews())
-        v->m_ViewMode = mode;
+        v->SetViewMode(mode);
 }
 
 bool CSketchViews::ActivateSketchView() {
@@ -139,13 +140,15 @@ void CSketchViews::InvalidateLogicalRect(const CRect& logical, int deviceInflate
         CRect d = v->GetClientMapping().LPtoDP(logical);
         d.NormalizeRect();
         d.InflateRect(deviceInflate, deviceInflate);
-        v->GetCanvas()->RefreshRect(wxRect(d.left, d.top, d.Width() + 1, d.Height() + 1), erase);
+        v->GetCanvas()->InvalidateScene(wxRect(d.left, d.top, d.Width() + 1, d.Height() + 1), erase);
     }
 }
 
 void CSketchViews::InvalidateAll(bool erase) {
-    for (CPendrixView* v : SketchViews())
+    for (CPendrixView* v : SketchViews()) {
+        v->GetCanvas()->InvalidateBuffer();
         v->GetCanvas()->Refresh(erase);
+    }
     if (CFormalView* formal = FormalView()) formal->InvalidateAll(erase);
 }
 
@@ -421,10 +424,6 @@ void CSketchViews::ResetFormalSelection() {
     if (CFormalLayout* layout = FormalLayout()) layout->ResetSelection();
 }
 
-void CSketchViews::ForgetObject(const CSObject* object) {
-    if (CFormalLayout* layout = FormalLayout()) layout->ForgetObject(object);
-}
-
 void CSketchViews::OpenObjectInfo(CSObject* object) {
     if (object) RunDialog(DocumentDialog::ObjectDescription, object);
 }
@@ -502,4 +501,38 @@ void CSketchViews::PrintDatabase() {
 
 void CSketchViews::PrintSetup() {
     RunPrintSetup(DialogParent(FirstView()));
+}
+
+// ---- the sketch view's state and pen input ----
+
+void CSketchViews::ForgetObject(const CSObject* object) {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) c->ForgetObject(object);
+    if (CFormalLayout* layout = FormalLayout()) layout->ForgetObject(object);
+}
+
+void CSketchViews::ClearHighlightObject() {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) c->m_pHighlightObject = nullptr;
+}
+
+bool CSketchViews::EndDigitizing() {
+    CPendrixView* v = FirstView();
+    CSketchViewController* c = v ? v->GetController() : nullptr;
+    if (!c || !c->m_pDigiStroke) return false;
+    c->EndDigitizing(NoPoint, CTimeStamp());
+    return true;
+}
+
+void CSketchViews::EndViewTracking() {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) c->EndTracking();
+}
+
+void CSketchViews::ShowStrokesAndText() {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) {
+            c->m_ShowStrokes = 1;
+            c->m_ShowText = 1;
+        }
 }

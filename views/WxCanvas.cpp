@@ -209,6 +209,12 @@ void CWxCanvas::Ellipse(const CRect& r) {
 
 void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
     const wxRect box = ToDevice(r);
+    if (box.width <= 0 || box.height <= 0) {
+        // An arc of less than a pixel across (a marker far zoomed out): the
+        // toolkit's arc cannot be scaled to it.
+        m_Dc.DrawPoint(box.x, box.y);
+        return;
+    }
     const CPoint centre = r.CenterPoint();
     // Angles taken with y up are the screen's counter-clockwise angles.
     const wxBrush old = m_Dc.GetBrush();

@@ -183,8 +183,11 @@ TEST_F(ViewDialogsTest, ViewConfigurationSwitchesTheBackgroundOffAndTheViewRepai
     // The image's corner into sight; a point inside the image, away from
     // the stroke.
     const ImagePlacement& p = model.m_ImagePlacement;
-    const CPoint corner = Mapping::Metric(96).LPtoDP(CPoint(p[PlaceOriginX], p[PlaceOriginY]));
-    view->GetCanvas()->Scroll(std::max(corner.x - 100, 0) / 10, std::max(corner.y - 100, 0) / 10);
+    const CPoint corner = view->GetMapping().LPtoDP(CPoint(p[PlaceOriginX], p[PlaceOriginY]));
+    int unitX = 1, unitY = 1;
+    view->GetCanvas()->GetScrollPixelsPerUnit(&unitX, &unitY);
+    view->GetCanvas()->Scroll(std::max(corner.x - 100, 0) / std::max(unitX, 1),
+                              std::max(corner.y - 100, 0) / std::max(unitY, 1));
     view->GetCanvas()->Refresh();
     PumpEvents();
     const CPoint inside = view->GetClientMapping().LPtoDP(CPoint(p[PlaceOriginX] + 60, p[PlaceOriginY] - 60));

@@ -166,4 +166,22 @@ TEST(WxCanvasTest, TransientDrawingLeavesNothingBehind) {
     PumpEvents();
 }
 
+// The end markers of outlines are small circles: far zoomed out they are
+// less than a pixel across.
+TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
+    static int asserts = 0;
+    asserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+    Offscreen off;
+    CWxCanvas canvas(off.dc, Mapping::Metric(96, 0.27));
+    canvas.SelectPen(Pen{PenStyle::Solid, 0, 0});
+    canvas.Arc(CRect(500, -500, 502, -502), CPoint(502, -501), CPoint(502, -501));
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(asserts, 0);
+    const wxImage image = off.Image();
+    const CPoint d = Mapping::Metric(96, 0.27).LPtoDP(CPoint(500, -500));
+    EXPECT_FALSE(IsWhite(image, d.x, d.y)) << "a point where the arc is";
+}
+
 } // namespace

@@ -1,0 +1,186 @@
+// The sketch view's drawing speed, offscreen on the display's toolkit (run
+// under a virtual display):
+//
+// BM_PaintAnalysedSketch paints an analysed sketch of 100 objects (regions,
+// lines, roads, text) into a 1280 x 1024 bitmap the way the view paints its
+// back buffer: at the zoom that shows the whole document area (every object
+// drawn) and at zoom 1 (a window's part of it), with the default layers and
+// with every analysis layer on. Goal: 8 ms, half a 60 Hz frame.
+//
+// BM_GrowingStrokeStep is one mouse move of a stroke being drawn with 50
+// objects on the screen: the controller takes the point, and the repaint
+// that asks for copies the back buffer there and draws the transient
+// stroke over it. Goal: 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "document/SketchPainter.h"
+#include "document/SketchViewController.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "support/SketchPen.h"
+#include "views/WxCanvas.h"
+
+namespace {
+
+class QuietMessages : public IMessageHandler {
+public:
+    QuietMessages() : m_Previous(SetMessageHandler(this)) {}
+    ~QuietMessages() override { SetMessageHandler(m_Previous); }
+    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
+
+private:
+    IMessageHandler* m_Previous;
+};
+
+constexpr int Width = 1280;
+constexpr int Height = 1024;
+
+std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
+    CPendrixApp& app = GetPendrixApp();
+    app.m_SaveOnExit = 0;
+    app.m_IniPath = "/nonexistent/pendrix.ini";
+    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+    auto doc = std::make_unique<CPendrixDoc>();
+    SketchPen sketch(*doc, 17);
+    sketch.synth.jitter = 1;
+    DrawMixedSketch(sketch, objects, 5);
+    sketch.Finish();
+    doc->OnUpdateAllObjects();
+    return doc;
+}
+
+// A window of 1280 x 1024 pixels that only counts what it is asked.
+class BenchHost : public ISketchViewHost {
+public:
+    CRect pending;
+    CSize GetClientSize() const override { return {Width, Height}; }
+    void CaptureMouse() override { capture = true; }
+    void ReleaseMouse() override { capture = false; }
+    bool HasCapture() const override { return capture; }
+    void Invalidate(const CRect& r, bool) override { pending |= r; }
+    void InvalidateAll(bool) override { pending = CRect(0, 0, Width, Height); }
+    void InvalidateOverlay(const CRect& r) override { pending |= r; }
+    void UpdateNow() override {}
+    void SetCursor(int) override {}
+    CTimeStamp Now() const override { return CTimeStamp(seconds); }
+    double seconds = 100.0;
+    bool capture = false;
+};
+
+struct ViewState : CSketchViewState {};
+
+// args: zoom in percent, all analysis layers (0/1).
+void BM_PaintAnalysedSketch(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
+    ViewState view;
+    view.m_Zoom = state.range(0) / 100.0;
+    if (state.range(1)) {
+        view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    }
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, view.m_Zoom);
+    CSketchPainter painter;
+    wxBitmap bitmap(Width, Height, 24);
+    for (auto _ : state) {
+        wxMemoryDC dc(bitmap);
+        dc.SetClippingRegion(0, 0, Width, Height);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(0, 0, Width, Height);
+        CWxCanvas canvas(dc, mapping);
+        painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+    }
+    state.counters["objects"] = doc->GetObjectCount();
+}
+BENCHMARK(BM_PaintAnalysedSketch)
+    ->ArgNames({"zoom%", "layers"})
+    ->Args({27, 0})
+    ->Args({27, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GrowingStrokeStep(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(50);
+    BenchHost host;
+    CSketchViewController view(*doc, host);
+    view.m_Zoom = 0.27; // all 50 objects on the screen
+    const Mapping mapping = view.GetPaintMapping();
+    CSketchPainter painter;
+    // The back buffer with the sketch, painted once; the window.
+    wxBitmap buffer(Width, Height, 24), window(Width, Height, 24);
+    {
+        wxMemoryDC dc(buffer);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(0, 0, Width, Height);
+        CWxCanvas canvas(dc, mapping);
+        painter.Paint(canvas, *doc, view, CRect());
+    }
+    wxMemoryDC source(buffer);
+    wxMemoryDC target(window);
+    // The pen wanders to and fro over the sketch; a new stroke every 400
+    // moves.
+    int step = 0;
+    CPoint p(300, 300);
+    auto begin = [&] {
+        view.OnLButtonUp(0, p);
+        doc->m_DrawingMode = ModeSketch;
+        p = CPoint(300 + step % 500, 300);
+        view.OnLButtonDown(MK_LBUTTON, p);
+    };
+    begin();
+    size_t moves = 0;
+    for (auto _ : state) {
+        ++step;
+        if (step % 400 == 0) {
+            state.PauseTiming();
+            view.EndTracking();
+            begin();
+            state.ResumeTiming();
+        }
+        p = CPoint(300 + (step * 3) % 600, 300 + ((step / 200) % 2 ? 200 - step % 200 : step % 200));
+        host.seconds += 0.01;
+        host.pending = CRect();
+        view.OnMouseMove(MK_LBUTTON, p);
+        const CRect r = host.pending.NormalizedCopy();
+        if (r.IsRectEmpty()) continue;
+        target.SetClippingRegion(r.left, r.top, r.Width(), r.Height());
+        target.Blit(r.left, r.top, r.Width(), r.Height(), &source, r.left, r.top);
+        {
+            CWxCanvas canvas(target, view.GetPaintMapping());
+            painter.PaintOverlay(canvas, *doc, view);
+        }
+        target.DestroyClippingRegion();
+        ++moves;
+    }
+    state.counters["objects"] = doc->GetObjectCount();
+    state.counters["moves"] = static_cast<double>(moves);
+}
+BENCHMARK(BM_GrowingStrokeStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The toolkit needs its display; the benchmark's own options stay its own.
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(wxArgc, wxArgv)) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}

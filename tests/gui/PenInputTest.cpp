@@ -1,0 +1,302 @@
+// Drawing with the mouse: mouse events posted to the real sketch view
+// become strokes and objects of the sketch, which is painted as it grows.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/image.h>
+#include <wx/statusbr.h>
+
+#include "app/CommandBars.h"
+#include "app/MainFrame.h"
+#include "app/PendrixWxApp.h"
+#include "app/PendrixWxDoc.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "gui/GuiTestSupport.h"
+#include "platform/Messages.h"
+#include "support/ViewPen.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
+
+namespace {
+
+class PenInputTest : public testing::Test {
+protected:
+    CPendrixApp& app = GetPendrixApp();
+    ScopedMessageCapture messages;
+    int savedDetect = 0;
+    int savedSaveOnExit = 1;
+    CPendrixWxDoc* doc = nullptr;
+    CPendrixView* view = nullptr;
+    CSketchCanvas* canvas = nullptr;
+    CSketchViewController* controller = nullptr;
+    CPoint origin; // logical: the top-left corner of what the window shows
+    CSize visible; // logical: the size of what the window shows
+    double scale = 1.0; // of the points At gives, for a drawing larger than the window
+
+    void SetUp() override {
+        savedDetect = app.AutoDetectText;
+        savedSaveOnExit = app.m_SaveOnExit;
+        app.m_SaveOnExit = 0;
+        app.AutoDetectText = 0;
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        Docs()->CloseDocuments(true);
+        PumpEvents();
+        ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
+        PumpEvents();
+        doc = dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument());
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvas();
+        controller = view->GetController();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->m_CenterPending, 0) << "the first paint centred the document area";
+        const CRect shown = doc->GetSketchViews().GetVisibleLogicalRect();
+        origin = CPoint(shown.left, shown.bottom);
+        visible = CSize(shown.Width(), std::abs(shown.Height()));
+        messages.Clear();
+    }
+    void TearDown() override {
+        // Nothing drawn here is to be saved.
+        if (doc) doc->GetModel().m_Saved = 1;
+        Docs()->CloseDocuments(true);
+        PumpEvents();
+        app.AutoDetectText = savedDetect;
+        app.m_SaveOnExit = savedSaveOnExit;
+        // The processing wrote its progress there; the window starts with the idle prompt.
+        if (wxGetApp().GetMainFrame() && wxGetApp().GetMainFrame()->GetStatusBar())
+            wxGetApp().GetMainFrame()->GetStatusBar()->SetStatusText("Ready", 0);
+        if (wxGetApp().GetMainFrame()) Docs()->CreateDocument(wxString(), wxDOC_NEW);
+        PumpEvents();
+    }
+
+    static wxDocManager* Docs() { return wxGetApp().GetDocManager(); }
+    CPendrixDoc& Model() { return doc->GetModel(); }
+    // A logical point at (x, y) units right of and below the window's corner.
+    CPoint At(int x, int y) const {
+        return CPoint(origin.x + int(x * scale), origin.y - int(y * scale));
+    }
+
+    void Send(wxEventType type, CPoint device, bool left, bool shift = false) {
+        wxMouseEvent e(type);
+        e.SetEventObject(canvas);
+        e.SetPosition(wxPoint(device.x, device.y));
+        e.SetLeftDown(left);
+        e.SetShiftDown(shift);
+        canvas->GetEventHandler()->ProcessEvent(e);
+    }
+    // Time runs on by moving the program's start back: the next stamps are
+    // later by that much.
+    void Pause(double seconds) { app.m_StartTime -= seconds; }
+    void PauseBetweenObjects() { Pause(5.0); }
+    // Down, a move every few pixels with 10 ms between them, up.
+    void Stroke(const std::vector<CPoint>& logicalVertices, bool shift = false) {
+        const std::vector<CPoint> path = DevicePath(controller->GetMapping(), logicalVertices);
+        Send(wxEVT_LEFT_DOWN, path.front(), true, shift);
+        for (size_t i = 1; i < path.size(); ++i) {
+            Pause(0.01);
+            Send(wxEVT_MOTION, path[i], true, shift);
+        }
+        Send(wxEVT_LEFT_UP, path.back(), false, shift);
+        EXPECT_FALSE(canvas->HasCapture()) << "the mouse is let go at button up";
+    }
+    void Rectangle(CPoint topLeft, CPoint bottomRight) {
+        Stroke({topLeft, CPoint(bottomRight.x, topLeft.y), bottomRight, CPoint(topLeft.x, bottomRight.y),
+                topLeft});
+    }
+    void FourStrokeRectangle(CPoint tl, CPoint br) {
+        const CPoint tr(br.x, tl.y), bl(tl.x, br.y);
+        const CPoint corners[] = {tl, tr, br, bl, tl};
+        for (int i = 0; i < 4; ++i) {
+            Stroke({corners[i], corners[i + 1]});
+            Pause(0.3);
+        }
+    }
+    void Circle(CPoint centre, int radius) {
+        std::vector<CPoint> v;
+        for (int k = 0; k <= 36; ++k) {
+            const double a = k * M_PI / 18.0;
+            v.push_back(CPoint(centre.x + static_cast<int>(std::lround(radius * std::cos(a))),
+                               centre.y + static_cast<int>(std::lround(radius * std::sin(a)))));
+        }
+        Stroke(v);
+    }
+    void Road(CPoint from, CPoint to, int width) {
+        Stroke({from, to});
+        Pause(0.3);
+        Stroke({from + CPoint(0, -width), to + CPoint(0, -width)});
+    }
+    // Handwriting: letters of zig-zags, each one stroke.
+    void Text(CPoint at, int letters) {
+        for (int k = 0; k < letters; ++k) {
+            std::vector<CPoint> v;
+            for (int i = 0; i <= 4; ++i)
+                v.push_back(CPoint(at.x + 90 * k + 15 * i, at.y + (i % 2 ? 80 : 0)));
+            Stroke(v);
+            Pause(0.3);
+        }
+    }
+    // The current object is assessed, as the next object's first stroke
+    // would have it assessed; text detection on when asked.
+    void Finish(bool detectText = false) {
+        CSObject* last = Model().m_pCurrentObject;
+        ASSERT_NE(last, nullptr);
+        app.AutoDetectText = detectText ? 1 : 0;
+        Model().AssessObject(last, last->m_Type);
+        last->m_NeedsAssessment = 0;
+        app.AutoDetectText = 0;
+        PumpEvents();
+    }
+    void Command(int command) {
+        wxCommandEvent e(wxEVT_MENU, WxCommandId(command));
+        wxGetApp().GetMainFrame()->ProcessWindowEvent(e);
+        PumpEvents();
+    }
+};
+
+TEST_F(PenInputTest, DrawnShapesBecomeObjectsOfTheirKind) {
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        int type;
+        int strokes;
+        bool detectText = false;
+    };
+    const Case cases[] = {
+        {"a rectangle in one stroke", [this] { Rectangle(At(300, 300), At(1300, 1000)); }, ObjRegion, 1},
+        {"a rectangle of four strokes", [this] { FourStrokeRectangle(At(1600, 300), At(2600, 1000)); },
+         ObjRegion, 4},
+        {"a straight line",
+         [this] {
+             Stroke({At(300, 1400), At(1500, 1700)}, true);
+         },
+         ObjLine, 1},
+        {"two parallel strokes", [this] { Road(At(300, 2000), At(2000, 2000), 80); }, ObjLine, 2},
+        {"a zig-zag beside a region", [this] { Text(At(1000, 250), 4); }, ObjText, 4, true},
+    };
+    for (const Case& c : cases) {
+        const int before = Model().GetObjectCount();
+        c.draw();
+        ASSERT_EQ(Model().GetObjectCount(), before + 1) << c.name;
+        CSObject* o = Model().LastObject();
+        EXPECT_EQ(o->GetStrokeCount(), c.strokes) << c.name;
+        Finish(c.detectText);
+        EXPECT_EQ(o->m_Type, c.type) << c.name;
+        PauseBetweenObjects();
+    }
+    ASSERT_EQ(Model().GetObjectCount(), 5);
+    CSObject* road = std::next(Model().m_ObjectList.begin(), 3)->get();
+    EXPECT_EQ(road->m_Kernels.size(), 1u) << "the road is one line";
+    // The text labels the rectangle it was written over.
+    CSObject* text = Model().LastObject();
+    ASSERT_FALSE(text->m_Affiliations.empty());
+    EXPECT_EQ(text->m_Affiliations.front().pObject, Model().FirstObject());
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(PenInputTest, TheEraseGestureDeletesAnObjectAndUndoTakesBackTheLastStroke) {
+    Rectangle(At(300, 300), At(1300, 1000));
+    Finish();
+    PauseBetweenObjects();
+    // A cross over the rectangle's corner.
+    const CPoint corner = At(300, 300);
+    Stroke({corner + CPoint(-106, -106), corner + CPoint(106, 106)});
+    Pause(0.3);
+    Stroke({corner + CPoint(-106, 106), corner + CPoint(106, -106)});
+    EXPECT_EQ(Model().GetObjectCount(), 0);
+    EXPECT_EQ(Model().m_pCurrentObject, nullptr);
+    // Redo brings the erased rectangle back.
+    Command(CmdRedoButton);
+    ASSERT_EQ(Model().GetObjectCount(), 1);
+    EXPECT_EQ(Model().FirstObject()->GetStrokeCount(), 1);
+
+    PauseBetweenObjects();
+    Stroke({At(300, 1500), At(1500, 1600)});
+    ASSERT_EQ(Model().GetObjectCount(), 2);
+    Command(CmdUndoButton);
+    EXPECT_EQ(Model().GetObjectCount(), 1) << "the last stroke is taken back";
+    EXPECT_EQ(Model().FirstObject()->GetStrokeCount(), 1);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(PenInputTest, ARepaintInTheMiddleOfAStrokeKeepsTheStroke) {
+    const std::vector<CPoint> path = DevicePath(controller->GetMapping(), {At(300, 500), At(1500, 500)});
+    Send(wxEVT_LEFT_DOWN, path.front(), true);
+    for (size_t i = 1; i < path.size(); ++i)
+        Send(wxEVT_MOTION, path[i], true);
+    canvas->Refresh();
+    PumpEvents();
+    const wxImage shown = CaptureWindow(canvas);
+    const CPoint middle = path[path.size() / 2];
+    bool found = false;
+    for (int dy = -2; dy <= 2 && !found; ++dy)
+        found = shown.GetRed(middle.x, middle.y + dy) == 105 &&
+                shown.GetGreen(middle.x, middle.y + dy) == 135 &&
+                shown.GetBlue(middle.x, middle.y + dy) == 242;
+    EXPECT_TRUE(found) << "the growing stroke is drawn over the repainted sketch";
+    EXPECT_TRUE(canvas->HasCapture());
+    // Leaving the window ends the stroke.
+    Send(wxEVT_MOTION, CPoint(canvas->GetClientSize().x + 5, path.back().y), true);
+    EXPECT_FALSE(canvas->HasCapture());
+    EXPECT_EQ(Model().GetObjectCount(), 1);
+    Send(wxEVT_LEFT_UP, path.back(), false);
+    EXPECT_EQ(Model().GetObjectCount(), 1);
+}
+
+TEST_F(PenInputTest, AHandDrawnMapWithItsAnalysisLayers) {
+    // About 3200 x 2400 units, shrunk to what the window shows (the bars
+    // above and below the sketch windows take their share of the screen).
+    scale = std::min({1.0, visible.cx / 3200.0, visible.cy / 2400.0});
+    Rectangle(At(200, 300), At(1000, 900));
+    PauseBetweenObjects();
+    FourStrokeRectangle(At(1300, 300), At(2100, 800));
+    PauseBetweenObjects();
+    Circle(At(2700, 600), 300);
+    PauseBetweenObjects();
+    Road(At(200, 1200), At(3000, 1200), 90);
+    PauseBetweenObjects();
+    Stroke({At(200, 1600), At(900, 1850), At(1500, 1650)});
+    PauseBetweenObjects();
+    Stroke({At(1800, 1600), At(3000, 2000)}, true);
+    PauseBetweenObjects();
+    Rectangle(At(300, 2000), At(1100, 2300));
+    PauseBetweenObjects();
+    Circle(At(2000, 2100), 150);
+    PauseBetweenObjects();
+    Stroke({At(2500, 2250), At(3100, 2280), At(2900, 2100)});
+    PauseBetweenObjects();
+    Text(At(350, 250), 3);
+    Finish(true);
+    EXPECT_EQ(Model().GetObjectCount(), 10);
+    int regions = 0, lines = 0, texts = 0;
+    for (const auto& o : Model().m_ObjectList) {
+        regions += o->m_Type == ObjRegion;
+        lines += o->m_Type == ObjLine;
+        texts += o->m_Type == ObjText;
+    }
+    EXPECT_EQ(regions, 5);
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(texts, 1);
+    canvas->Refresh();
+    EXPECT_TRUE(SaveScreenshot("sketch-map.png"));
+
+    Model().OnUpdateAllRelations();
+    EXPECT_FALSE(Model().m_MeshEdges.empty());
+    controller->m_ShowDebugInfo = 1;
+    controller->m_ShowKernels = 1;
+    controller->m_ShowVoronoi = 1;
+    doc->GetSketchViews().InvalidateAll(true);
+    PumpEvents();
+    EXPECT_TRUE(SaveScreenshot("sketch-map-analysis.png"));
+}
+
+} // namespace
