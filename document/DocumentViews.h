@@ -15,6 +15,7 @@
 
 class CSObject;
 class CSRelation;
+struct ViewSwitches;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -169,4 +170,13 @@ public:
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
+
+    // ---- the sketch view's zoom and configuration dialogs ----
+    // The modal "Scale the Sketch" dialog opened at the zoom factor; the
+    // percentage it ends with (it always ends as OK).
+    virtual double RunScaleDialog(double zoom) { return zoom * 100.0; }
+    // The modal View Configuration dialog on the view's display switches,
+    // which it changes in place as the user clicks, and the setting that
+    // shows the attached image as background.
+    virtual void RunViewConfigDialog(ViewSwitches& /*switches*/, int& /*showAttachment*/) {}
 };

@@ -190,6 +190,16 @@ public:
         check = confirmCheck;
         return true;
     }
+
+    // ---- the sketch view's scale dialog ----
+    // The zoom factors the dialog was opened with; it ends with
+    // scalePercent, or with the factor it was given while that is negative.
+    std::vector<double> scaleOpened;
+    double scalePercent = -1.0;
+    double RunScaleDialog(double zoom) override {
+        scaleOpened.push_back(zoom);
+        return scalePercent < 0 ? zoom * 100.0 : scalePercent;
+    }
 };
 
 // Every stroke of the document names a live holder as its object: the
