@@ -24,7 +24,9 @@ CPendrixView::~CPendrixView() {
 
 CRect CPendrixView::DocumentAreaPixels(int pixelsPerInch) {
     const CPendrixApp& app = GetPendrixApp();
-    CRect area = Mapping::Metric(pixelsPerInch).LPtoDP(CRect(0, 0, app.DocSizeX, -app.DocSizeY));
+    const Mapping m =
+        SketchMapping(CSize(pixelsPerInch, pixelsPerInch), CSize(app.DocSizeX, app.DocSizeY), 1.0);
+    CRect area = m.LPtoDP(CRect(0, 0, app.DocSizeX, -app.DocSizeY));
     area.NormalizeRect();
     return area;
 }
@@ -39,10 +41,17 @@ int CPendrixView::PixelsPerInch() const {
 }
 
 Mapping CPendrixView::GetMapping() const {
-    return Mapping::Metric(PixelsPerInch());
+    if (!m_Controller) {
+        const CPendrixApp& app = GetPendrixApp();
+        return SketchMapping(CSize(PixelsPerInch(), PixelsPerInch()), CSize(app.DocSizeX, app.DocSizeY), 1.0);
+    }
+    Mapping m = m_Controller->GetPaintMapping();
+    m.viewportOrg = CPoint(0, 0);
+    return m;
 }
 
 Mapping CPendrixView::GetClientMapping() const {
+    if (m_Controller) return m_Controller->GetPaintMapping();
     Mapping m = GetMapping();
     if (m_Canvas) {
         const wxPoint origin = m_Canvas->CalcUnscrolledPosition(wxPoint(0, 0));
@@ -53,36 +62,57 @@ Mapping CPendrixView::GetClientMapping() const {
 
 bool CPendrixView::OnCreate(wxDocument* doc, long) {
     auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
-    if (!parent) return false;
+    auto* owner = dynamic_cast<CPendrixWxDoc*>(doc);
+    if (!parent || !owner) return false;
     auto* frame = new CChildFrame(doc, this, parent);
     m_Canvas = new CSketchCanvas(this, frame);
+    m_Controller = std::make_unique<CSketchViewController>(owner->GetModel(), m_Canvas->GetHost());
     UpdateScrollArea();
     frame->Show(true);
     Activate(true);
+    m_Controller->m_Active = 1;
+    m_Canvas->SetFocus();
     return true;
 }
 
 void CPendrixView::UpdateScrollArea() {
-    if (!m_Canvas) return;
-    const CRect area = DocumentAreaPixels(PixelsPerInch());
-    m_Canvas->SetVirtualSize(area.Width(), area.Height());
+    if (!m_Canvas || !m_Controller) return;
+    const CSize area = m_Controller->GetDocumentPixels();
+    m_Canvas->SetVirtualSize(area.cx, area.cy);
+}
+
+void CPendrixView::PaintScene(wxDC& dc, const Mapping& mapping, const CRect& clientLogical) {
+    CPendrixDoc* model = GetModel();
+    if (!model || !m_Controller) return;
+    CWxCanvas canvas(dc, mapping);
+    m_Painter.Paint(canvas, *model, *m_Controller, clientLogical);
+}
+
+void CPendrixView::PaintTransient(wxDC& dc, const Mapping& mapping) {
+    CPendrixDoc* model = GetModel();
+    if (!model || !m_Controller) return;
+    CWxCanvas canvas(dc, mapping);
+    m_Painter.PaintOverlay(canvas, *model, *m_Controller);
 }
 
 void CPendrixView::OnDraw(wxDC* dc) {
-    if (!dc || !m_Canvas) return;
-    const CRect area = DocumentAreaPixels(ValidPixelsPerInch(dc->GetPPI().y));
+    if (!dc || !m_Canvas || !m_Controller) return;
+    m_Controller->UpdatePanLP();
+    Mapping m = m_Controller->GetPaintMapping();
+    m.viewportOrg = CPoint(0, 0);
+    const CSize area = m_Controller->GetDocumentPixels();
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(*wxWHITE_BRUSH);
-    dc->DrawRectangle(area.left, area.top, area.Width(), area.Height());
-    CPendrixDoc* model = GetModel();
-    if (!model) return;
-    CWxCanvas canvas(*dc, Mapping::Metric(ValidPixelsPerInch(dc->GetPPI().y)));
-    m_Painter.Paint(canvas, *model);
+    dc->DrawRectangle(0, 0, area.cx, area.cy);
+    PaintScene(*dc, m, CRect());
 }
 
 void CPendrixView::OnUpdate(wxView*, wxObject*) {
     UpdateScrollArea();
-    if (m_Canvas) m_Canvas->Refresh();
+    if (m_Canvas) {
+        m_Canvas->InvalidateBuffer();
+        m_Canvas->Refresh();
+    }
 }
 
 bool CPendrixView::OnClose(bool deleteWindow) {
@@ -90,6 +120,7 @@ bool CPendrixView::OnClose(bool deleteWindow) {
     if (doc && !doc->CanCloseFrame(this)) return false;
     if (!wxView::OnClose(deleteWindow)) return false;
     Activate(false);
+    if (m_Controller) m_Controller->EndTracking();
     if (m_Canvas) {
         m_Canvas->ResetView();
         m_Canvas = nullptr;

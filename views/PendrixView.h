@@ -1,12 +1,17 @@
 // The sketch view: a white document area of DocSizeX by DocSizeY logical
 // units (0.1 mm each at zoom 1, y up) on a scrolled canvas in its own child
-// frame, with the background image and the sketch's strokes drawn on it.
+// frame, with the sketch and its analysis painted on it and the pen input
+// taken from it. The view's state and its input logic live in the
+// toolkit-free controller; the canvas forwards its events there.
 #pragma once
+
+#include <memory>
 
 #include <wx/docview.h>
 
 #include "document/DocumentViews.h"
 #include "document/SketchPainter.h"
+#include "document/SketchViewController.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
 
@@ -19,14 +24,20 @@ public:
     ~CPendrixView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
+    // Paints the sketch on a context whose pixels are those of the scrolled
+    // document area (its top-left corner at pixel 0, 0).
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
 
     CSketchCanvas* GetCanvas() const { return m_Canvas; }
+    // The canvas is being destroyed with its frame.
+    void DetachCanvas() { m_Canvas = nullptr; }
     // The sketch this view shows; null once the view is detached.
     CPendrixDoc* GetModel() const;
     CSketchPainter& GetPainter() { return m_Painter; }
+    // The view's state and pen input; null before the view is created.
+    CSketchViewController* GetController() const { return m_Controller.get(); }
 
     // Logical units to the pixels of the scrolled document area (its
     // top-left corner at pixel 0, 0), as painting uses them.
@@ -37,7 +48,16 @@ public:
     // The document area in device pixels at zoom 1 for the given resolution.
     static CRect DocumentAreaPixels(int pixelsPerInch);
 
-    int m_ViewMode = ViewSketch;
+    int GetViewMode() const { return m_Controller ? m_Controller->m_ViewMode : ViewSketch; }
+    void SetViewMode(int mode) {
+        if (m_Controller) m_Controller->m_ViewMode = mode;
+    }
+
+    // Everything below the transient drawing, on a context with the mapping;
+    // clientLogical is the window's client area for the grey surround.
+    void PaintScene(wxDC& dc, const Mapping& mapping, const CRect& clientLogical);
+    // The transient drawing of the pen input.
+    void PaintTransient(wxDC& dc, const Mapping& mapping);
 
 private:
     void UpdateScrollArea();
@@ -45,6 +65,7 @@ private:
 
     CSketchCanvas* m_Canvas = nullptr; // owned by the child frame
     CSketchPainter m_Painter;
+    std::unique_ptr<CSketchViewController> m_Controller;
 
     wxDECLARE_DYNAMIC_CLASS(CPendrixView);
     wxDECLARE_NO_COPY_CLASS(CPendrixView);

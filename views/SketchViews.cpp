@@ -7,6 +7,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include "geometry/PPoint.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 
@@ -69,12 +70,12 @@ bool CSketchViews::HasActiveView() const {
 
 int CSketchViews::GetViewMode() const {
     CPendrixView* v = FirstView();
-    return v ? v->m_ViewMode : ViewSketch;
+    return v ? v->GetViewMode() : ViewSketch;
 }
 
 void CSketchViews::SetViewMode(int mode) {
     for (CPendrixView* v : SketchViews())
-        v->m_ViewMode = mode;
+        v->SetViewMode(mode);
 }
 
 bool CSketchViews::ActivateSketchView() {
@@ -98,13 +99,15 @@ void CSketchViews::InvalidateLogicalRect(const CRect& logical, int deviceInflate
         CRect d = v->GetClientMapping().LPtoDP(logical);
         d.NormalizeRect();
         d.InflateRect(deviceInflate, deviceInflate);
-        v->GetCanvas()->RefreshRect(wxRect(d.left, d.top, d.Width() + 1, d.Height() + 1), erase);
+        v->GetCanvas()->InvalidateScene(wxRect(d.left, d.top, d.Width() + 1, d.Height() + 1), erase);
     }
 }
 
 void CSketchViews::InvalidateAll(bool erase) {
-    for (CPendrixView* v : SketchViews())
+    for (CPendrixView* v : SketchViews()) {
+        v->GetCanvas()->InvalidateBuffer();
         v->GetCanvas()->Refresh(erase);
+    }
 }
 
 void CSketchViews::UpdateNow() {
@@ -164,4 +167,37 @@ bool CSketchViews::AskDumpFilePath(bool save, const std::string& initialName, st
 
 bool CSketchViews::IsShiftDown() const {
     return wxGetKeyState(WXK_SHIFT);
+}
+
+// ---- the sketch view's state and pen input ----
+
+void CSketchViews::ForgetObject(const CSObject* object) {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) c->ForgetObject(object);
+}
+
+void CSketchViews::ClearHighlightObject() {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) c->m_pHighlightObject = nullptr;
+}
+
+bool CSketchViews::EndDigitizing() {
+    CPendrixView* v = FirstView();
+    CSketchViewController* c = v ? v->GetController() : nullptr;
+    if (!c || !c->m_pDigiStroke) return false;
+    c->EndDigitizing(NoPoint, CTimeStamp());
+    return true;
+}
+
+void CSketchViews::EndViewTracking() {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) c->EndTracking();
+}
+
+void CSketchViews::ShowStrokesAndText() {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) {
+            c->m_ShowStrokes = 1;
+            c->m_ShowText = 1;
+        }
 }

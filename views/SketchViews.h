@@ -48,10 +48,16 @@ public:
 
     bool GetSketchMapping(Mapping& mapping) const override;
     void SetBackgroundFlag(bool show) override;
-    void ShowStrokesAndText() override {}
     bool AskDumpFilePath(bool save, const std::string& initialName, std::string& path) override;
     // Read from the keyboard at the moment of asking.
     bool IsShiftDown() const override;
+
+    // The sketch view's state and pen input.
+    void ForgetObject(const CSObject* object) override;
+    void ClearHighlightObject() override;
+    bool EndDigitizing() override;
+    void EndViewTracking() override;
+    void ShowStrokesAndText() override;
 
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;

@@ -185,11 +185,11 @@ TEST_F(ShellTest, OneEmptySketchWindowOpensAtStart) {
     EXPECT_EQ(view->GetCanvas()->GetView(), view);
 
     // The scrollable area is the document area: 10000 x 10000 units of
-    // 0.1 mm at 96 dpi.
+    // 0.1 mm at 96 dpi, 37 whole pixels to the centimetre.
     const CRect area = CPendrixView::DocumentAreaPixels(96);
-    EXPECT_EQ(area.Width(), 3780);
-    EXPECT_EQ(area.Height(), 3780);
-    EXPECT_EQ(view->GetCanvas()->GetVirtualSize(), wxSize(3780, 3780));
+    EXPECT_EQ(area.Width(), 3700);
+    EXPECT_EQ(area.Height(), 3699);
+    EXPECT_EQ(view->GetCanvas()->GetVirtualSize(), wxSize(3700, 3699));
 }
 
 TEST_F(ShellTest, ApplicationKnowsWhetherASketchIsOpen) {

@@ -128,6 +128,8 @@ protected:
         return false;
     }
 
+    // The sketch view's mapping at zoom 1 and 96 dpi, scrolled to the top.
+    static Mapping ViewMapping() { return SketchMapping(CSize(96, 96), CSize(10000, 10000), 1.0); }
     // The sketch view painted off the screen: the device pixels of area.
     static wxImage Render(CPendrixView* view, const wxRect& area) {
         wxBitmap bitmap(area.width, area.height, 24);
@@ -146,7 +148,7 @@ protected:
     }
     // True when a pixel within one of the logical point has the colour.
     static bool ColourNear(const wxImage& image, const wxRect& area, CPoint logical, uint32_t rgb) {
-        const CPoint d = Mapping::Metric(96).LPtoDP(logical);
+        const CPoint d = ViewMapping().LPtoDP(logical);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 const int x = d.x - area.x + dx, y = d.y - area.y + dy;
@@ -160,8 +162,8 @@ protected:
     // left corner.
     static void ScrollTo(CPendrixView* view, CPoint logical) {
         PumpEvents();
-        const CPoint d = Mapping::Metric(96).LPtoDP(logical);
-        view->GetCanvas()->Scroll(std::max(d.x - 200, 0) / 10, std::max(d.y - 150, 0) / 10);
+        const CPoint d = ViewMapping().LPtoDP(logical);
+        view->GetCanvas()->Scroll(std::max(d.x - 200, 0), std::max(d.y - 150, 0));
         view->GetCanvas()->Refresh();
         PumpEvents();
     }
@@ -421,19 +423,19 @@ TEST_F(SketchFileTest, BmpBackgroundOfAnOpenedSketchIsPlacedAndDrawnBehindIt) {
     ASSERT_NE(model.m_pBackgroundImage, nullptr);
     EXPECT_EQ(app.SK_ShowAttachmentChk, 1);
     EXPECT_EQ(app.m_AttachmentFlag, 1);
-    // 200 x 100 pixels are 529 x 265 units at 96 dpi, centred in the
-    // document of 10000 x 10000.
-    EXPECT_EQ(model.m_ImagePlacement, (ImagePlacement{4736, -4868, 200, 100, 529, -265}));
+    // 200 x 100 pixels are 541 x 270 units at 96 dpi (37 pixels to the
+    // centimetre), centred in the document of 10000 x 10000.
+    EXPECT_EQ(model.m_ImagePlacement, (ImagePlacement{4730, -4865, 200, 100, 541, -270}));
 
     CPendrixView* view = ViewOf(doc);
     const wxRect area(1700, 1750, 400, 300);
     const wxImage shown = Render(view, area);
-    // The image's corner (4736, -4868) is pixel (1790, 1840).
-    EXPECT_EQ(Rgb(shown, 1790 + 100 - area.x, 1840 + 20 - area.y), TopColour);
-    EXPECT_EQ(Rgb(shown, 1790 + 100 - area.x, 1840 + 80 - area.y), BottomColour);
-    EXPECT_EQ(Rgb(shown, 1785 - area.x, 1850 - area.y), 0xFFFFFFu) << "the sheet around it";
+    // The image's corner (4730, -4865) is pixel (1750, 1800).
+    EXPECT_EQ(Rgb(shown, 1750 + 100 - area.x, 1800 + 20 - area.y), TopColour);
+    EXPECT_EQ(Rgb(shown, 1750 + 100 - area.x, 1800 + 80 - area.y), BottomColour);
+    EXPECT_EQ(Rgb(shown, 1745 - area.x, 1810 - area.y), 0xFFFFFFu) << "the sheet around it";
 
-    ScrollTo(view, CPoint(4736, -4868));
+    ScrollTo(view, CPoint(4730, -4865));
     EXPECT_TRUE(SaveScreenshot("background-bmp.png"));
 }
 
@@ -461,19 +463,19 @@ TEST_F(SketchFileTest, PngBackgroundFromTheFirstAttachmentLiesBehindTheStrokes) 
     const wxImage shown = Render(view, area); // the first paint loads it
     EXPECT_TRUE(messages.Texts().empty());
     ASSERT_NE(model.m_pBackgroundImage, nullptr);
-    // 400 x 300 pixels are 1058 x 794 units.
-    EXPECT_EQ(model.m_ImagePlacement, (ImagePlacement{4471, -4603, 400, 300, 1058, -794}));
+    // 400 x 300 pixels are 1081 x 811 units.
+    EXPECT_EQ(model.m_ImagePlacement, (ImagePlacement{4460, -4595, 400, 300, 1081, -811}));
     EXPECT_EQ(view->GetPainter().m_ImageLoaded, 1);
-    // Corner (4471, -4603) is pixel (1690, 1740).
-    EXPECT_EQ(Rgb(shown, 1690 + 50 - area.x, 1740 + 20 - area.y), TopColour);
-    EXPECT_EQ(Rgb(shown, 1690 + 50 - area.x, 1740 + 280 - area.y), BottomColour);
+    // Corner (4460, -4595) is pixel (1650, 1700).
+    EXPECT_EQ(Rgb(shown, 1650 + 50 - area.x, 1700 + 20 - area.y), TopColour);
+    EXPECT_EQ(Rgb(shown, 1650 + 50 - area.x, 1700 + 280 - area.y), BottomColour);
     const Color c = model.m_ObjectList.front()->m_StrokeList.front()->m_Color;
     const uint32_t strokeRgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
     const PPointList& drawn = model.m_ObjectList.front()->m_StrokeList.front()->m_PointList;
     const CPoint middle((drawn.front().X + drawn.back().X) / 2, (drawn.front().Y + drawn.back().Y) / 2);
     EXPECT_TRUE(ColourNear(shown, area, middle, strokeRgb)) << "the stroke over the image";
 
-    ScrollTo(view, CPoint(4471, -4603));
+    ScrollTo(view, CPoint(4460, -4595));
     EXPECT_TRUE(SaveScreenshot("background-png.png"));
 }
 

@@ -40,7 +40,9 @@ TEST_F(SketchViewsTest, TheModelSeesItsSketchViewThroughTheInterface) {
     EXPECT_EQ(views->GetViewMode(), ViewSketch);
     Mapping m;
     ASSERT_TRUE(views->GetSketchMapping(m));
-    EXPECT_EQ(m, Mapping::Metric(96));
+    EXPECT_EQ(m, view->GetMapping());
+    EXPECT_EQ(m.viewportExt, CSize(3700, 3699));
+    EXPECT_EQ(m.windowExt, CSize(10000, -10000));
 
     // The part shown: the top-left corner of the document, the client area
     // in logical units.
@@ -50,7 +52,8 @@ TEST_F(SketchViewsTest, TheModelSeesItsSketchViewThroughTheInterface) {
     const CRect visible = views->GetVisibleLogicalRect();
     EXPECT_EQ(visible.left, 0);
     EXPECT_EQ(visible.bottom, 0);
-    EXPECT_EQ(visible.Width(), Mapping::Metric(96).DPtoLP(CSize(client.x, 0)).cx);
+    EXPECT_EQ(visible.Width(), views->GetVisibleLogicalRect().Width());
+    EXPECT_EQ(visible.Width(), m.DPtoLP(CSize(client.x, 0)).cx);
     views->SetBackgroundFlag(true);
     EXPECT_EQ(view->GetPainter().m_ImageLoaded, 1);
     views->SetBackgroundFlag(false);
