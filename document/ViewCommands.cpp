@@ -28,20 +28,6 @@ double Distance(CPoint a, CPoint b) {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
 
-// The crossing of segment a-b with the border of rect nearest to near.
-CPoint BorderCrossing(CPoint a, CPoint b, const CRect& rect, CPoint near) {
-    std::array<CPoint, 2> hits;
-    const int n = GetRectIntersection(a, b, rect, hits);
-    if (n == 0) {
-        // The segment only touches the border where it lies on it: keep the
-        // point clamped onto the area.
-        const CRect r = rect.NormalizedCopy();
-        return {std::clamp(b.x, r.left, r.right), std::clamp(b.y, r.top, r.bottom)};
-    }
-    if (n == 1) return hits[0];
-    return Distance(hits[0], near) <= Distance(hits[1], near) ? hits[0] : hits[1];
-}
-
 // Appends a character code to UTF-8 text.
 void AppendUtf8(std::string& text, int code) {
     const auto c = static_cast<unsigned>(code);
@@ -82,60 +68,28 @@ bool IsPrintable(int code) {
 
 } // namespace
 
-CViewCommands::CViewCommands(CPendrixDoc& doc, IViewCommandHost& host)
-    : m_DigiPenSize(GetPendrixApp().m_DigiPenSize), m_Doc(doc), m_Host(host) {}
+CViewCommands::CViewCommands(CPendrixDoc& doc, ISketchViewHost& host, IViewCommandHost& commandHost)
+    : CSketchViewController(doc, host), m_Commands(commandHost) {}
 
 CViewCommands::~CViewCommands() = default;
 
-// ---- mapping ----
+// ---- repaint requests ----
 
-CSize CViewCommands::GetViewportExtent() const {
-    const CSize ppi = m_Host.GetPixelsPerInch();
-    const int ppcmX = Trunc(ppi.cx / 2.54);
-    const int ppcmY = Trunc(ppi.cy / 2.54);
-    return {Trunc(ppcmX * double(m_Doc.m_DocSize.cx) * m_Zoom * 0.01 + 0.5),
-            Trunc(ppcmY * -double(m_Doc.m_DocSize.cy) * m_Zoom * 0.01 + 0.5)};
+CRect CViewCommands::ToPaintDevice(const CRect& logical) {
+    CRect r = GetPaintMapping().LPtoDP(logical);
+    r.NormalizeRect();
+    return r;
 }
 
-Mapping CViewCommands::PreparedMapping(CPoint windowOrg) const {
-    const CSize ext = GetViewportExtent();
-    const CPoint scroll = m_Host.GetScrollPosition();
-    Mapping m;
-    m.windowOrg = windowOrg;
-    m.windowExt = CSize(m_Doc.m_DocSize.cx, -m_Doc.m_DocSize.cy);
-    m.viewportOrg = CPoint(-scroll.x, -scroll.y);
-    m.viewportExt = CSize(ext.cx, -ext.cy);
-    return m;
-}
-
-Mapping CViewCommands::GetPreparedMapping() const {
-    return PreparedMapping({0, 0});
-}
-
-Mapping CViewCommands::GetPaintMapping() const {
-    return PreparedMapping(m_PanLP);
-}
-
-void CViewCommands::UpdatePanLP() {
-    if (m_Panned) {
-        // A displacement of the picture, so converted without the scroll
-        // position: the scrolled axis must not be shifted twice.
-        m_PanLP = CPoint(GetPreparedMapping().DPtoLP(CSize(m_PanOffset.x, m_PanOffset.y)));
-    } else {
-        m_PanOffset = CPoint(0, 0);
-        m_PanLP = CPoint(0, 0);
-    }
-}
-
-CRect CViewCommands::ToDeviceNormalized(const CRect& logical) const {
-    CRect r = GetPreparedMapping().LPtoDP(logical);
+CRect CViewCommands::ToDeviceNormalized(const CRect& logical) {
+    CRect r = GetMapping().LPtoDP(logical);
     r.NormalizeRect();
     return r;
 }
 
 void CViewCommands::RepaintAll() {
-    m_Host.InvalidateClient(true);
-    m_Host.UpdateNow();
+    Host().InvalidateAll(true);
+    Host().UpdateNow();
 }
 
 // ---- zoom and scrolling ----
@@ -146,7 +100,7 @@ void CViewCommands::ApplyZoom(double zoom, bool repaint) {
     const double r = zoom / m_Zoom;
     m_PrevZoom = m_Zoom;
     m_Zoom = zoom;
-    const CSize client = m_Host.GetClientSize();
+    const CSize client = Host().GetClientSize();
     const int x = Trunc((c.x - client.cx / (2 * r)) * r);
     int y = Trunc((c.y - client.cy / (2 * r)) * r);
     if (y < 0) --y;
@@ -157,46 +111,38 @@ void CViewCommands::ApplyZoom(double zoom, bool repaint) {
         m_Panned = 1;
         m_PanOffset = CPoint(std::min(x, 0), std::min(y, 0));
     }
-    m_Host.LockUpdates(true);
+    m_Commands.LockUpdates(true);
     UpdateScrollSizes();
-    m_Host.ScrollTo(CPoint(std::max(x, 0), std::max(y, 0)));
-    m_Host.LockUpdates(false);
+    Host().ScrollTo(CPoint(std::max(x, 0), std::max(y, 0)));
+    m_Commands.LockUpdates(false);
     UpdatePanLP();
     if (repaint) RepaintAll();
-    m_ViewportOrg = GetPreparedMapping().viewportOrg;
+    m_ViewportOrg = GetMapping().viewportOrg;
 }
 
-CPoint CViewCommands::GetViewCenter() const {
-    const CSize client = m_Host.GetClientSize();
-    const CPoint org = GetPreparedMapping().viewportOrg;
+CPoint CViewCommands::GetViewCenter() {
+    const CSize client = Host().GetClientSize();
+    const CPoint org = GetMapping().viewportOrg;
     return {Trunc(client.cx * 0.5 - org.x + m_PanOffset.x + 0.5),
             Trunc(client.cy * 0.5 - org.y + m_PanOffset.y + 0.5)};
 }
 
 CPoint CViewCommands::GetClientCenter() const {
-    const CSize client = m_Host.GetClientSize();
+    const CSize client = Host().GetClientSize();
     return {Trunc((client.cx + 1) * 0.5), Trunc((client.cy + 1) * 0.5)};
 }
 
 void CViewCommands::UpdateScrollSizes() {
-    const Mapping m = GetPreparedMapping();
-    const CSize doc = m.LPtoDP(m_Doc.m_DocSize);
-    m_Host.SetScrollSize(CSize(std::abs(doc.cx), std::abs(doc.cy)));
-    const CSize client = m_Host.GetClientSize();
+    const Mapping m = GetMapping();
+    const CSize doc = m.LPtoDP(Doc().m_DocSize);
+    m_Commands.SetScrollSize(CSize(std::abs(doc.cx), std::abs(doc.cy)));
+    const CSize client = Host().GetClientSize();
     m_ScrollLimit = CSize(m.viewportExt.cx - client.cx, client.cy - m.viewportExt.cy);
 }
 
-void CViewCommands::CenterSketch() {
-    const Mapping m = GetPreparedMapping();
-    const CSize client = m_Host.GetClientSize();
-    // A negative position would leave the scroll where it was.
-    m_Host.ScrollTo(CPoint(std::max(Trunc((m.viewportExt.cx - client.cx + 1) * 0.5), 0),
-                           std::max(Trunc((m.viewportExt.cy - client.cy + 1) * 0.5), 0)));
-    m_CenterPending = 0;
-}
-
-void CViewCommands::BeginIntuitiveZoom(CPoint device) {
-    const CSize client = m_Host.GetClientSize();
+void CViewCommands::BeginIntuitiveZoom() {
+    const CPoint device = m_DownPoint;
+    const CSize client = Host().GetClientSize();
     const int R = client.cx;
     const int B = client.cy;
     const int halfR = R / 2;
@@ -225,7 +171,7 @@ void CViewCommands::BeginIntuitiveZoom(CPoint device) {
 
 void CViewCommands::IntuitiveZoom(CPoint device) {
     UpdateCursor();
-    const CSize client = m_Host.GetClientSize();
+    const CSize client = Host().GetClientSize();
     double d = 0.0;
     switch (m_ZoomCorner) {
     case 1:
@@ -259,105 +205,19 @@ void CViewCommands::IntuitiveZoom(CPoint device) {
     if (std::fabs(m_LastIntuitiveZoom - z) > 0.01) {
         m_LastIntuitiveZoom = z;
         SetZoomFactor(z);
-        m_Host.UpdateNow();
+        Host().UpdateNow();
     }
 }
 
 void CViewCommands::PanView(CPoint device) {
     UpdateCursor();
-    const Mapping m = GetPreparedMapping();
+    const Mapping m = GetMapping();
     m_ViewportOrg = m.viewportOrg;
     const CPoint start = m.LPtoDP(m_StartPoint - CSize(m_PanLP.x, m_PanLP.y));
     const int dx = start.x - device.x;
     const int dy = start.y - device.y;
-    m_Host.ScrollTo(CPoint(std::max(std::min(m_ScrollLimit.cx, std::max(dx - m_ViewportOrg.x, 0)), 0),
+    Host().ScrollTo(CPoint(std::max(std::min(m_ScrollLimit.cx, std::max(dx - m_ViewportOrg.x, 0)), 0),
                            std::max(std::min(-m_ScrollLimit.cy, std::max(dy - m_ViewportOrg.y, 0)), 0)));
-}
-
-// ---- the document area, time stamps, new strokes ----
-
-bool CViewCommands::IsOutsideSketch(CPoint p) const {
-    const CPoint q = p + m_PanLP;
-    return q.x < 0 || q.x > m_Doc.m_DocSize.cx || q.y > 0 || q.y < -m_Doc.m_DocSize.cy;
-}
-
-void CViewCommands::GetPointStamp(int& penSize, CTimeStamp& stamp) {
-    CPendrixApp& app = GetPendrixApp();
-    if (app.m_TimeRecording) {
-        CTimeStamp now;
-        now.SetNow();
-        stamp = now.GetSeconds() - app.m_StartTime.GetSeconds();
-        const double latest = m_Doc.m_LatestTime.GetSeconds();
-        if (latest > stamp.GetSeconds()) {
-            app.m_StartTime -= latest;
-            stamp += latest;
-        }
-        m_Doc.m_LatestTime = stamp;
-    } else {
-        stamp = CTimeStamp();
-    }
-    penSize = app.m_UnitPenSize ? 1 : app.DefaultPenSize;
-}
-
-std::unique_ptr<CStroke> CViewCommands::CreateElement(bool numbered) {
-    if (numbered)
-        m_StrokeNumber = m_Doc.m_StrokeCounter++;
-    else
-        m_StrokeNumber = 0;
-    m_StrokeColor = NewStrokeColor;
-    const int mode = m_Doc.m_DrawingMode;
-    auto make = [&](int straight) {
-        auto stroke = std::make_unique<CStroke>(m_StartPoint, m_EndPoint, m_StartStamp, m_EndStamp,
-                                                m_StrokeColor, m_PenSize, m_StrokeNumber);
-        stroke->m_Straight = straight;
-        return stroke;
-    };
-    switch (mode) {
-    case ModeSketch:
-    case ModeWrite:
-    case ModeDigitize: {
-        auto stroke = make(m_Straight || mode == ModeDigitize ? 1 : 0);
-        m_Doc.m_StrokeDrawn = 1;
-        return stroke;
-    }
-    case ModeSelect:
-        if (m_SelectStroke) return make(m_Straight ? 1 : 0);
-        return nullptr;
-    case ModeType:
-        return nullptr;
-    default:
-        // The drawing is abandoned; the program goes on.
-        ShowMessage("Not valid Drawing Mode Selection in (CPendrixView::CreateElement)");
-        return nullptr;
-    }
-}
-
-int CViewCommands::ClipStrokeToSketch(CPoint& p, unsigned flags) {
-    const CRect border(0 - m_PanLP.x, 0 - m_PanLP.y, m_Doc.m_DocSize.cx - m_PanLP.x,
-                       -m_Doc.m_DocSize.cy - m_PanLP.y);
-    if (m_OutsideSketch) {
-        if (IsOutsideSketch(p)) {
-            m_StartPoint = p;
-            m_LastPoint = p;
-            return 0;
-        }
-        GetPointStamp(m_PenSize, m_StartStamp);
-        const CPoint entry = BorderCrossing(m_StartPoint, p, border, p);
-        m_LastPoint = entry;
-        m_StartPoint = entry + CSize(m_PanLP.x, m_PanLP.y);
-        m_OutsideSketch = 0;
-        return 1;
-    }
-    if (!IsOutsideSketch(p)) return 1;
-    GetPointStamp(m_PenSize, m_EndStamp);
-    const CPoint exit = BorderCrossing(m_LastPoint, p, border, m_LastPoint);
-    p = exit;
-    m_Host.DrawLine(m_PenSize, NewStrokeColor, m_LastPoint, exit);
-    m_LastPoint = exit;
-    if (m_pStroke) m_pStroke->AddPoint(exit + CSize(m_PanLP.x, m_PanLP.y), m_PenSize, m_EndStamp);
-    m_Host.ButtonUp(flags, GetPreparedMapping().LPtoDP(p));
-    m_OutsideSketch = 1;
-    return 0;
 }
 
 // ---- lasso and selection ----
@@ -429,7 +289,7 @@ bool CViewCommands::LassoToLP() {
         ShowMessage("Error in: CPendrixView::LassoToLP(CDC* pDC)\nLasso is empty!");
         return false;
     }
-    const Mapping m = GetPreparedMapping();
+    const Mapping m = GetMapping();
     // Objects lie in logical units with the pan included.
     for (CPoint& p : m_Lasso)
         p = m.DPtoLP(p) + CSize(m_PanLP.x, m_PanLP.y);
@@ -439,12 +299,12 @@ bool CViewCommands::LassoToLP() {
 int CViewCommands::SelectInRectangle() {
     m_BandRect.NormalizeRect();
     if (m_BandRect.IsRectEmpty()) return 0;
-    CPendrixDoc& doc = m_Doc;
+    CPendrixDoc& doc = Doc();
     doc.m_LassoList.clear();
     doc.m_LassoCount = 0;
     doc.m_ObjectSelection.clear();
     doc.m_StrokeSelection.clear();
-    CRect band = GetPreparedMapping().DPtoLP(m_BandRect);
+    CRect band = GetMapping().DPtoLP(m_BandRect);
     band.OffsetRect(m_PanLP);
     band.NormalizeRect();
     for (const auto& o : doc.m_ObjectList)
@@ -474,7 +334,7 @@ int CViewCommands::StrokesInLasso(CSObject& object, const CRect& lassoRect,
 }
 
 int CViewCommands::SelectInLasso() {
-    CPendrixDoc& doc = m_Doc;
+    CPendrixDoc& doc = Doc();
     doc.m_LassoList.clear();
     doc.m_LassoCount = 0;
     doc.m_ObjectSelection.clear();
@@ -488,9 +348,9 @@ int CViewCommands::SelectInLasso() {
 }
 
 int CViewCommands::EvaluateLasso() {
-    CPendrixDoc& doc = m_Doc;
+    CPendrixDoc& doc = Doc();
     if (m_Lasso.size() <= 5) return 0;
-    CRect lassoRect = GetPreparedMapping().DPtoLP(m_LassoRect);
+    CRect lassoRect = GetMapping().DPtoLP(m_LassoRect);
     lassoRect.OffsetRect(m_PanLP);
     lassoRect.NormalizeRect();
     if (!LassoToLP()) return 0;
@@ -535,16 +395,16 @@ int CViewCommands::EvaluateLasso() {
 // ---- keyboard and typing ----
 
 void CViewCommands::OnKeyDown(int key, bool scanned) {
-    CPendrixDoc& doc = m_Doc;
+    CPendrixDoc& doc = Doc();
     if (key == ViewKeyControl) {
-        if (m_Host.HasCapture()) m_Host.ReleaseCapture();
+        ReleaseViewCapture();
         m_CtrlDown = 1;
         return;
     }
     m_pHighlightObject = nullptr;
     if (m_Active) {
         if (key == ViewKeyApps) {
-            m_Host.RightButtonDown(0, m_MousePoint);
+            OnRButtonDown(0, m_MousePoint);
             return;
         }
         if (key == ViewKeyDelete && doc.m_DrawingMode == ModeType) {
@@ -572,7 +432,7 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
         if (!(doc.m_DrawingMode == ModeDigitize && m_pDigiStroke)) doc.FinishPendingAction();
         if (doc.m_DrawingMode == ModeZoom) {
             m_PanMode = key == ViewKeyShift ? 1 : 0;
-        } else if (doc.m_DrawingMode == ModeSelect && !m_HasMovedStroke && !m_HasPreview && !m_BandActive &&
+        } else if (doc.m_DrawingMode == ModeSelect && !m_pMovedStroke && !m_pPreview && !m_BandActive &&
                    !m_LassoActive) {
             if (key == ViewKeyShift && !m_ButtonDown) m_ShiftFirst = 1;
             if (!m_ShiftFirst) {
@@ -590,12 +450,12 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
 }
 
 void CViewCommands::OnKeyUp(int key) {
-    CPendrixDoc& doc = m_Doc;
+    CPendrixDoc& doc = Doc();
     m_CtrlDown = 0;
-    m_Host.TakeFocus();
+    Host().SetFocus();
     if (!m_Active) return;
     if (doc.m_DrawingMode == ModeSelect) {
-        if (key == ViewKeyShift && !m_HasMovedStroke && !m_HasPreview) m_SelectStroke = 0;
+        if (key == ViewKeyShift && !m_pMovedStroke && !m_pPreview) m_SelectStroke = 0;
         m_ShiftFirst = 0;
     } else if (doc.m_DrawingMode == ModeZoom && key == ViewKeyShift) {
         m_PanMode = 0;
@@ -613,17 +473,17 @@ void CViewCommands::OnKeyUp(int key) {
 }
 
 void CViewCommands::ReturnFromTyping() {
-    CPendrixDoc& doc = m_Doc;
+    CPendrixDoc& doc = Doc();
     doc.m_DrawingMode = doc.m_PrevDrawingMode;
     doc.m_PrevDrawingMode = m_SavedPrevMode;
-    m_Host.KillTimer(CaretTimerId);
+    m_Commands.KillTimer(CaretTimerId);
     m_CaretInverted = false;
 }
 
 void CViewCommands::LayoutTypedText() {
-    const Mapping m = GetPreparedMapping();
-    const CSize text = m_Host.GetTextExtent(m_TypingFont, m_Doc.m_TypedText, m);
-    const CSize caret = m_Host.GetTextExtent(m_TypingFont, "_", m);
+    const Mapping m = GetMapping();
+    const CSize text = m_Commands.GetTextExtent(m_TypingFont, Doc().m_TypedText, m);
+    const CSize caret = m_Commands.GetTextExtent(m_TypingFont, "_", m);
     const int cx = text.cx, cy = text.cy, cw = caret.cx, ch = caret.cy;
     m_CaretSize = CSize(cw, ch);
     m_TypedTextPos = m.DPtoLP(GetClientCenter()) + CSize(-cx / 2, cy / 2);
@@ -636,12 +496,12 @@ void CViewCommands::LayoutTypedText() {
 }
 
 void CViewCommands::OnChar(int code) {
-    CPendrixDoc& doc = m_Doc;
+    CPendrixDoc& doc = Doc();
     if (doc.m_DrawingMode != ModeType || m_ViewMode != ViewSketch) return;
     CSObject* current = doc.m_pCurrentObject;
     if (code == ViewKeyReturn && current) {
-        const Mapping m = GetPreparedMapping();
-        const CSize extent = m_Host.GetTextExtent(m_TypingFont, doc.m_TypedText + "_", m);
+        const Mapping m = GetMapping();
+        const CSize extent = m_Commands.GetTextExtent(m_TypingFont, doc.m_TypedText + "_", m);
         const CPoint centre = m.DPtoLP(GetClientCenter());
         const CPoint pos(centre.x - extent.cx / 2, centre.y + extent.cy / 2);
         m_TypedTextPos = pos;
@@ -651,34 +511,41 @@ void CViewCommands::OnChar(int code) {
         cover |= m_TypedTextRect;
         cover |= m_CaretRect;
         cover |= ToDeviceNormalized(CaretBlockRect());
-        m_Host.InvalidateDevice(cover, true);
+        Host().Invalidate(cover, true);
         doc.ApplyTypedText();
-        m_Host.InvalidateAnnotationLabel(current);
-        m_Host.UpdateNow();
+        m_Commands.InvalidateAnnotationLabel(current);
+        Host().UpdateNow();
         ReturnFromTyping();
         return;
     }
     if (code == ViewKeyEscape && current) {
-        m_Host.InvalidateDevice(m_TypedTextRect | m_CaretRect, true);
+        Host().Invalidate(m_TypedTextRect | m_CaretRect, true);
         doc.m_TypedText.clear();
         ReturnFromTyping();
         return;
     }
     if (!current) {
-        m_Host.FocusAnnotationEdit();
+        Host().FocusAnnotationBar();
         return;
     }
     if (code != ViewKeyBack && code != KeyBell && IsPrintable(code)) {
         const bool wasEmpty = doc.m_TypedText.empty();
         AppendUtf8(doc.m_TypedText, code);
-        if (wasEmpty) m_Host.StartTimer(CaretTimerId, CaretTimerPeriodMs);
+        if (wasEmpty) m_Commands.StartTimer(CaretTimerId, CaretTimerPeriodMs);
     } else if (code == ViewKeyBack && !doc.m_TypedText.empty()) {
-        m_Host.InvalidateDevice(m_TypedTextRect, true);
+        Host().Invalidate(m_TypedTextRect, true);
         RemoveLastUtf8(doc.m_TypedText);
     }
     LayoutTypedText();
-    m_Host.InvalidateDevice(m_TypedTextRect, true);
-    m_Host.UpdateNow();
+    Host().Invalidate(m_TypedTextRect, true);
+    Host().UpdateNow();
+}
+
+void CViewCommands::FinishTyping() {
+    if (Doc().m_DrawingMode == ModeType && Doc().m_pCurrentObject && m_ViewMode == ViewSketch)
+        OnChar(ViewKeyReturn);
+    else
+        CSketchViewController::FinishTyping();
 }
 
 CRect CViewCommands::CaretBlockRect() const {
@@ -686,37 +553,12 @@ CRect CViewCommands::CaretBlockRect() const {
 }
 
 void CViewCommands::OnTimer() {
-    if (m_Doc.m_TypedText.empty()) return;
+    if (Doc().m_TypedText.empty()) return;
     m_CaretInverted = !m_CaretInverted;
     ++m_CaretBlinks;
-    m_Host.InvalidateDevice(ToDeviceNormalized(CaretBlockRect()), false);
-    m_Host.InvalidateDevice(m_CaretRect, true);
-    m_Host.UpdateNow();
-}
-
-// ---- cursor ----
-
-ViewCursor CViewCommands::ChooseCursor() const {
-    switch (m_Doc.m_DrawingMode) {
-    case ModeSelect:
-        return (m_SelectStroke || m_CtrlDrag) && m_ViewMode == ViewSketch ? ViewCursor::SelectStroke
-                                                                          : ViewCursor::Select;
-    case ModeType:
-        return m_Doc.m_pCurrentObject ? ViewCursor::Type : ViewCursor::None;
-    case ModeZoom:
-        return m_PanMode || m_Doc.m_pBackgroundImage ? ViewCursor::Pan : ViewCursor::Zoom;
-    case ModeDigitize:
-        return ViewCursor::Digitize;
-    default:
-        return ViewCursor::Draw;
-    }
-}
-
-void CViewCommands::UpdateCursor() {
-    const ViewCursor cursor = ChooseCursor();
-    if (cursor == ViewCursor::None || cursor == m_CurCursor) return;
-    m_Host.SetCursor(cursor);
-    if (m_Doc.m_DrawingMode != ModeType) m_CurCursor = cursor;
+    Host().Invalidate(ToDeviceNormalized(CaretBlockRect()), false);
+    Host().Invalidate(m_CaretRect, true);
+    Host().UpdateNow();
 }
 
 // ---- commands ----
@@ -740,13 +582,13 @@ bool CViewCommands::RunCommand(int id) {
         OnConfigureView();
         return true;
     case CmdFormalView:
-        m_Doc.SetViewMode(ViewFormal);
+        Doc().SetViewMode(ViewFormal);
         return true;
     case CmdSketchView:
-        m_Doc.SetViewMode(ViewSketch);
+        Doc().SetViewMode(ViewSketch);
         return true;
     case CmdInterpretedView:
-        m_Doc.SetViewMode(ViewInterpreted);
+        Doc().SetViewMode(ViewInterpreted);
         return true;
     case CmdNextLinePart:
         OnNextLinePart();
@@ -763,17 +605,16 @@ bool CViewCommands::RunCommand(int id) {
 }
 
 std::optional<CommandUi> CViewCommands::GetCommandState(int id) const {
-    const ViewSwitches& s = m_Switches;
     switch (id) {
     case CmdShowHideText:
-        return CommandUi{m_Doc.m_pCurrentObject != nullptr || m_Doc.GetObjectCount() > 0, s.m_ShowText != 0};
+        return CommandUi{Doc().m_pCurrentObject != nullptr || Doc().GetObjectCount() > 0, m_ShowText != 0};
     default:
         return std::nullopt;
     }
 }
 
 bool CViewCommands::ToggleSwitch(int id) {
-    ViewSwitches& s = m_Switches;
+    CSketchViewState& s = *this;
     // Showing an analysis layer switches the analysis display on with it;
     // hiding it leaves the analysis display as it is.
     auto layer = [&s](int& flag) {
@@ -826,19 +667,19 @@ bool CViewCommands::ToggleSwitch(int id) {
 }
 
 void CViewCommands::OnZoomDialog() {
-    if (m_Doc.m_pBackgroundImage) return;
+    if (Doc().m_pBackgroundImage) return;
     double percent = m_Zoom * 100.0;
-    if (IDocumentViews* v = m_Doc.GetActiveView()) percent = v->RunScaleDialog(m_Zoom);
+    if (IDocumentViews* v = Doc().GetActiveView()) percent = v->RunScaleDialog(m_Zoom);
     SetZoomFactor(percent * 0.01);
-    m_Host.UpdateNow();
+    Host().UpdateNow();
 }
 
 void CViewCommands::OnFitSketch() {
-    if (m_Doc.m_pBackgroundImage) return;
+    if (Doc().m_pBackgroundImage) return;
     const double redu = GetPendrixApp().m_ViewReduFact;
-    const CRect& extent = m_Doc.m_Extent;
-    const CSize client = m_Host.GetClientSize();
-    CRect clientLP = GetPreparedMapping().DPtoLP(CRect(0, 0, client.cx, client.cy));
+    const CRect& extent = Doc().m_Extent;
+    const CSize client = Host().GetClientSize();
+    CRect clientLP = GetMapping().DPtoLP(CRect(0, 0, client.cx, client.cy));
     double cw = clientLP.Width();
     double ch = clientLP.top - clientLP.bottom;
     if (redu != 0.0) {
@@ -856,123 +697,89 @@ void CViewCommands::OnFitSketch() {
     }
     m_Panned = 0;
     UpdatePanLP();
-    const Mapping m = GetPreparedMapping();
-    const int sx = Trunc(double(m.viewportExt.cx) / m_Doc.m_DocSize.cx * extent.left);
-    const int sy = Trunc(double(m.viewportExt.cy) / m_Doc.m_DocSize.cy * -double(extent.bottom));
+    const Mapping m = GetMapping();
+    const int sx = Trunc(double(m.viewportExt.cx) / Doc().m_DocSize.cx * extent.left);
+    const int sy = Trunc(double(m.viewportExt.cy) / Doc().m_DocSize.cy * -double(extent.bottom));
     clientLP = m.DPtoLP(CRect(0, 0, client.cx, client.cy));
     cw = clientLP.Width();
     ch = clientLP.top - clientLP.bottom;
-    m_Host.ScrollTo(CPoint(std::max(sx + Trunc(cw * (1 - redu) * -0.1), 0),
+    Host().ScrollTo(CPoint(std::max(sx + Trunc(cw * (1 - redu) * -0.1), 0),
                            std::max(sy + Trunc(ch * (1 - redu) * -0.1), 0)));
-    m_ViewportOrg = GetPreparedMapping().viewportOrg;
+    m_ViewportOrg = GetMapping().viewportOrg;
     RepaintAll();
 }
 
 void CViewCommands::OnCenterSketch() {
     CenterSketch();
-    m_Host.InvalidateClient(true);
+    Host().InvalidateAll(true);
 }
 
 void CViewCommands::OnRedrawSketch() {
-    m_Host.InvalidateClient(true);
+    Host().InvalidateAll(true);
 }
 
+namespace {
+// The next place in a list of count parts: none starts at the first, the
+// last is followed by none.
+int NextPart(int position, int count) {
+    if (count <= 0) return -1;
+    if (position < 0) return 0;
+    return position + 1 < count ? position + 1 : -1;
+}
+} // namespace
+
 void CViewCommands::OnNextLinePart() {
-    CSObject* current = m_Doc.m_pCurrentObject;
+    CSObject* current = Doc().m_pCurrentObject;
     if (!current) return;
-    if (!m_LinePartPos) {
-        m_LinePartPos = current->GetNextLine(m_LinePartPos);
-    } else if (!current->GetNextLine(m_LinePartPos)) {
-        m_LinePartPos = nullptr;
-    }
-    m_Host.InvalidateDevice(GetPaintMapping().LPtoDP(current->m_Rect).NormalizedCopy(), true);
-    m_Host.UpdateNow();
+    m_LinePartPos = NextPart(m_LinePartPos, static_cast<int>(current->m_OutlineLines.size()));
+    Host().Invalidate(ToPaintDevice(current->m_Rect), true);
+    Host().UpdateNow();
 }
 
 void CViewCommands::OnNextRegionPart() {
-    CSObject* current = m_Doc.m_pCurrentObject;
+    CSObject* current = Doc().m_pCurrentObject;
     if (!current) return;
-    if (!m_RegionPartPos) {
-        m_RegionPartPos = current->GetNextRegion(m_RegionPartPos);
-    } else if (!current->GetNextRegion(m_RegionPartPos)) {
-        m_RegionPartPos = nullptr;
-    }
-    m_Host.InvalidateDevice(GetPaintMapping().LPtoDP(current->m_Rect).NormalizedCopy(), true);
-    m_Host.UpdateNow();
+    m_RegionPartPos = NextPart(m_RegionPartPos, static_cast<int>(current->m_Regions.size()));
+    Host().Invalidate(ToPaintDevice(current->m_Rect), true);
+    Host().UpdateNow();
 }
 
 void CViewCommands::OnToggleHighlight() {
     CPendrixApp& app = GetPendrixApp();
     app.HighlightObjects = !app.HighlightObjects;
     if (m_pHighlightObject)
-        m_Host.InvalidateDevice(GetPaintMapping().LPtoDP(m_pHighlightObject->m_Rect).NormalizedCopy(), true);
+        Host().Invalidate(ToPaintDevice(m_pHighlightObject->m_Rect), true);
     else
-        m_Host.InvalidateClient(true);
-    m_Host.UpdateNow();
+        Host().InvalidateAll(true);
+    Host().UpdateNow();
 }
 
 void CViewCommands::OnConfigureView() {
     CPendrixApp& app = GetPendrixApp();
     int attachments = app.SK_ShowAttachmentChk;
-    if (IDocumentViews* v = m_Doc.GetActiveView()) v->RunViewConfigDialog(m_Switches, attachments);
+    ViewSwitches switches = GetSwitches();
+    if (IDocumentViews* v = Doc().GetActiveView()) v->RunViewConfigDialog(switches, attachments);
+    SetSwitches(switches);
     app.SK_ShowAttachmentChk = attachments;
 }
 
-// ---- digitizing ----
-
-bool CViewCommands::DigiEndCondition(CPoint p) const {
-    if (!m_pDigiStroke) {
-        ShowMessage("Error in CPendrixView::DigiEndCondition()\nNULL ptr");
-        return false;
-    }
-    if (m_pDigiStroke->m_PointList.size() <= 1) return false;
-    const PPoint& first = m_pDigiStroke->m_PointList.front();
-    return Distance(CPoint(first.X, first.Y), p) < GetPendrixApp().DigiSnapDist;
+ViewSwitches CViewCommands::GetSwitches() const {
+    return {m_ShowText,        m_ShowInnerParts,   m_ShowObjectInfo,     m_ShowDebugInfo,
+            m_ShowSegments,    m_ShowOutlineLines, m_ShowOutlineRegions, m_ShowStrokes,
+            m_ShowAnnotations, m_ShowKernels,      m_ShowVoronoi,        m_ShowBuffers};
 }
 
-void CViewCommands::EndDigitizing(CPoint p, const CTimeStamp& stamp) {
-    if (!m_pDigiStroke || m_pDigiStroke->m_PointList.empty()) return;
-    const CPendrixApp& app = GetPendrixApp();
-    CStroke& stroke = *m_pDigiStroke;
-    const Mapping paint = GetPaintMapping();
-    const CPoint S(stroke.m_PointList.front().X, stroke.m_PointList.front().Y);
-    m_Host.InvalidateDevice(stroke.GetInvalidRect(paint), false);
-    if (p != NoPoint) {
-        if (m_StartPoint == S)
-            stroke.AddPoint(p, m_DigiPenSize, stamp);
-        else if (Distance(S, p) < app.DigiSnapDist)
-            stroke.AddPoint(S, m_DigiPenSize, stamp);
-        else
-            stroke.AddPoint(p, m_DigiPenSize, stamp);
-    }
-    stroke.RemoveDuplicatePoints();
-    stroke.SimplifyElement(2);
-    const size_t n = stroke.m_PointList.size();
-    if (n < 2 || (n == 2 && stroke.GetLength() < app.max_SnapDist2)) {
-        m_Host.InvalidateDevice(stroke.GetInvalidRect(paint), true);
-        m_pDigiStroke.reset();
-        ResetDigitizing();
-        return;
-    }
-    stroke.SetPenSize(m_PenSize);
-    stroke.m_Color = NewStrokeColor;
-    StrokePtr finished(m_pDigiStroke.release());
-    auto object = m_Doc.NewCurrentObject();
-    object->AddElement(finished);
-    CSObject* added = m_Doc.AddObject(std::move(object));
-    // A new object is a change of the sketch: closing must ask to save it.
-    m_Doc.SketchChanged();
-    m_Doc.AssessObject(added, added->m_Type);
-    added->SetPenSize(m_PenSize);
-    m_Host.InvalidateDevice(paint.LPtoDP(added->m_Rect).NormalizedCopy(), false);
-    ResetDigitizing();
-}
-
-void CViewCommands::ResetDigitizing() {
-    m_DigiAnchor = CPoint(0, 0);
-    m_DigiCount = 0;
-    m_DigiStamp = CTimeStamp();
-    // A finished stroke has gone to its object already; one still held here
-    // is no longer wanted.
-    m_pDigiStroke.reset();
+void CViewCommands::SetSwitches(const ViewSwitches& s) {
+    m_ShowText = s.m_ShowText;
+    m_ShowInnerParts = s.m_ShowInnerParts;
+    m_ShowObjectInfo = s.m_ShowObjectInfo;
+    m_ShowDebugInfo = s.m_ShowDebugInfo;
+    m_ShowSegments = s.m_ShowSegments;
+    m_ShowOutlineLines = s.m_ShowOutlineLines;
+    m_ShowOutlineRegions = s.m_ShowOutlineRegions;
+    m_ShowStrokes = s.m_ShowStrokes;
+    m_ShowAnnotations = s.m_ShowAnnotations;
+    m_ShowKernels = s.m_ShowKernels;
+    m_ShowVoronoi = s.m_ShowVoronoi;
+    m_ShowBuffers = s.m_ShowBuffers;
 }

@@ -16,7 +16,6 @@
 #include "document/PendrixDoc.h"
 #include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
-#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
@@ -25,23 +24,23 @@ namespace {
 
 // A scrolled window of a fixed client size that keeps its scroll position
 // within range, as the toolkit's does, and records what it is asked.
-class FakeViewHost : public IViewCommandHost {
+class FakeViewHost : public ISketchViewHost, public IViewCommandHost {
 public:
     CSize client{800, 600};
     CSize scrollSize;
     CPoint scroll;
+    CTimeStamp now;
     std::vector<CRect> invalidated;
     int clientInvalidations = 0;
     int updates = 0;
     int timerStarts = 0;
     int timerKills = 0;
     bool timerRunning = false;
-    std::vector<ViewCursor> cursors;
+    std::vector<int> cursors;
     int annotationFocus = 0;
-    std::vector<CPoint> buttonUps;
-    std::vector<CPoint> rightButtonDowns;
-    std::vector<std::pair<CPoint, CPoint>> lines;
+    std::vector<CPoint> menus;
     std::vector<CSObject*> labels;
+    bool captured = false;
 
     CSize GetClientSize() const override { return client; }
     CPoint GetScrollPosition() const override { return scroll; }
@@ -53,9 +52,18 @@ public:
         scroll = {std::clamp(p.x, 0, std::max(0, scrollSize.cx - client.cx)),
                   std::clamp(p.y, 0, std::max(0, scrollSize.cy - client.cy))};
     }
-    void InvalidateDevice(const CRect& r, bool) override { invalidated.push_back(r); }
-    void InvalidateClient(bool) override { ++clientInvalidations; }
+    void CaptureMouse() override { captured = true; }
+    void ReleaseMouse() override { captured = false; }
+    bool HasCapture() const override { return captured; }
+    void Invalidate(const CRect& r, bool) override { invalidated.push_back(r); }
+    void InvalidateAll(bool) override { ++clientInvalidations; }
+    void InvalidateOverlay(const CRect&) override {}
     void UpdateNow() override { ++updates; }
+    void SetCursor(int c) override { cursors.push_back(c); }
+    CTimeStamp Now() const override { return now; }
+    void FocusAnnotationBar() override { ++annotationFocus; }
+    void ShowContextMenu(ContextMenuKind, CPoint device, int, bool) override { menus.push_back(device); }
+
     void StartTimer(int, int) override {
         ++timerStarts;
         timerRunning = true;
@@ -68,21 +76,13 @@ public:
     CSize GetTextExtent(const Font& font, const std::string& text, const Mapping&) override {
         return {static_cast<int>(text.size()) * font.height / 2, font.height};
     }
-    void SetCursor(ViewCursor c) override { cursors.push_back(c); }
-    void FocusAnnotationEdit() override { ++annotationFocus; }
-    void ButtonUp(unsigned, CPoint device) override { buttonUps.push_back(device); }
-    void RightButtonDown(unsigned, CPoint device) override { rightButtonDowns.push_back(device); }
-    void DrawLine(int, Color, CPoint from, CPoint to) override { lines.emplace_back(from, to); }
     void InvalidateAnnotationLabel(CSObject* o) override { labels.push_back(o); }
 };
 
 class ViewCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { doc.AttachViews(&views); }
-    void TearDown() override {
-        Clock::SetFixedUtc(std::nullopt);
-        doc.AttachViews(nullptr);
-    }
+    void TearDown() override { doc.AttachViews(nullptr); }
 
     // An object of straight strokes between the given pairs of points.
     CSObject* Object(const std::vector<std::pair<CPoint, CPoint>>& strokes, int type = ObjUnclassified) {
@@ -97,7 +97,7 @@ protected:
         o->UpdateGeometry();
         return doc.AddObject(std::move(o));
     }
-    CPoint ToDevice(CPoint logical) const { return view.GetPreparedMapping().LPtoDP(logical); }
+    CPoint ToDevice(CPoint logical) { return view.GetMapping().LPtoDP(logical); }
     // A lasso through the logical vertices, closed, as the pen input
     // gathers it: every point added and the bounding rectangle widened.
     void DrawLassoThrough(std::vector<CPoint> vertices) {
@@ -116,7 +116,7 @@ protected:
     CPendrixDoc doc;
     FakeViews views;
     FakeViewHost host;
-    CViewCommands view{doc, host};
+    CViewCommands view{doc, host, host};
     StrokeSynth synth{3};
     double clock = 10.0;
 };
@@ -149,7 +149,7 @@ TEST_F(ViewCommandsTest, ViewportExtentAndScrollSizesFollowTheZoom) {
     };
     for (const Case& c : cases) {
         view.m_Zoom = c.zoom;
-        EXPECT_EQ(view.GetViewportExtent(), c.extent) << c.zoom;
+        EXPECT_EQ(view.GetDocumentPixels(), CSize(c.extent.cx, -c.extent.cy)) << c.zoom;
         view.UpdateScrollSizes();
         EXPECT_EQ(host.scrollSize, CSize(c.extent.cx, -c.extent.cy)) << c.zoom;
         EXPECT_EQ(view.m_ScrollLimit, c.limit) << c.zoom;
@@ -178,7 +178,7 @@ TEST_F(ViewCommandsTest, ZoomNearTheTopLeftCornerKeepsTheNegativeOffsetAsPan) {
     EXPECT_EQ(view.m_PanOffset, CPoint(-200, -151));
     EXPECT_EQ(host.scroll, CPoint(0, 0));
     // The pan in logical units shifts the picture by that many pixels.
-    const Mapping m = view.GetPreparedMapping();
+    const Mapping m = view.GetMapping();
     EXPECT_EQ(m.LPtoDP(CSize(view.m_PanLP.x, view.m_PanLP.y)), CSize(-200, -151));
     // Zooming back in from there scrolls again and drops the pan.
     view.SetZoomFactor(2.0);
@@ -229,7 +229,7 @@ TEST_F(ViewCommandsTest, FitFillsAboutNinetyPercentOfTheLimitingDimension) {
         host.ScrollTo({0, 0});
         doc.m_Extent = c.extent;
         view.OnFitSketch();
-        const Mapping m = view.GetPreparedMapping();
+        const Mapping m = view.GetMapping();
         CRect shown = m.LPtoDP(CRect(c.extent.left, c.extent.bottom, c.extent.right, c.extent.top));
         shown.NormalizeRect();
         const double fillX = double(shown.Width()) / host.client.cx;
@@ -262,7 +262,8 @@ TEST_F(ViewCommandsTest, FitOfAnEmptyOrFlatSketchKeepsAValidZoom) {
 TEST_F(ViewCommandsTest, IntuitiveZoomRampsBetweenNearAndFar) {
     view.UpdateScrollSizes();
     // Down in the top-left quarter: measured from the bottom-right corner.
-    view.BeginIntuitiveZoom({200, 150});
+    view.m_DownPoint = {200, 150};
+    view.BeginIntuitiveZoom();
     EXPECT_EQ(view.m_ZoomCorner, 1);
     EXPECT_DOUBLE_EQ(view.m_ZoomStartDist, 750.0);
     EXPECT_DOUBLE_EQ(view.m_ZoomFarDist, 1750.0); // D = 1000, s = 2
@@ -279,7 +280,8 @@ TEST_F(ViewCommandsTest, IntuitiveZoomRampsBetweenNearAndFar) {
         int code;
     };
     for (const Corner& c : {Corner{{100, 500}, 4}, Corner{{700, 100}, 2}, Corner{{700, 500}, 3}}) {
-        view.BeginIntuitiveZoom(c.down);
+        view.m_DownPoint = c.down;
+        view.BeginIntuitiveZoom();
         EXPECT_EQ(view.m_ZoomCorner, c.code);
     }
 }
@@ -287,7 +289,8 @@ TEST_F(ViewCommandsTest, IntuitiveZoomRampsBetweenNearAndFar) {
 TEST_F(ViewCommandsTest, IntuitiveZoomWithoutSensitivityStaysFinite) {
     GetPendrixApp().m_ZoomSensitivity = 0.0;
     view.UpdateScrollSizes();
-    view.BeginIntuitiveZoom({200, 150});
+    view.m_DownPoint = {200, 150};
+    view.BeginIntuitiveZoom();
     view.IntuitiveZoom({200, 150});
     view.IntuitiveZoom({190, 140});
     EXPECT_TRUE(std::isfinite(view.m_Zoom));
@@ -299,7 +302,7 @@ TEST_F(ViewCommandsTest, PanningMovesTheDocumentPointWithThePointer) {
     view.UpdateScrollSizes();
     host.ScrollTo({1000, 1000});
     const CPoint down{400, 300};
-    view.m_StartPoint = view.GetPreparedMapping().DPtoLP(down);
+    view.m_StartPoint = view.GetMapping().DPtoLP(down);
     view.PanView({350, 250});
     EXPECT_EQ(host.scroll, CPoint(1050, 1050));
     view.PanView({5000, 5000}); // never below 0
@@ -326,107 +329,68 @@ TEST_F(ViewCommandsTest, DocumentAreaIncludesItsBorders) {
 }
 
 TEST_F(ViewCommandsTest, StrokeIsCutWhereItLeavesTheArea) {
-    GetPendrixApp().m_StartTime = CTimeStamp();
-    doc.m_LatestTime = CTimeStamp();
-    Clock::SetFixedUtc(UtcTime{2026, 12, 1, 10, 0, 0, 0});
-    const double now = 86400.0 + 36000.0; // day 1, 10:00 since a zero start
-    struct Case {
-        CPoint last, beyond, exit;
-    };
-    const Case cases[] = {
-        {{9990, -5000}, {10010, -5000}, {10000, -5000}}, // right
-        {{10, -5000}, {-10, -5000}, {0, -5000}},         // left
-        {{4000, -20}, {4000, 20}, {4000, 0}},            // top
-        {{4000, -9980}, {4040, -10020}, {4020, -10000}}, // bottom, slanted
-    };
-    for (const Case& c : cases) {
-        GetPendrixApp().m_StartTime = CTimeStamp();
-        doc.m_LatestTime = CTimeStamp();
-        Clock::SetFixedUtc(UtcTime{2026, 12, 1, 10, 0, 0, 0});
-        view.m_OutsideSketch = 0;
-        view.m_pStroke = std::make_unique<CStroke>(CPoint(5000, -5000), c.last, CTimeStamp(1.0),
-                                                   CTimeStamp(2.0), NewStrokeColor, 5, 0);
-        view.m_LastPoint = c.last;
-        host.buttonUps.clear();
-        CPoint p = c.beyond;
-        EXPECT_EQ(view.ClipStrokeToSketch(p, 1), 0);
-        EXPECT_EQ(p, c.exit);
-        const PPoint& end = view.m_pStroke->m_PointList.back();
-        EXPECT_EQ(CPoint(end.X, end.Y), c.exit);
-        EXPECT_DOUBLE_EQ(end.Time.GetSeconds(), now);
-        EXPECT_DOUBLE_EQ(view.m_EndStamp.GetSeconds(), now);
-        EXPECT_EQ(view.m_OutsideSketch, 1);
-        ASSERT_EQ(host.buttonUps.size(), 1u);
-        EXPECT_EQ(host.buttonUps[0], ToDevice(c.exit));
-        // Further points outside are skipped; coming back starts at the border.
-        Clock::SetFixedUtc(UtcTime{2026, 12, 1, 10, 0, 1, 500});
-        CPoint still = c.beyond + CSize(c.beyond.x - c.last.x, c.beyond.y - c.last.y);
-        EXPECT_EQ(view.ClipStrokeToSketch(still, 1), 0);
-        CPoint back = c.last;
-        EXPECT_EQ(view.ClipStrokeToSketch(back, 1), 1);
-        EXPECT_EQ(view.m_OutsideSketch, 0);
-        EXPECT_DOUBLE_EQ(view.m_StartStamp.GetSeconds(), now + 1.5);
-        EXPECT_FALSE(view.IsOutsideSketch(view.m_StartPoint));
-        EXPECT_EQ(view.m_StartPoint, view.m_LastPoint);
-        EXPECT_EQ(view.m_StartPoint, c.exit);
-    }
-    // Inside the area the point simply counts.
-    CPoint inside{300, -300};
-    EXPECT_EQ(view.ClipStrokeToSketch(inside, 1), 1);
-    EXPECT_EQ(inside, CPoint(300, -300));
-}
-
-TEST_F(ViewCommandsTest, NewPointsFollowTheTimesOfALoadedSketch) {
-    CPendrixApp& app = GetPendrixApp();
-    app.m_StartTime = CTimeStamp();
-    Clock::SetFixedUtc(UtcTime{2026, 12, 1, 0, 0, 10, 0});
-    doc.m_LatestTime = CTimeStamp(90000.0);
-    int pen = 0;
-    CTimeStamp stamp;
-    view.GetPointStamp(pen, stamp);
-    EXPECT_EQ(pen, 5);
-    EXPECT_DOUBLE_EQ(stamp.GetSeconds(), 86410.0 + 90000.0);
-    EXPECT_DOUBLE_EQ(doc.m_LatestTime.GetSeconds(), stamp.GetSeconds());
-    app.m_TimeRecording = 0;
-    app.m_UnitPenSize = 1;
-    view.GetPointStamp(pen, stamp);
-    EXPECT_EQ(pen, 1);
-    EXPECT_EQ(stamp.GetWord(), 0u);
-}
-
-TEST_F(ViewCommandsTest, CreateElementFollowsTheDrawingMode) {
-    view.m_StartPoint = {100, -100};
-    view.m_EndPoint = {200, -100};
-    struct Case {
-        int mode;
-        int selectStroke;
-        int straight;
-        bool made;
-        int straightFlag;
-    };
-    const Case cases[] = {
-        {ModeSketch, 0, 0, true, 0},   {ModeSketch, 0, 1, true, 1},  {ModeWrite, 0, 0, true, 0},
-        {ModeDigitize, 0, 0, true, 1}, {ModeSelect, 0, 0, false, 0}, {ModeSelect, 1, 1, true, 1},
-        {ModeType, 0, 0, false, 0},
-    };
-    for (const Case& c : cases) {
-        doc.m_DrawingMode = c.mode;
-        view.m_SelectStroke = c.selectStroke;
-        view.m_Straight = c.straight;
-        auto s = view.CreateElement(false);
-        ASSERT_EQ(s != nullptr, c.made) << c.mode;
-        if (!s) continue;
-        EXPECT_EQ(s->m_Straight, c.straightFlag) << c.mode;
-        EXPECT_EQ(s->m_Color, NewStrokeColor);
-        EXPECT_EQ(s->m_StrokeNumber, 0);
-    }
+    // At zoom 0.1 the whole area shows in the window, with room around it.
+    view.m_Zoom = 0.1;
+    view.UpdateScrollSizes();
     doc.m_DrawingMode = ModeSketch;
-    const int next = doc.m_StrokeCounter;
-    EXPECT_EQ(view.CreateElement(true)->m_StrokeNumber, next);
-    EXPECT_EQ(doc.m_StrokeCounter, next + 1);
-    doc.m_DrawingMode = 5; // no mode has this value: reported, the program goes on
-    EXPECT_EQ(view.CreateElement(false), nullptr);
-    EXPECT_EQ(messages.Texts().back(), "Not valid Drawing Mode Selection in (CPendrixView::CreateElement)");
+    GetPendrixApp().m_StartTime = CTimeStamp();
+    const double start = 1000.0;
+    auto at = [this](CPoint logical) { return view.GetPaintMapping().LPtoDP(logical); };
+    auto move = [&](CPoint logical, double seconds) {
+        host.now = CTimeStamp(seconds);
+        view.OnMouseMove(MK_LBUTTON, at(logical));
+    };
+    struct Case {
+        const char* name;
+        std::vector<CPoint> path; // the first point is the press
+        CPoint first, last;       // of the stroke kept
+        double firstTime, lastTime;
+    };
+    // The pen moves 1 s a point; a device pixel is about 27 units here.
+    const Case cases[] = {
+        {"leaves right",
+         {{9000, -5000}, {9500, -5000}, {9800, -5000}, {10400, -5000}, {10800, -5000}},
+         {9000, -5000},
+         {10000, -5000},
+         0.0,
+         3.0},
+        {"leaves at the bottom",
+         {{4000, -9000}, {4000, -9400}, {4000, -9800}, {4000, -10400}},
+         {4000, -9000},
+         {4000, -10000},
+         0.0,
+         3.0},
+        {"enters from the right",
+         {{10600, -3000}, {10300, -3000}, {9700, -3000}, {9200, -3000}, {8700, -3000}},
+         {10000, -3000},
+         {8700, -3000},
+         2.0,
+         4.0},
+    };
+    for (const Case& c : cases) {
+        doc.ClearSketch();
+        doc.m_LatestTime = CTimeStamp();
+        host.now = CTimeStamp(start);
+        view.OnLButtonDown(MK_LBUTTON, at(c.path.front()));
+        for (size_t k = 1; k < c.path.size(); ++k)
+            move(c.path[k], start + static_cast<double>(k));
+        view.OnLButtonUp(0, at(c.path.back()));
+        ASSERT_EQ(doc.GetObjectCount(), 1) << c.name;
+        const CStroke* s = doc.LastObject()->GetFirstElement();
+        ASSERT_NE(s, nullptr) << c.name;
+        const PPoint& first = s->m_PointList.front();
+        const PPoint& last = s->m_PointList.back();
+        // Points off the border are the nearest logical point to a pixel.
+        const int slack = view.GetMapping().PixelsToLogical(1);
+        EXPECT_NEAR(first.X, c.first.x, c.first.x == 10000 ? 0 : slack) << c.name;
+        EXPECT_NEAR(first.Y, c.first.y, slack) << c.name;
+        EXPECT_NEAR(last.X, c.last.x, c.last.x == 10000 ? 0 : slack) << c.name;
+        EXPECT_NEAR(last.Y, c.last.y, c.last.y == -10000 ? 0 : slack) << c.name;
+        EXPECT_DOUBLE_EQ(s->m_StartTime.GetSeconds(), start + c.firstTime) << c.name;
+        EXPECT_DOUBLE_EQ(s->m_EndTime.GetSeconds(), start + c.lastTime) << c.name;
+        for (const PPoint& p : s->m_PointList)
+            EXPECT_FALSE(view.IsOutsideSketch(p.Pt())) << c.name;
+    }
 }
 
 // ---- lasso ----
@@ -434,8 +398,8 @@ TEST_F(ViewCommandsTest, CreateElementFollowsTheDrawingMode) {
 TEST_F(ViewCommandsTest, LassoKeepsAPointAtEveryDashMark) {
     view.AddLassoPoint({0, 0});
     view.AddLassoPoint({12, 0});
-    EXPECT_EQ(view.m_Lasso, (std::list<CPoint>{{0, 0}, {12, 0}}));
-    EXPECT_EQ(view.m_LassoDashes, (std::list<CPoint>{{0, 0}, {5, 0}, {10, 0}}));
+    EXPECT_EQ(view.m_Lasso, (std::vector<CPoint>{{0, 0}, {12, 0}}));
+    EXPECT_EQ(view.m_LassoDashes, (std::vector<CPoint>{{0, 0}, {5, 0}, {10, 0}}));
     EXPECT_EQ(view.m_DashCount, 3);
     view.AddLassoPoint({13, 0}); // short of the next mark: not kept
     EXPECT_EQ(view.m_Lasso.size(), 2u);
@@ -444,7 +408,7 @@ TEST_F(ViewCommandsTest, LassoKeepsAPointAtEveryDashMark) {
     EXPECT_DOUBLE_EQ(view.m_LassoLength, 19.0);
 
     view.SetRectLasso(0, 0, 20, 10);
-    EXPECT_EQ(view.m_Lasso, (std::list<CPoint>{{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}}));
+    EXPECT_EQ(view.m_Lasso, (std::vector<CPoint>{{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}}));
     RecordingCanvas dc;
     view.DrawLasso(dc);
     const auto lines = dc.CallsOf(RecordingCanvas::Op::LineTo);
@@ -656,13 +620,13 @@ TEST_F(TypingTest, TextAndCaretAreLaidOutAtTheClientCentre) {
     view.OnChar('a');
     view.OnChar('b');
     // "ab" is 80 wide and 80 high, "_" 40 by 80 in the fake's font.
-    const CPoint centre = view.GetPreparedMapping().DPtoLP(view.GetClientCenter());
+    const CPoint centre = view.GetMapping().DPtoLP(view.GetClientCenter());
     EXPECT_EQ(view.m_CaretSize, CSize(40, 80));
     EXPECT_EQ(view.m_TypedTextPos, centre + CSize(-40, 40));
     EXPECT_EQ(view.m_CaretPos, view.m_TypedTextPos + CSize(85, 0));
     const CRect text =
-        view.GetPreparedMapping().LPtoDP(CRect(view.m_TypedTextPos.x - 80, view.m_TypedTextPos.y,
-                                               view.m_TypedTextPos.x + 160, view.m_TypedTextPos.y - 80));
+        view.GetMapping().LPtoDP(CRect(view.m_TypedTextPos.x - 80, view.m_TypedTextPos.y,
+                                       view.m_TypedTextPos.x + 160, view.m_TypedTextPos.y - 80));
     EXPECT_EQ(view.m_TypedTextRect, text.NormalizedCopy());
     EXPECT_EQ(host.invalidated.back(), view.m_TypedTextRect);
     // Return repaints the text and its caret.
@@ -726,11 +690,11 @@ TEST_F(TypingTest, ShiftAndControlKeys) {
     view.OnKeyDown(ViewKeyShift, true);
     EXPECT_EQ(view.m_PanMode, 1);
     EXPECT_EQ(doc.m_ShiftDown, 1);
-    EXPECT_EQ(host.cursors.back(), ViewCursor::Pan);
+    EXPECT_EQ(host.cursors.back(), CursorPan);
     view.OnKeyUp(ViewKeyShift);
     EXPECT_EQ(view.m_PanMode, 0);
     EXPECT_EQ(doc.m_ShiftDown, 0);
-    EXPECT_EQ(host.cursors.back(), ViewCursor::Zoom);
+    EXPECT_EQ(host.cursors.back(), CursorZoom);
 
     doc.m_DrawingMode = ModeSelect;
     view.m_ButtonDown = 1;
@@ -751,7 +715,7 @@ TEST_F(TypingTest, ShiftAndControlKeys) {
 
     view.m_MousePoint = {30, 40};
     view.OnKeyDown(ViewKeyApps, true);
-    EXPECT_EQ(host.rightButtonDowns, std::vector<CPoint>{CPoint(30, 40)});
+    EXPECT_EQ(host.menus, std::vector<CPoint>{CPoint(30, 40)});
 }
 
 // ---- cursor ----
@@ -762,19 +726,19 @@ TEST_F(ViewCommandsTest, CursorFollowsTheModeAndIsSetOnlyOnChange) {
         int selectStroke;
         int panMode;
         bool current;
-        ViewCursor cursor;
+        int cursor;
     };
     const Case cases[] = {
-        {ModeSelect, 0, 0, false, ViewCursor::Select},
-        {ModeSelect, 1, 0, false, ViewCursor::SelectStroke},
-        {ModeSketch, 0, 0, false, ViewCursor::Draw},
-        {ModeWrite, 0, 0, false, ViewCursor::Draw},
-        {2, 0, 0, false, ViewCursor::Draw},
-        {ModeType, 0, 0, true, ViewCursor::Type},
-        {ModeType, 0, 0, false, ViewCursor::None},
-        {ModeZoom, 0, 0, false, ViewCursor::Zoom},
-        {ModeZoom, 0, 1, false, ViewCursor::Pan},
-        {ModeDigitize, 0, 0, false, ViewCursor::Digitize},
+        {ModeSelect, 0, 0, false, CursorSelect},
+        {ModeSelect, 1, 0, false, CursorSelectStroke},
+        {ModeSketch, 0, 0, false, CursorDraw},
+        {ModeWrite, 0, 0, false, CursorDraw},
+        {2, 0, 0, false, CursorDraw},
+        {ModeType, 0, 0, true, CursorType},
+        {ModeType, 0, 0, false, CursorNone},
+        {ModeZoom, 0, 0, false, CursorZoom},
+        {ModeZoom, 0, 1, false, CursorPan},
+        {ModeDigitize, 0, 0, false, CursorDigi},
     };
     CSObject* o = Object({{{1000, -1000}, {1400, -1000}}});
     for (const Case& c : cases) {
@@ -782,14 +746,17 @@ TEST_F(ViewCommandsTest, CursorFollowsTheModeAndIsSetOnlyOnChange) {
         view.m_SelectStroke = c.selectStroke;
         view.m_PanMode = c.panMode;
         doc.m_pCurrentObject = c.current ? o : nullptr;
-        EXPECT_EQ(view.ChooseCursor(), c.cursor) << c.mode;
+        host.cursors.clear();
+        view.m_CurCursor = -1;
+        view.UpdateCursor();
+        EXPECT_EQ(host.cursors.empty() ? CursorNone : host.cursors.back(), c.cursor) << c.mode;
     }
     host.cursors.clear();
-    view.m_CurCursor = ViewCursor::None;
+    view.m_CurCursor = CursorNone;
     doc.m_DrawingMode = ModeSketch;
     view.UpdateCursor();
     view.UpdateCursor();
-    EXPECT_EQ(host.cursors, std::vector<ViewCursor>{ViewCursor::Draw});
+    EXPECT_EQ(host.cursors, std::vector<int>{CursorDraw});
 }
 
 // ---- display switches ----
@@ -797,47 +764,46 @@ TEST_F(ViewCommandsTest, CursorFollowsTheModeAndIsSetOnlyOnChange) {
 TEST_F(ViewCommandsTest, ShowingAnAnalysisLayerShowsTheAnalysis) {
     struct Case {
         int id;
-        int ViewSwitches::*flag;
+        int CSketchViewState::*flag;
         bool setsDebug;
     };
     const Case cases[] = {
-        {CmdToggleInnerParts, &ViewSwitches::m_ShowInnerParts, true},
-        {CmdToggleLines, &ViewSwitches::m_ShowOutlineLines, true},
-        {CmdToggleRegions, &ViewSwitches::m_ShowOutlineRegions, true},
-        {CmdToggleSegments, &ViewSwitches::m_ShowSegments, true},
-        {CmdToggleKernels, &ViewSwitches::m_ShowKernels, true},
-        {ViewCmdToggleStrokes, &ViewSwitches::m_ShowStrokes, false},
-        {CmdToggleAnnotations, &ViewSwitches::m_ShowAnnotations, false},
-        {CmdShowHideText, &ViewSwitches::m_ShowText, false},
+        {CmdToggleInnerParts, &CSketchViewState::m_ShowInnerParts, true},
+        {CmdToggleLines, &CSketchViewState::m_ShowOutlineLines, true},
+        {CmdToggleRegions, &CSketchViewState::m_ShowOutlineRegions, true},
+        {CmdToggleSegments, &CSketchViewState::m_ShowSegments, true},
+        {CmdToggleKernels, &CSketchViewState::m_ShowKernels, true},
+        {ViewCmdToggleStrokes, &CSketchViewState::m_ShowStrokes, false},
+        {CmdToggleAnnotations, &CSketchViewState::m_ShowAnnotations, false},
+        {CmdShowHideText, &CSketchViewState::m_ShowText, false},
     };
     for (const Case& c : cases) {
         for (int start : {0, 1}) {
-            view.m_Switches = ViewSwitches{};
-            view.m_Switches.*c.flag = start;
+            view.SetSwitches(ViewSwitches{});
+            view.*c.flag = start;
             const int repaints = host.clientInvalidations;
             ASSERT_TRUE(view.RunCommand(c.id));
-            EXPECT_EQ(view.m_Switches.*c.flag, 1 - start) << c.id;
-            EXPECT_EQ(view.m_Switches.m_ShowDebugInfo, c.setsDebug && start == 0 ? 1 : 0)
-                << c.id << " " << start;
+            EXPECT_EQ(view.*c.flag, 1 - start) << c.id;
+            EXPECT_EQ(view.m_ShowDebugInfo, c.setsDebug && start == 0 ? 1 : 0) << c.id << " " << start;
             EXPECT_EQ(host.clientInvalidations, repaints + 1);
         }
     }
-    view.m_Switches = ViewSwitches{}; // lines and regions both on
+    view.SetSwitches(ViewSwitches{}); // lines and regions both on
     view.RunCommand(CmdToggleObjectGeometry);
-    EXPECT_EQ(view.m_Switches.m_ShowOutlineLines + view.m_Switches.m_ShowOutlineRegions, 0);
-    EXPECT_EQ(view.m_Switches.m_ShowDebugInfo, 0);
+    EXPECT_EQ(view.m_ShowOutlineLines + view.m_ShowOutlineRegions, 0);
+    EXPECT_EQ(view.m_ShowDebugInfo, 0);
     view.RunCommand(CmdToggleObjectGeometry);
-    EXPECT_EQ(view.m_Switches.m_ShowOutlineLines + view.m_Switches.m_ShowOutlineRegions, 2);
-    EXPECT_EQ(view.m_Switches.m_ShowDebugInfo, 1);
+    EXPECT_EQ(view.m_ShowOutlineLines + view.m_ShowOutlineRegions, 2);
+    EXPECT_EQ(view.m_ShowDebugInfo, 1);
     view.RunCommand(CmdToggleAnalysis);
-    EXPECT_EQ(view.m_Switches.m_ShowDebugInfo, 0);
+    EXPECT_EQ(view.m_ShowDebugInfo, 0);
     EXPECT_FALSE(view.RunCommand(CmdFileSave));
 }
 
 TEST_F(ViewCommandsTest, ShowHideTextStateAndHighlightToggle) {
     EXPECT_EQ(view.GetCommandState(CmdShowHideText), (CommandUi{false, true}));
     Object({{{1000, -1000}, {1400, -1000}}});
-    view.m_Switches.m_ShowText = 0;
+    view.m_ShowText = 0;
     EXPECT_EQ(view.GetCommandState(CmdShowHideText), (CommandUi{true, false}));
     const int before = GetPendrixApp().HighlightObjects;
     view.RunCommand(CmdToggleHighlight);
@@ -850,19 +816,17 @@ TEST_F(ViewCommandsTest, PartSteppingWithoutACurrentObjectDoesNothing) {
     doc.m_pCurrentObject = nullptr;
     view.OnNextLinePart();
     view.OnNextRegionPart();
-    EXPECT_EQ(view.m_LinePartPos, nullptr);
-    EXPECT_EQ(view.m_RegionPartPos, nullptr);
+    EXPECT_EQ(view.m_LinePartPos, -1);
+    EXPECT_EQ(view.m_RegionPartPos, -1);
     EXPECT_TRUE(host.invalidated.empty());
 }
 
 TEST_F(ViewCommandsTest, PartSteppingWalksTheLinesAndStartsAgain) {
     CSObject* o = Object({{{1000, -1000}, {1400, -1000}}});
     o->m_OutlineLines.resize(2);
-    CSLine* first = &o->m_OutlineLines.front();
-    CSLine* second = &o->m_OutlineLines.back();
     doc.m_pCurrentObject = o;
-    const std::vector<CSLine*> expected{first, second, nullptr, first};
-    for (CSLine* e : expected) {
+    const std::vector<int> expected{0, 1, -1, 0};
+    for (int e : expected) {
         view.OnNextLinePart();
         EXPECT_EQ(view.m_LinePartPos, e);
     }
@@ -873,7 +837,7 @@ TEST_F(ViewCommandsTest, PartSteppingWalksTheLinesAndStartsAgain) {
 
 TEST_F(ViewCommandsTest, DigitizedPolygonClosesOnItsFirstPoint) {
     const CTimeStamp t(5.0);
-    view.m_pDigiStroke = std::make_unique<CStroke>(CPoint(1000, -1000), CPoint(2000, -1000), t, t, 255, 4, 3);
+    view.m_pDigiStroke = std::make_shared<CStroke>(CPoint(1000, -1000), CPoint(2000, -1000), t, t, 255, 4, 3);
     view.m_pDigiStroke->AddPoint({2000, -2000}, 4, t);
     view.m_StartPoint = {1010, -1010};
     EXPECT_FALSE(view.DigiEndCondition({1500, -1500}));
@@ -897,7 +861,7 @@ TEST_F(ViewCommandsTest, DigitizedPolygonClosesOnItsFirstPoint) {
 
 TEST_F(ViewCommandsTest, ShortDigitizedStrokeIsDiscarded) {
     const CTimeStamp t(5.0);
-    view.m_pDigiStroke = std::make_unique<CStroke>(CPoint(100, -100), CPoint(110, -100), t, t, 255, 4, 3);
+    view.m_pDigiStroke = std::make_shared<CStroke>(CPoint(100, -100), CPoint(110, -100), t, t, 255, 4, 3);
     view.EndDigitizing(NoPoint, t);
     EXPECT_EQ(doc.GetObjectCount(), 0);
     EXPECT_EQ(view.m_pDigiStroke, nullptr);
