@@ -7,9 +7,11 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
+#include "views/ViewCommandWindow.h"
 
 namespace {
 
@@ -200,4 +202,10 @@ void CSketchViews::ShowStrokesAndText() {
             c->m_ShowStrokes = 1;
             c->m_ShowText = 1;
         }
+}
+
+// ---- the sketch view's commands ----
+
+void CSketchViews::TypeCharacter(int code) {
+    if (CViewCommands* commands = GetViewCommands(FirstView())) commands->OnChar(code);
 }
