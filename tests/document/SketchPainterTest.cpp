@@ -1,0 +1,332 @@
+// The sketch view's painting on the recording canvas: which layers are
+// drawn, in which order and with which pens, for the display switches.
+#include "document/SketchPainter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "document/SketchViewController.h"
+#include "geometry/PointList.h"
+#include "platform/Messages.h"
+#include "support/DocTestSupport.h"
+#include "support/SketchPen.h"
+
+namespace {
+
+using Op = RecordingCanvas::Op;
+using Call = RecordingCanvas::Call;
+
+struct View : CSketchViewState {};
+
+class SketchPainterTest : public testing::Test {
+protected:
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    CPendrixDoc doc;
+    FakeViews views;
+    View view;
+    CSketchPainter painter;
+    RecordingCanvas dc{SketchMapping(CSize(96, 96), CSize(10000, 10000), 1.0)};
+
+    void SetUp() override { doc.AttachViews(&views); }
+    void TearDown() override { doc.AttachViews(nullptr); }
+
+    // A region, a road, a line and a text object, assessed.
+    void DrawSmallSketch() {
+        SketchPen pen(doc);
+        pen.Rect({1000, -1000}, {2000, -1800});
+        pen.Road({3000, -1000}, {5000, -1000}, 100);
+        pen.Line({{1000, -3000}, {2500, -3600}});
+        pen.Text({3000, -3000}, 4);
+        pen.Finish();
+        doc.m_pCurrentObject = nullptr;
+    }
+    CSObject* OfType(int type) {
+        for (const auto& o : doc.m_ObjectList)
+            if (o->m_Type == type) return o.get();
+        return nullptr;
+    }
+    std::vector<Call> Paint() {
+        dc.Clear();
+        painter.Paint(dc, doc, view, CRect());
+        return dc.Calls();
+    }
+    static size_t First(const std::vector<Call>& calls, const std::function<bool(const Call&)>& is) {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (is(calls[i])) return i;
+        return calls.size();
+    }
+    static size_t Count(const std::vector<Call>& calls, const std::function<bool(const Call&)>& is) {
+        size_t n = 0;
+        for (const Call& c : calls)
+            n += is(c) ? 1 : 0;
+        return n;
+    }
+    // A call that draws the object's strokes.
+    static std::function<bool(const Call&)> StrokeOf(CSObject* o) {
+        return [o](const Call& c) {
+            if (c.op != Op::Polyline) return false;
+            for (const StrokePtr& s : o->m_StrokeList)
+                if (c.points == PointPositions(s->m_PointList)) return true;
+            return false;
+        };
+    }
+    static std::function<bool(const Call&)> Text(const std::string& text) {
+        return [text](const Call& c) { return c.op == Op::TextOut && c.text == text; };
+    }
+};
+
+TEST_F(SketchPainterTest, TheDefaultLayersAreTheStrokesInListOrder) {
+    DrawSmallSketch();
+    ASSERT_EQ(doc.GetObjectCount(), 4);
+    ASSERT_NE(OfType(ObjRegion), nullptr);
+    ASSERT_NE(OfType(ObjLine), nullptr);
+    ASSERT_NE(OfType(ObjText), nullptr);
+    const std::vector<Call> calls = Paint();
+    size_t last = 0;
+    for (const auto& o : doc.m_ObjectList) {
+        const size_t at = First(calls, StrokeOf(o.get()));
+        ASSERT_LT(at, calls.size());
+        EXPECT_GE(at, last) << "in list order";
+        last = at;
+        EXPECT_EQ(Count(calls, StrokeOf(o.get())), static_cast<size_t>(o->GetStrokeCount()));
+    }
+    EXPECT_EQ(dc.Count(Op::Polygon), 0u) << "no region is filled";
+    EXPECT_EQ(dc.Count(Op::TextOut), 0u) << "no labels";
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(SketchPainterTest, TheAnalysisLayersComeInTheirOrderWithTheirPens) {
+    DrawSmallSketch();
+    CSObject* region = OfType(ObjRegion);
+    CSObject* road = OfType(ObjLine);
+    view.m_ShowDebugInfo = 1;
+    view.m_ShowKernels = 1;
+    view.m_ShowObjectInfo = 1;
+    const std::vector<Call> calls = Paint();
+    const auto fill = [](const Call& c) { return c.op == Op::Polygon && c.pen.style == PenStyle::Null; };
+    const auto regionOutline = [this](const Call& c) {
+        return c.pen.color == view.m_RegionOutlineColor && c.pen.width == view.m_OutlineWidth &&
+               (c.op == Op::LineTo || c.op == Op::Polyline);
+    };
+    const auto kernel = [this](const Call& c) {
+        return c.pen.color == view.m_KernelColor && c.pen.width == view.m_LineWidth &&
+               (c.op == Op::LineTo || c.op == Op::Polyline);
+    };
+    const auto debugKernel = [](const Call& c) {
+        return c.pen.color == MakeRGB(200, 183, 0) && c.pen.width == 2 &&
+               (c.op == Op::LineTo || c.op == Op::Polyline);
+    };
+    const size_t filled = First(calls, fill);
+    const size_t outlined = First(calls, regionOutline);
+    const size_t kernels = First(calls, kernel);
+    const size_t strokes = First(calls, StrokeOf(region));
+    const size_t typeLabel = First(calls, Text("Region"));
+    const size_t lineLabel = First(calls, Text("Line"));
+    const size_t tightRects = First(calls, debugKernel);
+    ASSERT_LT(filled, calls.size());
+    ASSERT_LT(outlined, calls.size());
+    ASSERT_LT(kernels, calls.size());
+    ASSERT_LT(typeLabel, calls.size());
+    ASSERT_LT(lineLabel, calls.size());
+    ASSERT_LT(tightRects, calls.size());
+    // Regions and kernels under the strokes, labels over them, the tight
+    // rectangles and kernels of the debug layer last.
+    EXPECT_LT(filled, outlined);
+    EXPECT_LT(outlined, strokes);
+    EXPECT_LT(kernels, First(calls, StrokeOf(road)));
+    EXPECT_LT(strokes, typeLabel);
+    EXPECT_LT(typeLabel, tightRects);
+    EXPECT_EQ(First(calls, Text("Text")) < calls.size(), true) << "the text object's type label";
+    EXPECT_EQ(calls[typeLabel].font, view.m_LabelFont);
+    // The address labels end left of the objects.
+    char address[32];
+    std::snprintf(address, sizeof address, "%lx",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(region)));
+    const size_t at = First(calls, Text(address));
+    ASSERT_LT(at, calls.size());
+    EXPECT_LT(calls[at].points[0].x, region->GetLabelPoint(2).x);
+}
+
+TEST_F(SketchPainterTest, SwitchesDecideWhatIsDrawn) {
+    DrawSmallSketch();
+    CSObject* text = OfType(ObjText);
+    CSObject* region = OfType(ObjRegion);
+    region->SetAnnotation("lake");
+    text->SetAnnotation("label");
+    ASSERT_FALSE(region->m_Annotations.empty());
+    struct Case {
+        const char* name;
+        int presentation, showStrokes, showText, showAnnotations;
+        bool regionDrawn, textDrawn, regionLabel;
+    };
+    const Case cases[] = {
+        {"everything", ViewSketch, 1, 1, 1, true, true, true},
+        {"text only", ViewSketch, 0, 1, 1, false, true, false},
+        {"strokes only", ViewSketch, 1, 0, 1, true, false, true},
+        {"no annotations", ViewSketch, 1, 1, 0, true, true, false},
+        {"interpreted", ViewInterpreted, 1, 1, 1, false, true, true},
+        {"interpreted without text", ViewInterpreted, 1, 0, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        view.m_ViewMode = c.presentation;
+        view.m_ShowStrokes = c.showStrokes;
+        view.m_ShowText = c.showText;
+        view.m_ShowAnnotations = c.showAnnotations;
+        const std::vector<Call> calls = Paint();
+        EXPECT_EQ(First(calls, StrokeOf(region)) < calls.size(), c.regionDrawn) << c.name;
+        EXPECT_EQ(First(calls, StrokeOf(text)) < calls.size(), c.textDrawn) << c.name;
+        EXPECT_EQ(First(calls, Text("lake")) < calls.size(), c.regionLabel) << c.name;
+    }
+}
+
+TEST_F(SketchPainterTest, TypeLabelsByType) {
+    DrawSmallSketch();
+    CSObject* o = OfType(ObjRegion);
+    view.m_ShowObjectInfo = 1;
+    struct Case {
+        int type;
+        const char* label; // null: none drawn
+    };
+    const Case cases[] = {{ObjUnclassified, nullptr},
+                          {ObjPoint, "Point"},
+                          {ObjLine, "Line"},
+                          {ObjCurve, "Curve"},
+                          {ObjRegion, "Region"},
+                          {ObjText, "Text"},
+                          {7, ""}};
+    for (const Case& c : cases) {
+        o->m_Type = c.type;
+        dc.Clear();
+        CSketchPainter::DrawTypeLabel(dc, *o, view);
+        if (!c.label) {
+            EXPECT_EQ(dc.Count(Op::TextOut), 0u) << c.type;
+        } else {
+            ASSERT_EQ(dc.Count(Op::TextOut), 1u) << c.type;
+            EXPECT_EQ(dc.CallsOf(Op::TextOut)[0].text, c.label);
+            EXPECT_EQ(dc.CallsOf(Op::TextOut)[0].points[0], o->GetLabelPoint(3));
+        }
+    }
+}
+
+TEST_F(SketchPainterTest, VoronoiEdgesByClassInTheirOrder) {
+    DrawSmallSketch();
+    view.m_ShowDebugInfo = 1;
+    view.m_ShowVoronoi = 1;
+    view.m_ShowOutlineLines = view.m_ShowOutlineRegions = 0;
+    for (int k = 0; k <= 5; ++k)
+        doc.m_MeshEdges.push_back(MeshEdge{10 * k, -10, 10 * k, -20, nullptr, nullptr, nullptr, nullptr, k});
+    dc.Clear();
+    CSketchPainter::DrawVoronoiEdges(dc, doc);
+    std::vector<std::pair<int, Color>> drawn; // x of the edge, colour
+    for (const Call& c : dc.CallsOf(Op::LineTo))
+        drawn.push_back({c.points[1].x, c.pen.color});
+    const std::vector<std::pair<int, Color>> expected = {
+        {30, MakeRGB(216, 19, 130)}, {20, MakeRGB(105, 135, 242)}, {10, MakeRGB(222, 222, 222)}, {40, 0}};
+    EXPECT_EQ(drawn, expected);
+    // Drawn in the sketch presentation after the analysis layers.
+    const std::vector<Call> calls = Paint();
+    EXPECT_EQ(Count(calls, [](const Call& c) { return c.op == Op::LineTo && c.pen.width == 1; }), 4u);
+}
+
+TEST_F(SketchPainterTest, TheGreySurroundAndTheCullingByThePaintedPart) {
+    DrawSmallSketch();
+    view.m_AreaSmaller = 1;
+    dc.Clear();
+    painter.Paint(dc, doc, view, CRect(-500, 500, 12000, -11000));
+    const std::vector<Call> rects = dc.CallsOf(Op::Rectangle);
+    ASSERT_GE(rects.size(), 2u);
+    EXPECT_EQ(rects[0].brush.color, MakeRGB(192, 192, 192));
+    EXPECT_EQ(rects[0].pen.color, MakeRGB(110, 110, 110));
+    EXPECT_EQ(rects[1].brush.color, MakeRGB(255, 255, 255));
+    EXPECT_EQ(rects[1].pen.style, PenStyle::Null);
+    EXPECT_EQ(rects[1].points, (std::vector<CPoint>{{0, 0}, {10000, -10000}}));
+
+    // Only what meets the part painted.
+    view.m_AreaSmaller = 0;
+    dc.clipBox = CRect(900, -2100, 2100, -900); // round the region
+    const std::vector<Call> calls = Paint();
+    EXPECT_LT(First(calls, StrokeOf(OfType(ObjRegion))), calls.size());
+    EXPECT_EQ(First(calls, StrokeOf(OfType(ObjText))), calls.size());
+    EXPECT_EQ(First(calls, StrokeOf(OfType(ObjLine))), calls.size());
+}
+
+TEST_F(SketchPainterTest, ThePartHighlightsGoWhenTheCurrentObjectChanges) {
+    DrawSmallSketch();
+    CSObject* region = OfType(ObjRegion);
+    doc.m_pCurrentObject = region;
+    Paint();
+    EXPECT_EQ(view.m_pLastCurrent, region);
+    view.m_RegionPartPos = 0;
+    const std::vector<Call> calls = Paint();
+    EXPECT_EQ(view.m_RegionPartPos, 0) << "the same object keeps its highlight";
+    view.m_RegionPartPos = -1;
+    EXPECT_GT(calls.size(), Paint().size()) << "the highlighted region is drawn";
+    view.m_RegionPartPos = 0;
+    doc.m_pCurrentObject = OfType(ObjLine);
+    Paint();
+    EXPECT_EQ(view.m_RegionPartPos, -1);
+    EXPECT_EQ(view.m_LinePartPos, -1);
+    // A place beyond the object's lists draws nothing and fails nothing.
+    doc.m_pCurrentObject = region;
+    Paint();
+    view.m_RegionPartPos = 1000;
+    view.m_LinePartPos = 1000;
+    Paint();
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(SketchPainterTest, TheGrowingStrokeIsDrawnOnlyWhereItMeetsThePaintedPart) {
+    view.m_pStroke = std::make_unique<CStroke>();
+    for (int x = 0; x <= 3000; x += 10)
+        view.m_pStroke->AddPoint(CPoint(1000 + x, -1000), 5, CTimeStamp());
+    view.m_PenSize = 5;
+    dc.Clear();
+    painter.PaintOverlay(dc, doc, view);
+    ASSERT_EQ(dc.Count(Op::Polyline), 1u);
+    EXPECT_EQ(dc.CallsOf(Op::Polyline)[0].points.size(), 301u);
+    EXPECT_EQ(dc.CallsOf(Op::Polyline)[0].pen.color, GrowingStrokeColor);
+    dc.Clear();
+    dc.clipBox = CRect(3950, -1100, 4050, -900);
+    painter.PaintOverlay(dc, doc, view);
+    ASSERT_EQ(dc.Count(Op::Polyline), 1u);
+    EXPECT_LT(dc.CallsOf(Op::Polyline)[0].points.size(), 20u);
+    // The band in device units.
+    view.m_BandActive = 1;
+    view.m_BandRect = CRect(10, 20, 110, 220);
+    dc.clipBox = CRect();
+    dc.Clear();
+    painter.PaintOverlay(dc, doc, view);
+    ASSERT_EQ(dc.Count(Op::Rectangle), 1u);
+    EXPECT_EQ(dc.GetMapping().LPtoDP(dc.CallsOf(Op::Rectangle)[0].points[0]), CPoint(10, 20));
+    EXPECT_EQ(dc.CallsOf(Op::Rectangle)[0].pen.color, view.m_BandColor);
+}
+
+TEST_F(SketchPainterTest, AffiliatedObjectsAreHatchedBehindTheCurrentOne) {
+    DrawSmallSketch();
+    CSObject* text = OfType(ObjText);
+    CSObject* region = OfType(ObjRegion);
+    text->AddAffiliatedObject(0, region);
+    region->AddAffiliatedObject(1, text);
+    doc.m_pCurrentObject = text;
+    std::vector<Call> calls = Paint();
+    const size_t hatch = First(calls, [](const Call& c) {
+        return c.op == Op::FillRect && c.brush.style == BrushStyle::HatchDiagCross &&
+               c.brush.color == MakeRGB(215, 240, 255);
+    });
+    ASSERT_LT(hatch, calls.size());
+    EXPECT_LT(hatch, First(calls, StrokeOf(region)));
+    view.m_BandActive = 1;
+    calls = Paint();
+    EXPECT_EQ(Count(calls, [](const Call& c) { return c.op == Op::FillRect; }), 0u)
+        << "not while a band is drawn";
+}
+
+} // namespace
