@@ -18,52 +18,31 @@
 #include "geometry/PPoint.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
+#include "support/FakeViewHost.h"
 #include "support/StrokeSynth.h"
 
 namespace {
 
-// A scrolled window of a fixed client size that keeps its scroll position
-// within range, as the toolkit's does, and records what it is asked.
-class FakeViewHost : public ISketchViewHost, public IViewCommandHost {
+// The sketch view's window at a client size of 800 x 600 that keeps its
+// scroll position within range, as the toolkit's does, and records what the
+// commands ask of it besides.
+class CommandsHost : public FakeViewHost, public IViewCommandHost {
 public:
-    CSize client{800, 600};
+    CommandsHost() { client = CSize(800, 600); }
     CSize scrollSize;
-    CPoint scroll;
-    CTimeStamp now;
-    std::vector<CRect> invalidated;
-    int clientInvalidations = 0;
-    int updates = 0;
     int timerStarts = 0;
     int timerKills = 0;
     bool timerRunning = false;
-    std::vector<int> cursors;
-    int annotationFocus = 0;
-    std::vector<CPoint> menus;
     std::vector<CSObject*> labels;
-    bool captured = false;
 
-    CSize GetClientSize() const override { return client; }
-    CPoint GetScrollPosition() const override { return scroll; }
     void SetScrollSize(CSize size) override {
         scrollSize = size;
         ScrollTo(scroll);
     }
     void ScrollTo(CPoint p) override {
-        scroll = {std::clamp(p.x, 0, std::max(0, scrollSize.cx - client.cx)),
-                  std::clamp(p.y, 0, std::max(0, scrollSize.cy - client.cy))};
+        FakeViewHost::ScrollTo({std::clamp(p.x, 0, std::max(0, scrollSize.cx - client.cx)),
+                                std::clamp(p.y, 0, std::max(0, scrollSize.cy - client.cy))});
     }
-    void CaptureMouse() override { captured = true; }
-    void ReleaseMouse() override { captured = false; }
-    bool HasCapture() const override { return captured; }
-    void Invalidate(const CRect& r, bool) override { invalidated.push_back(r); }
-    void InvalidateAll(bool) override { ++clientInvalidations; }
-    void InvalidateOverlay(const CRect&) override {}
-    void UpdateNow() override { ++updates; }
-    void SetCursor(int c) override { cursors.push_back(c); }
-    CTimeStamp Now() const override { return now; }
-    void FocusAnnotationBar() override { ++annotationFocus; }
-    void ShowContextMenu(ContextMenuKind, CPoint device, int, bool) override { menus.push_back(device); }
-
     void StartTimer(int, int) override {
         ++timerStarts;
         timerRunning = true;
@@ -115,7 +94,7 @@ protected:
     ScopedMessageCapture messages;
     CPendrixDoc doc;
     FakeViews views;
-    FakeViewHost host;
+    CommandsHost host;
     CViewCommands view{doc, host, host};
     StrokeSynth synth{3};
     double clock = 10.0;
@@ -337,7 +316,7 @@ TEST_F(ViewCommandsTest, StrokeIsCutWhereItLeavesTheArea) {
     const double start = 1000.0;
     auto at = [this](CPoint logical) { return view.GetPaintMapping().LPtoDP(logical); };
     auto move = [&](CPoint logical, double seconds) {
-        host.now = CTimeStamp(seconds);
+        host.seconds = seconds;
         view.OnMouseMove(MK_LBUTTON, at(logical));
     };
     struct Case {
@@ -370,7 +349,7 @@ TEST_F(ViewCommandsTest, StrokeIsCutWhereItLeavesTheArea) {
     for (const Case& c : cases) {
         doc.ClearSketch();
         doc.m_LatestTime = CTimeStamp();
-        host.now = CTimeStamp(start);
+        host.seconds = start;
         view.OnLButtonDown(MK_LBUTTON, at(c.path.front()));
         for (size_t k = 1; k < c.path.size(); ++k)
             move(c.path[k], start + static_cast<double>(k));
@@ -601,7 +580,7 @@ TEST_F(TypingTest, InsertBackspaceReturnAndEscape) {
         doc.m_TypedText.clear();
         target->m_Annotations.clear();
         target->GetAnnotationRef().clear();
-        host = FakeViewHost{};
+        host = CommandsHost{};
         view.UpdateScrollSizes();
         doc.m_DrawingMode = ModeType;
         doc.m_PrevDrawingMode = ModeSketch;
@@ -644,7 +623,7 @@ TEST_F(TypingTest, WithoutACurrentObjectKeysGoToTheAnnotationBar) {
     doc.m_DrawingMode = ModeType;
     view.OnChar('a');
     view.OnChar(ViewKeyReturn);
-    EXPECT_EQ(host.annotationFocus, 2);
+    EXPECT_EQ(host.annotationFocused, 2);
     EXPECT_TRUE(doc.m_TypedText.empty());
     EXPECT_EQ(doc.m_DrawingMode, ModeType);
 }
@@ -715,7 +694,8 @@ TEST_F(TypingTest, ShiftAndControlKeys) {
 
     view.m_MousePoint = {30, 40};
     view.OnKeyDown(ViewKeyApps, true);
-    EXPECT_EQ(host.menus, std::vector<CPoint>{CPoint(30, 40)});
+    ASSERT_EQ(host.menus.size(), 1u);
+    EXPECT_EQ(host.menus[0].at, CPoint(30, 40));
 }
 
 // ---- cursor ----
@@ -781,11 +761,11 @@ TEST_F(ViewCommandsTest, ShowingAnAnalysisLayerShowsTheAnalysis) {
         for (int start : {0, 1}) {
             view.SetSwitches(ViewSwitches{});
             view.*c.flag = start;
-            const int repaints = host.clientInvalidations;
+            const int repaints = host.allInvalidated;
             ASSERT_TRUE(view.RunCommand(c.id));
             EXPECT_EQ(view.*c.flag, 1 - start) << c.id;
             EXPECT_EQ(view.m_ShowDebugInfo, c.setsDebug && start == 0 ? 1 : 0) << c.id << " " << start;
-            EXPECT_EQ(host.clientInvalidations, repaints + 1);
+            EXPECT_EQ(host.allInvalidated, repaints + 1);
         }
     }
     view.SetSwitches(ViewSwitches{}); // lines and regions both on
