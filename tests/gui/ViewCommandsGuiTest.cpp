@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandBars.h"
+#include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "document/Commands.h"
@@ -132,8 +133,10 @@ TEST_F(ViewCommandsGuiTest, FitAfterDrawingAtTheFarCornerShowsTheWholeSketch) {
 
     canvas->Scroll(0, 0);
     PumpEvents();
+    // F4 reaches the main window as its command.
     wxCommandEvent fit(wxEVT_MENU, WxCommandId(CmdFitSketchKey));
-    view->ProcessEvent(fit);
+    fit.SetEventObject(wxGetApp().GetMainFrame());
+    wxGetApp().GetMainFrame()->ProcessWindowEvent(fit);
     PumpEvents();
     EXPECT_GT(commands->m_Zoom, 1.0);
     CRect shown =
