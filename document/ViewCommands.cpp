@@ -270,20 +270,6 @@ void CViewCommands::ExtendLassoRect(CPoint device) {
     r.bottom = std::max(r.bottom, device.y);
 }
 
-void CViewCommands::DrawLasso(Canvas& dc) const {
-    if (m_LassoDashes.empty()) return;
-    const Pen old = dc.SelectPen(Pen{PenStyle::Dash, 0, MakeRGB(0, 0, 0)});
-    const Mapping& m = dc.GetMapping();
-    for (auto it = m_LassoDashes.begin(); it != m_LassoDashes.end();) {
-        const CPoint from = *it++;
-        if (it == m_LassoDashes.end()) break;
-        const CPoint to = *it++;
-        dc.MoveTo(m.DPtoLP(from));
-        dc.LineTo(m.DPtoLP(to));
-    }
-    dc.SelectPen(old);
-}
-
 bool CViewCommands::LassoToLP() {
     if (m_Lasso.empty()) {
         ShowMessage("Error in: CPendrixView::LassoToLP(CDC* pDC)\nLasso is empty!");

@@ -104,10 +104,6 @@ public:
     void SetRectLasso(int x1, int y1, int x2, int y2);
     // Widens m_LassoRect by a device point the lasso passed.
     void ExtendLassoRect(CPoint device);
-    // The dashes of the lasso in logical units of the canvas, drawn with a
-    // dashed one-pixel black pen.
-    void DrawLasso(Canvas& dc) const;
-    void RedrawLasso(Canvas& dc) const { DrawLasso(dc); }
     // The lasso's points to logical units (pan included, as objects lie);
     // false (with its message) for an empty lasso.
     bool LassoToLP();

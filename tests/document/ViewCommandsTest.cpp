@@ -14,6 +14,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchPainter.h"
 #include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
 #include "platform/Messages.h"
@@ -388,11 +389,17 @@ TEST_F(ViewCommandsTest, LassoKeepsAPointAtEveryDashMark) {
 
     view.SetRectLasso(0, 0, 20, 10);
     EXPECT_EQ(view.m_Lasso, (std::vector<CPoint>{{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}}));
-    RecordingCanvas dc;
-    view.DrawLasso(dc);
+    // The view paints the dash marks in pairs with a dashed one-pixel pen.
+    view.m_LassoActive = 1;
+    RecordingCanvas dc(view.GetPaintMapping());
+    CSketchPainter painter;
+    painter.PaintOverlay(dc, doc, view);
     const auto lines = dc.CallsOf(RecordingCanvas::Op::LineTo);
-    EXPECT_EQ(lines.size(), view.m_LassoDashes.size() / 2);
+    ASSERT_EQ(lines.size(), view.m_LassoDashes.size() / 2);
     EXPECT_EQ(lines.front().pen, (Pen{PenStyle::Dash, 0, 0}));
+    const Mapping m = view.GetPaintMapping();
+    EXPECT_EQ(lines.front().points,
+              (std::vector<CPoint>{m.DPtoLP(view.m_LassoDashes[0]), m.DPtoLP(view.m_LassoDashes[1])}));
 }
 
 TEST_F(ViewCommandsTest, LassoOfFivePointsSelectsNothingAndOfSixIsEvaluated) {
