@@ -22,6 +22,7 @@ class CSBinRelation;
 class CPendrixDoc;
 struct QueryRun;
 
+
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 

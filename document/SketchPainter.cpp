@@ -313,11 +313,13 @@ void CSketchPainter::PaintOverlay(Canvas& dc, CPendrixDoc& doc, const CSketchVie
         Pen pen;
         const bool own = dc.CreatePen(PenStyle::Dash, 0, 0, pen);
         const Pen old = own ? dc.SelectPen(pen) : dc.CurrentPen();
-        std::vector<CPoint> trace;
-        trace.reserve(view.m_LassoDashes.size());
-        for (const CPoint& p : view.m_LassoDashes)
-            trace.push_back(m.DPtoLP(p));
-        dc.Polyline(trace);
+        // The dash marks in pairs, the first to the second, the third to
+        // the fourth and so on: a mark left over gets no line.
+        const std::vector<CPoint>& marks = view.m_LassoDashes;
+        for (size_t k = 0; k + 1 < marks.size(); k += 2) {
+            dc.MoveTo(m.DPtoLP(marks[k]));
+            dc.LineTo(m.DPtoLP(marks[k + 1]));
+        }
         dc.SelectPen(old);
     }
 }

@@ -7,7 +7,9 @@
 #include "app/ChildFrame.h"
 #include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
+#include "document/ViewCommands.h"
 #include "views/SketchCanvas.h"
+#include "views/ViewCommandWindow.h"
 #include "views/WxCanvas.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPendrixView, wxView);
@@ -66,7 +68,7 @@ bool CPendrixView::OnCreate(wxDocument* doc, long) {
     if (!parent || !owner) return false;
     auto* frame = new CChildFrame(doc, this, parent);
     m_Canvas = new CSketchCanvas(this, frame);
-    m_Controller = std::make_unique<CSketchViewController>(owner->GetModel(), m_Canvas->GetHost());
+    m_Controller = CreateViewController(*this, *m_Canvas, owner->GetModel());
     UpdateScrollArea();
     frame->Show(true);
     Activate(true);
@@ -93,6 +95,9 @@ void CPendrixView::PaintTransient(wxDC& dc, const Mapping& mapping) {
     if (!model || !m_Controller) return;
     CWxCanvas canvas(dc, mapping);
     m_Painter.PaintOverlay(canvas, *model, *m_Controller);
+    // The blinking caret of the typed text.
+    if (const CViewCommands* commands = GetViewCommands(this); commands && commands->m_CaretInverted)
+        canvas.InvertRect(commands->CaretBlockRect());
 }
 
 void CPendrixView::OnDraw(wxDC* dc) {

@@ -19,11 +19,13 @@
 #include "dialogs/ViewConfigDlg.h"
 #include "document/FormalLayout.h"
 #include "document/PendrixApp.h"
+#include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
 #include "views/FormalView.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"
 #include "views/SketchCanvas.h"
+#include "views/ViewCommandWindow.h"
 
 namespace {
 
@@ -472,8 +474,12 @@ bool CSketchViews::AskScalePercent(double scaleFactor, double& percent) {
 }
 
 bool CSketchViews::ConfigureView(ViewDisplayFlags& flags) {
-    CViewCfgDlg dialog(DialogParent(FirstView()), flags, [this, &flags](const ViewDisplayFlags& changed) {
+    CPendrixView* view = FirstView();
+    CViewCfgDlg dialog(DialogParent(view), flags, [this, view, &flags](const ViewDisplayFlags& changed) {
         flags = changed;
+        // The view paints from its own switches: they follow every click.
+        if (auto* commands = view ? dynamic_cast<CViewCommands*>(view->GetController()) : nullptr)
+            commands->SetSwitches(changed);
         InvalidateAll(true);
         UpdateNow();
     });
@@ -535,4 +541,10 @@ void CSketchViews::ShowStrokesAndText() {
             c->m_ShowStrokes = 1;
             c->m_ShowText = 1;
         }
+}
+
+// ---- the sketch view's commands ----
+
+void CSketchViews::TypeCharacter(int code) {
+    if (CViewCommands* commands = GetViewCommands(FirstView())) commands->OnChar(code);
 }

@@ -75,6 +75,10 @@ public:
     void EndViewTracking() override;
     void ShowStrokesAndText() override;
 
+    // ---- the sketch view's commands ----
+    // The character goes to the typing of the sketch view.
+    void TypeCharacter(int code) override;
+
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;
 

@@ -248,6 +248,17 @@ public:
     // Whether the main frame's current document is this one.
     bool currentDocument = false;
     void SetCurrentDocument(bool current) override { currentDocument = current; }
+
+    // ---- the sketch view's scale dialog ----
+    // The zoom factors the dialog was opened with; it ends with
+    // scalePercent, or with the factor it was given while that is negative.
+    std::vector<double> scaleOpened;
+    double scalePercent = -1.0;
+    bool AskScalePercent(double zoom, double& percent) override {
+        scaleOpened.push_back(zoom);
+        percent = scalePercent < 0 ? zoom * 100.0 : scalePercent;
+        return true;
+    }
 };
 
 // Every stroke of the document names a live holder as its object: the

@@ -1,0 +1,251 @@
+// The sketch view's commands on a real window: fit, the intuitive zoom, the
+// lasso and typing an annotation, driven by mouse and key events sent to
+// the canvas.
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/stopwatch.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/CommandBars.h"
+#include "app/MainFrame.h"
+#include "app/PendrixWxApp.h"
+#include "app/PendrixWxDoc.h"
+#include "document/Commands.h"
+#include "document/PendrixDoc.h"
+#include "document/ViewCommands.h"
+#include "gui/GuiTestSupport.h"
+#include "recognition/SketchObject.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
+#include "views/ViewCommandWindow.h"
+
+namespace {
+
+class ViewCommandsGuiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
+            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+        PumpEvents();
+        doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvas();
+        commands = GetViewCommands(view);
+        ASSERT_NE(commands, nullptr);
+        model().ClearSketch();
+        model().m_DrawingMode = ModeSketch;
+        model().m_PrevDrawingMode = ModeSelect;
+        commands->SetZoomFactor(1.0);
+        commands->CenterSketch();
+        PumpEvents();
+    }
+    void TearDown() override {
+        model().m_TypedText.clear();
+        model().m_DrawingMode = ModeSketch;
+        model().ClearSketch();
+        model().SetModifiedFlag(false);
+        PumpEvents();
+    }
+    CPendrixDoc& model() { return doc->GetModel(); }
+
+    void Mouse(wxEventType type, CPoint p, bool left, bool shift = false) {
+        wxMouseEvent e(type);
+        e.SetEventObject(canvas);
+        e.SetPosition(wxPoint(p.x, p.y));
+        e.m_leftDown = left;
+        e.m_shiftDown = shift;
+        canvas->GetEventHandler()->ProcessEvent(e);
+    }
+    // A drag through the client points.
+    void Drag(const std::vector<CPoint>& path, bool shift = false) {
+        Mouse(wxEVT_LEFT_DOWN, path.front(), true, shift);
+        for (size_t k = 1; k < path.size(); ++k)
+            Mouse(wxEVT_MOTION, path[k], true, shift);
+        Mouse(wxEVT_LEFT_UP, path.back(), false, shift);
+        PumpEvents();
+    }
+    void Key(int code, int unicode) {
+        for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR, wxEVT_KEY_UP}) {
+            if (type == wxEVT_CHAR && unicode == 0) continue;
+            wxKeyEvent e(type);
+            e.SetEventObject(canvas);
+            e.m_keyCode = code;
+            e.m_uniChar = unicode;
+            canvas->GetEventHandler()->ProcessEvent(e);
+        }
+    }
+    // Where a point of the sketch shows in the window now.
+    CPoint OnScreen(CPoint logical) { return commands->GetPaintMapping().LPtoDP(logical); }
+    CPoint InSketch(CPoint device) { return commands->GetPaintMapping().DPtoLP(device); }
+    CSize Client() const {
+        const wxSize s = canvas->GetClientSize();
+        return {s.x, s.y};
+    }
+    // A line of points from a to b, about step pixels apart.
+    static std::vector<CPoint> Line(CPoint a, CPoint b, int step = 6) {
+        const int n = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / step));
+        std::vector<CPoint> points;
+        for (int k = 0; k <= n; ++k)
+            points.emplace_back(a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n);
+        return points;
+    }
+
+    // An object of one straight stroke between two client points.
+    CSObject* Object(CPoint from, CPoint to) {
+        auto object = model().NewObject();
+        const CTimeStamp t(1.0);
+        auto stroke = std::make_shared<CStroke>(InSketch(from), InSketch(to), t, t, NewStrokeColor, 5, 0);
+        stroke->m_Straight = 1;
+        object->AddElement(stroke);
+        object->UpdateGeometry();
+        CSObject* added = model().AddObject(std::move(object));
+        view->GetCanvas()->Refresh();
+        return added;
+    }
+
+    CPendrixWxDoc* doc = nullptr;
+    CPendrixView* view = nullptr;
+    CSketchCanvas* canvas = nullptr;
+    CViewCommands* commands = nullptr;
+};
+
+TEST_F(ViewCommandsGuiTest, FitAfterDrawingAtTheFarCornerShowsTheWholeSketch) {
+    // The bottom-right corner of the document area.
+    const CSize client = Client();
+    const wxSize area = canvas->GetVirtualSize();
+    canvas->Scroll(area.x - client.cx, area.y - client.cy);
+    PumpEvents();
+    // Large enough for the fitting zoom to stay within its range.
+    Drag(Line({client.cx - 700, client.cy - 450}, {client.cx - 40, client.cy - 380}));
+    Drag(Line({client.cx - 700, client.cy - 100}, {client.cx - 60, client.cy - 30}));
+    ASSERT_GE(model().GetObjectCount(), 1);
+    const CRect extent = model().m_Extent;
+    ASSERT_GT(extent.left, 8000);
+    ASSERT_LT(extent.top, -8000);
+
+    canvas->Scroll(0, 0);
+    PumpEvents();
+    // F4 reaches the main window as its command.
+    wxCommandEvent fit(wxEVT_MENU, WxCommandId(CmdFitSketchKey));
+    fit.SetEventObject(wxGetApp().GetMainFrame());
+    wxGetApp().GetMainFrame()->ProcessWindowEvent(fit);
+    PumpEvents();
+    EXPECT_GT(commands->m_Zoom, 1.0);
+    CRect shown =
+        commands->GetPaintMapping().LPtoDP(CRect(extent.left, extent.top, extent.right, extent.bottom));
+    shown.NormalizeRect();
+    EXPECT_GE(shown.left, 0);
+    EXPECT_GE(shown.top, 0);
+    EXPECT_LE(shown.right, client.cx);
+    EXPECT_LE(shown.bottom, client.cy);
+    const double fill = std::max(double(shown.Width()) / client.cx, double(shown.Height()) / client.cy);
+    EXPECT_NEAR(fill, 0.9, 0.03);
+    EXPECT_TRUE(SaveScreenshot("view-fit-far-corner.png"));
+}
+
+TEST_F(ViewCommandsGuiTest, IntuitiveZoomKeepsThePointUnderThePressInPlace) {
+    model().m_DrawingMode = ModeZoom;
+    const CSize client = Client();
+    const CPoint centre = commands->GetClientCenter();
+    const CPoint under = InSketch(centre);
+    // Away from the corner the zoom is measured from: in; back towards it: out.
+    std::vector<CPoint> path = Line(centre, {client.cx - 10, client.cy - 10}, 4);
+    Mouse(wxEVT_LEFT_DOWN, centre, true);
+    for (const CPoint& p : path)
+        Mouse(wxEVT_MOTION, p, true);
+    PumpEvents();
+    const double zoomedIn = commands->m_Zoom;
+    EXPECT_GT(zoomedIn, 1.5);
+    const CPoint afterIn = OnScreen(under);
+    // Each step of the zoom rounds to a pixel at its new scale.
+    const int slack = std::max(4, client.cx / 100);
+    EXPECT_NEAR(afterIn.x, centre.x, slack);
+    EXPECT_NEAR(afterIn.y, centre.y, slack);
+    for (const CPoint& p : Line(path.back(), {centre.x / 2, centre.y / 2}, 4))
+        Mouse(wxEVT_MOTION, p, true);
+    Mouse(wxEVT_LEFT_UP, {centre.x / 2, centre.y / 2}, false);
+    PumpEvents();
+    EXPECT_LT(commands->m_Zoom, zoomedIn);
+    const CPoint afterOut = OnScreen(under);
+    EXPECT_NEAR(afterOut.x, centre.x, slack);
+    EXPECT_NEAR(afterOut.y, centre.y, slack);
+}
+
+TEST_F(ViewCommandsGuiTest, LassoDrawnWithTheMouseSelectsTheObjectsInsideIt) {
+    const CSize client = Client();
+    const CPoint c = commands->GetClientCenter();
+    // Two objects in the window, one inside the lasso, one far off.
+    CSObject* inside = Object({c.x - 60, c.y - 20}, {c.x + 40, c.y + 10});
+    CSObject* outside = Object({30, client.cy - 40}, {120, client.cy - 60});
+    model().m_pCurrentObject = outside;
+
+    model().m_DrawingMode = ModeSelect;
+    // Shift and a press away from every stroke start a lasso.
+    std::vector<CPoint> loop;
+    const std::vector<CPoint> corners{{c.x - 120, c.y - 90},
+                                      {c.x + 110, c.y - 80},
+                                      {c.x + 120, c.y + 90},
+                                      {c.x - 110, c.y + 80},
+                                      {c.x - 120, c.y - 90}};
+    for (size_t k = 0; k + 1 < corners.size(); ++k)
+        for (const CPoint& p : Line(corners[k], corners[k + 1], 8))
+            loop.push_back(p);
+    Drag(loop, true);
+    EXPECT_EQ(model().m_pCurrentObject, inside);
+    EXPECT_TRUE(model().m_ObjectSelection.empty());
+    EXPECT_TRUE(commands->m_Lasso.empty());
+    EXPECT_EQ(commands->m_LassoActive, 0);
+}
+
+TEST_F(ViewCommandsGuiTest, TypingALabelMakesAnAnnotationAndTheCaretBlinks) {
+    const CPoint c = commands->GetClientCenter();
+    Drag(Line({c.x - 60, c.y}, {c.x + 60, c.y}));
+    CSObject* target = model().m_pCurrentObject;
+    ASSERT_NE(target, nullptr);
+    commands->m_Active = 1;
+    canvas->SetFocus();
+    // The first letter switches to Type mode and is typed.
+    Key('R', 'R');
+    EXPECT_EQ(model().m_DrawingMode, ModeType);
+    Key('I', 'i');
+    Key('V', 'v');
+    Key('E', 'e');
+    Key('R', 'r');
+    EXPECT_EQ(model().m_TypedText, "River");
+
+    // The caret timer runs while there is text: count its ticks.
+    const int before = commands->m_CaretBlinks;
+    wxStopWatch watch;
+    while (watch.Time() < 1700) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    EXPECT_GE(commands->m_CaretBlinks - before, 2);
+    EXPECT_TRUE(SaveScreenshot("view-typing-caret.png"));
+
+    Key(WXK_BACK, WXK_BACK);
+    EXPECT_EQ(model().m_TypedText, "Rive");
+    Key(WXK_RETURN, WXK_RETURN);
+    EXPECT_TRUE(model().m_TypedText.empty());
+    EXPECT_EQ(model().m_DrawingMode, ModeSketch);
+    ASSERT_FALSE(target->m_Annotations.empty());
+    EXPECT_EQ(target->m_Annotations.back(), "Rive");
+    // Stopped with Return: no more ticks.
+    const int stopped = commands->m_CaretBlinks;
+    watch.Start();
+    while (watch.Time() < 700) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    EXPECT_EQ(commands->m_CaretBlinks, stopped);
+}
+
+} // namespace
