@@ -7,6 +7,7 @@
 // what it shows.
 #pragma once
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 
 class CSObject;
 class CSRelation;
+class CConfigSheetModel;
+class CDirSelectionModel;
+class CRandomDBModel;
+struct CDBAnalysisValues;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -169,4 +174,25 @@ public:
     virtual bool GetSketchMapping(Mapping& /*mapping*/) const { return false; }
     // The sketch view's flag that tells it to draw the background image.
     virtual void SetBackgroundFlag(bool /*show*/) {}
+
+    // ---- configuration sheet, document dialogs, database tools ----
+    // The "Configuration" sheet over the sheet's values; true after OK, with
+    // the values as the user left them (not yet applied).
+    virtual bool RunConfigurationSheet(CConfigSheetModel& /*sheet*/) { return false; }
+    // The sketch view at zoom 1.0 with the sketch centred (nothing without
+    // a sketch view).
+    virtual void ZoomOneAndCenter() {}
+    // The attachment dialog over the document's list of attached files;
+    // true after Close (OK), with the list as the dialog left it.
+    virtual bool RunAttachFilesDialog(std::list<std::string>& /*attachments*/) { return false; }
+    // The directory selection over its preset values; true after OK.
+    virtual bool RunDirSelectionDialog(CDirSelectionModel& /*chooser*/) { return false; }
+    // The database analysis dialog showing the values, until closed.
+    virtual void ShowDatabaseAnalysis(const CDBAnalysisValues& /*values*/) {}
+    // The random database dialog; true after OK (it has then stored its
+    // values in the settings).
+    virtual bool RunRandomDBDialog(CRandomDBModel& /*values*/) { return false; }
+    // The rotation dialog preset with angle (degrees); true after OK with
+    // the angle chosen.
+    virtual bool RunRotationDialog(int& /*angle*/) { return false; }
 };

@@ -557,6 +557,15 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
+    // ==== configuration sheet and database tools (document/ConfigSheetModel.cpp, database/DatabaseTools.cpp) ====
+    // The "Configuration" sheet for this document: applied on OK and the
+    // configuration file written; the working directory is the application
+    // folder afterwards. 1 for OK, 0 for Cancel (or without views).
+    int OnEditConfiguration();
+    // Random variations of the sketch stored as a new database (the random
+    // database dialog asks where and how much); the sketch is empty after.
+    void OnCreateRandomDatasets();
+
 private:
     // Whether both the objects and the relations are up to date.
     bool ObjectsAndRelationsCurrent() const;

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
+#include "document/DocumentDialogs.h"
 #include "document/DocumentViews.h"
 #include "document/PendrixApp.h"
 #include "platform/Types.h"
@@ -190,6 +193,24 @@ public:
         check = confirmCheck;
         return true;
     }
+
+    // ---- configuration sheet and document dialogs ----
+    // Each dialog runs its script, which plays the user and answers whether
+    // the dialog ended with OK; without a script it is cancelled.
+    std::function<bool(CConfigSheetModel&)> configScript;
+    std::function<bool(CDirSelectionModel&)> dirScript;
+    std::function<bool(CRandomDBModel&)> randomScript;
+    std::function<bool(std::list<std::string>&)> attachScript;
+    std::function<bool(int&)> rotationScript;
+    std::vector<CDBAnalysisValues> analysesShown;
+    int zoomResets = 0;
+    bool RunConfigurationSheet(CConfigSheetModel& sheet) override { return configScript && configScript(sheet); }
+    bool RunDirSelectionDialog(CDirSelectionModel& d) override { return dirScript && dirScript(d); }
+    bool RunRandomDBDialog(CRandomDBModel& r) override { return randomScript && randomScript(r); }
+    bool RunAttachFilesDialog(std::list<std::string>& a) override { return attachScript && attachScript(a); }
+    bool RunRotationDialog(int& angle) override { return rotationScript && rotationScript(angle); }
+    void ShowDatabaseAnalysis(const CDBAnalysisValues& v) override { analysesShown.push_back(v); }
+    void ZoomOneAndCenter() override { ++zoomResets; }
 };
 
 // Every stroke of the document names a live holder as its object: the
