@@ -557,7 +557,7 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
-    // ==== configuration sheet and database tools (document/ConfigSheetModel.cpp, database/DatabaseTools.cpp) ====
+    // ==== configuration sheet, random databases (ConfigSheetModel.cpp, DatabaseTools.cpp) ====
     // The "Configuration" sheet for this document: applied on OK and the
     // configuration file written; the working directory is the application
     // folder afterwards. 1 for OK, 0 for Cancel (or without views).
