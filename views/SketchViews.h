@@ -56,6 +56,16 @@ public:
     // The sketch views of the document, in the order they were made.
     std::vector<CPendrixView*> SketchViews() const;
 
+    // ---- configuration sheet and document dialogs (dialogs/) ----
+    bool RunConfigurationSheet(CConfigSheetModel& sheet) override;
+    void ZoomOneAndCenter() override;
+    bool RunAttachFilesDialog(std::list<std::string>& attachments) override;
+    bool RunDirSelectionDialog(CDirSelectionModel& chooser) override;
+    void ShowDatabaseAnalysis(const CDBAnalysisValues& values) override;
+    bool RunRandomDBDialog(CRandomDBModel& values) override;
+    bool RunRotationDialog(int& angle) override;
+    bool ConfirmStore(int& confirmEachTime) override;
+
 private:
     CPendrixView* FirstView() const;
 
