@@ -239,7 +239,8 @@ void BindFrameCommands(wxFrame* frame) {
         frame->Bind(
             wxEVT_UPDATE_UI,
             [frame, command](wxUpdateUIEvent& event) {
-                event.Enable(ShellCommands().count(command) > 0 || ApplicationToolCommands().count(command) > 0);
+                event.Enable(ShellCommands().count(command) > 0 ||
+                             ApplicationToolCommands().count(command) > 0);
                 if (command == CmdViewToolBar)
                     event.Check(frame->GetToolBar() && frame->GetToolBar()->IsShown());
                 if (command == CmdViewStatusBar)

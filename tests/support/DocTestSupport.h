@@ -204,7 +204,9 @@ public:
     std::function<bool(int&)> rotationScript;
     std::vector<CDBAnalysisValues> analysesShown;
     int zoomResets = 0;
-    bool RunConfigurationSheet(CConfigSheetModel& sheet) override { return configScript && configScript(sheet); }
+    bool RunConfigurationSheet(CConfigSheetModel& sheet) override {
+        return configScript && configScript(sheet);
+    }
     bool RunDirSelectionDialog(CDirSelectionModel& d) override { return dirScript && dirScript(d); }
     bool RunRandomDBDialog(CRandomDBModel& r) override { return randomScript && randomScript(r); }
     bool RunAttachFilesDialog(std::list<std::string>& a) override { return attachScript && attachScript(a); }
