@@ -97,12 +97,21 @@ CConfigurationSheet::CConfigurationSheet(wxWindow* parent, CConfigSheetModel& mo
     BuildQueryPage();
     BuildImagePage();
     BuildProcessingPage();
+    // Wide enough for the four tabs side by side.
+    GetBookCtrl()->SetMinSize(ConvertDialogToPixels(wxSize(300, -1)));
     LayoutDialog();
 
     Bind(wxEVT_BUTTON, &CConfigurationSheet::OnOK, this, wxID_OK);
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [this](wxBookCtrlEvent& e) {
-        // Leaving a page takes its numbers first; one refused keeps it.
-        if (e.GetOldSelection() >= 0 && !ReadPage(e.GetOldSelection())) e.Veto();
+        // Leaving a page takes its numbers first; one refused keeps it. The
+        // toolkit's book may switch even so: the page is brought back then.
+        const int old = e.GetOldSelection();
+        if (old >= 0 && !ReadPage(old)) {
+            e.Veto();
+            CallAfter([this, old] {
+                if (GetBookCtrl()->GetSelection() != old) GetBookCtrl()->ChangeSelection(old);
+            });
+        }
     });
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
         if (e.GetEventObject() == GetBookCtrl()) PageShown(e.GetSelection());
@@ -131,39 +140,38 @@ void CConfigurationSheet::BuildRelationPage() {
     m_Pages[0] = page;
     auto* s = new wxBoxSizer(wxVERTICAL);
     const int indent = page->ConvertDialogToPixels(wxSize(12, 0)).x;
-    s->Add(new wxRadioButton(page, IdAllRelations, "Consider all possible Object-Object Relations",
-                             wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-           0, wxALL, 4);
-    s->Add(new wxRadioButton(page, IdSubset, "Consider only a Subset of all Relations"), 0, wxALL, 4);
-    s->Add(new wxCheckBox(page, IdVoronoi, "Select Relations according to their \"Voronoi Neighborhood\""), 0,
-           wxLEFT | wxTOP, indent);
-    auto* ring = new wxBoxSizer(wxHORIZONTAL);
-    ring->Add(new wxStaticText(page, wxID_ANY, "Neighborhood Depth (1-n)"), 0,
-              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    ring->Add(NumberEdit(page, CfgRing));
-    s->Add(ring, 0, wxLEFT | wxTOP, 2 * indent);
-    s->Add(
-        new wxCheckBox(page, IdCloseness, "Select Relations according to their closeness to other Objects"),
-        0, wxLEFT | wxTOP, indent);
-    auto* dist = new wxBoxSizer(wxHORIZONTAL);
-    dist->Add(new wxStaticText(page, wxID_ANY, "Distance Factor (0.0 - 1000.0)"), 0,
-              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    dist->Add(NumberEdit(page, CfgDistanceFactor, false));
-    s->Add(dist, 0, wxLEFT | wxTOP, 2 * indent);
-    s->Add(new wxCheckBox(page, IdTemporal, "Consider the temporal Sequence in of the Sketch"), 0,
-           wxLEFT | wxTOP, indent);
-    s->Add(new wxRadioButton(page, IdObjects, "Based on the Sequence of sketched Objects", wxDefaultPosition,
-                             wxDefaultSize, wxRB_GROUP),
-           0, wxLEFT | wxTOP, 2 * indent);
-    s->Add(new wxRadioButton(page, IdStrokes, "Based on the Sequence of sketched Strokes"), 0, wxLEFT | wxTOP,
-           2 * indent);
+    auto add = [&](auto* item, int level) {
+        s->Add(item, 0, wxLEFT | wxRIGHT, 6 + level * indent);
+        s->AddSpacer(6);
+    };
+    auto row = [&](const char* label, wxWindow* edit) {
+        auto* r = new wxBoxSizer(wxHORIZONTAL);
+        r->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        r->Add(edit);
+        return r;
+    };
     s->AddSpacer(8);
-    s->Add(new wxRadioButton(page, IdMBR, "MBR Approach for Direction Relations", wxDefaultPosition,
-                             wxDefaultSize, wxRB_GROUP),
-           0, wxALL, 4);
+    add(new wxRadioButton(page, IdAllRelations, "Consider all possible Object-Object Relations",
+                          wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+        0);
+    add(new wxRadioButton(page, IdSubset, "Consider only a Subset of all Relations"), 0);
+    add(new wxCheckBox(page, IdVoronoi, "Select Relations according to their \"Voronoi Neighborhood\""), 1);
+    add(row("Neighborhood Depth (1-n)", NumberEdit(page, CfgRing)), 2);
+    add(new wxCheckBox(page, IdCloseness, "Select Relations according to their closeness to other Objects"),
+        1);
+    add(row("Distance Factor (0.0 - 1000.0)", NumberEdit(page, CfgDistanceFactor, false)), 2);
+    add(new wxCheckBox(page, IdTemporal, "Consider the temporal Sequence in of the Sketch"), 1);
+    add(new wxRadioButton(page, IdObjects, "Based on the Sequence of sketched Objects", wxDefaultPosition,
+                          wxDefaultSize, wxRB_GROUP),
+        2);
+    add(new wxRadioButton(page, IdStrokes, "Based on the Sequence of sketched Strokes"), 2);
+    s->AddSpacer(8);
+    add(new wxRadioButton(page, IdMBR, "MBR Approach for Direction Relations", wxDefaultPosition,
+                          wxDefaultSize, wxRB_GROUP),
+        0);
     auto* matrix = new wxRadioButton(page, IdMatrix, "Direction Matrix Approach for Direction Relations");
     matrix->Disable();
-    s->Add(matrix, 0, wxALL, 4);
+    add(matrix, 0);
     page->SetSizer(s);
     GetBookCtrl()->AddPage(page, "Relation Network");
 
