@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -14,6 +15,9 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "app/ApplicationTools.h"
 #include "app/MainFrame.h"
@@ -30,8 +34,11 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "support/ImageFiles.h"
+#include "support/SketchSynth.h"
+#include "support/StrokeSynth.h"
 
 namespace fs = std::filesystem;
 
@@ -43,18 +50,35 @@ template <class D> D* ShownDialog() {
     return nullptr;
 }
 
-// Plays the user once the dialog of type D shows; a dialog the script left
-// open is cancelled, so that no test waits for a user who is not there.
+// Plays the user once the dialog of type D shows (other dialogs may come
+// first): a timer looks for it while the program waits in its dialogs. A
+// dialog the script left open is cancelled, so that no test waits for a
+// user who is not there; a dialog that never comes is reported after half
+// a minute.
 template <class D> void WhenShown(std::function<void(D&)> script) {
-    wxTheApp->CallAfter([script] {
+    auto* timer = new wxTimer;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    auto finish = [timer] {
+        timer->Stop();
+        wxTheApp->CallAfter([timer] { delete timer; });
+    };
+    timer->Bind(wxEVT_TIMER, [script, start, finish](wxTimerEvent&) {
         D* d = ShownDialog<D>();
         if (!d) {
-            ADD_FAILURE() << "the dialog did not show";
+            if (wxGetLocalTimeMillis() - start > 30000) {
+                finish();
+                ADD_FAILURE() << "the dialog did not show";
+            }
             return;
         }
-        script(*d);
+        // The timer, and this handler with it, may go while the script
+        // runs: the script is the caller's own copy.
+        const std::function<void(D&)> run = script;
+        finish();
+        run(*d);
         if (d->IsModal()) d->EndModal(wxID_CANCEL);
     });
+    timer->Start(20);
 }
 
 void Click(wxWindow* parent, int id) {
@@ -412,6 +436,90 @@ TEST_F(ConfigDialogsTest, TheRotationDialogReturnsTheAngle) {
     });
     EXPECT_FALSE(Views().RunRotationDialog(kept));
     EXPECT_EQ(kept, 10);
+}
+
+// ---- the database tools through the program's documents ----
+
+// count records drawn into the current sketch and stored into folder; the
+// sketch is empty again afterwards.
+void StoreRecords(CPendrixDoc& model, const std::string& folder, int count) {
+    fs::create_directories(folder + "db");
+    auto point = [&model, &folder] {
+        model.m_Query.m_BaseFolder = folder;
+        model.m_Query.m_DBFolder = "db/";
+    };
+    for (int k = 0; k < count; ++k) {
+        StrokeSynth synth(400 + k, 1000.0 * (k + 1));
+        DrawSketch(model, synth, 3 + k);
+        point();
+        model.m_ConfirmStore = 0;
+        model.StoreSketchInDB(0);
+        // Clearing the sketch sets the query settings back to their
+        // defaults, and the processing shows the objects.
+        model.ClearSketch();
+        if (IDocumentViews* v = model.GetActiveView()) v->SetViewMode(ViewSketch);
+    }
+    point();
+    model.SetModifiedFlag(false);
+}
+
+TEST_F(ConfigDialogsTest, ReprocessDatasetsRewritesTheRecordsInNewSketchWindows) {
+    const std::string folder = MakeTestFolder("reprocess");
+    StoreRecords(Model(), folder, 3);
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(folder + "db"))
+        before[e.path().filename().string()] = ReadWholeFile(e.path().string());
+    ASSERT_EQ(before.size(), 3u);
+    CPendrixApp& app = GetPendrixApp();
+    app.m_SaveOnExit = 1;
+
+    WhenShown<CDirSelectionDlg>([&folder](CDirSelectionDlg& d) {
+        EXPECT_EQ(TextOf(&d, CDirSelectionDlg::IdName), "db");
+        EXPECT_EQ(TextOf(&d, CDirSelectionDlg::IdPath), wxString::FromUTF8(folder + "db/"));
+        Click(&d, wxID_OK);
+    });
+    messages.Answer(MsgAnswer::Yes);
+    EXPECT_TRUE(RunApplicationTool(CmdReprocessDatasets));
+    PumpEvents();
+
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(
+        messages.Texts()[0].rfind("In order to process the database all open documents will be closed", 0),
+        0u);
+    for (const auto& [name, text] : before) {
+        const std::string now = ReadWholeFile(folder + "db/" + name);
+        EXPECT_NE(now, text) << name << " is written again";
+        EXPECT_EQ(now.find("=== Dump File: db"), std::string::npos) << "the header names the sketch now";
+    }
+    EXPECT_EQ(fs::directory_iterator(folder + "db") == fs::directory_iterator(), false);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder + "db"))
+        ++files;
+    EXPECT_EQ(files, 3) << "nothing is left beside the records";
+    EXPECT_EQ(wxGetApp().GetDocumentCount(), 1) << "one new sketch window at the end";
+    EXPECT_EQ(app.m_SaveOnExit, 1);
+}
+
+TEST_F(ConfigDialogsTest, AnalyzeDatasetsShowsTheStatisticsOfTheChosenFolder) {
+    const std::string folder = MakeTestFolder("analyze");
+    StoreRecords(Model(), folder, 2);
+    Files::ScopedWorkingDirectory keep;
+    ASSERT_TRUE(Files::SetWorkingDirectory(folder));
+    WhenShown<CDirSelectionDlg>([&folder](CDirSelectionDlg& d) {
+        EXPECT_EQ(TextOf(&d, CDirSelectionDlg::IdPath), wxString::FromUTF8(folder))
+            << "no database folder here";
+        dynamic_cast<wxTextCtrl*>(d.FindWindow(CDirSelectionDlg::IdName))->SetValue("db");
+        EXPECT_EQ(TextOf(&d, CDirSelectionDlg::IdPath), wxString::FromUTF8(folder + "db/"));
+        Click(&d, wxID_OK);
+    });
+    WhenShown<CDBAnalysisDlg>([](CDBAnalysisDlg& d) {
+        EXPECT_EQ(TextOf(&d, 1240), "2");
+        EXPECT_EQ(TextOf(&d, 1241), "7") << "3 and 4 objects";
+        Click(&d, wxID_OK);
+    });
+    EXPECT_TRUE(RunApplicationTool(CmdAnalyzeDatasets));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+    EXPECT_EQ(Files::GetWorkingDirectory(), folder) << "the working directory is set back";
 }
 
 } // namespace
