@@ -14,6 +14,7 @@
 #include <wx/listbox.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/timer.h>
@@ -142,9 +143,25 @@ protected:
         doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
         ASSERT_NE(doc, nullptr);
         saved = GetPendrixApp();
+        hadIni = fs::exists(saved.m_IniPath);
+        if (hadIni) ini = ReadWholeFile(saved.m_IniPath);
     }
+    // The tests after these find the program as it started: the settings,
+    // the configuration file, the sketches' query settings and the status
+    // bar's text.
     void TearDown() override {
+        PumpEvents();
         GetPendrixApp() = saved;
+        if (hadIni)
+            std::ofstream(saved.m_IniPath, std::ios::binary) << ini;
+        else
+            fs::remove(saved.m_IniPath);
+        for (wxDocument* d : wxGetApp().GetDocManager()->GetDocumentsVector())
+            if (auto* sketch = dynamic_cast<CPendrixWxDoc*>(d)) {
+                sketch->GetModel().SetDefaultQuerySettings();
+                sketch->GetModel().m_ConfirmStore = 1;
+            }
+        if (wxStatusBar* bar = wxGetApp().GetMainFrame()->GetStatusBar()) bar->SetStatusText("Ready", 0);
         PumpEvents();
     }
     CPendrixDoc& Model() { return doc->GetModel(); }
@@ -152,6 +169,8 @@ protected:
 
     CPendrixWxDoc* doc = nullptr;
     CPendrixApp saved;
+    bool hadIni = false;
+    std::string ini;
     ScopedMessageCapture messages;
 };
 
