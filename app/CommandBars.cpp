@@ -8,6 +8,7 @@
 #include <wx/mdi.h>
 #include <wx/statusbr.h>
 
+#include "app/ApplicationTools.h"
 #include "app/MainFrame.h"
 #include "app/PendrixWxDoc.h"
 #include "app/ToolBarPictures.h"
@@ -152,6 +153,7 @@ bool IsCheckCommand(int command) {
 
 bool IsCommandCarriedOut(int command) {
     if (ShellCommands().count(command)) return true;
+    if (ApplicationToolCommands().count(command)) return true;
     const CommandInfo* info = FindCommand(command);
     return info && info->target == CommandTarget::Document && info->run;
 }
@@ -237,7 +239,8 @@ void BindFrameCommands(wxFrame* frame) {
         frame->Bind(
             wxEVT_UPDATE_UI,
             [frame, command](wxUpdateUIEvent& event) {
-                event.Enable(ShellCommands().count(command) > 0);
+                event.Enable(ShellCommands().count(command) > 0 ||
+                             ApplicationToolCommands().count(command) > 0);
                 if (command == CmdViewToolBar)
                     event.Check(frame->GetToolBar() && frame->GetToolBar()->IsShown());
                 if (command == CmdViewStatusBar)
@@ -256,6 +259,9 @@ void BindFrameCommands(wxFrame* frame) {
     frame->Bind(
         wxEVT_MENU, [frame, toggle](wxCommandEvent&) { toggle(frame->GetStatusBar()); },
         WxCommandId(CmdViewStatusBar));
+    for (int command : ApplicationToolCommands())
+        frame->Bind(
+            wxEVT_MENU, [command](wxCommandEvent&) { RunApplicationTool(command); }, WxCommandId(command));
     if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame)) {
         frame->Bind(
             wxEVT_MENU, [mdi](wxCommandEvent&) { mdi->Cascade(); }, WxCommandId(CmdWindowCascade));

@@ -23,6 +23,11 @@ class CPendrixDoc;
 struct QueryRun;
 
 
+class CConfigSheetModel;
+class CDirSelectionModel;
+class CRandomDBModel;
+struct CDBAnalysisValues;
+
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 
@@ -230,4 +235,19 @@ public:
     // annotation bar edits: this document becomes it (true), or gives it up
     // when it holds it (false).
     virtual void SetCurrentDocument(bool /*current*/) {}
+
+    // ---- configuration sheet, document dialogs, database tools ----
+    // The "Configuration" sheet over the sheet's values; true after OK, with
+    // the values as the user left them (not yet applied).
+    virtual bool RunConfigurationSheet(CConfigSheetModel& /*sheet*/) { return false; }
+    // The sketch view at zoom 1.0 with the sketch centred (nothing without
+    // a sketch view).
+    virtual void ZoomOneAndCenter() {}
+    // The directory selection over its preset values; true after OK.
+    virtual bool RunDirSelectionDialog(CDirSelectionModel& /*chooser*/) { return false; }
+    // The database analysis dialog showing the values, until closed.
+    virtual void ShowDatabaseAnalysis(const CDBAnalysisValues& /*values*/) {}
+    // The random database dialog; true after OK (it has then stored its
+    // values in the settings).
+    virtual bool RunRandomDBDialog(CRandomDBModel& /*values*/) { return false; }
 };

@@ -616,13 +616,20 @@ public:
     void OnRotateObject();
     void OnShowHideAttachments();
     void OnAttachFiles();
-    // DialogOK or DialogCancel.
-    int OnEditConfiguration();
     void OnApplicationPreferences();
     void OnResetPreferences();
     // The document is being closed: the last sketch document turns the
     // lights grey.
     void OnCloseDocument();
+
+    // ==== configuration sheet, random databases (ConfigSheetModel.cpp, DatabaseTools.cpp) ====
+    // The "Configuration" sheet for this document: applied on OK and the
+    // configuration file written; the working directory is the application
+    // folder afterwards. 1 for OK, 0 for Cancel (or without views).
+    int OnEditConfiguration();
+    // Random variations of the sketch stored as a new database (the random
+    // database dialog asks where and how much); the sketch is empty after.
+    void OnCreateRandomDatasets();
 
 private:
     // Whether both the objects and the relations are up to date.

@@ -244,11 +244,6 @@ void CPendrixDoc::OnAttachFiles() {
     UpdateStatusLights(0);
 }
 
-int CPendrixDoc::OnEditConfiguration() {
-    const bool ok = m_pViews && m_pViews->RunDialog(DocumentDialog::Configuration, nullptr);
-    return ok ? DialogOK : DialogCancel;
-}
-
 void CPendrixDoc::OnApplicationPreferences() {
     OnEditConfiguration();
 }

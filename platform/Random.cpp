@@ -6,12 +6,18 @@ namespace {
 uint32_t g_State = 1;
 }
 
-int Rand15()
+namespace {
+// Linear congruential step; the high bits of the state give the value.
+int Step(uint32_t& state)
 {
-    // Linear congruential step; the high bits of the state give the value.
-    g_State = g_State * 214013u + 2531011u;
-    return static_cast<int>((g_State >> 16) & 0x7fffu);
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7fffu);
 }
+} // namespace
+
+int Rand15() { return Step(g_State); }
+
+int CRand15Sequence::Next() { return Step(m_State); }
 
 void SeedRand15(uint32_t seed) { g_State = seed; }
 

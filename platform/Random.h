@@ -13,3 +13,16 @@ int Rand15();
 void SeedRand15(uint32_t seed);
 // Seeds with the current time.
 void SeedRand15FromTime();
+
+// A sequence of its own with the same values as the shared one started with
+// the same seed, for work whose draws must not be disturbed by other code
+// restarting the shared sequence meanwhile.
+class CRand15Sequence {
+public:
+    explicit CRand15Sequence(uint32_t seed) : m_State(seed) {}
+    // Next value in 0..RAND15_MAX.
+    int Next();
+
+private:
+    uint32_t m_State;
+};

@@ -22,6 +22,13 @@
 #include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
 #include "views/FormalView.h"
+#include "dialogs/AttachFilesDlg.h"
+#include "dialogs/ConfigSheet.h"
+#include "dialogs/DBAnalysisDlg.h"
+#include "dialogs/DirSelectionDlg.h"
+#include "dialogs/RandomDBDlg.h"
+#include "dialogs/RotationDlg.h"
+#include "dialogs/StoreConfirmDlg.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"
 #include "views/SketchCanvas.h"
@@ -547,4 +554,48 @@ void CSketchViews::ShowStrokesAndText() {
 
 void CSketchViews::TypeCharacter(int code) {
     if (CViewCommands* commands = GetViewCommands(FirstView())) commands->OnChar(code);
+}
+
+// ---- configuration sheet and document dialogs ----
+
+bool CSketchViews::RunConfigurationSheet(CConfigSheetModel& sheet) {
+    CConfigurationSheet dialog(MainFrame(), sheet);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+void CSketchViews::ZoomOneAndCenter() {
+    // The views show the sketch at one scale for now: a repaint shows the
+    // background as it is now.
+    for (CPendrixView* v : SketchViews())
+        v->GetCanvas()->Refresh(true);
+}
+
+bool CSketchViews::RunAttachmentDialog(std::list<std::string>& attachments) {
+    CAttachFilesDlg dialog(MainFrame(), attachments);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+bool CSketchViews::RunDirSelectionDialog(CDirSelectionModel& chooser) {
+    CDirSelectionDlg dialog(MainFrame(), chooser);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+void CSketchViews::ShowDatabaseAnalysis(const CDBAnalysisValues& values) {
+    CDBAnalysisDlg dialog(MainFrame(), values);
+    dialog.ShowModal();
+}
+
+bool CSketchViews::RunRandomDBDialog(CRandomDBModel& values) {
+    CRandomDBDlg dialog(MainFrame(), values);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+bool CSketchViews::RunRotationDialog(int& angle) {
+    CRotationDlg dialog(MainFrame(), angle);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+bool CSketchViews::ConfirmStore(int& confirmEachTime) {
+    CStoreConfirmDlg dialog(MainFrame(), confirmEachTime);
+    return dialog.ShowModal() == wxID_OK;
 }

@@ -136,6 +136,16 @@ public:
     void PrintDatabase() override;
     void PrintSetup() override;
 
+    // ---- configuration sheet and document dialogs (dialogs/) ----
+    bool RunConfigurationSheet(CConfigSheetModel& sheet) override;
+    void ZoomOneAndCenter() override;
+    bool RunAttachmentDialog(std::list<std::string>& attachments) override;
+    bool RunDirSelectionDialog(CDirSelectionModel& chooser) override;
+    void ShowDatabaseAnalysis(const CDBAnalysisValues& values) override;
+    bool RunRandomDBDialog(CRandomDBModel& values) override;
+    bool RunRotationDialog(int& angle) override;
+    bool ConfirmStore(int& confirmEachTime) override;
+
 private:
     CPendrixView* FirstView() const;
     // The formal view's layout, or null without a formal view.

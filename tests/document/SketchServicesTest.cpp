@@ -461,17 +461,16 @@ TEST_F(SketchServicesTest, ResetPreferencesDeletesTheConfigurationFileAndRestore
 }
 
 TEST_F(SketchServicesTest, PreferencesRunTheConfigurationSheet) {
-    views.dialogScript = [](DocumentDialog, CSObject*) { return false; };
-    EXPECT_EQ(doc.OnEditConfiguration(), CPendrixDoc::DialogCancel);
-    views.dialogScript = nullptr;
-    EXPECT_EQ(doc.OnEditConfiguration(), CPendrixDoc::DialogOK);
+    // Cancelled each time, so nothing is applied or written.
+    int sheets = 0;
+    views.configScript = [&sheets](CConfigSheetModel&) {
+        ++sheets;
+        return false;
+    };
+    EXPECT_EQ(doc.OnEditConfiguration(), 0);
     RunDocumentCommand(doc, CmdApplicationPreferences);
     RunDocumentCommand(doc, CmdEditConfiguration);
-    ASSERT_EQ(views.dialogs.size(), 4u);
-    for (const auto& run : views.dialogs) {
-        EXPECT_EQ(run.which, DocumentDialog::Configuration);
-        EXPECT_EQ(run.object, nullptr);
-    }
+    EXPECT_EQ(sheets, 3);
 }
 
 // ---- file hooks ----

@@ -55,4 +55,15 @@ TEST(Rand15, SameSeedSameSequence) {
     EXPECT_EQ(Rand15(), first);
 }
 
+TEST(Rand15, ASequenceOfItsOwnGivesTheSharedValuesUndisturbed) {
+    const std::vector<int> shared = Draw(4711, 20);
+    CRand15Sequence own(4711);
+    std::vector<int> values;
+    for (int i = 0; i < 20; ++i) {
+        values.push_back(own.Next());
+        SeedRand15(static_cast<uint32_t>(i)); // restarting the shared one
+    }
+    EXPECT_EQ(values, shared);
+}
+
 } // namespace

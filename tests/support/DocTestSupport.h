@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "database/Query.h"
+
+#include "document/DocumentDialogs.h"
 #include "document/DocumentViews.h"
 #include "document/PendrixApp.h"
 #include "platform/Types.h"
@@ -259,6 +261,22 @@ public:
         percent = scalePercent < 0 ? zoom * 100.0 : scalePercent;
         return true;
     }
+
+    // ---- configuration sheet and document dialogs ----
+    // Each dialog runs its script, which plays the user and answers whether
+    // the dialog ended with OK; without a script it is cancelled.
+    std::function<bool(CConfigSheetModel&)> configScript;
+    std::function<bool(CDirSelectionModel&)> dirScript;
+    std::function<bool(CRandomDBModel&)> randomScript;
+    std::vector<CDBAnalysisValues> analysesShown;
+    int zoomResets = 0;
+    bool RunConfigurationSheet(CConfigSheetModel& sheet) override {
+        return configScript && configScript(sheet);
+    }
+    bool RunDirSelectionDialog(CDirSelectionModel& d) override { return dirScript && dirScript(d); }
+    bool RunRandomDBDialog(CRandomDBModel& r) override { return randomScript && randomScript(r); }
+    void ShowDatabaseAnalysis(const CDBAnalysisValues& v) override { analysesShown.push_back(v); }
+    void ZoomOneAndCenter() override { ++zoomResets; }
 };
 
 // Every stroke of the document names a live holder as its object: the

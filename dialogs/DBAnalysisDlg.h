@@ -1,0 +1,13 @@
+// "  Database Analysis ": the statistics of a database folder as the
+// Analyze Datasets command computed them, in 21 texts.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include "document/DocumentDialogs.h"
+
+class CDBAnalysisDlg : public wxDialog {
+public:
+    enum : int { IdSave = 1238 };
+    CDBAnalysisDlg(wxWindow* parent, const CDBAnalysisValues& values);
+};
