@@ -15,9 +15,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <list>
+#include <optional>
+#include <vector>
 
 #include "geometry/ElementHelpers.h"
 #include "geometry/Line.h"
+#include "geometry/PointList.h"
 #include "geometry/Region.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -51,6 +54,106 @@ CSRegion Tile(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     tile.SetPointMark(true);
     tile.UpdatePointArray();
     return tile;
+}
+
+// The limits of a tile, whichever way round its corners were given.
+struct TileBounds {
+    int32_t left, right, bottom, top;
+    CRect rect; // the tile region's bounding rectangle, with its margin
+};
+
+TileBounds BoundsOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    TileBounds b{std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1), CRect()};
+    b.rect = CRect(b.left, b.bottom, b.right, b.top);
+    b.rect.InflateRect(20, 20);
+    return b;
+}
+
+// The box of a region's own points; empty for a region without points.
+struct RegionBox {
+    bool empty = true;
+    int32_t left = 0, right = 0, bottom = 0, top = 0;
+};
+
+RegionBox BoxOf(const CSRegion& r) {
+    RegionBox b;
+    for (const PPoint& p : r.m_PointList) {
+        if (b.empty) {
+            b = {false, p.X, p.X, p.Y, p.Y};
+            continue;
+        }
+        b.left = std::min(b.left, p.X);
+        b.right = std::max(b.right, p.X);
+        b.bottom = std::min(b.bottom, p.Y);
+        b.top = std::max(b.top, p.Y);
+    }
+    return b;
+}
+
+// How far the clipping's retries may move the two outlines together: each
+// vertex of either moves by up to 5 on each axis.
+constexpr int32_t RetryReach = 12;
+
+// Clipping a region that keeps clear of the tile's edges gives the region's
+// own outline, as the polygon clipping hands it back: in the order the
+// clipping builds it in, without repeated vertices. False when the clipping
+// would not hand it back whole (an open or flat outline); the caller clips.
+bool AddWholeRegion(CSRegion& r, std::list<CSRegion>& parts) {
+    const PPointList& list = r.m_PointList;
+    std::vector<CPoint> ring;
+    ring.reserve(list.size());
+    auto add = [&](const PPoint& p) {
+        if (!ring.empty() && ring.back().x == p.X && ring.back().y == p.Y) return;
+        ring.emplace_back(p.X, p.Y);
+    };
+    if (r.GetOrientation() == 1)
+        for (auto it = list.begin(); it != list.end(); ++it)
+            add(*it);
+    else
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            add(*it);
+    if (ring.size() <= 2 || ring.front() != ring.back()) return false;
+    // Integer products and sums below 2^53: the polygon's signed area is
+    // zero exactly when this is.
+    int64_t twiceArea = 0;
+    for (size_t k = 1; k < ring.size(); ++k)
+        twiceArea +=
+            static_cast<int64_t>(ring[k].x) * ring[k - 1].y - static_cast<int64_t>(ring[k].y) * ring[k - 1].x;
+    if (twiceArea == 0) return false;
+
+    CSRegion region;
+    for (const CPoint& p : ring)
+        region.AddPoint(p);
+    CSRegion assigned;
+    assigned = region;
+    parts.push_back(std::move(assigned));
+    return true;
+}
+
+// The area of the object's regions clipped to one tile, as
+// CSObject::ClipRegions and GetRegionListArea give it. Only a region that
+// reaches over one of the tile's edges is clipped: one clear inside the tile
+// is there whole, one clear outside (beyond the retries' reach) adds nothing.
+double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         const TileBounds& t, const std::vector<RegionBox>& boxes) {
+    if (object.m_Regions.empty()) return 0.0;
+    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
+    std::list<CSRegion> parts;
+    std::optional<CSRegion> tile;
+    size_t k = 0;
+    for (CSRegion& r : object.m_Regions) {
+        const RegionBox& b = boxes[k++];
+        if (!b.empty) {
+            const bool inside = b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top;
+            if (inside && AddWholeRegion(r, parts)) continue;
+            const bool outside = b.right < t.left - RetryReach || b.left > t.right + RetryReach ||
+                                 b.top < t.bottom - RetryReach || b.bottom > t.top + RetryReach;
+            if (outside) continue;
+        }
+        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
+        tile->IntersectRegion(r, &parts);
+    }
+    return GetRegionListArea(&parts);
 }
 
 // The depth below the sketch's top edge: sketch y values are 0 or less.
@@ -90,18 +193,26 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
     if (!object || (object->m_Type != ObjRegion && object->m_Type != ObjLine)) return;
     const int32_t xs[4] = {0, std::min(rect.left, rect.right), std::max(rect.left, rect.right), TileLimit};
     const int32_t ys[4] = {0, std::max(rect.top, rect.bottom), std::min(rect.top, rect.bottom), -TileLimit};
+    const bool isRegion = object->m_Type == ObjRegion;
+
+    // The regions' boxes are found once for the nine tiles.
+    std::vector<RegionBox> boxes;
+    if (isRegion) {
+        boxes.reserve(object->m_Regions.size());
+        for (CSRegion& r : object->m_Regions)
+            boxes.push_back(BoxOf(r));
+    }
 
     double measure[3][3] = {};
     double total = 0.0;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            CSRegion tile = Tile(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+            const TileBounds bounds = BoundsOf(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             double m = 0.0;
-            if (object->m_Type == ObjRegion) {
-                std::list<CSRegion> parts;
-                object->ClipRegions(tile, parts);
-                m = GetRegionListArea(&parts);
+            if (isRegion) {
+                m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
             } else {
+                CSRegion tile = Tile(xs[i], ys[j], xs[i + 1], ys[j + 1]);
                 std::list<CSLine> pieces;
                 object->ClipKernels(tile, pieces);
                 m = GetLineListLength(&pieces);
