@@ -95,38 +95,45 @@ RegionBox BoxOf(const CSRegion& r) {
 constexpr int32_t RetryReach = 12;
 
 // Clipping a region that keeps clear of the tile's edges gives the region's
-// own outline, as the polygon clipping hands it back: in the order the
-// clipping builds it in, without repeated vertices. False when the clipping
-// would not hand it back whole (an open or flat outline); the caller clips.
-bool AddWholeRegion(CSRegion& r, std::list<CSRegion>& parts) {
+// own outline: in the order the clipping builds it in, without repeated
+// vertices, its points truncated to where they were. False when the
+// clipping would not hand it back whole (an open or flat outline) or the
+// area below could round; the caller then clips.
+bool WholeRegionArea(CSRegion& r, double& area) {
+    // Coordinates of at most 2^16 and fewer than 2^20 vertices keep every
+    // product and partial sum of the outline's area an integer a double
+    // holds exactly, so the area is the same however its terms are summed.
+    constexpr int32_t ExactCoordinate = 1 << 16;
+    constexpr size_t ExactVertices = size_t{1} << 20;
     const PPointList& list = r.m_PointList;
-    std::vector<CPoint> ring;
-    ring.reserve(list.size());
-    auto add = [&](const PPoint& p) {
-        if (!ring.empty() && ring.back().x == p.X && ring.back().y == p.Y) return;
-        ring.emplace_back(p.X, p.Y);
-    };
-    if (r.GetOrientation() == 1)
-        for (auto it = list.begin(); it != list.end(); ++it)
-            add(*it);
-    else
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            add(*it);
-    if (ring.size() <= 2 || ring.front() != ring.back()) return false;
-    // Integer products and sums below 2^53: the polygon's signed area is
-    // zero exactly when this is.
+    if (list.size() >= ExactVertices) return false;
+    const bool forward = r.GetOrientation() == 1;
+    const PPoint* first = nullptr;
+    const PPoint* last = nullptr;
+    size_t count = 0;
     int64_t twiceArea = 0;
-    for (size_t k = 1; k < ring.size(); ++k)
-        twiceArea +=
-            static_cast<int64_t>(ring[k].x) * ring[k - 1].y - static_cast<int64_t>(ring[k].y) * ring[k - 1].x;
+    auto add = [&](const PPoint& p) {
+        if (last && last->X == p.X && last->Y == p.Y) return true;
+        if (p.X > ExactCoordinate || p.X < -ExactCoordinate || p.Y > ExactCoordinate ||
+            p.Y < -ExactCoordinate)
+            return false;
+        if (last) twiceArea += static_cast<int64_t>(last->Y) * p.X - static_cast<int64_t>(p.Y) * last->X;
+        if (!first) first = &p;
+        last = &p;
+        ++count;
+        return true;
+    };
+    if (forward) {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (!add(*it)) return false;
+    } else {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (!add(*it)) return false;
+    }
+    if (count <= 2 || first->X != last->X || first->Y != last->Y) return false;
     if (twiceArea == 0) return false;
-
-    CSRegion region;
-    for (const CPoint& p : ring)
-        region.AddPoint(p);
-    CSRegion assigned;
-    assigned = region;
-    parts.push_back(std::move(assigned));
+    const double signedArea = 0.5 * static_cast<double>(twiceArea);
+    area = signedArea < 0 ? -signedArea : signedArea;
     return true;
 }
 
@@ -138,22 +145,31 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
                          const TileBounds& t, const std::vector<RegionBox>& boxes) {
     if (object.m_Regions.empty()) return 0.0;
     if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
-    std::list<CSRegion> parts;
+    // Summed in the order of the clipped parts, as GetRegionListArea does.
+    double sum = 0.0;
     std::optional<CSRegion> tile;
+    std::list<CSRegion> parts;
     size_t k = 0;
     for (CSRegion& r : object.m_Regions) {
         const RegionBox& b = boxes[k++];
         if (!b.empty) {
             const bool inside = b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top;
-            if (inside && AddWholeRegion(r, parts)) continue;
+            double whole = 0.0;
+            if (inside && WholeRegionArea(r, whole)) {
+                sum += whole;
+                continue;
+            }
             const bool outside = b.right < t.left - RetryReach || b.left > t.right + RetryReach ||
                                  b.top < t.bottom - RetryReach || b.bottom > t.top + RetryReach;
             if (outside) continue;
         }
         if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
+        parts.clear();
         tile->IntersectRegion(r, &parts);
+        for (CSRegion& part : parts)
+            sum += part.GetArea();
     }
-    return GetRegionListArea(&parts);
+    return sum;
 }
 
 // The depth below the sketch's top edge: sketch y values are 0 or less.
@@ -211,7 +227,8 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
             double m = 0.0;
             if (isRegion) {
                 m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
-            } else {
+            } else if (!object->m_Kernels.empty() && IsRectIntersect(object->m_Rect, bounds.rect)) {
+                // CSObject::ClipKernels would find nothing to clip otherwise.
                 CSRegion tile = Tile(xs[i], ys[j], xs[i + 1], ys[j + 1]);
                 std::list<CSLine> pieces;
                 object->ClipKernels(tile, pieces);
