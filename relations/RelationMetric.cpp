@@ -13,12 +13,14 @@
 #include "relations/RelationMetric.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <list>
 #include <optional>
 #include <vector>
 
 #include "geometry/ElementHelpers.h"
+#include "geometry/Geometry.h"
 #include "geometry/Line.h"
 #include "geometry/PointList.h"
 #include "geometry/Region.h"
@@ -172,6 +174,83 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
     return sum;
 }
 
+// The box of a line's own points; empty for a line without points.
+RegionBox BoxOf(const CSLine& l) {
+    RegionBox b;
+    for (const PPoint& p : l.m_PointList) {
+        if (b.empty) {
+            b = {false, p.X, p.X, p.Y, p.Y};
+            continue;
+        }
+        b.left = std::min(b.left, p.X);
+        b.right = std::max(b.right, p.X);
+        b.bottom = std::min(b.bottom, p.Y);
+        b.top = std::max(b.top, p.Y);
+    }
+    return b;
+}
+
+// The length a kernel clear inside a tile keeps when it is clipped: its
+// points with the neighbours CSRegion::IntersectLine puts beside every
+// vertex, measured in that order, all of it inside.
+double WholeKernelLength(const CSLine& kernel) {
+    std::vector<CPoint> points;
+    points.reserve(kernel.m_PointList.size());
+    for (const PPoint& p : kernel.m_PointList)
+        points.push_back(p.Pt());
+    // A lone point is dropped.
+    if (points.size() < 2) return 0.0;
+    std::vector<CPoint> withNeighbours;
+    withNeighbours.reserve(points.size() * 3);
+    withNeighbours.push_back(points.front());
+    for (size_t k = 1; k < points.size(); ++k) {
+        const CPoint a = points[k - 1];
+        const CPoint c = points[k];
+        if (c == a) continue;
+        std::array<CPoint, 2> offsets;
+        GetEndOffsetPoints(a, c, offsets, 1);
+        for (const CPoint& o : offsets)
+            if (o != a && o != c) withNeighbours.push_back(o);
+        withNeighbours.push_back(c);
+    }
+    const std::vector<CPoint>& piece = withNeighbours.size() > points.size() ? withNeighbours : points;
+    double length = 0.0;
+    for (size_t k = 1; k < piece.size(); ++k)
+        length += GetDistance(piece[k - 1], piece[k]);
+    return length;
+}
+
+// The length of the object's kernels clipped to one tile, as
+// CSObject::ClipKernels and GetLineListLength give it. Only a kernel that
+// reaches the tile's edges is clipped.
+double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                           const TileBounds& t, const std::vector<RegionBox>& boxes) {
+    if (object.m_Kernels.empty()) return 0.0;
+    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
+    // Summed in the order of the clipped pieces, as GetLineListLength does.
+    double sum = 0.0;
+    std::optional<CSRegion> tile;
+    std::list<CSLine> pieces;
+    size_t k = 0;
+    for (const CSLine& kernel : object.m_Kernels) {
+        const RegionBox& b = boxes[k++];
+        if (b.empty) continue; // IntersectLine has nothing to clip
+        if (b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top) {
+            sum += WholeKernelLength(kernel);
+            continue;
+        }
+        // Points and edges clear of the tile neither cross it nor lie in it.
+        if (b.right < t.left - 1 || b.left > t.right + 1 || b.top < t.bottom - 1 || b.bottom > t.top + 1)
+            continue;
+        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
+        pieces.clear();
+        tile->IntersectLine(kernel, &pieces);
+        for (CSLine& piece : pieces)
+            sum += piece.GetLength();
+    }
+    return sum;
+}
+
 // The depth below the sketch's top edge: sketch y values are 0 or less.
 int32_t Depth(int32_t y) {
     const int64_t v = y;
@@ -217,6 +296,10 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
         boxes.reserve(object->m_Regions.size());
         for (CSRegion& r : object->m_Regions)
             boxes.push_back(BoxOf(r));
+    } else {
+        boxes.reserve(object->m_Kernels.size());
+        for (const CSLine& k : object->m_Kernels)
+            boxes.push_back(BoxOf(k));
     }
 
     double measure[3][3] = {};
@@ -227,12 +310,8 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
             double m = 0.0;
             if (isRegion) {
                 m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
-            } else if (!object->m_Kernels.empty() && IsRectIntersect(object->m_Rect, bounds.rect)) {
-                // CSObject::ClipKernels would find nothing to clip otherwise.
-                CSRegion tile = Tile(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-                std::list<CSLine> pieces;
-                object->ClipKernels(tile, pieces);
-                m = GetLineListLength(&pieces);
+            } else {
+                m = ClippedKernelLength(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
             }
             measure[i][j] = m;
             total += m;

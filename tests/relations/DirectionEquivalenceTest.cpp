@@ -161,7 +161,7 @@ TEST_F(DirectionEquivalence, EveryPairOfTheBenchmarkSketch) {
 }
 
 TEST_F(DirectionEquivalence, RectanglesOnAndAboutAnObjectsEdges) {
-    // Rectangles whose edges fall on each region's own box, a step to either
+    // Rectangles whose edges fall on each region's or kernel's own box, a step to either
     // side, and about the reach of the clipping's retries, in every
     // combination of the four edges; then random ones about the object.
     DrawSketch(40, 3, 7);
@@ -176,6 +176,15 @@ TEST_F(DirectionEquivalence, RectanglesOnAndAboutAnObjectsEdges) {
             r.m_Rect = CRect();
             CRect box = r.GetBoundingRect();
             box.InflateRect(-20, -20);
+            boxes.push_back(box);
+        }
+        for (CSLine& k : o->m_Kernels) {
+            if (k.m_PointList.empty()) continue;
+            CRect box(k.m_PointList.front().Pt(), k.m_PointList.front().Pt());
+            for (const PPoint& p : k.m_PointList)
+                box.UnionRect(box, CRect(p.Pt(), CPoint(p.X + 1, p.Y + 1)));
+            box.right -= 1;
+            box.bottom -= 1;
             boxes.push_back(box);
         }
         for (const CRect& box : boxes) {
