@@ -13,11 +13,16 @@
 #include "relations/RelationMetric.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <list>
+#include <optional>
+#include <vector>
 
 #include "geometry/ElementHelpers.h"
+#include "geometry/Geometry.h"
 #include "geometry/Line.h"
+#include "geometry/PointList.h"
 #include "geometry/Region.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -51,6 +56,199 @@ CSRegion Tile(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     tile.SetPointMark(true);
     tile.UpdatePointArray();
     return tile;
+}
+
+// The limits of a tile, whichever way round its corners were given.
+struct TileBounds {
+    int32_t left, right, bottom, top;
+    CRect rect; // the tile region's bounding rectangle, with its margin
+};
+
+TileBounds BoundsOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    TileBounds b{std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1), CRect()};
+    b.rect = CRect(b.left, b.bottom, b.right, b.top);
+    b.rect.InflateRect(20, 20);
+    return b;
+}
+
+// The box of a region's own points; empty for a region without points.
+struct RegionBox {
+    bool empty = true;
+    int32_t left = 0, right = 0, bottom = 0, top = 0;
+};
+
+RegionBox BoxOf(const CSRegion& r) {
+    RegionBox b;
+    for (const PPoint& p : r.m_PointList) {
+        if (b.empty) {
+            b = {false, p.X, p.X, p.Y, p.Y};
+            continue;
+        }
+        b.left = std::min(b.left, p.X);
+        b.right = std::max(b.right, p.X);
+        b.bottom = std::min(b.bottom, p.Y);
+        b.top = std::max(b.top, p.Y);
+    }
+    return b;
+}
+
+// How far the clipping's retries may move the two outlines together: each
+// vertex of either moves by up to 5 on each axis.
+constexpr int32_t RetryReach = 12;
+
+// Clipping a region that keeps clear of the tile's edges gives the region's
+// own outline: in the order the clipping builds it in, without repeated
+// vertices, its points truncated to where they were. False when the
+// clipping would not hand it back whole (an open or flat outline) or the
+// area below could round; the caller then clips.
+bool WholeRegionArea(CSRegion& r, double& area) {
+    // Coordinates of at most 2^16 and fewer than 2^20 vertices keep every
+    // product and partial sum of the outline's area an integer a double
+    // holds exactly, so the area is the same however its terms are summed.
+    constexpr int32_t ExactCoordinate = 1 << 16;
+    constexpr size_t ExactVertices = size_t{1} << 20;
+    const PPointList& list = r.m_PointList;
+    if (list.size() >= ExactVertices) return false;
+    const bool forward = r.GetOrientation() == 1;
+    const PPoint* first = nullptr;
+    const PPoint* last = nullptr;
+    size_t count = 0;
+    int64_t twiceArea = 0;
+    auto add = [&](const PPoint& p) {
+        if (last && last->X == p.X && last->Y == p.Y) return true;
+        if (p.X > ExactCoordinate || p.X < -ExactCoordinate || p.Y > ExactCoordinate ||
+            p.Y < -ExactCoordinate)
+            return false;
+        if (last) twiceArea += static_cast<int64_t>(last->Y) * p.X - static_cast<int64_t>(p.Y) * last->X;
+        if (!first) first = &p;
+        last = &p;
+        ++count;
+        return true;
+    };
+    if (forward) {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (!add(*it)) return false;
+    } else {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (!add(*it)) return false;
+    }
+    if (count <= 2 || first->X != last->X || first->Y != last->Y) return false;
+    if (twiceArea == 0) return false;
+    const double signedArea = 0.5 * static_cast<double>(twiceArea);
+    area = signedArea < 0 ? -signedArea : signedArea;
+    return true;
+}
+
+// The area of the object's regions clipped to one tile, as
+// CSObject::ClipRegions and GetRegionListArea give it. Only a region that
+// reaches over one of the tile's edges is clipped: one clear inside the tile
+// is there whole, one clear outside (beyond the retries' reach) adds nothing.
+double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         const TileBounds& t, const std::vector<RegionBox>& boxes) {
+    if (object.m_Regions.empty()) return 0.0;
+    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
+    // Summed in the order of the clipped parts, as GetRegionListArea does.
+    double sum = 0.0;
+    std::optional<CSRegion> tile;
+    std::list<CSRegion> parts;
+    size_t k = 0;
+    for (CSRegion& r : object.m_Regions) {
+        const RegionBox& b = boxes[k++];
+        if (!b.empty) {
+            const bool inside = b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top;
+            double whole = 0.0;
+            if (inside && WholeRegionArea(r, whole)) {
+                sum += whole;
+                continue;
+            }
+            const bool outside = b.right < t.left - RetryReach || b.left > t.right + RetryReach ||
+                                 b.top < t.bottom - RetryReach || b.bottom > t.top + RetryReach;
+            if (outside) continue;
+        }
+        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
+        parts.clear();
+        tile->IntersectRegion(r, &parts);
+        for (CSRegion& part : parts)
+            sum += part.GetArea();
+    }
+    return sum;
+}
+
+// The box of a line's own points; empty for a line without points.
+RegionBox BoxOf(const CSLine& l) {
+    RegionBox b;
+    for (const PPoint& p : l.m_PointList) {
+        if (b.empty) {
+            b = {false, p.X, p.X, p.Y, p.Y};
+            continue;
+        }
+        b.left = std::min(b.left, p.X);
+        b.right = std::max(b.right, p.X);
+        b.bottom = std::min(b.bottom, p.Y);
+        b.top = std::max(b.top, p.Y);
+    }
+    return b;
+}
+
+// The length a kernel clear inside a tile keeps when it is clipped: its
+// points with the neighbours CSRegion::IntersectLine puts beside every
+// vertex, measured in that order, all of it inside.
+double WholeKernelLength(const CSLine& kernel) {
+    std::vector<CPoint> points;
+    points.reserve(kernel.m_PointList.size());
+    for (const PPoint& p : kernel.m_PointList)
+        points.push_back(p.Pt());
+    // A lone point is dropped.
+    if (points.size() < 2) return 0.0;
+    std::vector<CPoint> withNeighbours;
+    withNeighbours.reserve(points.size() * 3);
+    withNeighbours.push_back(points.front());
+    for (size_t k = 1; k < points.size(); ++k) {
+        const CPoint a = points[k - 1];
+        const CPoint c = points[k];
+        if (c == a) continue;
+        std::array<CPoint, 2> offsets;
+        GetEndOffsetPoints(a, c, offsets, 1);
+        for (const CPoint& o : offsets)
+            if (o != a && o != c) withNeighbours.push_back(o);
+        withNeighbours.push_back(c);
+    }
+    const std::vector<CPoint>& piece = withNeighbours.size() > points.size() ? withNeighbours : points;
+    double length = 0.0;
+    for (size_t k = 1; k < piece.size(); ++k)
+        length += GetDistance(piece[k - 1], piece[k]);
+    return length;
+}
+
+// The length of the object's kernels clipped to one tile, as
+// CSObject::ClipKernels and GetLineListLength give it. Only a kernel that
+// reaches the tile's edges is clipped.
+double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                           const TileBounds& t, const std::vector<RegionBox>& boxes) {
+    if (object.m_Kernels.empty()) return 0.0;
+    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
+    // Summed in the order of the clipped pieces, as GetLineListLength does.
+    double sum = 0.0;
+    std::optional<CSRegion> tile;
+    std::list<CSLine> pieces;
+    size_t k = 0;
+    for (const CSLine& kernel : object.m_Kernels) {
+        const RegionBox& b = boxes[k++];
+        if (b.empty) continue; // IntersectLine has nothing to clip
+        if (b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top) {
+            sum += WholeKernelLength(kernel);
+            continue;
+        }
+        // Points and edges clear of the tile neither cross it nor lie in it.
+        if (b.right < t.left - 1 || b.left > t.right + 1 || b.top < t.bottom - 1 || b.bottom > t.top + 1)
+            continue;
+        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
+        pieces.clear();
+        tile->IntersectLine(kernel, &pieces);
+        for (CSLine& piece : pieces)
+            sum += piece.GetLength();
+    }
+    return sum;
 }
 
 // The depth below the sketch's top edge: sketch y values are 0 or less.
@@ -90,21 +288,30 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
     if (!object || (object->m_Type != ObjRegion && object->m_Type != ObjLine)) return;
     const int32_t xs[4] = {0, std::min(rect.left, rect.right), std::max(rect.left, rect.right), TileLimit};
     const int32_t ys[4] = {0, std::max(rect.top, rect.bottom), std::min(rect.top, rect.bottom), -TileLimit};
+    const bool isRegion = object->m_Type == ObjRegion;
+
+    // The regions' boxes are found once for the nine tiles.
+    std::vector<RegionBox> boxes;
+    if (isRegion) {
+        boxes.reserve(object->m_Regions.size());
+        for (CSRegion& r : object->m_Regions)
+            boxes.push_back(BoxOf(r));
+    } else {
+        boxes.reserve(object->m_Kernels.size());
+        for (const CSLine& k : object->m_Kernels)
+            boxes.push_back(BoxOf(k));
+    }
 
     double measure[3][3] = {};
     double total = 0.0;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            CSRegion tile = Tile(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+            const TileBounds bounds = BoundsOf(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             double m = 0.0;
-            if (object->m_Type == ObjRegion) {
-                std::list<CSRegion> parts;
-                object->ClipRegions(tile, parts);
-                m = GetRegionListArea(&parts);
+            if (isRegion) {
+                m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
             } else {
-                std::list<CSLine> pieces;
-                object->ClipKernels(tile, pieces);
-                m = GetLineListLength(&pieces);
+                m = ClippedKernelLength(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
             }
             measure[i][j] = m;
             total += m;
