@@ -4,6 +4,10 @@
 // and cut into its blank-separated words). The record files are real ones:
 // eight sketches of 6 to 13 objects drawn through the pen-up sequence and
 // stored by the document, copied round-robin into each folder.
+//
+// Beside them the whole query of a sketch of 10 objects over the same
+// folders (Search Database as the command runs it), and its work after the
+// read: association, similarities and ranking of the records read.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -17,8 +21,10 @@
 #include <vector>
 
 #include "database/RecordFiles.h"
+#include "database/Similarity.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "support/SketchSynth.h"
@@ -70,6 +76,7 @@ public:
         fs::remove_all(m_Root, ec);
         SetMessageHandler(nullptr);
     }
+    std::string Root() const { return m_Root.string() + "/"; }
     const RecordFolder& Get(int n) {
         auto it = m_Folders.find(n);
         if (it != m_Folders.end()) return it->second;
@@ -170,3 +177,84 @@ static void BM_TokeniseTheLines(benchmark::State& state) {
     Report(state, f);
 }
 BENCHMARK(BM_TokeniseTheLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A status bar with a progress bar, as the query uses it.
+struct QueryViews : IDocumentViews {
+    bool shown = false;
+    bool HasActiveView() const override { return true; }
+    bool CreateProgressBar(int, int) override { return shown = true; }
+    void DestroyProgressBar() override { shown = false; }
+    bool IsProgressBarShown() const override { return shown; }
+};
+
+// The sketch of 10 objects, processed and described once: its lights are
+// green, so a query neither processes it again nor changes it.
+struct QuerySketch {
+    CPendrixDoc doc;
+    QueryViews views;
+    explicit QuerySketch(int records) {
+        doc.AttachViews(&views);
+        StrokeSynth synth(77);
+        DrawSketch(doc, synth, 10);
+        doc.OnUpdateAllObjects();
+        doc.OnUpdateAllRelations();
+        doc.m_ConfirmStore = 0;
+        doc.m_Query.m_BaseFolder = TheFolders().Root();
+        doc.m_Query.m_DBFolder = std::to_string(records) + "/";
+    }
+    ~QuerySketch() { doc.AttachViews(nullptr); }
+};
+
+} // namespace
+
+static void BM_QueryDatabase(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RecordFolder& f = TheFolders().Get(n);
+    QuerySketch q(n);
+    for (auto _ : state) {
+        q.doc.OnQueryButton();
+        if (q.doc.GetDBRecordCount() != n) state.SkipWithError("records left out");
+    }
+    Report(state, f);
+}
+BENCHMARK(BM_QueryDatabase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The query's work after the read: every record associated, scored and
+// ranked, the records read once before.
+static void BM_QueryAfterTheRead(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RecordFolder& f = TheFolders().Get(n);
+    QuerySketch q(n);
+    q.doc.OnQueryButton();
+    const std::list<CDBRecord> read = [&] {
+        q.doc.ReadDB(f.path, nullptr, nullptr, nullptr);
+        return q.doc.m_DBRecords;
+    }();
+    // Processor time of each stage, per query.
+    double association = 0.0, similarities = 0.0, ranking = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        q.doc.m_DBRecords = read;
+        state.ResumeTiming();
+        CQueryScope scope(q.doc);
+        const double t0 = Clock::ProcessorMs();
+        q.doc.AssociateDBObjects();
+        const double t1 = Clock::ProcessorMs();
+        q.doc.SelectAllDBRecords(1);
+        q.doc.ComputeSimilarities(1);
+        const double t2 = Clock::ProcessorMs();
+        q.doc.SortDBRecords();
+        const double t3 = Clock::ProcessorMs();
+        association += t1 - t0;
+        similarities += t2 - t1;
+        ranking += t3 - t2;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["association_ms"] = association / runs;
+    state.counters["similarities_ms"] = similarities / runs;
+    state.counters["ranking_ms"] = ranking / runs;
+    Report(state, f);
+}
+BENCHMARK(BM_QueryAfterTheRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

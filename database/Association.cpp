@@ -3,8 +3,10 @@
 // change of the pairs.
 #include "database/Association.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
@@ -167,16 +169,96 @@ void CPendrixDoc::RemoveCandidate(const CSObject* chosen, int item) {
     }
 }
 
+namespace {
+
+// Whether every candidate list names each stored position at most once and
+// none below 0, as the ranking makes them.
+bool DistinctItems(const SketchObjectList& objects, size_t positions) {
+    std::vector<char> seen(positions, 0);
+    for (const auto& o : objects) {
+        for (const ScoreEntry& e : o->m_RankList) {
+            if (e.Item < 0 || static_cast<size_t>(e.Item) >= positions || seen[static_cast<size_t>(e.Item)])
+                return false;
+            seen[static_cast<size_t>(e.Item)] = 1;
+        }
+        for (const ScoreEntry& e : o->m_RankList)
+            seen[static_cast<size_t>(e.Item)] = 0;
+    }
+    return true;
+}
+
+} // namespace
+
+// The pairs as GetBestCandidate, AssignCandidate and RemoveCandidate give
+// them when run in turn until no candidate is left, without walking every
+// object and every candidate list for each pair. A taken stored description
+// is dropped from a list only when it reaches the front; the objects wait
+// in a heap by their front's score (the earlier object first on equal
+// scores), and one whose front has changed since is put back with the new
+// front. At the end every list holds what the removals would have left.
 void CPendrixDoc::AssignObjects(CDBRecord& record) {
     const int n = GetObjectCount();
     if (n == 0) return;
     record.InitMatches(n);
-    while (CSObject* o = GetBestCandidate()) {
-        const ScoreEntry best = o->m_RankList.front();
-        o->m_MatchValue = best.Score;
-        AssignCandidate(record, o);
-        RemoveCandidate(o, best.Item);
+
+    const size_t positions = record.m_ObjDescriptions.size();
+    if (!DistinctItems(m_ObjectList, positions)) {
+        while (CSObject* o = GetBestCandidate()) {
+            const ScoreEntry best = o->m_RankList.front();
+            o->m_MatchValue = best.Score;
+            AssignCandidate(record, o);
+            RemoveCandidate(o, best.Item);
+        }
+        return;
     }
+
+    std::vector<CSObject*> objects;
+    objects.reserve(m_ObjectList.size());
+    for (const auto& o : m_ObjectList)
+        objects.push_back(o.get());
+    std::vector<char> taken(positions, 0);
+    std::vector<int> own(objects.size(), -1);
+    const auto front = [&taken](CSObject* o) -> const ScoreEntry* {
+        auto& list = o->m_RankList;
+        while (!list.empty() && taken[static_cast<size_t>(list.front().Item)])
+            list.pop_front();
+        return list.empty() ? nullptr : &list.front();
+    };
+    struct Waiting {
+        double score;
+        size_t index;
+    };
+    const auto later = [](const Waiting& a, const Waiting& b) {
+        return a.score < b.score || (a.score == b.score && a.index > b.index);
+    };
+    std::vector<Waiting> heap;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const CSObject* o = objects[i];
+        if (!o->m_Active || o->m_Assigned || o->m_RankList.empty()) continue;
+        if (o->m_RankList.front().Score > 0.0) heap.push_back({o->m_RankList.front().Score, i});
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Waiting w = heap.back();
+        heap.pop_back();
+        CSObject* o = objects[w.index];
+        const ScoreEntry* best = front(o);
+        if (!best || !(best->Score > 0.0)) continue;
+        if (best->Score != w.score) {
+            heap.push_back({best->Score, w.index});
+            std::push_heap(heap.begin(), heap.end(), later);
+            continue;
+        }
+        const ScoreEntry chosen = *best;
+        o->m_MatchValue = chosen.Score;
+        AssignCandidate(record, o);
+        own[w.index] = chosen.Item;
+        taken[static_cast<size_t>(chosen.Item)] = 1;
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i]->m_RankList.remove_if(
+            [&](const ScoreEntry& e) { return e.Item != own[i] && taken[static_cast<size_t>(e.Item)]; });
 }
 
 void CPendrixDoc::ApplyAssignmentThreshold(CDBRecord& record) {

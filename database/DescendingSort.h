@@ -26,11 +26,23 @@ template <class T, class Score> void SortDescendingByInsertion(std::list<T>& lis
     list.swap(sorted);
 }
 
+// The insertion puts an entry that is no number at the front of what is
+// built so far, and any other entry before the first that is no number, so
+// those entries stay where they were and the runs between them are each
+// sorted on their own. That is what this does, in n log n.
 template <class T, class Score> void SortDescending(std::list<T>& list, Score score) {
     if (list.size() < 2) return;
-    if (std::any_of(list.begin(), list.end(), [&](const T& e) { return std::isnan(score(e)); })) {
-        SortDescendingByInsertion(list, score);
-        return;
+    const auto higher = [&](const T& a, const T& b) { return score(a) > score(b); };
+    auto runStart = list.begin();
+    while (runStart != list.end()) {
+        const auto runEnd =
+            std::find_if(runStart, list.end(), [&](const T& e) { return std::isnan(score(e)); });
+        if (std::distance(runStart, runEnd) > 1) {
+            std::list<T> run;
+            run.splice(run.end(), list, runStart, runEnd);
+            run.sort(higher);
+            list.splice(runEnd, run);
+        }
+        runStart = runEnd == list.end() ? runEnd : std::next(runEnd);
     }
-    list.sort([&](const T& a, const T& b) { return score(a) > score(b); });
 }

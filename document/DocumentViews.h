@@ -17,6 +17,9 @@ class CSObject;
 class CSRelation;
 class CRelationSheetModel;
 
+class CPendrixDoc;
+struct QueryRun;
+
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
 
@@ -176,4 +179,13 @@ public:
     // document preset (relation and relevances); true when it was closed
     // with OK. The model keeps the relevances and the Inverse count.
     virtual bool RunRelationSheet(CRelationSheetModel& /*sheet*/) { return false; }
+
+    // ---- the query ----
+    // The progress bar's upper range and its position now; 0 without a bar.
+    virtual int GetProgressRange() const { return 0; }
+    virtual int GetProgressPosition() const { return 0; }
+    // The result browser over the document's ranked records, run modally;
+    // the status lights are its to recompute when it closes. False when no
+    // browser ran.
+    virtual bool ShowQueryResult(CPendrixDoc& /*doc*/, const QueryRun& /*run*/) { return false; }
 };

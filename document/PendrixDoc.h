@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "database/DBRecord.h"
+#include "database/Query.h"
 #include "document/CommandState.h"
 #include "document/DibImage.h"
 #include "document/DocumentViews.h"
@@ -563,6 +564,23 @@ public:
     // differs, the relation's changed flag is set; whatever the outcome, an
     // odd number of Inverse presses is undone.
     void ShowRelationSheet(CSBinRelation* relation);
+
+    // ==== the query (database/Query.cpp) ====
+    // Query!: the query, when the sketch has a current object or any object.
+    void OnQuery();
+    // Process the Sketch: the objects, then the relations, each only when
+    // its stored light is not green; nothing without objects.
+    void OnProcessSketch();
+    // Search Database: the query itself. The ranked records end in
+    // m_DBRecords and the run's readings in m_LastQueryRun, and both go to
+    // the views' result browser.
+    void OnQueryButton();
+    // Objects and relations brought up to date as the status bar's lights
+    // say, and every object's description refreshed; nothing without
+    // objects.
+    void PrepareQuery();
+    // The readings of the last query that ranked records; none before.
+    std::optional<QueryRun> m_LastQueryRun;
 
 private:
     // Whether both the objects and the relations are up to date.

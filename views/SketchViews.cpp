@@ -197,3 +197,21 @@ bool CSketchViews::RunDialog(DocumentDialog which, CSObject* object) {
         return false;
     }
 }
+
+// ---- the query ----
+
+bool CSketchViews::IsProgressBarShown() const {
+    return m_Gauge != nullptr;
+}
+
+void CSketchViews::SetProgressRange(int range) {
+    if (m_Gauge) m_Gauge->SetRange(range > 0 ? range : 1);
+}
+
+int CSketchViews::GetProgressRange() const {
+    return m_Gauge ? m_Gauge->GetRange() : 0;
+}
+
+int CSketchViews::GetProgressPosition() const {
+    return m_Gauge ? m_Gauge->GetValue() : 0;
+}

@@ -62,6 +62,12 @@ public:
     // other dialogs answer false.
     bool RunDialog(DocumentDialog which, CSObject* object) override;
 
+    // ---- the query: the progress bar as the database read and the query use it ----
+    bool IsProgressBarShown() const override;
+    void SetProgressRange(int range) override;
+    int GetProgressRange() const override;
+    int GetProgressPosition() const override;
+
 private:
     CPendrixView* FirstView() const;
 

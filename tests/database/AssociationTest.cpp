@@ -570,4 +570,84 @@ TEST_F(AssociationTest, GreedyReachesHalfTheBestPairingOnAnyTable) {
     RecordProperty("WorstGreedyRatio", std::to_string(worst));
 }
 
+// The pairing against the walk it stands for: the best candidate of all
+// objects taken, assigned and removed from every other list, until none is
+// left; on seeded lists with many equal scores, objects left out and lists
+// of every length, the Key Array, match values, marks and what stays in
+// every list must come out the same.
+TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 200; ++round) {
+        const int n = std::uniform_int_distribution<int>(1, 12)(random);
+        const int m = std::uniform_int_distribution<int>(1, 12)(random);
+        std::vector<CObjDescription> stored;
+        for (int j = 0; j < m; ++j)
+            stored.push_back(Stored(Region(10, 10), 100 + j));
+        CDBRecord record;
+        record.m_ObjDescriptions = stored;
+        while (doc.GetObjectCount() < n)
+            Add(doc.GetObjectCount(), Region(10, 10));
+        while (doc.GetObjectCount() > n)
+            doc.DeleteObject(doc.LastObject());
+        std::vector<std::list<ScoreEntry>> lists;
+        std::vector<int> active;
+        for (int i = 0; i < n; ++i) {
+            std::vector<int> items(static_cast<size_t>(m));
+            std::iota(items.begin(), items.end(), 0);
+            std::shuffle(items.begin(), items.end(), random);
+            items.resize(std::uniform_int_distribution<size_t>(0, items.size())(random));
+            std::list<ScoreEntry> list;
+            for (int item : items)
+                list.push_back({item, std::uniform_int_distribution<int>(0, 4)(random) / 4.0});
+            SortScoreList(list);
+            lists.push_back(list);
+            active.push_back(std::uniform_int_distribution<int>(0, 5)(random) != 0);
+        }
+        auto prepare = [&] {
+            int i = 0;
+            for (const auto& o : doc.m_ObjectList) {
+                o->m_RankList = lists[static_cast<size_t>(i)];
+                o->m_Active = active[static_cast<size_t>(i)];
+                o->m_Assigned = 0;
+                o->m_MatchValue = -1.0;
+                ++i;
+            }
+        };
+        struct State {
+            std::vector<int> keys;
+            std::vector<double> values;
+            std::vector<int> assigned;
+            std::vector<std::vector<std::pair<int, double>>> lists;
+            bool operator==(const State&) const = default;
+        };
+        auto state = [&](const CDBRecord& r) {
+            State s{r.m_KeyArray, {}, {}, {}};
+            for (const auto& o : doc.m_ObjectList) {
+                s.values.push_back(o->m_MatchValue);
+                s.assigned.push_back(o->m_Assigned);
+                s.lists.emplace_back();
+                for (const ScoreEntry& e : o->m_RankList)
+                    s.lists.back().push_back({e.Item, e.Score});
+            }
+            return s;
+        };
+
+        prepare();
+        CDBRecord fast = record;
+        doc.AssignObjects(fast);
+        const State got = state(fast);
+
+        prepare();
+        CDBRecord walked = record;
+        walked.InitMatches(n);
+        while (CSObject* o = doc.GetBestCandidate()) {
+            const ScoreEntry best = o->m_RankList.front();
+            o->m_MatchValue = best.Score;
+            doc.AssignCandidate(walked, o);
+            doc.RemoveCandidate(o, best.Item);
+        }
+        EXPECT_TRUE(got == state(walked)) << "round " << round;
+    }
+}
+
 } // namespace

@@ -83,4 +83,24 @@ TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {
     bar->SetStatusText("Ready", 0);
 }
 
+TEST_F(SketchViewsTest, TheProgressBarAsTheQueryReadsIt) {
+    CPendrixDoc& model = doc->GetModel();
+    IDocumentViews& views = doc->GetSketchViews();
+    EXPECT_FALSE(views.IsProgressBarShown());
+    EXPECT_EQ(views.GetProgressRange(), 0);
+    EXPECT_EQ(views.GetProgressPosition(), 0);
+    ASSERT_TRUE(model.CreateProgressBar(100, 1));
+    EXPECT_TRUE(views.IsProgressBarShown());
+    // The database read sets the range anew.
+    views.SetProgressRange(37);
+    for (int i = 0; i < 5; ++i)
+        views.StepProgressBar();
+    EXPECT_EQ(views.GetProgressRange(), 37);
+    EXPECT_EQ(views.GetProgressPosition(), 5);
+    model.DestroyProgressBar();
+    PumpEvents();
+    EXPECT_FALSE(views.IsProgressBarShown());
+    EXPECT_EQ(views.GetProgressRange(), 0);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/Query.h"
 #include "document/DocumentViews.h"
 #include "document/PendrixApp.h"
 #include "platform/Types.h"
@@ -198,6 +199,17 @@ public:
     bool RunRelationSheet(CRelationSheetModel& sheet) override {
         ++relationSheetRuns;
         return relationSheet ? relationSheet(sheet) : false;
+    }
+
+    // ---- the query: the bar's reading and the result browser ----
+    // Every run the browser was given, and whether it reports that it ran.
+    std::vector<QueryRun> queryResults;
+    bool browserRuns = true;
+    int GetProgressRange() const override { return progressShown ? progressRange : 0; }
+    int GetProgressPosition() const override { return progressShown ? progressSteps * progressStep : 0; }
+    bool ShowQueryResult(CPendrixDoc&, const QueryRun& run) override {
+        queryResults.push_back(run);
+        return browserRuns;
     }
 };
 
