@@ -1,0 +1,249 @@
+// The result browser without its window: which ranked record is shown, the
+// threshold that decides which records are offered, stepping through them,
+// the weights and thresholds the user edits and the marks that decide what
+// an Update has to run again; and the similarity ranking with its sort and
+// the tab-delimited result listing.
+//
+// The browser works on the document's query state. The values it shows are
+// copies that are written back to the document before every operation that
+// uses them; all reprocessing is the document's. Records are held by file
+// name and looked up again after each operation that can drop or reorder
+// the record list.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "database/Query.h"
+#include "geometry/TimeStamp.h"
+
+class CPendrixDoc;
+class CDBRecord;
+
+// The four record buttons "FR", "R", "F", "FF".
+enum class RecordStep { First, Previous, Next, Last };
+
+// The relation-model bits of m_RLMethod.
+enum : int { ModelVoronoi = 1, ModelCloseness = 2, ModelTemporal = 4 };
+
+// The values of the browser's editable fields (percent).
+struct BrowserSettings {
+    int Completeness = 0;
+    int Geometry = 0;
+    int Semantic = 0;
+    int Topology = 0;
+    int Metric = 0;
+    int Direction = 0;
+    int AssocThreshold = 0;
+    int RankThreshold = 0;
+    int RelationModel = 0;
+    bool operator==(const BrowserSettings&) const = default;
+};
+
+// What the browser shows of the current record; all 0 without one.
+struct RecordValues {
+    int Rank = 0;
+    double Scale = 0.0;
+    // Percent.
+    double Overall = 0.0;
+    double Completeness = 0.0;
+    double Geometry = 0.0;
+    double Semantic = 0.0;
+    double Topology = 0.0;
+    double Metric = 0.0;
+    double Direction = 0.0;
+    int Regions = 0;
+    int Lines = 0;
+    int Points = 0;
+    int Attachments = 0;
+};
+
+// The browser's change marks: what an Update has to run again.
+struct BrowserMarks {
+    bool UpdatePending = false;
+    bool ReassociateByHand = false;
+    bool AssociateAll = false;
+    bool Reassociate = false;
+    bool RelationModelChanged = false;
+    bool WeightsChanged = false;
+    bool DirectionModelChanged = false;
+    bool DatabaseChanged = false;
+    bool operator==(const BrowserMarks&) const = default;
+};
+
+// Which of the browser's buttons are enabled.
+struct BrowserButtons {
+    bool First = false;    // "FR"
+    bool Previous = false; // "R"
+    bool Next = false;     // "F"
+    bool Last = false;     // "FF"
+    bool Update = false;
+    bool Output = true;
+    bool PrevObject = true;  // "Previous"
+    bool NextObject = true;  // "Next"
+    bool Info = false;       // "I"
+    bool Attachment = false; // "C"
+    bool operator==(const BrowserButtons&) const = default;
+};
+
+// What one Update runs, decided from the marks before anything runs.
+struct UpdatePlan {
+    int ProgressRange = 0;
+    bool AssociateAll = false;     // AssociateDBObjects
+    bool Reassociate = false;      // ReAssociateDBObjects
+    bool RefreshRelations = false; // RefreshRelations
+    bool Full = false;             // ComputeSimilarities in full
+    bool Directions = false;       // ComputeDireSimilarities first
+    bool operator==(const UpdatePlan&) const = default;
+};
+
+class CResultBrowser {
+public:
+    explicit CResultBrowser(CPendrixDoc* doc);
+
+    // Opening: false when the browser is to close at once (what is missing
+    // has been said). Shows the best record when it passes the threshold.
+    bool Open(const QueryRun& run);
+    bool IsOpened() const { return m_Opened; }
+
+    // ---- settings: the fields and the document ----
+    void LoadSettings();
+    void StoreSettings();
+    BrowserSettings m_Settings;
+
+    // ---- the current record ----
+    // Null when no record is shown.
+    CDBRecord* Current() const;
+    // From 0 in the record list; -1 without a current record.
+    int Position() const { return m_Position; }
+    const std::string& FileName() const { return m_FileName; }
+    const std::string& DisplayName() const { return m_DisplayName; }
+    const RecordValues& Values() const { return m_Values; }
+    // Records from the head of the ranking that pass the threshold.
+    int PassingCount() const { return m_Passing; }
+    // A record passes when its total in percent exceeds the threshold by
+    // more than 0.00001.
+    bool Passes(const CDBRecord& record) const;
+
+    // Applies the ranking threshold; true when another record is shown now
+    // (or none).
+    bool FilterRanking();
+    // Shows the record of that file name; nothing happens without one.
+    void ShowRecord(const std::string& fileName);
+    void ClearValues();
+    // The record buttons; a pending Update runs first.
+    void Step(RecordStep step);
+    // The display names the record box lists: the passing records in rank
+    // order (the box sorts them).
+    std::vector<std::string> RecordNames() const;
+    // A record chosen in the record box by its text; no Update runs.
+    void ChooseRecord(const std::string& text);
+    // The file name of the first record whose file name or annotation is
+    // text; empty for none.
+    std::string GetRecordName(const std::string& text) const;
+
+    // ---- edits ----
+    void WeightChanged();
+    void AssocThresholdChanged();
+    // The ranking threshold typed; true when the passing count changed (the
+    // record box is filled again).
+    bool RankThresholdChanged(int threshold);
+    void SetAllRelations();
+    void SetSubset();
+    // bit: ModelVoronoi, ModelCloseness or ModelTemporal.
+    void ToggleModelBit(int bit);
+
+    // ---- the configuration sheet ----
+    // Runs the sheet through runSheet (1 for OK) and marks what it changed.
+    void Config(const std::function<int()>& runSheet);
+
+    // ---- Update and closing ----
+    UpdatePlan PlanUpdate() const;
+    void Update();
+    // The way out: settings stored, a pending Update run (unless the
+    // database changed), the loaded record objects let go.
+    void Close();
+
+    BrowserMarks m_Marks;
+    BrowserButtons Buttons() const;
+
+    // ---- window texts ----
+    // "Result Browser   \   Current Database: ..." with the record count.
+    std::string Title() const;
+    // The Info message with both times.
+    std::string TimingText() const;
+    CTimeStamp Elapsed() const { return m_Elapsed; }
+    CTimeStamp ProcessorTime() const { return m_ProcessorTime; }
+
+    CPendrixDoc* Document() const { return m_Doc; }
+
+private:
+    CDBRecord* RecordAt(int position) const;
+    void ShowRecordValues(const CDBRecord& record);
+    void MarkAllForReprocessing();
+
+    CPendrixDoc* m_Doc; // not owned
+    bool m_Opened = false;
+    int m_Position = -1;
+    std::string m_FileName;
+    std::string m_DisplayName;
+    RecordValues m_Values;
+    int m_Passing = 0;
+    CTimeStamp m_Elapsed;
+    CTimeStamp m_ProcessorTime;
+};
+
+// ---- the similarity ranking ----
+
+// One line of the ranking: rank, description, overall, completeness,
+// geometry, semantic, topology, metric, direction; and the total.
+struct CResultRow {
+    std::array<std::string, 9> Texts;
+    double Total = 0.0;
+};
+
+// What the listing's header needs besides the document.
+struct ListingContext {
+    std::string Date; // MM/DD/YY
+    std::string Time; // HH:MM:SS
+    std::string ListFileName;
+    std::string Remarks;
+};
+
+class CResultRanking {
+public:
+    static constexpr int ColumnCount = 9;
+    static const std::array<const char*, ColumnCount> ColumnTitles;
+
+    // The rows of the document's record list in its order, the weight
+    // texts, and the sort state of a fresh list (overall, direction 1).
+    void Build(const CPendrixDoc& doc);
+    // A click on a column header.
+    void ColumnClick(int column);
+    void Sort(int column, int direction);
+    int SortColumn() const { return m_SortColumn; }
+    int SortDirection() const { return m_SortDirection; }
+
+    const std::vector<CResultRow>& Rows() const { return m_Rows; }
+    // Rows in the order shown.
+    const std::vector<const CResultRow*>& Display() const { return m_Display; }
+    // The list's lines as shown: the weights line first, then the rows in
+    // display order; empty without rows.
+    std::vector<std::array<std::string, ColumnCount>> ListItems() const;
+    // The non-empty descriptions in display order.
+    std::vector<std::string> Descriptions() const;
+
+    // The result listing file's whole text.
+    std::string Listing(CPendrixDoc& doc, const ListingContext& context) const;
+    std::string ListingHeader(CPendrixDoc& doc, const ListingContext& context) const;
+    std::string ListingTable(const CPendrixDoc& doc) const;
+
+private:
+    std::vector<CResultRow> m_Rows;
+    std::vector<const CResultRow*> m_Display;
+    std::array<std::string, 6> m_WeightTexts;
+    int m_SortColumn = 2;
+    int m_SortDirection = 1;
+};
