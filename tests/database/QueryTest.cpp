@@ -53,6 +53,7 @@ public:
     ~QueryTest() override {
         doc.AttachViews(nullptr);
         Clock::SetFixedProcessorMs(std::nullopt);
+        Clock::SetFixedUtc(std::nullopt);
     }
 
     void Attach(CPendrixDoc& d, FakeViews& v) const {
@@ -157,11 +158,9 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     views.statusTexts.clear();
     views.progressBars = 0;
     Clock::SetFixedProcessorMs(1500.0);
-    const CTimeStamp before = [] {
-        CTimeStamp t;
-        t.SetNow();
-        return t;
-    }();
+    Clock::SetFixedUtc(UtcTime{2026, 12, 15, 6, 44, 27, 250});
+    CTimeStamp now;
+    now.SetNow();
 
     doc.OnQueryButton();
 
@@ -183,8 +182,8 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     EXPECT_EQ(run.ProgressPosition, 3 + 3 + 3 + 2);
     EXPECT_EQ(run.StartMs, 1500.0);
     EXPECT_EQ(run.EndMs, 1500.0);
-    EXPECT_GE(run.EndTime.GetSeconds(), before.GetSeconds());
-    EXPECT_GE(run.EndTime.GetSeconds(), run.StartTime.GetSeconds());
+    EXPECT_EQ(run.StartTime, now);
+    EXPECT_EQ(run.EndTime, now);
     EXPECT_EQ(run.Records, 3);
     EXPECT_TRUE(Shown("Processing: db00002.dmp  (3/3)"));
     // The browser ran: the lights are its to recompute.
