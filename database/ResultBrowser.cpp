@@ -490,6 +490,45 @@ std::string CResultBrowser::TimingText() const {
            m_ProcessorTime.Format() + " [s]   CPU-Processing Time";
 }
 
+// ---- panes ----
+
+PaneMapping PaneMapping::Compute(const CRect& pane, const CRect& extent) {
+    PaneMapping m;
+    const double pw = pane.right - pane.left - 2 * Margin;
+    const double ph = pane.bottom - pane.top - 2 * Margin;
+    const int left = std::min(extent.left, extent.right);
+    const int right = std::max(extent.left, extent.right);
+    const int low = std::min(extent.top, extent.bottom);
+    const int high = std::max(extent.top, extent.bottom);
+    const double w = right - left;
+    const double h = high - low;
+    if (w <= 0.0 || h <= 0.0 || pw <= 0.0 || ph <= 0.0) return m;
+    int dx = 0;
+    int dy = 0;
+    if (ph / h > pw / w) {
+        m.Scale = pw / w;
+        dy = static_cast<int>((ph - m.Scale * h) * 0.5);
+    } else {
+        m.Scale = ph / h;
+        dx = static_cast<int>((pw - m.Scale * w) * 0.5);
+    }
+    m.Origin = CPoint(left, high);
+    m.Offset = CPoint(Margin + pane.left + dx, Margin + pane.top + dy);
+    m.Usable = true;
+    return m;
+}
+
+CPoint PaneMapping::ToPane(CPoint p) const {
+    return CPoint(static_cast<int>((p.x - Origin.x) * Scale + 0.5) + Offset.x,
+                  static_cast<int>(-(p.y - Origin.y) * Scale - 0.5) + Offset.y);
+}
+
+CPoint PaneMapping::FromPane(CPoint p) const {
+    if (!Usable) return p;
+    return CPoint(static_cast<int>((p.x - Offset.x) / Scale + 0.5) + Origin.x,
+                  static_cast<int>(-(p.y - Offset.y) / Scale - 0.5) + Origin.y);
+}
+
 // ---- the similarity ranking ----
 
 const std::array<const char*, CResultRanking::ColumnCount> CResultRanking::ColumnTitles = {

@@ -18,6 +18,7 @@
 
 #include "database/Query.h"
 #include "geometry/TimeStamp.h"
+#include "platform/Types.h"
 
 class CPendrixDoc;
 class CDBRecord;
@@ -97,6 +98,23 @@ struct UpdatePlan {
     bool Full = false;             // ComputeSimilarities in full
     bool Directions = false;       // ComputeDireSimilarities first
     bool operator==(const UpdatePlan&) const = default;
+};
+
+// One pane of the browser: a sketch extent (logical units, y up) fitted
+// into a pane rectangle (dialog units, y down) with a margin, centred along
+// the axis it does not fill.
+struct PaneMapping {
+    static constexpr int Margin = 20;
+    // An extent of no width or height gives no usable mapping: the pane
+    // then shows nothing and picks nothing.
+    static PaneMapping Compute(const CRect& pane, const CRect& extent);
+    bool Usable = false;
+    double Scale = 0.0;  // dialog units per logical unit
+    CPoint Origin{0, 0}; // logical: the extent's left and its largest y
+    CPoint Offset{0, 0}; // dialog units
+    // A logical point in dialog units of the pane's window, and back.
+    CPoint ToPane(CPoint p) const;
+    CPoint FromPane(CPoint p) const;
 };
 
 class CResultBrowser {

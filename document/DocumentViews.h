@@ -188,4 +188,15 @@ public:
     // the status lights are its to recompute when it closes. False when no
     // browser ran.
     virtual bool ShowQueryResult(CPendrixDoc& /*doc*/, const QueryRun& /*run*/) { return false; }
+
+    // ---- the result browser's similarity ranking ----
+    // Print of the ranking: the print format selection preset with lastItem
+    // as its "to", then either the ranked sketches (their record file
+    // names) or the listing of the descriptions, with the remarks. True
+    // when sketches were printed (the loaded record objects were used).
+    virtual bool PrintResultRanking(const std::vector<std::string>& /*sketches*/,
+                                    const std::vector<std::string>& /*descriptions*/,
+                                    const std::string& /*remarks*/, int /*lastItem*/) {
+        return false;
+    }
 };

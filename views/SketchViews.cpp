@@ -11,6 +11,7 @@
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
 #include "dialogs/RelationSheet.h"
+#include "dialogs/ResultDlg.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 
@@ -214,4 +215,12 @@ int CSketchViews::GetProgressRange() const {
 
 int CSketchViews::GetProgressPosition() const {
     return m_Gauge ? m_Gauge->GetValue() : 0;
+}
+
+// ---- the result browser ----
+
+bool CSketchViews::ShowQueryResult(CPendrixDoc& doc, const QueryRun& run) {
+    CResultDlg dialog(nullptr, &doc, run);
+    dialog.ShowModal();
+    return dialog.Browser().IsOpened();
 }

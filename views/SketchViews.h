@@ -68,6 +68,11 @@ public:
     int GetProgressRange() const override;
     int GetProgressPosition() const override;
 
+    // ---- the result browser ----
+    // " Result Browser" over the ranked records, modal; false when its
+    // opening checks ended it before it showed.
+    bool ShowQueryResult(CPendrixDoc& doc, const QueryRun& run) override;
+
 private:
     CPendrixView* FirstView() const;
 
