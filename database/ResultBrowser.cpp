@@ -12,6 +12,7 @@
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
 #include "platform/Messages.h"
+#include "relations/Relation.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ const char* const NonePassText =
     "to decrease the Similarity Threshold";
 const char* const DatabaseChangedText =
     "The current database has changed!\n\nPlease exit the Result Browser and reload the database";
+const char* const DifferentTypesText = "You tried to associate two objects of differnt types.\nIn order for "
+                                       "this to work both object's types must be "
+                                       "the same: \n\ne.g. Region - Region or Line - Line.";
 const char* const PreparingText = "Preparing the Result Dialog";
 const char* const ReprocessingText = "Reprocessing and updating the seleced database records";
 
@@ -142,6 +146,7 @@ void CResultBrowser::ClearValues() {
     m_FileName.clear();
     m_DisplayName.clear();
     m_Position = -1;
+    m_Sel = BrowserSelection();
 }
 
 bool CResultBrowser::FilterRanking() {
@@ -205,6 +210,8 @@ void CResultBrowser::ShowRecord(const std::string& fileName) {
     int position = 0;
     for (CDBRecord& r : m_Doc->m_DBRecords) {
         if (r.m_FileName == fileName) {
+            // The record objects selected belong to the file shown before.
+            m_Sel = BrowserSelection();
             m_Position = position;
             ShowRecordValues(r);
             m_Doc->ClearDBObjectList();
@@ -475,6 +482,285 @@ BrowserButtons CResultBrowser::Buttons() const {
         b.Update = b.Output = b.PrevObject = b.NextObject = b.Info = false;
     }
     return b;
+}
+
+// ---- the selection and hand association ----
+
+CSObject* CResultBrowser::FindRecordObject(int id) const {
+    if (!m_Doc || id < 0) return nullptr;
+    for (const auto& o : m_Doc->m_DBObjectList)
+        if (o->m_ID == id) return o.get();
+    return nullptr;
+}
+
+CSObject* CResultBrowser::FindQueryObject(int id) const {
+    if (!m_Doc || id < 0) return nullptr;
+    for (const auto& o : m_Doc->m_ObjectList)
+        if (o->m_ID == id) return o.get();
+    return nullptr;
+}
+
+int CResultBrowser::KeyOf(const CSObject* object) const {
+    const CDBRecord* r = Current();
+    return r && object ? r->GetMatch(object->m_ID) : -1;
+}
+
+void CResultBrowser::MarkMatches() {
+    if (CDBRecord* r = Current()) m_Doc->MarkMatchedObjects(*r);
+}
+
+void CResultBrowser::ClearSelection() {
+    m_Sel = BrowserSelection();
+}
+
+void CResultBrowser::SelectObject(CSObject* object) {
+    const BrowserSelection previous = m_Sel;
+    m_Sel = BrowserSelection();
+    m_Sel.PrevObject = previous.PrevObject;
+    m_Sel.PrevPartner = previous.PrevPartner;
+    m_Sel.Object = object;
+    m_Sel.Partner = FindRecordObject(KeyOf(object));
+}
+
+void CResultBrowser::SelectRelation(CSBinRelation* relation) {
+    m_Sel = BrowserSelection();
+    m_Sel.Relation = relation;
+    if (!relation) return;
+    m_Sel.RelA = relation->m_pObjA;
+    m_Sel.RelB = relation->m_pObjB;
+    m_Sel.RelPartnerA = FindRecordObject(KeyOf(m_Sel.RelA));
+    m_Sel.RelPartnerB = FindRecordObject(KeyOf(m_Sel.RelB));
+}
+
+void CResultBrowser::StepSelection(bool next, bool shift) {
+    StoreSettings();
+    if (!m_Doc) return;
+    m_Sel.PrevObject = m_Sel.PrevPartner = nullptr;
+    if (shift) {
+        CSBinRelation* current = m_Sel.Relation;
+        m_Sel = BrowserSelection();
+        if (!Current()) return;
+        CSRelation* r = next ? m_Doc->GetNextActiveRelation(current) : m_Doc->GetPrevActiveRelation(current);
+        SelectRelation(dynamic_cast<CSBinRelation*>(r));
+    } else {
+        CSObject* current = m_Sel.Object;
+        SelectObject(next ? m_Doc->GetNextNonTextObject(current) : m_Doc->GetPrevNonTextObject(current));
+    }
+}
+
+void CResultBrowser::PickInSketch(CSBinRelation* symbol, CSObject* object) {
+    if (!Current()) return;
+    m_Sel.PrevObject = m_Sel.PrevPartner = nullptr;
+    if (symbol)
+        SelectRelation(symbol);
+    else if (object && object != m_Sel.Object)
+        SelectObject(object);
+    else
+        ClearSelection();
+}
+
+void CResultBrowser::PickInRecord(CSObject* recordObject) {
+    CDBRecord* r = Current();
+    if (!r) return;
+    if (!recordObject) {
+        ClearSelection();
+    } else if (m_Sel.Object) {
+        if (!m_Sel.Object->m_Active) PutBack();
+        AssociateObjects(recordObject);
+    } else {
+        m_Sel = BrowserSelection();
+        m_Sel.Partner = recordObject;
+        m_Sel.Object = FindQueryObject(r->FindMatch(recordObject->m_ID));
+    }
+    MarkMatches();
+}
+
+void CResultBrowser::DoubleClickInSketch(CSObject* object) {
+    if (!Current()) return;
+    if (!m_Sel.Object && object) {
+        SelectObject(object);
+    } else if (m_Sel.Object) {
+        if (m_Sel.Object->m_Active)
+            TakeOut();
+        else
+            PutBack();
+    } else if (m_Sel.Relation) {
+        SwitchRelationWeight();
+        MarkAllForReprocessing();
+    }
+}
+
+bool CResultBrowser::RightClickInSketch(CSBinRelation* symbol, CSObject* object) {
+    if (!Current()) return false;
+    if (symbol) {
+        SelectRelation(symbol);
+        return true;
+    }
+    if (object) {
+        SelectObject(object);
+        return true;
+    }
+    return false;
+}
+
+void CResultBrowser::AssociateObjects(CSObject* x) {
+    CDBRecord* r = Current();
+    CSObject* a = m_Sel.Object;
+    if (!r || !a || !x) return;
+    if (x->m_Type != a->m_Type) {
+        ShowMessage(DifferentTypesText);
+        return;
+    }
+    CSObject* p = m_Sel.Partner;
+    CSObject* b = FindQueryObject(r->FindMatch(x->m_ID));
+    if (b == a) b = nullptr;
+    if (p) {
+        if (b) r->SetMatch(b->m_ID, p->m_ID);
+        r->SetMatch(a->m_ID, x->m_ID);
+        r->SetObjSim(x->m_ID, 0.0);
+        if (b) {
+            m_Sel = BrowserSelection();
+            m_Sel.PrevObject = a;
+            m_Sel.PrevPartner = x;
+            m_Sel.Object = b;
+            m_Sel.Partner = p;
+            r->SetObjSim(p->m_ID, 0.0);
+        } else {
+            m_Sel.Partner = x;
+            m_Sel.PrevObject = m_Sel.PrevPartner = nullptr;
+        }
+    } else {
+        m_Sel.PrevObject = a;
+        m_Sel.PrevPartner = x;
+        r->SetMatch(a->m_ID, x->m_ID);
+        if (b) {
+            m_Sel = BrowserSelection();
+            m_Sel.PrevObject = a;
+            m_Sel.PrevPartner = x;
+            m_Sel.Object = b;
+            r->SetMatch(b->m_ID, -1);
+        } else {
+            m_Sel.Partner = x;
+            m_Sel.PrevObject = m_Sel.PrevPartner = nullptr;
+        }
+    }
+    MarkMatches();
+    m_Marks.UpdatePending = true;
+    m_Marks.ReassociateByHand = true;
+    r->m_Selected = 1;
+}
+
+void CResultBrowser::Unassign() {
+    CDBRecord* r = Current();
+    if (!r || !m_Sel.Object) return;
+    r->SetMatch(m_Sel.Object->m_ID, -1);
+    MarkMatches();
+    ClearSelection();
+    m_Marks.UpdatePending = true;
+    m_Marks.ReassociateByHand = true;
+    r->m_Selected = 1;
+}
+
+void CResultBrowser::SwitchRelationWeight() {
+    m_Sel.Relation->Weight = m_Sel.Relation->Weight == 0 ? 100 : 0;
+    m_Marks.UpdatePending = true;
+    m_Marks.WeightsChanged = true;
+}
+
+void CResultBrowser::SetActive(int active) {
+    if (!m_Doc) return;
+    if (m_Sel.Relation) {
+        SwitchRelationWeight();
+    } else if (CSObject* o = m_Sel.Object) {
+        o->m_Active = active;
+        m_Doc->EnableObjectRelations(o, active);
+        if (!active)
+            if (CDBRecord* r = Current()) r->SetMatch(o->m_ID, -1);
+        MarkMatches();
+        if (m_Doc->m_Query.m_RLMethod & (ModelVoronoi | ModelCloseness)) {
+            m_Doc->RefreshRelations();
+            MarkMatches();
+        }
+        m_Sel.Partner = nullptr;
+        m_Sel.PrevObject = m_Sel.PrevPartner = nullptr;
+        m_Marks.AssociateAll = true;
+        m_Marks.RelationModelChanged = true;
+    } else {
+        return;
+    }
+    MarkAllForReprocessing();
+    m_Marks.UpdatePending = true;
+}
+
+void CResultBrowser::TakeOut() {
+    SetActive(0);
+}
+
+void CResultBrowser::PutBack() {
+    SetActive(1);
+}
+
+void CResultBrowser::Properties(bool showRelations) {
+    if (!m_Doc) return;
+    if (CSBinRelation* rel = m_Sel.Relation) {
+        if (!showRelations) return;
+        m_Doc->ShowRelationSheet(rel);
+        if (rel->m_Changed) {
+            m_Marks.UpdatePending = true;
+            m_Marks.WeightsChanged = true;
+            MarkAllForReprocessing();
+        }
+        rel->m_Changed = 0;
+    } else if (CSObject* o = m_Sel.Object) {
+        if (IDocumentViews* views = m_Doc->GetActiveView())
+            views->RunDialog(DocumentDialog::ObjectDescription, o);
+        if (o->m_Changed) {
+            m_Marks.Reassociate = true;
+            m_Marks.UpdatePending = true;
+            MarkAllForReprocessing();
+        }
+        o->m_Changed = 0;
+        m_Sel.PrevObject = m_Sel.PrevPartner = nullptr;
+    }
+}
+
+void CResultBrowser::ShowRelationsChanged() {
+    if (!m_Sel.Relation) return;
+    m_Sel.Relation = nullptr;
+    m_Sel.RelA = m_Sel.RelB = m_Sel.RelPartnerA = m_Sel.RelPartnerB = nullptr;
+}
+
+SelectionState CResultBrowser::Selected(bool showRelations) const {
+    SelectionState s;
+    const CDBRecord* r = Current();
+    if (m_Sel.Object && r) {
+        s.SketchId = m_Sel.Object->m_ID;
+        s.RecordId = r->GetMatch(m_Sel.Object->m_ID);
+        s.IdsEnabled = true;
+    }
+    if (m_Sel.Relation) {
+        s.TakeOut = m_Sel.Relation->Weight != 0;
+        s.PutBack = m_Sel.Relation->Weight == 0;
+    } else if (m_Sel.Object) {
+        s.Unassign = m_Sel.Object->m_Matched != 0;
+        s.TakeOut = m_Sel.Object->m_Active != 0;
+        s.PutBack = m_Sel.Object->m_Active == 0;
+    }
+    s.Properties = m_Sel.Object || (m_Sel.Relation && showRelations);
+    if (!r) return s;
+    if (m_Sel.Object) {
+        s.ObjectAEnabled = true;
+        s.ObjectA = r->GetObjSim(r->GetMatch(m_Sel.Object->m_ID)) * 100.0;
+    } else if (m_Sel.Relation) {
+        const int a = KeyOf(m_Sel.RelA);
+        const int b = KeyOf(m_Sel.RelB);
+        s.ObjectAEnabled = s.ObjectBEnabled = s.RelationEnabled = true;
+        s.ObjectA = r->GetObjSim(a) * 100.0;
+        s.ObjectB = r->GetObjSim(b) * 100.0;
+        s.Relation = r->GetRelSim(a, b) * 100.0;
+        if (s.Relation > 0.0) s.Relation += 0.00001;
+    }
+    return s;
 }
 
 std::string CResultBrowser::Title() const {

@@ -22,6 +22,8 @@
 
 class CPendrixDoc;
 class CDBRecord;
+class CSObject;
+class CSBinRelation;
 
 // The four record buttons "FR", "R", "F", "FF".
 enum class RecordStep { First, Previous, Next, Last };
@@ -87,6 +89,40 @@ struct BrowserButtons {
     bool Info = false;       // "I"
     bool Attachment = false; // "C"
     bool operator==(const BrowserButtons&) const = default;
+};
+
+// One sketch object or one binary relation selected, with the record
+// objects associated with them; and the last pair a hand association moved.
+// Sketch objects are the document's, record objects those of the loaded
+// record file; none is owned.
+struct BrowserSelection {
+    CSObject* Object = nullptr;  // A
+    CSObject* Partner = nullptr; // A'
+    CSObject* PrevObject = nullptr;
+    CSObject* PrevPartner = nullptr;
+    CSBinRelation* Relation = nullptr;
+    CSObject* RelA = nullptr;
+    CSObject* RelB = nullptr;
+    CSObject* RelPartnerA = nullptr;
+    CSObject* RelPartnerB = nullptr;
+};
+
+// The fields and buttons that show the selection.
+struct SelectionState {
+    int SketchId = 0;
+    int RecordId = 0;
+    bool IdsEnabled = false;
+    double ObjectA = 0.0; // percent
+    double ObjectB = 0.0;
+    double Relation = 0.0;
+    bool ObjectAEnabled = false;
+    bool ObjectBEnabled = false;
+    bool RelationEnabled = false;
+    bool Unassign = false;
+    bool TakeOut = false; // "AC"
+    bool PutBack = false; // "DAC"
+    bool Properties = false;
+    bool operator==(const SelectionState&) const = default;
 };
 
 // What one Update runs, decided from the marks before anything runs.
@@ -187,6 +223,44 @@ public:
     BrowserMarks m_Marks;
     BrowserButtons Buttons() const;
 
+    // ---- the selection and hand association ----
+    const BrowserSelection& Selection() const { return m_Sel; }
+    void ClearSelection();
+    // "Next" and "Previous": with shift through the matched relations of
+    // the active list, else through the non-text objects; both wrap.
+    void StepSelection(bool next, bool shift);
+    // The sketch object with its partner; the relation selection cleared.
+    void SelectObject(CSObject* object);
+    void SelectRelation(CSBinRelation* relation);
+    // Left button up in the sketch pane on a relation symbol or an object
+    // (either may be null).
+    void PickInSketch(CSBinRelation* symbol, CSObject* object);
+    // Left button up in the record pane on a record object (or none).
+    void PickInRecord(CSObject* recordObject);
+    // Double click in the sketch pane on an object (or none).
+    void DoubleClickInSketch(CSObject* object);
+    // Right button up in the sketch pane; true when something was hit (the
+    // caller then runs Properties).
+    bool RightClickInSketch(CSBinRelation* symbol, CSObject* object);
+    // The selected object gets the record object x by hand.
+    void AssociateObjects(CSObject* x);
+    void Unassign();
+    // "AC": the selected object out of the query, or the selected
+    // relation's weight switched; "DAC": the object back in, or the weight
+    // switched.
+    void TakeOut();
+    void PutBack();
+    // Properties of the selected relation or object; the sheets run
+    // through the document.
+    void Properties(bool showRelations);
+    // "Show Relations" switched: the relation selection is let go.
+    void ShowRelationsChanged();
+    SelectionState Selected(bool showRelations) const;
+    // The record objects of the loaded record file and the sketch objects
+    // by number; null for none.
+    CSObject* FindRecordObject(int id) const;
+    CSObject* FindQueryObject(int id) const;
+
     // ---- window texts ----
     // "Result Browser   \   Current Database: ..." with the record count.
     std::string Title() const;
@@ -201,6 +275,11 @@ private:
     CDBRecord* RecordAt(int position) const;
     void ShowRecordValues(const CDBRecord& record);
     void MarkAllForReprocessing();
+    void MarkMatches();
+    void SwitchRelationWeight();
+    void SetActive(int active);
+    // The current record's key of a sketch object; -1 for none.
+    int KeyOf(const CSObject* object) const;
 
     CPendrixDoc* m_Doc; // not owned
     bool m_Opened = false;
@@ -209,6 +288,7 @@ private:
     std::string m_DisplayName;
     RecordValues m_Values;
     int m_Passing = 0;
+    BrowserSelection m_Sel;
     CTimeStamp m_Elapsed;
     CTimeStamp m_ProcessorTime;
 };

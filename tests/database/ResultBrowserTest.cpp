@@ -631,3 +631,235 @@ TEST(ResultRankingTest, SortingByColumns) {
 }
 
 } // namespace
+
+// ---- selection and hand association ----
+
+namespace {
+
+class BrowserSelectionTest : public ResultBrowserTest {
+public:
+    void SetUp() override {
+        Open(b, 0);
+        record = b.Current();
+        ASSERT_NE(record, nullptr);
+    }
+    int Key(const CSObject* o) const { return record->GetMatch(o->m_ID); }
+    // Two matched sketch objects of one type, and their record partners.
+    bool FindSameTypePair(CSObject*& a, CSObject*& bb) {
+        for (const auto& x : Doc().m_ObjectList)
+            for (const auto& y : Doc().m_ObjectList)
+                if (x != y && x->m_Type == y->m_Type && x->m_Type != ObjText && Key(x.get()) >= 0 &&
+                    Key(y.get()) >= 0) {
+                    a = x.get();
+                    bb = y.get();
+                    return true;
+                }
+        return false;
+    }
+    CResultBrowser b{&Doc()};
+    CDBRecord* record = nullptr;
+};
+
+TEST_F(BrowserSelectionTest, StepsThroughObjectsAndWithShiftThroughMatchedRelations) {
+    b.StepSelection(true, false);
+    EXPECT_EQ(b.Selection().Object, Doc().GetNextNonTextObject(nullptr));
+    EXPECT_EQ(b.Selection().Partner, b.FindRecordObject(Key(b.Selection().Object)));
+    const CSObject* first = b.Selection().Object;
+    int steps = 1;
+    do {
+        b.StepSelection(true, false);
+        ++steps;
+    } while (b.Selection().Object != first && steps < 100);
+    EXPECT_EQ(steps - 1, Doc().CountNonTextObjects());
+
+    b.StepSelection(true, true);
+    ASSERT_NE(b.Selection().Relation, nullptr);
+    EXPECT_EQ(b.Selection().Relation, Doc().GetNextActiveRelation(nullptr));
+    EXPECT_EQ(b.Selection().Object, nullptr);
+    EXPECT_EQ(b.Selection().RelA, b.Selection().Relation->m_pObjA);
+    EXPECT_EQ(b.Selection().RelPartnerB, b.FindRecordObject(Key(b.Selection().RelB)));
+    const SelectionState s = b.Selected(true);
+    const int ka = Key(b.Selection().RelA);
+    const int kb = Key(b.Selection().RelB);
+    const double rel = record->GetRelSim(ka, kb) * 100.0;
+    EXPECT_EQ(s.Relation, rel > 0.0 ? rel + 0.00001 : rel);
+    EXPECT_EQ(s.ObjectA, record->GetObjSim(ka) * 100.0);
+    EXPECT_TRUE(s.RelationEnabled && s.ObjectBEnabled && s.Properties && s.TakeOut);
+    EXPECT_FALSE(s.Unassign || s.PutBack || s.IdsEnabled);
+    EXPECT_FALSE(b.Selected(false).Properties);
+    // Without a selection every field and button is off.
+    b.ClearSelection();
+    EXPECT_EQ(b.Selected(true), SelectionState());
+}
+
+TEST_F(BrowserSelectionTest, TheThreeCasesOfAssociatingByHand) {
+    CSObject* a = nullptr;
+    CSObject* holder = nullptr;
+    ASSERT_TRUE(FindSameTypePair(a, holder));
+    const int ka = Key(a);
+    const int kb = Key(holder);
+    CSObject* p = b.FindRecordObject(ka);
+    CSObject* x = b.FindRecordObject(kb);
+    ASSERT_TRUE(p && x);
+    struct Expect {
+        int keyA, keyB;
+        CSObject* selected;
+        CSObject* partner;
+        CSObject* prevObject;
+        CSObject* prevPartner;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before; // leaves A selected
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"A with partner P takes X from B: they exchange",
+         [&] { b.SelectObject(a); },
+         {kb, ka, holder, p, a, x}},
+        {"A without partner takes X from B: B is left without",
+         [&] {
+             b.SelectObject(a);
+             b.Unassign();
+             b.SelectObject(a);
+         },
+         {kb, -1, holder, nullptr, a, x}},
+        {"A with partner takes a free X",
+         [&] {
+             b.SelectObject(holder);
+             b.Unassign();
+             b.SelectObject(a);
+         },
+         {kb, -1, a, x, nullptr, nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->SetMatch(a->m_ID, ka);
+        record->SetMatch(holder->m_ID, kb);
+        b.m_Marks = BrowserMarks();
+        c.before();
+        Doc().SelectAllDBRecords(0);
+        b.AssociateObjects(x);
+        EXPECT_EQ(Key(a), c.expect.keyA);
+        EXPECT_EQ(Key(holder), c.expect.keyB);
+        EXPECT_EQ(b.Selection().Object, c.expect.selected);
+        EXPECT_EQ(b.Selection().Partner, c.expect.partner);
+        EXPECT_EQ(b.Selection().PrevObject, c.expect.prevObject);
+        EXPECT_EQ(b.Selection().PrevPartner, c.expect.prevPartner);
+        EXPECT_EQ(record->GetObjSim(x->m_ID), 0.0);
+        EXPECT_TRUE(b.m_Marks.UpdatePending && b.m_Marks.ReassociateByHand);
+        EXPECT_FALSE(b.m_Marks.AssociateAll);
+        // Only the record shown is reprocessed.
+        for (const CDBRecord& r : Doc().m_DBRecords)
+            EXPECT_EQ(r.m_Selected, &r == record ? 1 : 0);
+    }
+    // Objects of different types are not associated.
+    CSObject* other = nullptr;
+    for (const auto& o : Doc().m_DBObjectList)
+        if (o->m_Type != a->m_Type && o->m_Type != ObjText) other = o.get();
+    if (other) {
+        b.SelectObject(a);
+        const std::vector<int> keys = record->m_KeyArray;
+        b.AssociateObjects(other);
+        EXPECT_EQ(record->m_KeyArray, keys);
+        EXPECT_EQ(
+            messages.Texts().back(),
+            "You tried to associate two objects of differnt types.\nIn order for this to work both object's "
+            "types must be the same: \n\ne.g. Region - Region or Line - Line.");
+    }
+}
+
+TEST_F(BrowserSelectionTest, AHandAssociationCountsAfterUpdate) {
+    CSObject* a = nullptr;
+    CSObject* holder = nullptr;
+    ASSERT_TRUE(FindSameTypePair(a, holder));
+    const std::string name = record->m_FileName;
+    const int ka = Key(a);
+    const int kb = Key(holder);
+    const double before = record->m_TotalSim;
+    b.SelectObject(a);
+    b.AssociateObjects(b.FindRecordObject(kb));
+    b.Update();
+    const CDBRecord* after = Doc().FindDBRecord(name);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetMatch(a->m_ID), kb);
+    EXPECT_EQ(after->GetMatch(holder->m_ID), ka);
+    // An exchange of partners the association had not chosen scores lower.
+    EXPECT_LT(after->m_TotalSim, before);
+}
+
+TEST_F(BrowserSelectionTest, AnObjectTakenOutAndPutBackAndARelationSwitchedOff) {
+    const std::vector<double> original = BrowserQuery::TotalsOf(Doc());
+    const std::vector<std::string> ranking = query.Ranking();
+    b.StepSelection(true, false);
+    CSObject* o = b.Selection().Object;
+    ASSERT_NE(o, nullptr);
+    ASSERT_GE(Key(o), 0);
+    EXPECT_TRUE(b.Selected(true).TakeOut);
+    b.TakeOut();
+    EXPECT_EQ(o->m_Active, 0);
+    EXPECT_EQ(Key(o), -1);
+    EXPECT_EQ(b.Selection().Partner, nullptr);
+    EXPECT_TRUE(b.m_Marks.AssociateAll && b.m_Marks.RelationModelChanged && b.m_Marks.UpdatePending);
+    for (const CDBRecord& r : Doc().m_DBRecords)
+        EXPECT_EQ(r.m_Selected, 1);
+    EXPECT_TRUE(b.Selected(true).PutBack);
+    b.Update();
+    // Out of the query, the object is paired in no record, and the best
+    // record's completeness falls.
+    for (const CDBRecord& r : Doc().m_DBRecords)
+        EXPECT_EQ(r.GetMatch(o->m_ID), -1) << r.m_FileName;
+    EXPECT_NE(BrowserQuery::TotalsOf(Doc()), original);
+    b.SelectObject(o);
+    b.PutBack();
+    EXPECT_EQ(o->m_Active, 1);
+    b.Update();
+    EXPECT_EQ(query.Ranking(), ranking);
+    EXPECT_EQ(BrowserQuery::TotalsOf(Doc()), original);
+
+    // A relation's weight off and on again.
+    b.StepSelection(true, true);
+    CSBinRelation* rel = b.Selection().Relation;
+    ASSERT_NE(rel, nullptr);
+    b.TakeOut();
+    EXPECT_EQ(rel->Weight, 0);
+    EXPECT_TRUE(b.m_Marks.WeightsChanged);
+    EXPECT_FALSE(b.m_Marks.AssociateAll);
+    EXPECT_TRUE(b.Selected(true).PutBack);
+    b.Update();
+    EXPECT_NE(BrowserQuery::TotalsOf(Doc()), original);
+    b.StepSelection(true, true);
+    ASSERT_EQ(b.Selection().Relation, rel);
+    b.PutBack();
+    EXPECT_EQ(rel->Weight, 100);
+    b.Update();
+    EXPECT_EQ(BrowserQuery::TotalsOf(Doc()), original);
+}
+
+TEST_F(BrowserSelectionTest, PickingWithTheMouse) {
+    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    // An object, then the same object again: cleared.
+    b.PickInSketch(nullptr, first);
+    EXPECT_EQ(b.Selection().Object, first);
+    b.PickInSketch(nullptr, first);
+    EXPECT_EQ(b.Selection().Object, nullptr);
+    // A record object without a sketch selection brings its holder along.
+    const int key = Key(first);
+    ASSERT_GE(key, 0);
+    b.PickInRecord(b.FindRecordObject(key));
+    EXPECT_EQ(b.Selection().Object, first);
+    EXPECT_EQ(b.Selection().Partner, b.FindRecordObject(key));
+    // Nothing hit: cleared.
+    b.PickInRecord(nullptr);
+    EXPECT_EQ(b.Selection().Object, nullptr);
+    // A double click takes the selected object out, another puts it back.
+    b.PickInSketch(nullptr, first);
+    b.DoubleClickInSketch(first);
+    EXPECT_EQ(first->m_Active, 0);
+    b.DoubleClickInSketch(first);
+    EXPECT_EQ(first->m_Active, 1);
+    EXPECT_TRUE(b.RightClickInSketch(nullptr, first));
+    EXPECT_FALSE(b.RightClickInSketch(nullptr, nullptr));
+}
+
+} // namespace

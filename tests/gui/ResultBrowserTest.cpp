@@ -11,6 +11,7 @@
 #include <random>
 
 #include <wx/listctrl.h>
+#include <wx/statusbr.h>
 
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
@@ -111,6 +112,8 @@ protected:
     void TearDown() override {
         Model().ClearSketch();
         Model().ClearDBRecords();
+        // The status bar as the frame began, for the tests that look at it.
+        wxGetApp().GetMainFrame()->GetStatusBar()->SetStatusText("Ready", 0);
     }
     CPendrixDoc& Model() { return wxDoc->GetModel(); }
 
