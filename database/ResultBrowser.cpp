@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "geometry/TextHelpers.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
+#include "relations/RelationNetwork.h"
 
 namespace {
 
@@ -761,6 +763,156 @@ SelectionState CResultBrowser::Selected(bool showRelations) const {
         if (s.Relation > 0.0) s.Relation += 0.00001;
     }
     return s;
+}
+
+// ---- relation symbols ----
+
+CPoint GetRingPosition(CPoint m, int c, int ring, int slot) {
+    const int r = ring;
+    const int k = slot;
+    if (k < 2 * r) return CPoint(m.x - r * c + k * c, m.y + r * c);
+    if (k < 4 * r) return CPoint(m.x + r * c, m.y + r * c - (k - 2 * r) * c);
+    if (k < 6 * r) return CPoint(m.x + r * c - (k - 4 * r) * c, m.y - r * c);
+    return CPoint(m.x - r * c, m.y - r * c + (k - 6 * r) * c);
+}
+
+namespace {
+
+// The midpoint of the first axis of the object's tight rectangle.
+CPoint CentreOf(const CSObject& o) {
+    const auto& mid = o.m_TMBR.Midpoints;
+    if (mid[0] == CPoint(0, 0) && mid[1] == CPoint(0, 0))
+        return CPoint((o.m_Rect.left + o.m_Rect.right) / 2, (o.m_Rect.top + o.m_Rect.bottom) / 2);
+    return CPoint((mid[0].x + mid[1].x) / 2, (mid[0].y + mid[1].y) / 2);
+}
+
+bool Meets(const CRect& a, const CRect& b) {
+    return std::min(a.left, a.right) <= std::max(b.left, b.right) &&
+           std::min(b.left, b.right) <= std::max(a.left, a.right) &&
+           std::min(a.top, a.bottom) <= std::max(b.top, b.bottom) &&
+           std::min(b.top, b.bottom) <= std::max(a.top, a.bottom);
+}
+
+CRect Square(CPoint c, int half) {
+    return CRect(c.x - half, c.y - half, c.x + half, c.y + half);
+}
+
+double Distance(CPoint a, CPoint b) {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+}
+
+} // namespace
+
+void CResultBrowser::LayoutRelationSymbols(int g) {
+    m_Symbols.clear();
+    if (!m_Doc) return;
+    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive])
+        if (auto* b = dynamic_cast<CSBinRelation*>(r)) LayoutRelationSymbol(b, g);
+}
+
+void CResultBrowser::LayoutObjectRelations(const CSObject* object, int g) {
+    if (!m_Doc || !object) return;
+    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive])
+        if (auto* b = dynamic_cast<CSBinRelation*>(r); b && (b->m_pObjA == object || b->m_pObjB == object)) {
+            m_Symbols.erase(b);
+            LayoutRelationSymbol(b, g);
+        }
+}
+
+void CResultBrowser::LayoutRelationSymbol(CSBinRelation* relation, int g) {
+    if (!relation->m_pObjA || !relation->m_pObjB || m_Doc->m_ObjectList.empty() || g <= 0) return;
+    const CPoint ca = CentreOf(*relation->m_pObjA);
+    const CPoint cb = CentreOf(*relation->m_pObjB);
+    const CPoint m((ca.x + cb.x) / 2, (ca.y + cb.y) / 2);
+    auto fails = [&](CPoint c) {
+        const CRect near = Square(c, 2 * g);
+        const CPoint probes[5] = {c,
+                                  {near.left, near.top},
+                                  {near.right, near.top},
+                                  {near.right, near.bottom},
+                                  {near.left, near.bottom}};
+        for (const auto& o : m_Doc->m_ObjectList) {
+            if (!Meets(o->m_Rect, near)) continue;
+            for (const CPoint& p : probes)
+                if (o->IsInsideOutline(p, 0)) return true;
+        }
+        const CRect wide = Square(c, 4 * g);
+        for (const auto& [other, layout] : m_Symbols)
+            if (other != relation && !layout.Square.IsRectEmpty() && Meets(layout.Square, wide)) return true;
+        return false;
+    };
+    const int step = 2 * g;
+    CPoint c = m;
+    if (fails(c)) {
+        bool found = false;
+        for (int ring = 1; ring < 30 && !found; ++ring)
+            for (int slot = 0; slot < 8 * ring && !found; ++slot) {
+                c = GetRingPosition(m, step, ring, slot);
+                found = !fails(c);
+            }
+    }
+    // The sides facing A and B: the pairing of opposite sides nearest to both
+    // centres, the first on ties.
+    const CPoint left(c.x - g, c.y), top(c.x, c.y + g), right(c.x + g, c.y), bottom(c.x, c.y - g);
+    const std::pair<CPoint, CPoint> pairings[4] = {
+        {left, right}, {top, bottom}, {right, left}, {bottom, top}};
+    size_t best = 0;
+    double bestSum = 0.0;
+    for (size_t i = 0; i < 4; ++i) {
+        const double sum = Distance(ca, pairings[i].first) + Distance(cb, pairings[i].second);
+        if (i == 0 || sum < bestSum) {
+            best = i;
+            bestSum = sum;
+        }
+    }
+    SymbolLayout layout;
+    double d = 0.0;
+    layout.Points[1] = pairings[best].first;
+    layout.Points[2] = c;
+    layout.Points[3] = pairings[best].second;
+    layout.Points[0] = relation->m_pObjA->GetNearestPoint(layout.Points[1], d);
+    layout.Points[4] = relation->m_pObjB->GetNearestPoint(layout.Points[3], d);
+    layout.Square = Square(c, g);
+    m_Symbols[relation] = layout;
+}
+
+const SymbolLayout* CResultBrowser::Symbol(const CSBinRelation* relation) const {
+    auto it = m_Symbols.find(relation);
+    return it == m_Symbols.end() ? nullptr : &it->second;
+}
+
+CSBinRelation* CResultBrowser::HitTestRelation(CPoint point) const {
+    if (!m_Doc) return nullptr;
+    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive]) {
+        auto* b = dynamic_cast<CSBinRelation*>(r);
+        const SymbolLayout* s = b ? Symbol(b) : nullptr;
+        if (s && b->m_Matched && Meets(s->Square, CRect(point.x, point.y, point.x, point.y))) return b;
+    }
+    return nullptr;
+}
+
+CSObject* CResultBrowser::HitTestRecordObject(CPoint point) const {
+    if (!m_Doc) return nullptr;
+    CSObject* best = nullptr;
+    double bestDistance = 20.0;
+    for (const auto& o : m_Doc->m_DBObjectList) {
+        if (!Meets(o->m_Rect, CRect(point.x, point.y, point.x, point.y))) continue;
+        const double d = o->GetStrokeDistance(point);
+        if (d >= 0.0 && d < bestDistance) {
+            best = o.get();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+CSObject* CResultBrowser::HitTestQueryObject(CPoint point) const {
+    if (!m_Doc || m_Doc->m_ObjectList.empty()) return nullptr;
+    CSObject* object = nullptr;
+    CStroke* stroke = nullptr;
+    if (m_Doc->FindNearestStroke(point, object, stroke)) return object;
+    m_Doc->FindObjectInsideOutline(point, object);
+    return object;
 }
 
 std::string CResultBrowser::Title() const {

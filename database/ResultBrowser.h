@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,19 @@ struct PaneMapping {
     CPoint FromPane(CPoint p) const;
 };
 
+// Where the browser draws a relation's symbol in the sketch pane, in sketch
+// coordinates: the attachment on A, the symbol side facing A, the centre,
+// the side facing B, the attachment on B; and the symbol's square.
+struct SymbolLayout {
+    std::array<CPoint, 5> Points{};
+    CRect Square;
+    bool Placed() const { return Points[2] != CPoint(0, 0); }
+};
+
+// Ring r (from 1) around m with step c: 8r slots clockwise from the top-left
+// corner.
+CPoint GetRingPosition(CPoint m, int c, int ring, int slot);
+
 class CResultBrowser {
 public:
     explicit CResultBrowser(CPendrixDoc* doc);
@@ -256,6 +270,24 @@ public:
     // "Show Relations" switched: the relation selection is let go.
     void ShowRelationsChanged();
     SelectionState Selected(bool showRelations) const;
+
+    // ---- relation symbols ----
+    // Every binary relation of the active list gets a symbol near the middle
+    // of its two objects, clear of the objects and of the symbols placed
+    // before; g is the symbol's half-size in sketch units.
+    void LayoutRelationSymbols(int g);
+    // Only the relations of one object again.
+    void LayoutObjectRelations(const CSObject* object, int g);
+    const SymbolLayout* Symbol(const CSBinRelation* relation) const;
+    // The first matched relation of the active list whose symbol holds the
+    // sketch point.
+    CSBinRelation* HitTestRelation(CPoint point) const;
+    // The loaded record object whose strokes come nearest to the record
+    // point (below 20), among those whose rectangle holds it.
+    CSObject* HitTestRecordObject(CPoint point) const;
+    // The sketch object of the nearest stroke, else the first whose outline
+    // holds the point.
+    CSObject* HitTestQueryObject(CPoint point) const;
     // The record objects of the loaded record file and the sketch objects
     // by number; null for none.
     CSObject* FindRecordObject(int id) const;
@@ -289,6 +321,8 @@ private:
     RecordValues m_Values;
     int m_Passing = 0;
     BrowserSelection m_Sel;
+    void LayoutRelationSymbol(CSBinRelation* relation, int g);
+    std::map<const CSBinRelation*, SymbolLayout> m_Symbols;
     CTimeStamp m_Elapsed;
     CTimeStamp m_ProcessorTime;
 };

@@ -17,6 +17,8 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
+#include "relations/Relation.h"
+#include "relations/RelationNetwork.h"
 #include "support/DocTestSupport.h"
 #include "support/MapSketch.h"
 #include "support/StrokeSynth.h"
@@ -860,6 +862,81 @@ TEST_F(BrowserSelectionTest, PickingWithTheMouse) {
     EXPECT_EQ(first->m_Active, 1);
     EXPECT_TRUE(b.RightClickInSketch(nullptr, first));
     EXPECT_FALSE(b.RightClickInSketch(nullptr, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RingPositionTest, EightRSlotsClockwiseFromTheTopLeftCorner) {
+    const CPoint m(100, 200);
+    for (int ring = 1; ring <= 3; ++ring) {
+        std::vector<CPoint> slots;
+        for (int k = 0; k < 8 * ring; ++k)
+            slots.push_back(GetRingPosition(m, 10, ring, k));
+        EXPECT_EQ(slots.front(), CPoint(100 - 10 * ring, 200 + 10 * ring));
+        EXPECT_EQ(slots[static_cast<size_t>(2 * ring)], CPoint(100 + 10 * ring, 200 + 10 * ring));
+        EXPECT_EQ(slots[static_cast<size_t>(4 * ring)], CPoint(100 + 10 * ring, 200 - 10 * ring));
+        EXPECT_EQ(slots[static_cast<size_t>(6 * ring)], CPoint(100 - 10 * ring, 200 - 10 * ring));
+        // Every slot on the ring, none twice.
+        for (size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_EQ(std::max(std::abs(slots[i].x - m.x), std::abs(slots[i].y - m.y)), 10 * ring);
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE(slots[i], slots[j]);
+        }
+    }
+}
+
+TEST(PaneMappingTest, FitsTheExtentAndCentresItAndAZeroExtentGivesNone) {
+    const CRect pane(4, 3, 233, 171);
+    // Wide extent: fills the width, centred vertically.
+    const PaneMapping wide = PaneMapping::Compute(pane, CRect(0, -1000, 4000, 0));
+    ASSERT_TRUE(wide.Usable);
+    EXPECT_DOUBLE_EQ(wide.Scale, 189.0 / 4000.0);
+    EXPECT_EQ(wide.ToPane(CPoint(0, 0)), CPoint(24, 23 + static_cast<int>((128 - 189.0 / 4.0) * 0.5)));
+    EXPECT_EQ(wide.ToPane(CPoint(4000, 0)).x, 24 + 189);
+    // Tall extent: fills the height, centred horizontally.
+    const PaneMapping tall = PaneMapping::Compute(pane, CRect(0, -4000, 1000, 0));
+    EXPECT_DOUBLE_EQ(tall.Scale, 128.0 / 4000.0);
+    EXPECT_EQ(tall.ToPane(CPoint(0, 0)).y, 23);
+    EXPECT_EQ(tall.ToPane(CPoint(0, 0)).x, 24 + static_cast<int>((189 - 32.0) * 0.5));
+    // Round trip within one unit of the pane.
+    for (const CPoint p : {CPoint(123, -456), CPoint(999, -1), CPoint(0, -999)}) {
+        const CPoint back = tall.FromPane(tall.ToPane(p));
+        EXPECT_LE(std::abs(back.x - p.x), 1.0 / tall.Scale);
+        EXPECT_LE(std::abs(back.y - p.y), 1.0 / tall.Scale);
+    }
+    EXPECT_FALSE(PaneMapping::Compute(pane, CRect(5, 5, 5, 5)).Usable);
+    EXPECT_FALSE(PaneMapping::Compute(pane, CRect(0, 0, 100, 0)).Usable);
+}
+
+TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {
+    const int g = 60;
+    b.LayoutRelationSymbols(g);
+    int placed = 0;
+    std::vector<CRect> squares;
+    for (CSRelation* r : Doc().m_RelationLists[SlotActive]) {
+        auto* rel = dynamic_cast<CSBinRelation*>(r);
+        const SymbolLayout* s = rel ? b.Symbol(rel) : nullptr;
+        ASSERT_NE(s, nullptr);
+        ++placed;
+        EXPECT_EQ(s->Square,
+                  CRect(s->Points[2].x - g, s->Points[2].y - g, s->Points[2].x + g, s->Points[2].y + g));
+        // The connector starts on a side of the square.
+        const CPoint c = s->Points[2];
+        EXPECT_EQ(std::abs(s->Points[1].x - c.x) + std::abs(s->Points[1].y - c.y), g);
+        EXPECT_EQ(s->Points[3].x - c.x, -(s->Points[1].x - c.x));
+        for (const auto& o : Doc().m_ObjectList)
+            EXPECT_FALSE(o->IsInsideOutline(c, 0));
+        for (const CRect& other : squares)
+            EXPECT_FALSE(std::abs(other.CenterPoint().x - c.x) < 2 * g &&
+                         std::abs(other.CenterPoint().y - c.y) < 2 * g);
+        squares.push_back(s->Square);
+        if (rel->m_Matched) {
+            EXPECT_NE(b.HitTestRelation(c), nullptr);
+        }
+    }
+    EXPECT_GT(placed, 0);
 }
 
 } // namespace
