@@ -891,12 +891,14 @@ CSBinRelation* CResultBrowser::HitTestRelation(CPoint point) const {
     return nullptr;
 }
 
-CSObject* CResultBrowser::HitTestRecordObject(CPoint point) const {
+CSObject* CResultBrowser::HitTestRecordObject(CPoint point, double tolerance) const {
     if (!m_Doc) return nullptr;
     CSObject* best = nullptr;
-    double bestDistance = 20.0;
+    double bestDistance = std::max(20.0, tolerance);
+    const int grow = static_cast<int>(bestDistance);
+    const CRect probe(point.x - grow, point.y - grow, point.x + grow, point.y + grow);
     for (const auto& o : m_Doc->m_DBObjectList) {
-        if (!Meets(o->m_Rect, CRect(point.x, point.y, point.x, point.y))) continue;
+        if (o->m_Type == ObjText || !Meets(o->m_Rect, probe)) continue;
         const double d = o->GetStrokeDistance(point);
         if (d >= 0.0 && d < bestDistance) {
             best = o.get();
@@ -906,11 +908,20 @@ CSObject* CResultBrowser::HitTestRecordObject(CPoint point) const {
     return best;
 }
 
-CSObject* CResultBrowser::HitTestQueryObject(CPoint point) const {
+CSObject* CResultBrowser::HitTestQueryObject(CPoint point, double tolerance) const {
     if (!m_Doc || m_Doc->m_ObjectList.empty()) return nullptr;
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
     if (m_Doc->FindNearestStroke(point, object, stroke)) return object;
+    double best = tolerance;
+    for (const auto& o : m_Doc->m_ObjectList) {
+        const double d = o->m_Type == ObjText ? -1.0 : o->GetStrokeDistance(point);
+        if (d >= 0.0 && d < best) {
+            best = d;
+            object = o.get();
+        }
+    }
+    if (object) return object;
     m_Doc->FindObjectInsideOutline(point, object);
     return object;
 }

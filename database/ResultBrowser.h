@@ -283,11 +283,14 @@ public:
     // sketch point.
     CSBinRelation* HitTestRelation(CPoint point) const;
     // The loaded record object whose strokes come nearest to the record
-    // point (below 20), among those whose rectangle holds it.
-    CSObject* HitTestRecordObject(CPoint point) const;
+    // point, nearer than 20 units or than tolerance when that is more (a
+    // pixel of the pane spans more than 20 units of a whole sketch), among
+    // those whose rectangle, grown by as much, holds it.
+    CSObject* HitTestRecordObject(CPoint point, double tolerance = 0.0) const;
     // The sketch object of the nearest stroke, else the first whose outline
-    // holds the point.
-    CSObject* HitTestQueryObject(CPoint point) const;
+    // holds the point. Strokes farther than the document's selection
+    // distance count when nearer than tolerance (the pane's pixels).
+    CSObject* HitTestQueryObject(CPoint point, double tolerance = 0.0) const;
     // The record objects of the loaded record file and the sketch objects
     // by number; null for none.
     CSObject* FindRecordObject(int id) const;

@@ -6,14 +6,18 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include "database/DBRecord.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/IconButton.h"
 #include "dialogs/OutputDlg.h"
+#include "dialogs/ResultCfgDlg.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
+#include "relations/Relation.h"
+#include "relations/RelationNetwork.h"
 
 using DialogLayout::Text;
 
@@ -26,6 +30,19 @@ const CRect RecordPane(238, 3, 466, 171);
 const wxColour CaptionColour(21, 104, 184);
 const wxColour MatchedColour(0, 0, 0);
 const wxColour OtherColour(222, 222, 222);
+const wxColour RelationAColour(21, 104, 184);
+const wxColour RelationBColour(116, 195, 242);
+const wxColour SelectedColour(21, 104, 184);
+const wxColour PreviousColour(121, 188, 94);
+const wxColour OutOfQueryColour(216, 19, 130);
+const wxColour SymbolColour(110, 110, 110);
+const wxColour SelectedSymbolColour(105, 135, 242);
+
+void Diamond(wxDC& dc, wxPoint c, int half) {
+    wxPoint points[5] = {
+        {c.x, c.y - half}, {c.x + half, c.y}, {c.x, c.y + half}, {c.x - half, c.y}, {c.x, c.y - half}};
+    dc.DrawLines(5, points);
+}
 
 // The shown value of a number field: integers as they are, the others
 // with the decimals a percentage needs.
@@ -63,6 +80,7 @@ CResultDlg::CResultDlg(wxWindow* parent, CPendrixDoc* doc, const QueryRun& run)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_CheckOK = LoadBitmap("CheckOK.bmp");
     m_CheckNOK = LoadBitmap("CheckNOK.bmp");
+    m_ShiftDown = [] { return wxGetKeyState(WXK_SHIFT); };
     m_EditConfiguration = [doc]() -> int {
         IDocumentViews* views = doc ? doc->GetActiveView() : nullptr;
         return views && views->RunDialog(DocumentDialog::Configuration, nullptr) ? 1 : 0;
@@ -98,8 +116,28 @@ CResultDlg::CResultDlg(wxWindow* parent, CPendrixDoc* doc, const QueryRun& run)
         Bind(wxEVT_RADIOBUTTON, &CResultDlg::OnRelationModel, this, id);
     for (int id : {IDC_VORONOI, IDC_CLOSENESS, IDC_TEMPORAL})
         Bind(wxEVT_CHECKBOX, &CResultDlg::OnRelationModel, this, id);
-    Bind(
-        wxEVT_CHECKBOX, [this](wxCommandEvent&) { Refresh(false); }, IDC_SHOW_RELATIONS);
+    Bind(wxEVT_CHECKBOX, &CResultDlg::OnSelectionButton, this, IDC_SHOW_RELATIONS);
+    for (int id :
+         {IDC_NEXT_OBJECT, IDC_PREV_OBJECT, IDC_UNASSIGN, IDC_PROPERTIES, IDC_ACTIVATE, IDC_DEACTIVATE})
+        Bind(wxEVT_BUTTON, &CResultDlg::OnSelectionButton, this, id);
+    Bind(wxEVT_LEFT_UP, &CResultDlg::OnMouse, this);
+    Bind(wxEVT_LEFT_DCLICK, &CResultDlg::OnMouse, this);
+    Bind(wxEVT_RIGHT_UP, &CResultDlg::OnMouse, this);
+    // A right click on an icon button, once that click is over.
+    Bind(EVT_ICON_BUTTON_RIGHT_CLICK, [this](wxCommandEvent&) { EditImageSettings(); });
+}
+
+void CResultDlg::EditImageSettings() {
+    CResultCfgDlg settings(this);
+    settings.ShowModal();
+    CPendrixApp& app = GetPendrixApp();
+    app.DB_ShowAttachmentChk = settings.m_ShowAttachment;
+    app.DB_BrightnessChk = settings.m_BrightnessOn;
+    app.DB_GrayScaleChk = settings.m_GrayScale;
+    app.DB_Brightness = settings.m_Brightness;
+    app.DB_ReverseColorChk = settings.m_ReverseColors;
+    if (CIconButton* c = IconButton(IDC_ATTACHMENT)) c->SetToggle(app.DB_ShowAttachmentChk != 0);
+    Refresh(false);
 }
 
 CResultDlg::~CResultDlg() = default;
@@ -260,6 +298,7 @@ void CResultDlg::BuildControls() {
 
 int CResultDlg::ShowModal() {
     if (!m_Browser.Open(m_Run)) return wxID_OK;
+    m_Browser.LayoutRelationSymbols(SymbolHalfSize());
     FillRecordCombo();
     WriteControls();
     SetTitle(Text(m_Browser.Title()));
@@ -318,10 +357,6 @@ void CResultDlg::WriteControls() {
         set(IDC_SK_POINTS, wxString::Format("%d", doc->m_PointCount));
         set(IDC_SK_ATTACHMENTS, wxString::Format("%d", static_cast<int>(doc->m_Attachments.size())));
     }
-    for (int id : {IDC_SK_OBJ_ID, IDC_DB_OBJ_ID})
-        set(id, "0");
-    for (int id : {IDC_SIM_OBJECT_A, IDC_SIM_OBJECT_B, IDC_SIM_RELATION})
-        set(id, Shown(0.0));
 
     // The relation model.
     const int model = s.RelationModel;
@@ -352,8 +387,124 @@ void CResultDlg::WriteControls() {
         if (wxWindow* w = FindWindow(id)) w->Enable(enable);
     if (CIconButton* c = IconButton(IDC_ATTACHMENT)) c->SetToggle(GetPendrixApp().DB_ShowAttachmentChk != 0);
     SelectCurrentRecord();
+    WriteSelection();
     m_Writing = false;
     Refresh(false);
+}
+
+void CResultDlg::WriteSelection() {
+    const SelectionState s = m_Browser.Selected(m_ShowRelations->GetValue());
+    auto set = [this](int id, const wxString& text, bool enable) {
+        if (m_Fields[id]->GetValue() != text) m_Fields[id]->ChangeValue(text);
+        m_Fields[id]->Enable(enable);
+    };
+    set(IDC_SK_OBJ_ID, wxString::Format("%d", s.SketchId), s.IdsEnabled);
+    set(IDC_DB_OBJ_ID, wxString::Format("%d", s.RecordId), s.IdsEnabled);
+    set(IDC_SIM_OBJECT_A, Shown(s.ObjectA), s.ObjectAEnabled);
+    set(IDC_SIM_OBJECT_B, Shown(s.ObjectB), s.ObjectBEnabled);
+    set(IDC_SIM_RELATION, Shown(s.Relation), s.RelationEnabled);
+    const bool databaseChanged = m_Browser.m_Marks.DatabaseChanged;
+    FindWindow(IDC_UNASSIGN)->Enable(s.Unassign);
+    FindWindow(IDC_ACTIVATE)->Enable(s.TakeOut);
+    FindWindow(IDC_DEACTIVATE)->Enable(s.PutBack);
+    FindWindow(IDC_PROPERTIES)->Enable(s.Properties && !databaseChanged);
+}
+
+int CResultDlg::SymbolHalfSize() const {
+    const PaneMapping m = Mapping(1);
+    if (!m.Usable) return 0;
+    const wxSize units = const_cast<CResultDlg*>(this)->ConvertPixelsToDialog(wxSize(0, 7));
+    return static_cast<int>(units.y / m.Scale);
+}
+
+PaneMapping CResultDlg::Mapping(int pane) const {
+    const CPendrixDoc* doc = m_Browser.Document();
+    if (!doc) return {};
+    if (pane == 1) return PaneMapping::Compute(SketchPane, doc->m_Extent);
+    const CDBRecord* record = m_Browser.Current();
+    return record ? PaneMapping::Compute(RecordPane, record->GetBoundRect()) : PaneMapping();
+}
+
+wxPoint CResultDlg::ToPixels(int pane, CPoint point) const {
+    const CPoint q = Mapping(pane).ToPane(point);
+    return DialogLayout::Pos(const_cast<CResultDlg*>(this), q.x, q.y);
+}
+
+CPoint CResultDlg::FromPixels(int pane, wxPoint pixel) const {
+    const wxPoint units = const_cast<CResultDlg*>(this)->ConvertPixelsToDialog(pixel);
+    return Mapping(pane).FromPane(CPoint(units.x, units.y));
+}
+
+void CResultDlg::OnMouse(wxMouseEvent& event) {
+    // The toolkit's own handling follows whatever the browser does.
+    event.Skip();
+    if (!m_Browser.Current()) return;
+    const wxPoint at = event.GetPosition();
+    const int pane = PaneRect(1).Contains(at) ? 1 : PaneRect(2).Contains(at) ? 2 : 0;
+    if (pane == 0 || !Mapping(pane).Usable) return;
+    const CPoint p = FromPixels(pane, at);
+    // A few pixels of the pane, as far as the pointer can be off.
+    const double units = ConvertPixelsToDialog(wxSize(6, 0)).x / Mapping(pane).Scale;
+    const bool show = m_ShowRelations->GetValue();
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_UP) {
+        if (pane == 1)
+            m_Browser.PickInSketch(show ? m_Browser.HitTestRelation(p) : nullptr,
+                                   m_Browser.HitTestQueryObject(p, units));
+        else {
+            const bool wasOut = m_Browser.Selection().Object && !m_Browser.Selection().Object->m_Active;
+            CSObject* object = m_Browser.Selection().Object;
+            m_Browser.PickInRecord(m_Browser.HitTestRecordObject(p, units));
+            if (wasOut) m_Browser.LayoutObjectRelations(object, SymbolHalfSize());
+        }
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        if (pane != 1) return;
+        CSObject* before = m_Browser.Selection().Object;
+        const bool wasActive = before && before->m_Active;
+        m_Browser.DoubleClickInSketch(m_Browser.HitTestQueryObject(p, units));
+        if (before && !wasActive) m_Browser.LayoutObjectRelations(before, SymbolHalfSize());
+    } else if (type == wxEVT_RIGHT_UP) {
+        if (pane != 1) return;
+        if (m_Browser.RightClickInSketch(m_Browser.HitTestRelation(p),
+                                         m_Browser.HitTestQueryObject(p, units))) {
+            WriteControls();
+            m_Browser.Properties(show);
+        }
+    }
+    WriteControls();
+    Update();
+}
+
+void CResultDlg::OnSelectionButton(wxCommandEvent& event) {
+    ReadControls();
+    const bool show = m_ShowRelations->GetValue();
+    switch (event.GetId()) {
+    case IDC_NEXT_OBJECT:
+        m_Browser.StepSelection(true, m_ShiftDown && m_ShiftDown());
+        break;
+    case IDC_PREV_OBJECT:
+        m_Browser.StepSelection(false, m_ShiftDown && m_ShiftDown());
+        break;
+    case IDC_UNASSIGN:
+        m_Browser.Unassign();
+        break;
+    case IDC_PROPERTIES:
+        m_Browser.Properties(show);
+        break;
+    case IDC_ACTIVATE:
+        m_Browser.TakeOut();
+        break;
+    case IDC_DEACTIVATE: {
+        CSObject* object = m_Browser.Selection().Object;
+        m_Browser.PutBack();
+        if (object) m_Browser.LayoutObjectRelations(object, SymbolHalfSize());
+        break;
+    }
+    case IDC_SHOW_RELATIONS:
+        m_Browser.ShowRelationsChanged();
+        break;
+    }
+    WriteControls();
 }
 
 void CResultDlg::FillRecordCombo() {
@@ -449,7 +600,9 @@ void CResultDlg::OnConfig(wxCommandEvent&) {
 
 void CResultDlg::OnUpdate(wxCommandEvent&) {
     ReadControls();
+    const bool relations = m_Browser.m_Marks.RelationModelChanged;
     m_Browser.Update();
+    if (relations) m_Browser.LayoutRelationSymbols(SymbolHalfSize());
     FillRecordCombo();
     WriteControls();
 }
@@ -522,6 +675,16 @@ void CResultDlg::OnPaint(wxPaintEvent&) {
             dc.DrawRectangle(where.x, where.y, 18, 18);
         }
     }
+    // The selection marks beside the selection's similarities.
+    const BrowserSelection& sel = m_Browser.Selection();
+    auto mark = [&](int id, const wxColour& colour) {
+        const wxRect f = m_Fields[id]->GetRect();
+        const int length = DialogLayout::Size(this, 10, 0).x;
+        dc.SetPen(wxPen(colour, 3));
+        dc.DrawLine(f.GetRight() + 4, f.y + f.height / 2, f.GetRight() + 4 + length, f.y + f.height / 2);
+    };
+    if (sel.Object || sel.Relation) mark(IDC_SIM_OBJECT_A, RelationAColour);
+    if (sel.Relation) mark(IDC_SIM_OBJECT_B, RelationBColour);
     PaintPane(dc, 1);
     PaintPane(dc, 2);
 }
@@ -552,18 +715,61 @@ void CResultDlg::PaintPane(wxDC& dc, int pane) {
     const PaneMapping mapping = PaneMapping::Compute(pane == 1 ? SketchPane : RecordPane, extent);
     if (mapping.Usable && (pane == 1 || record)) {
         dc.SetClippingRegion(wxRect(r).Deflate(1));
+        const BrowserSelection& sel = m_Browser.Selection();
+        const bool show = pane == 1 && m_ShowRelations->GetValue();
+        auto toPixels = [&](CPoint p) {
+            const CPoint q = mapping.ToPane(p);
+            return DialogLayout::Pos(this, q.x, q.y);
+        };
+        std::vector<std::pair<CSBinRelation*, const SymbolLayout*>> symbols;
+        if (show)
+            for (CSRelation* rel : doc->m_RelationLists[SlotActive]) {
+                auto* b = dynamic_cast<CSBinRelation*>(rel);
+                const SymbolLayout* layout = b ? m_Browser.Symbol(b) : nullptr;
+                if (b && layout && b->m_Matched && layout->Placed()) symbols.push_back({b, layout});
+            }
+        for (auto [rel, layout] : symbols) {
+            dc.SetPen(wxPen(rel == sel.Relation ? SelectedSymbolColour : SymbolColour, 1));
+            dc.DrawLine(toPixels(layout->Points[0]), toPixels(layout->Points[1]));
+            dc.DrawLine(toPixels(layout->Points[3]), toPixels(layout->Points[4]));
+        }
         for (const auto& o : objects) {
             if (o->m_Type == ObjText) continue;
-            dc.SetPen(wxPen(o->m_Matched ? MatchedColour : OtherColour, 2));
+            const CSObject* p = o.get();
+            wxColour colour = p->m_Matched ? MatchedColour : OtherColour;
+            if (p == sel.RelA || p == sel.RelPartnerA)
+                colour = RelationAColour;
+            else if (p == sel.RelB || p == sel.RelPartnerB)
+                colour = RelationBColour;
+            else if (p == sel.Object || p == sel.Partner)
+                colour = SelectedColour;
+            else if (p == sel.PrevObject || p == sel.PrevPartner)
+                colour = PreviousColour;
+            dc.SetPen(wxPen(colour, 2));
             for (const StrokePtr& stroke : o->m_StrokeList) {
+                if (stroke->m_PointList.size() < 2) continue;
                 std::vector<wxPoint> points;
                 points.reserve(stroke->m_PointList.size());
-                for (const PPoint& p : stroke->m_PointList) {
-                    const CPoint q = mapping.ToPane(p.Pt());
-                    points.push_back(DialogLayout::Pos(this, q.x, q.y));
-                }
-                if (points.size() == 1) points.push_back(points.front());
-                if (!points.empty()) dc.DrawLines(static_cast<int>(points.size()), points.data());
+                for (const PPoint& q : stroke->m_PointList)
+                    points.push_back(toPixels(q.Pt()));
+                dc.DrawLines(static_cast<int>(points.size()), points.data());
+            }
+            if (!o->m_Active) {
+                dc.SetPen(wxPen(OutOfQueryColour, 1));
+                const CRect& b = o->m_Rect;
+                dc.DrawLine(toPixels(CPoint(b.left, b.top)), toPixels(CPoint(b.right, b.bottom)));
+                dc.DrawLine(toPixels(CPoint(b.left, b.bottom)), toPixels(CPoint(b.right, b.top)));
+            }
+        }
+        for (auto [rel, layout] : symbols) {
+            const wxPoint c = toPixels(layout->Points[2]);
+            dc.SetPen(wxPen(rel == sel.Relation ? SelectedSymbolColour : SymbolColour, 1));
+            Diamond(dc, c, 7);
+            Diamond(dc, c, 4);
+            if (rel->Weight == 0) {
+                dc.SetPen(wxPen(OutOfQueryColour, 1));
+                dc.DrawLine(c.x - 14, c.y - 14, c.x + 15, c.y + 15);
+                dc.DrawLine(c.x - 14, c.y + 14, c.x + 15, c.y - 15);
             }
         }
         dc.DestroyClippingRegion();

@@ -79,7 +79,8 @@ public:
         IDC_ACTIVATE = 1156,
         IDC_DEACTIVATE = 1167,
         IDC_INFO = 1114,
-        IDC_ATTACHMENT = 32907,
+        // 32907 in the template; the toolkit takes identifiers below 32767.
+        IDC_ATTACHMENT = 1176,
     };
 
     // The query's run gives the times and the progress bar to go on with.
@@ -94,6 +95,14 @@ public:
     CIconButton* IconButton(int id) const;
     // The sketch pane (left) and the record pane (right) in pixels.
     wxRect PaneRect(int pane) const;
+    // The mapping of a pane (1 sketch, 2 record) from its coordinates to
+    // dialog units; not usable without an extent.
+    PaneMapping Mapping(int pane) const;
+    // A sketch or record point in pixels of the dialog, and back.
+    wxPoint ToPixels(int pane, CPoint point) const;
+    CPoint FromPixels(int pane, wxPoint pixel) const;
+    // Whether Shift is held now; tests may answer for the keyboard.
+    std::function<bool()> m_ShiftDown;
     // The configuration sheet: 1 for OK. Tests may put their own in its
     // place; by default the document's views run it.
     std::function<int()> m_EditConfiguration;
@@ -120,6 +129,14 @@ private:
     void OnClose(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void CloseBrowser(int code);
+    void OnMouse(wxMouseEvent& event);
+    // The result settings; the record image follows them.
+    void EditImageSettings();
+    void OnSelectionButton(wxCommandEvent& event);
+    // The fields and buttons of the selection.
+    void WriteSelection();
+    // 7 pixels in sketch units, the symbols' half-size.
+    int SymbolHalfSize() const;
     void OnPaint(wxPaintEvent& event);
     void PaintPane(wxDC& dc, int pane);
     // Reads the editable fields into the browser's settings.

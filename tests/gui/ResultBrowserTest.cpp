@@ -10,6 +10,7 @@
 #include <numeric>
 #include <random>
 
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 
@@ -20,12 +21,15 @@
 #include "database/RecordFiles.h"
 #include "dialogs/IconButton.h"
 #include "dialogs/OutputDlg.h"
+#include "dialogs/ResultCfgDlg.h"
 #include "dialogs/ResultDlg.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
+#include "relations/Relation.h"
+#include "relations/RelationNetwork.h"
 #include "support/MapSketch.h"
 #include "support/StrokeSynth.h"
 
@@ -53,6 +57,14 @@ void Click(wxWindow* w) {
         e.m_leftDown = type == wxEVT_LEFT_DOWN;
         w->GetEventHandler()->ProcessEvent(e);
     }
+}
+
+// A mouse event of the dialog at a pixel of its client area.
+void MouseAt(wxWindow* w, wxEventType type, wxPoint at) {
+    wxMouseEvent e(type);
+    e.SetEventObject(w);
+    e.SetPosition(at);
+    w->GetEventHandler()->ProcessEvent(e);
 }
 
 std::string Field(wxDialog* d, int id) {
@@ -238,6 +250,130 @@ TEST_F(ResultBrowserTest, QueryBrowseRankSortSaveAndClose) {
     EXPECT_EQ(database, LightGreen);
     EXPECT_TRUE(Model().m_DBObjectList.empty());
     EXPECT_EQ(std::filesystem::current_path().string() + "/", GetPendrixApp().m_AppFolder);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
+    std::vector<int> keysBefore, keysAfter;
+    double totalBefore = 0.0, totalAfter = 0.0;
+    int idA = -1, idB = -1, keyA = -1, keyB = -1;
+    bool browsed = false;
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        PumpEvents();
+        CResultBrowser& b = browser->Browser();
+        CDBRecord* record = b.Current();
+        ASSERT_NE(record, nullptr);
+        const std::string name = record->m_FileName;
+        // Two matched sketch objects of one type; A is the one a click on
+        // its first stroke point selects.
+        CSObject* a = nullptr;
+        CSObject* holder = nullptr;
+        for (const auto& x : Model().m_ObjectList) {
+            for (const auto& y : Model().m_ObjectList) {
+                if (x == y || x->m_Type != y->m_Type || record->GetMatch(x->m_ID) < 0 ||
+                    record->GetMatch(y->m_ID) < 0)
+                    continue;
+                const CPoint p = x->m_StrokeList.front()->m_PointList.front().Pt();
+                MouseAt(d, wxEVT_LEFT_UP, browser->ToPixels(1, p));
+                if (b.Selection().Object == x.get()) {
+                    a = x.get();
+                    holder = y.get();
+                    break;
+                }
+                b.ClearSelection();
+            }
+            if (a) break;
+        }
+        ASSERT_NE(a, nullptr);
+        idA = a->m_ID;
+        idB = holder->m_ID;
+        keyA = record->GetMatch(idA);
+        keyB = record->GetMatch(idB);
+        keysBefore = record->m_KeyArray;
+        totalBefore = record->m_TotalSim;
+        EXPECT_EQ(Field(d, CResultDlg::IDC_SK_OBJ_ID), std::to_string(idA));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_DB_OBJ_ID), std::to_string(keyA));
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_UNASSIGN)->IsEnabled());
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_PROPERTIES)->IsEnabled());
+        d->Refresh();
+        PumpEvents();
+        EXPECT_TRUE(SaveScreenshot("browser-selected-object.png"));
+
+        // A click on B's partner in the record pane: A takes it, B gets A's.
+        CSObject* x = b.FindRecordObject(keyB);
+        ASSERT_NE(x, nullptr);
+        const PPointList& points = x->m_StrokeList.front()->m_PointList;
+        const CPoint onX = std::next(points.begin(), static_cast<long>(points.size() / 2))->Pt();
+        MouseAt(d, wxEVT_LEFT_UP, browser->ToPixels(2, onX));
+        EXPECT_EQ(record->GetMatch(idA), keyB);
+        EXPECT_EQ(record->GetMatch(idB), keyA);
+        EXPECT_EQ(Field(d, CResultDlg::IDC_SK_OBJ_ID), std::to_string(idB));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_DB_OBJ_ID), std::to_string(keyA));
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_UPDATE)->IsEnabled());
+        d->Refresh();
+        PumpEvents();
+        EXPECT_TRUE(SaveScreenshot("browser-hand-association.png"));
+
+        // The relations shown, one selected by its symbol.
+        auto* show = static_cast<wxCheckBox*>(d->FindWindow(CResultDlg::IDC_SHOW_RELATIONS));
+        show->SetValue(true);
+        wxCommandEvent toggled(wxEVT_CHECKBOX, show->GetId());
+        toggled.SetEventObject(show);
+        show->GetEventHandler()->ProcessEvent(toggled);
+        const SymbolLayout* symbol = nullptr;
+        for (CSRelation* r : Model().m_RelationLists[SlotActive])
+            if (auto* rel = dynamic_cast<CSBinRelation*>(r); rel && rel->m_Matched && b.Symbol(rel)) {
+                symbol = b.Symbol(rel);
+                break;
+            }
+        ASSERT_NE(symbol, nullptr);
+        MouseAt(d, wxEVT_LEFT_UP, browser->ToPixels(1, symbol->Points[2]));
+        ASSERT_NE(b.Selection().Relation, nullptr);
+        EXPECT_TRUE(static_cast<wxTextCtrl*>(d->FindWindow(CResultDlg::IDC_SIM_RELATION))->IsEnabled());
+        d->Refresh();
+        PumpEvents();
+        EXPECT_TRUE(SaveScreenshot("browser-selected-relation.png"));
+
+        // A right click on an icon button opens the result settings, whose
+        // values the browser takes however it is closed.
+        const int shown = GetPendrixApp().DB_ShowAttachmentChk;
+        bool configured = false;
+        script.Then([&](wxDialog* c) {
+            EXPECT_EQ(c->GetTitle(), "Result Dialog Configuration");
+            auto* box = static_cast<wxCheckBox*>(c->FindWindow(CResultCfgDlg::IDC_SHOW_ATTACHMENT));
+            EXPECT_EQ(box->GetValue(), shown != 0);
+            box->SetValue(shown == 0);
+            configured = true;
+            PressId(c, wxID_CANCEL);
+        });
+        MouseAt(browser->IconButton(CResultDlg::IDC_INFO), wxEVT_RIGHT_UP, wxPoint(3, 3));
+        PumpEvents();
+        EXPECT_TRUE(configured);
+        EXPECT_EQ(GetPendrixApp().DB_ShowAttachmentChk, shown == 0 ? 1 : 0);
+        EXPECT_EQ(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle(), shown == 0);
+        GetPendrixApp().DB_ShowAttachmentChk = shown;
+
+        PressId(d, CResultDlg::IDC_UPDATE);
+        const CDBRecord* updated = Model().FindDBRecord(name);
+        ASSERT_NE(updated, nullptr);
+        keysAfter = updated->m_KeyArray;
+        totalAfter = updated->m_TotalSim;
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+    Model().OnQueryButton();
+    ASSERT_TRUE(browsed);
+    ASSERT_FALSE(keysAfter.empty());
+    EXPECT_EQ(keysAfter[static_cast<size_t>(idA)], keyB);
+    EXPECT_EQ(keysAfter[static_cast<size_t>(idB)], keyA);
+    for (size_t i = 0; i < keysAfter.size(); ++i)
+        if (static_cast<int>(i) != idA && static_cast<int>(i) != idB) {
+            EXPECT_EQ(keysAfter[i], keysBefore[i]);
+        }
+    EXPECT_NE(totalAfter, totalBefore);
     for (const std::string& t : messages.Texts())
         ADD_FAILURE() << "message: " << t;
 }
