@@ -17,16 +17,14 @@
 
 class CSObject;
 class CSRelation;
-class CRelationSheetModel;
 class CSBinRelation;
 class CPendrixDoc;
-struct QueryRun;
-
-
+class CRelationSheetModel;
 class CConfigSheetModel;
 class CDirSelectionModel;
 class CRandomDBModel;
 struct CDBAnalysisValues;
+struct QueryRun;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
@@ -197,6 +195,7 @@ public:
     virtual void OpenObjectInfo(CSObject* /*object*/) {}
     virtual void OpenRelationSheet(CSBinRelation* /*relation*/) {}
 
+
     // ---- the query ----
     // The progress bar's upper range and its position now; 0 without a bar.
     virtual int GetProgressRange() const { return 0; }
@@ -250,4 +249,15 @@ public:
     // The random database dialog; true after OK (it has then stored its
     // values in the settings).
     virtual bool RunRandomDBDialog(CRandomDBModel& /*values*/) { return false; }
+
+    // ---- the result browser's similarity ranking ----
+    // Print of the ranking: the print format selection preset with lastItem
+    // as its "to", then either the ranked sketches (their record file
+    // names) or the listing of the descriptions, with the remarks. True
+    // when sketches were printed (the loaded record objects were used).
+    virtual bool PrintResultRanking(const std::vector<std::string>& /*sketches*/,
+                                    const std::vector<std::string>& /*descriptions*/,
+                                    const std::string& /*remarks*/, int /*lastItem*/) {
+        return false;
+    }
 };

@@ -631,6 +631,7 @@ public:
     // database dialog asks where and how much); the sketch is empty after.
     void OnCreateRandomDatasets();
 
+
 private:
     // Whether both the objects and the relations are up to date.
     bool ObjectsAndRelationsCurrent() const;

@@ -12,23 +12,25 @@
 #include "app/LightStatusBar.h"
 #include "app/MainFrame.h"
 #include "app/PendrixWxDoc.h"
+#include "dialogs/AttachFilesDlg.h"
+#include "dialogs/ConfigSheet.h"
+#include "dialogs/DBAnalysisDlg.h"
+#include "dialogs/DirSelectionDlg.h"
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
+#include "dialogs/PrintFormatDlg.h"
+#include "dialogs/RandomDBDlg.h"
 #include "dialogs/RelationSheet.h"
+#include "dialogs/ResultDlg.h"
+#include "dialogs/RotationDlg.h"
 #include "dialogs/ScaleDlg.h"
+#include "dialogs/StoreConfirmDlg.h"
 #include "dialogs/ViewConfigDlg.h"
 #include "document/FormalLayout.h"
 #include "document/PendrixApp.h"
 #include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
 #include "views/FormalView.h"
-#include "dialogs/AttachFilesDlg.h"
-#include "dialogs/ConfigSheet.h"
-#include "dialogs/DBAnalysisDlg.h"
-#include "dialogs/DirSelectionDlg.h"
-#include "dialogs/RandomDBDlg.h"
-#include "dialogs/RotationDlg.h"
-#include "dialogs/StoreConfirmDlg.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"
 #include "views/SketchCanvas.h"
@@ -516,6 +518,20 @@ void CSketchViews::PrintSetup() {
     RunPrintSetup(DialogParent(FirstView()));
 }
 
+bool CSketchViews::PrintResultRanking(const std::vector<std::string>& sketches, const std::vector<std::string>&,
+                                      const std::string& remarks, int lastItem) {
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(m_Document);
+    if (!doc) return false;
+    CPrintFormatDlg dialog(DialogParent(FirstView()));
+    dialog.m_To = lastItem;
+    if (dialog.ShowModal() != wxID_OK) return false;
+    // The listing finds each record's values by its file name.
+    const int columns = dialog.m_PrintSketches ? dialog.m_Columns : -1;
+    const bool printed =
+        PrintSketchList(doc->GetModel(), &sketches, columns, dialog.m_Rows, 1, remarks, dialog.m_From, dialog.m_To);
+    return printed && dialog.m_PrintSketches;
+}
+
 // ---- the sketch view's state and pen input ----
 
 void CSketchViews::ForgetObject(const CSObject* object) {
@@ -598,4 +614,12 @@ bool CSketchViews::RunRotationDialog(int& angle) {
 bool CSketchViews::ConfirmStore(int& confirmEachTime) {
     CStoreConfirmDlg dialog(MainFrame(), confirmEachTime);
     return dialog.ShowModal() == wxID_OK;
+}
+
+// ---- the result browser ----
+
+bool CSketchViews::ShowQueryResult(CPendrixDoc& doc, const QueryRun& run) {
+    CResultDlg dialog(nullptr, &doc, run);
+    dialog.ShowModal();
+    return dialog.Browser().IsOpened();
 }

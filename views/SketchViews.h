@@ -90,6 +90,7 @@ public:
     void EnableAnnotationBar(bool enable) override;
     void SetCurrentDocument(bool current) override;
 
+
     // ---- relation sheet and object dialogs ----
     bool RunRelationSheet(CRelationSheetModel& sheet) override;
     // The object description and the object (or sketch) annotation dialog;
@@ -123,6 +124,7 @@ public:
     // The formal view of the document, or null.
     CFormalView* FormalView() const;
 
+
     // ---- the query: the progress bar as the database read and the query use it ----
     bool IsProgressBarShown() const override;
     void SetProgressRange(int range) override;
@@ -135,6 +137,8 @@ public:
     void PrintSketchPage(SketchPrintMode mode) override;
     void PrintDatabase() override;
     void PrintSetup() override;
+    bool PrintResultRanking(const std::vector<std::string>& sketches, const std::vector<std::string>& descriptions,
+                            const std::string& remarks, int lastItem) override;
 
     // ---- configuration sheet and document dialogs (dialogs/) ----
     bool RunConfigurationSheet(CConfigSheetModel& sheet) override;
@@ -145,6 +149,11 @@ public:
     bool RunRandomDBDialog(CRandomDBModel& values) override;
     bool RunRotationDialog(int& angle) override;
     bool ConfirmStore(int& confirmEachTime) override;
+
+    // ---- the result browser ----
+    // " Result Browser" over the ranked records, modal; false when its
+    // opening checks ended it before it showed.
+    bool ShowQueryResult(CPendrixDoc& doc, const QueryRun& run) override;
 
 private:
     CPendrixView* FirstView() const;

@@ -140,8 +140,10 @@ TEST_F(FramesTest, LightsChangeColourAsASketchIsDrawnProcessedAndQueried) {
 
     // Queried against a database that holds the sketch itself: the database
     // light is blue while the records are read and compared, and green once
-    // the query is done (no result browser takes the lights over).
+    // the result browser that the query opens is closed.
     ScopedMessageCapture messages;
+    DialogScript script;
+    script.Then([](wxDialog* browser) { PressId(browser, wxID_OK); });
     // The default database folder of the application folder, made empty;
     // the folders stay the defaults that the configuration file keeps.
     const std::string base = Model().m_Query.m_BaseFolder;

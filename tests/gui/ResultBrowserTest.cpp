@@ -1,0 +1,381 @@
+// The result browser end to end: sketches stored in a database folder, a
+// distorted copy of one of them queried from the program's document; the
+// browser opens on the best record, steps with its record buttons, opens
+// the similarity ranking, sorts it and saves the listing, and closes with
+// the lights of a finished query.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <random>
+
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+
+#include "app/MainFrame.h"
+#include "app/PendrixWxApp.h"
+#include "app/PendrixWxDoc.h"
+#include "database/DBRecord.h"
+#include "database/RecordFiles.h"
+#include "dialogs/IconButton.h"
+#include "dialogs/OutputDlg.h"
+#include "dialogs/ResultCfgDlg.h"
+#include "dialogs/ResultDlg.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "gui/DialogScript.h"
+#include "gui/GuiTestSupport.h"
+#include "platform/Messages.h"
+#include "relations/Relation.h"
+#include "relations/RelationNetwork.h"
+#include "support/MapSketch.h"
+#include "support/StrokeSynth.h"
+
+namespace {
+
+MapSketch StoredSketch(int k) {
+    return MakeMapSketch(700 + 37 * k, 5 + (k * 5) % 9);
+}
+
+// The map's objects without its text labels.
+std::vector<int> WithoutText(const MapSketch& map) {
+    std::vector<int> order;
+    for (size_t k = 0; k < map.objects.size(); ++k)
+        if (map.objects[k].kind != MapObject::Text) order.push_back(static_cast<int>(k));
+    return order;
+}
+
+// A click of the left button inside the window, as the mouse gives it.
+void Click(wxWindow* w) {
+    const wxPoint at(w->GetSize().x / 2, w->GetSize().y / 2);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent e(type);
+        e.SetEventObject(w);
+        e.SetPosition(at);
+        e.m_leftDown = type == wxEVT_LEFT_DOWN;
+        w->GetEventHandler()->ProcessEvent(e);
+    }
+}
+
+// A mouse event of the dialog at a pixel of its client area.
+void MouseAt(wxWindow* w, wxEventType type, wxPoint at) {
+    wxMouseEvent e(type);
+    e.SetEventObject(w);
+    e.SetPosition(at);
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
+std::string Field(wxDialog* d, int id) {
+    return static_cast<wxTextCtrl*>(d->FindWindow(id))->GetValue().utf8_string();
+}
+
+std::vector<std::string> Column(wxListCtrl* list, int column) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        texts.push_back(list->GetItemText(i, column).utf8_string());
+    return texts;
+}
+
+class ResultBrowserTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
+            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+        PumpEvents();
+        wxDoc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        ASSERT_NE(wxDoc, nullptr);
+        GetPendrixApp().AutoDetectText = 0;
+        const std::filesystem::path bitmaps = GetPendrixApp().m_BitmapPath;
+        std::filesystem::create_directories(bitmaps);
+        for (const char* name : {"CheckOK.bmp", "CheckNOK.bmp"})
+            std::filesystem::copy_file(std::filesystem::path(PENDRIX_SOURCE_DIR) / "resources/Bitmaps" / name,
+                                       bitmaps / name, std::filesystem::copy_options::overwrite_existing);
+        base = MakeTestFolder("browser");
+        std::filesystem::create_directories(base + "database");
+        for (int k = 0; k < 6; ++k) {
+            CPendrixDoc d;
+            d.m_Query.m_BaseFolder = base;
+            d.m_ConfirmStore = 0;
+            StrokeSynth synth(800 + k);
+            const MapSketch map = StoredSketch(k);
+            DrawMapSketch(d, synth, map, WithoutText(map));
+            d.StoreSketchInDB(0);
+        }
+        CPendrixDoc& doc = Model();
+        doc.ClearSketch();
+        doc.m_Query.m_BaseFolder = base;
+        doc.m_Query.m_DBFolder = "database/";
+        doc.m_Query.m_RecordSimThreshold = 0;
+        const MapSketch original = StoredSketch(2);
+        std::vector<int> order = WithoutText(original);
+        std::shuffle(order.begin(), order.end(), std::mt19937(21));
+        order.pop_back();
+        StrokeSynth synth(2121);
+        DrawMapSketch(doc, synth, DistortMapSketch(original, 22, 0.04), order);
+        doc.m_SketchLevelObject.m_Annotation = "query of sketch 2";
+        PumpEvents();
+        messages.Clear();
+    }
+    void TearDown() override {
+        Model().ClearSketch();
+        Model().ClearDBRecords();
+        // The status bar as the frame began, for the tests that look at it.
+        wxGetApp().GetMainFrame()->GetStatusBar()->SetStatusText("Ready", 0);
+    }
+    CPendrixDoc& Model() { return wxDoc->GetModel(); }
+
+    CPendrixWxDoc* wxDoc = nullptr;
+    std::string base;
+    ScopedMessageCapture messages;
+    DialogScript script;
+};
+
+TEST_F(ResultBrowserTest, QueryBrowseRankSortSaveAndClose) {
+    const std::string best = RecordFiles::RecordFileName("db", 2, ".dmp");
+    const std::string listing = base + "ranking.txt";
+    std::vector<std::string> ranked;
+    std::vector<std::string> sortedByDescription;
+    std::string savedText;
+    bool browsed = false;
+
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(d->IsModal());
+        PumpEvents();
+        CResultBrowser& b = browser->Browser();
+        // The best record first: the record the query was drawn after.
+        EXPECT_EQ(b.FileName(), best);
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "1");
+        EXPECT_EQ(Field(d, CResultDlg::IDC_PASSING), "6");
+        EXPECT_EQ(d->GetTitle().utf8_string(),
+                  "Result Browser   \\   Current Database: " + base + "database/     (6Entries)");
+        EXPECT_FALSE(browser->IconButton(CResultDlg::IDC_PREV_RECORD)->IsEnabled());
+        EXPECT_TRUE(SaveScreenshot("result-browser.png"));
+        for (const CDBRecord& r : Model().m_DBRecords)
+            ranked.push_back(r.m_FileName);
+
+        // F, F, R with the mouse; FF, FR.
+        Click(browser->IconButton(CResultDlg::IDC_NEXT_RECORD));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "2");
+        EXPECT_EQ(b.FileName(), ranked[1]);
+        Click(browser->IconButton(CResultDlg::IDC_NEXT_RECORD));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "3");
+        Click(browser->IconButton(CResultDlg::IDC_PREV_RECORD));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "2");
+        Click(browser->IconButton(CResultDlg::IDC_LAST_RECORD));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "6");
+        EXPECT_FALSE(browser->IconButton(CResultDlg::IDC_NEXT_RECORD)->IsEnabled());
+        Click(browser->IconButton(CResultDlg::IDC_FIRST_RECORD));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "1");
+
+        // A weight edited: Update is enabled and the indicator says so.
+        EXPECT_FALSE(d->FindWindow(CResultDlg::IDC_UPDATE)->IsEnabled());
+        auto* weight = static_cast<wxSpinCtrl*>(d->FindWindow(CResultDlg::IDC_W_TOPOLOGY));
+        weight->SetValue(60);
+        wxSpinEvent spin(wxEVT_SPINCTRL, weight->GetId());
+        spin.SetEventObject(weight);
+        spin.SetPosition(60);
+        weight->GetEventHandler()->ProcessEvent(spin);
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_UPDATE)->IsEnabled());
+        EXPECT_TRUE(b.m_Marks.UpdatePending);
+
+        // The similarity ranking.
+        script.Then([&](wxDialog* o) {
+            auto* output = dynamic_cast<COutputDlg*>(o);
+            ASSERT_NE(output, nullptr);
+            EXPECT_EQ(o->GetTitle(), "Similarity Ranking");
+            PumpEvents();
+            wxListCtrl* list = output->List();
+            ASSERT_EQ(list->GetItemCount(), 7);
+            EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"Weights", "1", "2", "3", "4", "5", "6"}));
+            EXPECT_EQ(list->GetItemText(1, 1).utf8_string(), best);
+            EXPECT_TRUE(SaveScreenshot("similarity-ranking.png"));
+            // Sorted by the description: the record file names ascending,
+            // the weights line stays on top.
+            wxListEvent click(wxEVT_LIST_COL_CLICK, list->GetId());
+            click.SetEventObject(list);
+            click.m_col = 1;
+            list->GetEventHandler()->ProcessEvent(click);
+            std::vector<std::string> names = Column(list, 1);
+            EXPECT_EQ(names.front(), "---");
+            names.erase(names.begin());
+            sortedByDescription = ranked;
+            std::sort(sortedByDescription.begin(), sortedByDescription.end());
+            EXPECT_EQ(names, sortedByDescription);
+            EXPECT_TRUE(SaveScreenshot("similarity-ranking-sorted.png"));
+
+            output->m_ChooseFile = [&](const std::string& folder, const std::string& name,
+                                       std::string& path) {
+                EXPECT_EQ(folder, GetPendrixApp().m_AppFolder + GetPendrixApp().m_ResultFolder);
+                EXPECT_EQ(name,
+                          std::filesystem::path(Model().GetDumpFilePath()).filename().string() + ".txt");
+                path = listing;
+                return true;
+            };
+            PressId(o, COutputDlg::IDC_SAVE_IN_FILE);
+            savedText = ReadWholeFile(listing);
+            PressId(o, wxID_OK);
+        });
+        PressId(d, CResultDlg::IDC_OUTPUT);
+        // Close with the update pending: it runs first.
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+
+    Model().OnQueryButton();
+    EXPECT_TRUE(browsed);
+    EXPECT_EQ(script.Opened(), 2);
+    // The listing names itself and lists the records in the order shown.
+    EXPECT_NE(savedText.find("List Filename:\t\t\tranking.txt\n"), std::string::npos);
+    EXPECT_NE(savedText.find("SortOrder:\tRecord ID / Name  (Ascending)\n"), std::string::npos);
+    size_t at = 0;
+    for (const std::string& name : sortedByDescription) {
+        at = savedText.find("\t" + name + "\t", at);
+        EXPECT_NE(at, std::string::npos) << name;
+    }
+    EXPECT_NE(savedText.find("# Listing End\n"), std::string::npos);
+    // The pending update ran at closing with the new weight, and the query
+    // is finished: every light green.
+    EXPECT_EQ(Model().m_Query.m_TopologyWeight, 60);
+    int objects = 0, relations = 0, database = 0;
+    GetPendrixApp().GetStatusLights(objects, relations, database);
+    EXPECT_EQ(objects, LightGreen);
+    EXPECT_EQ(relations, LightGreen);
+    EXPECT_EQ(database, LightGreen);
+    EXPECT_TRUE(Model().m_DBObjectList.empty());
+    EXPECT_EQ(std::filesystem::current_path().string() + "/", GetPendrixApp().m_AppFolder);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
+    std::vector<int> keysBefore, keysAfter;
+    double totalBefore = 0.0, totalAfter = 0.0;
+    int idA = -1, idB = -1, keyA = -1, keyB = -1;
+    bool browsed = false;
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        PumpEvents();
+        CResultBrowser& b = browser->Browser();
+        CDBRecord* record = b.Current();
+        ASSERT_NE(record, nullptr);
+        const std::string name = record->m_FileName;
+        // Two matched sketch objects of one type; A is the one a click on
+        // its first stroke point selects.
+        CSObject* a = nullptr;
+        CSObject* holder = nullptr;
+        for (const auto& x : Model().m_ObjectList) {
+            for (const auto& y : Model().m_ObjectList) {
+                if (x == y || x->m_Type != y->m_Type || record->GetMatch(x->m_ID) < 0 ||
+                    record->GetMatch(y->m_ID) < 0)
+                    continue;
+                const CPoint p = x->m_StrokeList.front()->m_PointList.front().Pt();
+                MouseAt(d, wxEVT_LEFT_UP, browser->ToPixels(1, p));
+                if (b.Selection().Object == x.get()) {
+                    a = x.get();
+                    holder = y.get();
+                    break;
+                }
+                b.ClearSelection();
+            }
+            if (a) break;
+        }
+        ASSERT_NE(a, nullptr);
+        idA = a->m_ID;
+        idB = holder->m_ID;
+        keyA = record->GetMatch(idA);
+        keyB = record->GetMatch(idB);
+        keysBefore = record->m_KeyArray;
+        totalBefore = record->m_TotalSim;
+        EXPECT_EQ(Field(d, CResultDlg::IDC_SK_OBJ_ID), std::to_string(idA));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_DB_OBJ_ID), std::to_string(keyA));
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_UNASSIGN)->IsEnabled());
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_PROPERTIES)->IsEnabled());
+        d->Refresh();
+        PumpEvents();
+        EXPECT_TRUE(SaveScreenshot("browser-selected-object.png"));
+
+        // A click on B's partner in the record pane: A takes it, B gets A's.
+        CSObject* x = b.FindRecordObject(keyB);
+        ASSERT_NE(x, nullptr);
+        const PPointList& points = x->m_StrokeList.front()->m_PointList;
+        const CPoint onX = std::next(points.begin(), static_cast<long>(points.size() / 2))->Pt();
+        MouseAt(d, wxEVT_LEFT_UP, browser->ToPixels(2, onX));
+        EXPECT_EQ(record->GetMatch(idA), keyB);
+        EXPECT_EQ(record->GetMatch(idB), keyA);
+        EXPECT_EQ(Field(d, CResultDlg::IDC_SK_OBJ_ID), std::to_string(idB));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_DB_OBJ_ID), std::to_string(keyA));
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_UPDATE)->IsEnabled());
+        d->Refresh();
+        PumpEvents();
+        EXPECT_TRUE(SaveScreenshot("browser-hand-association.png"));
+
+        // The relations shown, one selected by its symbol.
+        auto* show = static_cast<wxCheckBox*>(d->FindWindow(CResultDlg::IDC_SHOW_RELATIONS));
+        show->SetValue(true);
+        wxCommandEvent toggled(wxEVT_CHECKBOX, show->GetId());
+        toggled.SetEventObject(show);
+        show->GetEventHandler()->ProcessEvent(toggled);
+        const SymbolLayout* symbol = nullptr;
+        for (CSRelation* r : Model().m_RelationLists[SlotActive])
+            if (auto* rel = dynamic_cast<CSBinRelation*>(r); rel && rel->m_Matched && b.Symbol(rel)) {
+                symbol = b.Symbol(rel);
+                break;
+            }
+        ASSERT_NE(symbol, nullptr);
+        MouseAt(d, wxEVT_LEFT_UP, browser->ToPixels(1, symbol->Points[2]));
+        ASSERT_NE(b.Selection().Relation, nullptr);
+        EXPECT_TRUE(static_cast<wxTextCtrl*>(d->FindWindow(CResultDlg::IDC_SIM_RELATION))->IsEnabled());
+        d->Refresh();
+        PumpEvents();
+        EXPECT_TRUE(SaveScreenshot("browser-selected-relation.png"));
+
+        // A right click on an icon button opens the result settings, whose
+        // values the browser takes however it is closed.
+        const int shown = GetPendrixApp().DB_ShowAttachmentChk;
+        bool configured = false;
+        script.Then([&](wxDialog* c) {
+            EXPECT_EQ(c->GetTitle(), "Result Dialog Configuration");
+            auto* box = static_cast<wxCheckBox*>(c->FindWindow(CResultCfgDlg::IDC_SHOW_ATTACHMENT));
+            EXPECT_EQ(box->GetValue(), shown != 0);
+            box->SetValue(shown == 0);
+            configured = true;
+            PressId(c, wxID_CANCEL);
+        });
+        MouseAt(browser->IconButton(CResultDlg::IDC_INFO), wxEVT_RIGHT_UP, wxPoint(3, 3));
+        PumpEvents();
+        EXPECT_TRUE(configured);
+        EXPECT_EQ(GetPendrixApp().DB_ShowAttachmentChk, shown == 0 ? 1 : 0);
+        EXPECT_EQ(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle(), shown == 0);
+        GetPendrixApp().DB_ShowAttachmentChk = shown;
+
+        PressId(d, CResultDlg::IDC_UPDATE);
+        const CDBRecord* updated = Model().FindDBRecord(name);
+        ASSERT_NE(updated, nullptr);
+        keysAfter = updated->m_KeyArray;
+        totalAfter = updated->m_TotalSim;
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+    Model().OnQueryButton();
+    ASSERT_TRUE(browsed);
+    ASSERT_FALSE(keysAfter.empty());
+    EXPECT_EQ(keysAfter[static_cast<size_t>(idA)], keyB);
+    EXPECT_EQ(keysAfter[static_cast<size_t>(idB)], keyA);
+    for (size_t i = 0; i < keysAfter.size(); ++i)
+        if (static_cast<int>(i) != idA && static_cast<int>(i) != idB) {
+            EXPECT_EQ(keysAfter[i], keysBefore[i]);
+        }
+    EXPECT_NE(totalAfter, totalBefore);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+} // namespace
