@@ -134,13 +134,7 @@ std::vector<std::string> Lines(const std::string& path) {
 class ConfigDialogsTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().CreateMainWindow());
-        }
-        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
-            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
-        PumpEvents();
-        doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        doc = OpenSketchDocument();
         ASSERT_NE(doc, nullptr);
         saved = GetPendrixApp();
         hadIni = fs::exists(saved.m_IniPath);

@@ -19,6 +19,7 @@
 #include <wx/window.h>
 
 #include "app/PendrixWxApp.h"
+#include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
 #include "gui/GuiTestSupport.h"
 
@@ -42,6 +43,14 @@ void PumpEvents() {
         wxTheApp->Yield(true);
         wxTheApp->ProcessIdle();
     }
+}
+
+CPendrixWxDoc* OpenSketchDocument() {
+    if (!wxGetApp().GetMainFrame() && !wxGetApp().CreateMainWindow()) return nullptr;
+    if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
+        wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+    PumpEvents();
+    return dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
 }
 
 namespace {

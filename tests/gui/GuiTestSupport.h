@@ -4,6 +4,8 @@
 
 #include <string>
 
+class CPendrixWxDoc;
+
 // The temporary folder the tests run in; it was the working directory when
 // the application object was made, so it is the application folder.
 const std::string& GuiTestRoot();
@@ -13,6 +15,10 @@ std::string MakeTestFolder(const std::string& name);
 
 // Lets pending events, idle work and deferred window deletions run.
 void PumpEvents();
+
+// The current sketch document, with the main window and a new sketch made
+// first when there are none; null when the main window cannot be made.
+CPendrixWxDoc* OpenSketchDocument();
 
 std::string ReadWholeFile(const std::string& path);
 

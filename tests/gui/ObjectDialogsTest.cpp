@@ -28,13 +28,7 @@ std::string Value(wxTextCtrl* t) {
 class ObjectDialogsTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().CreateMainWindow());
-        }
-        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
-            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
-        PumpEvents();
-        doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        doc = OpenSketchDocument();
         ASSERT_NE(doc, nullptr);
         views = &doc->GetSketchViews();
     }

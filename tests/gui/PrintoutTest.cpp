@@ -94,13 +94,7 @@ protected:
         wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
     }
     void SetUp() override {
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().CreateMainWindow());
-        }
-        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
-            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
-        PumpEvents();
-        doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        doc = OpenSketchDocument();
         ASSERT_NE(doc, nullptr);
         folder = MakeTestFolder("print");
         saved = PendrixPrintData();

@@ -31,13 +31,7 @@ std::string Value(wxTextCtrl* t) {
 class RelationSheetTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().CreateMainWindow());
-        }
-        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
-            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
-        PumpEvents();
-        doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        doc = OpenSketchDocument();
         ASSERT_NE(doc, nullptr);
         // The pictures of the topology page, from the program's resources.
         const std::filesystem::path bitmaps = GetPendrixApp().m_BitmapPath;

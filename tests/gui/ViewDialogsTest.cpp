@@ -59,13 +59,7 @@ void Press(wxDialog& dialog, int id) {
 class ViewDialogsTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!wxGetApp().GetMainFrame()) {
-            ASSERT_TRUE(wxGetApp().CreateMainWindow());
-        }
-        if (wxGetApp().GetDocManager()->GetDocumentsVector().empty())
-            wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
-        PumpEvents();
-        doc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
+        doc = OpenSketchDocument();
         ASSERT_NE(doc, nullptr);
         view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
         ASSERT_NE(view, nullptr);
