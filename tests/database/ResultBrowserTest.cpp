@@ -910,6 +910,60 @@ TEST(PaneMappingTest, FitsTheExtentAndCentresItAndAZeroExtentGivesNone) {
     EXPECT_FALSE(PaneMapping::Compute(pane, CRect(0, 0, 100, 0)).Usable);
 }
 
+TEST(RecordImageTest, TheImageIsCutToThePaneAndFramedWhereItEndsInside) {
+    const CRect pane(238, 3, 466, 171);
+    // A wide record: s = 188 / 2000, centred vertically (17 units); the
+    // pane covers (-212, -1392)-(2212, 392) of the record.
+    const CRect bound(0, -1000, 2000, 0);
+    struct Case {
+        const char* what;
+        std::array<int, 6> placement; // origin x, y, width, height px, width, height LP
+        bool usable;
+        CRect placed;
+        std::array<int, 4> crop;
+        CRect frame;
+    };
+    const Case cases[] = {
+        {"inside the pane",
+         {500, -200, 400, 200, 1000, 500},
+         true,
+         CRect(500, -700, 1500, -200),
+         {0, 0, 685, 477},
+         CRect(305, 58, 399, 105)},
+        {"height as the sketch keeps it",
+         {500, -200, 400, 200, 1000, -500},
+         true,
+         CRect(500, -700, 1500, -200),
+         {0, 0, 685, 477},
+         CRect(305, 58, 399, 105)},
+        {"covering the pane",
+         {-1000, 1000, 4000, 3000, 4000, 3000},
+         true,
+         CRect(-1000, -2000, 3000, 1000),
+         {788, 608, 3212, 2392},
+         pane},
+        {"no area", {500, -200, 400, 200, 0, 0}, false, CRect(500, -200, 500, -200), {0, 0, 0, 0}, CRect()},
+        {"beside the pane",
+         {3000, -200, 400, 200, 1000, 500},
+         false,
+         CRect(3000, -700, 4000, -200),
+         {0, 0, 0, 0},
+         CRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordImageFrame f = PlanRecordImage(pane, bound, c.placement);
+        EXPECT_EQ(f.Usable, c.usable);
+        EXPECT_EQ(f.Placement, c.placed);
+        if (!c.usable) continue;
+        EXPECT_EQ(f.Extent, CRect(-212, -1392, 2212, 392));
+        EXPECT_EQ((std::array<int, 4>{f.CropLeft, f.CropTop, f.CropRight, f.CropBottom}), c.crop);
+        EXPECT_EQ(f.Frame, c.frame);
+    }
+    // A record without extent has no pane to show the image in.
+    EXPECT_FALSE(PlanRecordImage(pane, CRect(5, 5, 5, 5), cases[0].placement).Usable);
+}
+
 TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {
     const int g = 60;
     b.LayoutRelationSymbols(g);
