@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #include "database/DBRecord.h"
+#include "document/BackgroundImage.h"
+#include "document/DibImage.h"
+#include "document/DibProcessor.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
@@ -459,6 +463,127 @@ void CResultBrowser::Close() {
     StoreSettings();
     if (m_Marks.UpdatePending && !m_Marks.DatabaseChanged) Update();
     if (m_Doc) m_Doc->ClearDBObjectList();
+    FreeRecordImage();
+}
+
+// ---- the record's attached image ----
+
+RecordImageFrame PlanRecordImage(const CRect& pane, const CRect& bound, const std::array<int, 6>& placement) {
+    RecordImageFrame f;
+    const PaneMapping m = PaneMapping::Compute(pane, bound);
+    const int heightLP = std::abs(placement[PlaceHeightLP]);
+    CRect r(placement[PlaceOriginX], placement[PlaceOriginY] - heightLP,
+            placement[PlaceOriginX] + placement[PlaceWidthLP], placement[PlaceOriginY]);
+    r.NormalizeRect();
+    f.Placement = r;
+    if (!m.Usable || r.IsRectEmpty()) return f;
+
+    // What the pane covers: the extent widened to the pane on the axis it
+    // does not fill, then the margin.
+    const CRect b = bound.NormalizedCopy();
+    const double pw = pane.right - pane.left - 2 * PaneMapping::Margin;
+    const double ph = pane.bottom - pane.top - 2 * PaneMapping::Margin;
+    CRect e = b;
+    if (m.Offset.x - PaneMapping::Margin - pane.left > 0) {
+        const int widen = static_cast<int>((pw / m.Scale - b.Width()) * 0.5);
+        e.left -= widen;
+        e.right += widen;
+    }
+    if (m.Offset.y - PaneMapping::Margin - pane.top > 0) {
+        const int heighten = static_cast<int>((ph / m.Scale - b.Height()) * 0.5);
+        e.top -= heighten;
+        e.bottom += heighten;
+    }
+    e.NormalizeRect();
+    const int grow = static_cast<int>(PaneMapping::Margin / m.Scale);
+    e.InflateRect(grow, grow);
+    f.Extent = e;
+    // An image wholly beside the pane shows nothing.
+    if (r.right <= e.left || r.left >= e.right || r.top >= e.bottom || r.bottom <= e.top) return f;
+
+    const double v = placement[PlaceWidthLP] > 0
+                         ? static_cast<double>(placement[PlaceWidthPx]) / placement[PlaceWidthLP]
+                         : 0.0;
+    const int left = static_cast<int>(v * (e.left - r.left));
+    const int top = static_cast<int>(v * (r.bottom - e.bottom));
+    f.CropLeft = std::max(0, left);
+    f.CropTop = std::max(0, top);
+    f.CropRight = left + static_cast<int>(v * (e.right - e.left));
+    f.CropBottom = top + static_cast<int>(v * (e.bottom - e.top));
+
+    f.Frame = pane;
+    if (r.left > e.left) f.Frame.left = m.ToPane(CPoint(r.left, 0)).x;
+    if (r.bottom < e.bottom) f.Frame.top = m.ToPane(CPoint(0, r.bottom)).y;
+    if (r.right < e.right) f.Frame.right = m.ToPane(CPoint(r.right, 0)).x;
+    if (r.top > e.top) f.Frame.bottom = m.ToPane(CPoint(0, r.top)).y;
+    f.Usable = !f.Frame.IsRectEmpty();
+    return f;
+}
+
+CResultBrowser::~CResultBrowser() = default;
+
+void CResultBrowser::FreeRecordImage() {
+    m_RecordImage.reset();
+    m_ImageFrame = RecordImageFrame();
+    m_ImageKey.clear();
+}
+
+bool CResultBrowser::HasImageMarker(const CRect& pane) const {
+    const CDBRecord* record = Current();
+    if (!record || !m_Doc || m_Doc->m_DBAttachments.empty()) return false;
+    std::string first = m_Doc->m_DBAttachments.front();
+    int type = 0;
+    if (first.empty() || GetFileType(first, type) == 0) return false;
+    const RecordImageFrame f = PlanRecordImage(pane, record->GetBoundRect(), m_Doc->m_RecordImagePlacement);
+    return !f.Placement.IsRectEmpty();
+}
+
+CDibImage* CResultBrowser::RecordImage(const CRect& pane) {
+    std::string key;
+    if (const CDBRecord* record = Current(); record && m_Doc && !m_Doc->m_DBAttachments.empty()) {
+        const CPendrixApp& app = GetPendrixApp();
+        const CRect b = record->GetBoundRect();
+        key = m_FileName + '\n' + m_Doc->m_DBAttachments.front() + '\n';
+        for (int n : m_Doc->m_RecordImagePlacement)
+            key += std::to_string(n) + ' ';
+        for (int n : {b.left, b.top, b.right, b.bottom, pane.left, pane.top, pane.right, pane.bottom,
+                      app.DB_GrayScaleChk, app.DB_BrightnessChk, app.DB_Brightness, app.DB_ReverseColorChk})
+            key += std::to_string(n) + ' ';
+    }
+    if (key.empty()) {
+        FreeRecordImage();
+        return nullptr;
+    }
+    if (key != m_ImageKey) {
+        LoadRecordImage(pane);
+        m_ImageKey = key;
+    }
+    return m_RecordImage.get();
+}
+
+void CResultBrowser::LoadRecordImage(const CRect& pane) {
+    FreeRecordImage();
+    const CDBRecord* record = Current();
+    if (!record || !m_Doc || m_Doc->m_DBAttachments.empty() || m_Doc->m_DBAttachments.front().empty()) return;
+    std::string name = m_Doc->m_DBAttachments.front();
+    int type = 0;
+    if (GetFileType(name, type) == 0) return;
+    const RecordImageFrame f = PlanRecordImage(pane, record->GetBoundRect(), m_Doc->m_RecordImagePlacement);
+    if (!f.Usable) return;
+    // A file that cannot be read leaves the pane white; the loader says
+    // nothing and neither does the browser.
+    auto image = std::make_unique<CDibImage>(name, nullptr, 0, 0);
+    if (image->GetWidth() <= 0 || image->GetHeight() <= 0) return;
+    if (!image->Crop(f.CropLeft, f.CropTop, f.CropRight, f.CropBottom)) return;
+    const CPendrixApp& app = GetPendrixApp();
+    if (app.DB_GrayScaleChk || app.DB_BrightnessChk || app.DB_ReverseColorChk) {
+        CDibProcessor processor(image.get());
+        if (app.DB_GrayScaleChk) processor.Greyscale(1);
+        if (app.DB_BrightnessChk) processor.Brightness(app.DB_Brightness, -1, -1, -1, -1);
+        if (app.DB_ReverseColorChk) processor.Invert(-1, -1, -1, -1);
+    }
+    m_RecordImage = std::move(image);
+    m_ImageFrame = f;
 }
 
 BrowserButtons CResultBrowser::Buttons() const {

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 
 class CPendrixDoc;
 class CDBRecord;
+class CDibImage;
 class CSObject;
 class CSBinRelation;
 
@@ -154,6 +156,28 @@ struct PaneMapping {
     CPoint FromPane(CPoint p) const;
 };
 
+// Where the record pane shows the record's attached image. The placement
+// is the record file's (origin x and y, width and height in pixels, width
+// and height in logical units; PlaceOriginX... of document/BackgroundImage.h).
+struct RecordImageFrame {
+    // An image placed in no area, or outside what the pane covers, or a
+    // pane without a usable mapping: nothing to show.
+    bool Usable = false;
+    // The image's area in record coordinates, normalised (y up: bottom is
+    // the image's top edge).
+    CRect Placement;
+    // What the pane covers in record coordinates, margin included.
+    CRect Extent;
+    // The part of the image that falls into the pane: pixels of the image,
+    // y counted from its top row, the far edges included (CDibImage::Crop).
+    int CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
+    // Where that part goes, dialog units: the pane, or the image's own edge
+    // where the image ends inside it.
+    CRect Frame;
+};
+// pane: the record pane in dialog units; bound: the record's rectangle.
+RecordImageFrame PlanRecordImage(const CRect& pane, const CRect& bound, const std::array<int, 6>& placement);
+
 // Where the browser draws a relation's symbol in the sketch pane, in sketch
 // coordinates: the attachment on A, the symbol side facing A, the centre,
 // the side facing B, the attachment on B; and the symbol's square.
@@ -170,6 +194,7 @@ CPoint GetRingPosition(CPoint m, int c, int ring, int slot);
 class CResultBrowser {
 public:
     explicit CResultBrowser(CPendrixDoc* doc);
+    ~CResultBrowser();
 
     // Opening: false when the browser is to close at once (what is missing
     // has been said). Shows the best record when it passes the threshold.
@@ -304,9 +329,22 @@ public:
     CTimeStamp Elapsed() const { return m_Elapsed; }
     CTimeStamp ProcessorTime() const { return m_ProcessorTime; }
 
+    // ---- the record's attached image ----
+    // The current record's first attachment as the record pane (dialog
+    // units) shows it, cut to the pane and processed as the result settings
+    // ask; loaded again when the record or those settings changed. Null
+    // when there is none or it cannot be read (nothing is said then).
+    CDibImage* RecordImage(const CRect& pane);
+    const RecordImageFrame& ImageFrame() const { return m_ImageFrame; }
+    void FreeRecordImage();
+    // Whether the current record has an image attached that could be shown
+    // (the pane's marker while it is not shown).
+    bool HasImageMarker(const CRect& pane) const;
+
     CPendrixDoc* Document() const { return m_Doc; }
 
 private:
+    void LoadRecordImage(const CRect& pane);
     CDBRecord* RecordAt(int position) const;
     void ShowRecordValues(const CDBRecord& record);
     void MarkAllForReprocessing();
@@ -328,6 +366,11 @@ private:
     std::map<const CSBinRelation*, SymbolLayout> m_Symbols;
     CTimeStamp m_Elapsed;
     CTimeStamp m_ProcessorTime;
+    std::unique_ptr<CDibImage> m_RecordImage;
+    RecordImageFrame m_ImageFrame;
+    // What the image was loaded for: record, attachment, placement, pane
+    // and the image settings.
+    std::string m_ImageKey;
 };
 
 // ---- the similarity ranking ----

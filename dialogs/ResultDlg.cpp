@@ -13,11 +13,13 @@
 #include "dialogs/IconButton.h"
 #include "dialogs/OutputDlg.h"
 #include "dialogs/ResultCfgDlg.h"
+#include "document/DibImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
+#include "views/WxCanvas.h"
 
 using DialogLayout::Text;
 
@@ -26,6 +28,10 @@ namespace {
 // Panes of the template, dialog units.
 const CRect SketchPane(4, 3, 233, 171);
 const CRect RecordPane(238, 3, 466, 171);
+// The record pane's lower right corner, marked when the record has an image
+// that is not shown.
+const CRect ImageMarker(460, 166, 464, 169);
+const wxColour ImageMarkerColour(105, 135, 242);
 
 const wxColour CaptionColour(21, 104, 184);
 const wxColour MatchedColour(0, 0, 0);
@@ -688,9 +694,14 @@ void CResultDlg::OnPaint(wxPaintEvent&) {
 
 void CResultDlg::PaintPane(wxDC& dc, int pane) {
     const wxRect r = PaneRect(pane);
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(r);
+    CDibImage* image = nullptr;
+    if (pane == 2 && GetPendrixApp().DB_ShowAttachmentChk) image = m_Browser.RecordImage(RecordPane);
+    const bool imageShown = image && PaintRecordImage(dc, *image);
+    if (!imageShown) {
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(r);
+    }
     CPendrixDoc* doc = m_Browser.Document();
     if (!doc) return;
 
@@ -777,4 +788,34 @@ void CResultDlg::PaintPane(wxDC& dc, int pane) {
     dc.SetTextBackground(*wxWHITE);
     const wxPoint text = PaneRect(pane).GetTopLeft() + DialogLayout::Size(this, 2, 2);
     dc.DrawText(Text(caption), text);
+    if (pane == 2 && !imageShown && m_Browser.HasImageMarker(RecordPane)) {
+        dc.SetPen(wxPen(ImageMarkerColour, 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(DialogLayout::Pos(this, ImageMarker.left, ImageMarker.top),
+                                DialogLayout::Pos(this, ImageMarker.right, ImageMarker.bottom)));
+    }
+}
+
+bool CResultDlg::PaintRecordImage(wxDC& dc, CDibImage& image) {
+    const wxRect pane = PaneRect(2);
+    const CRect& f = m_Browser.ImageFrame().Frame;
+    const wxRect frame(DialogLayout::Pos(this, f.left, f.top), DialogLayout::Pos(this, f.right, f.bottom));
+    if (frame.width < 2 || frame.height < 2) return false;
+    if (!frame.Contains(pane)) {
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(pane);
+    }
+    {
+        CWxCanvas canvas(dc, Mapping::Identity());
+        image.RealizePalette(canvas);
+        image.Draw(canvas, frame.x, frame.y, frame.width - 1, frame.height - 1);
+    }
+    dc.SetPen(*wxBLACK_PEN);
+    const wxPoint a = pane.GetTopLeft(), b = pane.GetBottomRight();
+    dc.DrawLine(a.x, a.y, b.x, a.y);
+    dc.DrawLine(b.x, a.y, b.x, b.y);
+    dc.DrawLine(b.x, b.y, a.x, b.y);
+    dc.DrawLine(a.x, b.y, a.x, a.y);
+    return true;
 }

@@ -19,6 +19,7 @@
 
 #include "database/ResultBrowser.h"
 
+class CDibImage;
 class CIconButton;
 class CSObject;
 class wxButton;
@@ -139,6 +140,9 @@ private:
     int SymbolHalfSize() const;
     void OnPaint(wxPaintEvent& event);
     void PaintPane(wxDC& dc, int pane);
+    // The record's image in its frame over the record pane; false when
+    // nothing could be drawn.
+    bool PaintRecordImage(wxDC& dc, CDibImage& image);
     // Reads the editable fields into the browser's settings.
     void ReadControls();
 

@@ -14,12 +14,14 @@
 
 #include "database/RecordFiles.h"
 #include "database/ResultBrowser.h"
+#include "document/DibImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
 #include "support/DocTestSupport.h"
+#include "support/ImageFiles.h"
 #include "support/MapSketch.h"
 #include "support/StrokeSynth.h"
 #include "support/TempFolder.h"
@@ -908,6 +910,117 @@ TEST(PaneMappingTest, FitsTheExtentAndCentresItAndAZeroExtentGivesNone) {
     }
     EXPECT_FALSE(PaneMapping::Compute(pane, CRect(5, 5, 5, 5)).Usable);
     EXPECT_FALSE(PaneMapping::Compute(pane, CRect(0, 0, 100, 0)).Usable);
+}
+
+TEST(RecordImageTest, TheImageIsCutToThePaneAndFramedWhereItEndsInside) {
+    const CRect pane(238, 3, 466, 171);
+    // A wide record: s = 188 / 2000, centred vertically (17 units); the
+    // pane covers (-212, -1392)-(2212, 392) of the record.
+    const CRect bound(0, -1000, 2000, 0);
+    struct Case {
+        const char* what;
+        std::array<int, 6> placement; // origin x, y, width, height px, width, height LP
+        bool usable;
+        CRect placed;
+        std::array<int, 4> crop;
+        CRect frame;
+    };
+    const Case cases[] = {
+        {"inside the pane",
+         {500, -200, 400, 200, 1000, 500},
+         true,
+         CRect(500, -700, 1500, -200),
+         {0, 0, 685, 477},
+         CRect(305, 58, 399, 105)},
+        {"height as the sketch keeps it",
+         {500, -200, 400, 200, 1000, -500},
+         true,
+         CRect(500, -700, 1500, -200),
+         {0, 0, 685, 477},
+         CRect(305, 58, 399, 105)},
+        {"covering the pane",
+         {-1000, 1000, 4000, 3000, 4000, 3000},
+         true,
+         CRect(-1000, -2000, 3000, 1000),
+         {788, 608, 3212, 2392},
+         pane},
+        {"no area", {500, -200, 400, 200, 0, 0}, false, CRect(500, -200, 500, -200), {0, 0, 0, 0}, CRect()},
+        {"beside the pane",
+         {3000, -200, 400, 200, 1000, 500},
+         false,
+         CRect(3000, -700, 4000, -200),
+         {0, 0, 0, 0},
+         CRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordImageFrame f = PlanRecordImage(pane, bound, c.placement);
+        EXPECT_EQ(f.Usable, c.usable);
+        EXPECT_EQ(f.Placement, c.placed);
+        if (!c.usable) continue;
+        EXPECT_EQ(f.Extent, CRect(-212, -1392, 2212, 392));
+        EXPECT_EQ((std::array<int, 4>{f.CropLeft, f.CropTop, f.CropRight, f.CropBottom}), c.crop);
+        EXPECT_EQ(f.Frame, c.frame);
+    }
+    // A record without extent has no pane to show the image in.
+    EXPECT_FALSE(PlanRecordImage(pane, CRect(5, 5, 5, 5), cases[0].placement).Usable);
+}
+
+TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneShowsNothing) {
+    const CRect pane(238, 3, 466, 171);
+    const CRect bound = record->GetBoundRect().NormalizedCopy();
+    // Over the record's left half, in a colour each setting changes.
+    const int widthLP = bound.Width() / 2;
+    BmpSpec spec;
+    spec.width = 120;
+    spec.height = static_cast<int>(120.0 * bound.Height() / widthLP);
+    spec.pixel = [](int, int) { return 0x204080u; };
+    const std::string good = (folder.Path() / "picture.bmp").string();
+    const std::string bad = (folder.Path() / "broken.bmp").string();
+    WriteBytes(good, MakeBmpFile(spec));
+    WriteBytes(bad, std::vector<uint8_t>(64, 0x42));
+    Doc().m_RecordImagePlacement = {bound.left,  bound.bottom, spec.width,
+                                    spec.height, spec.width,   spec.height};
+    const RecordImageFrame plan = PlanRecordImage(pane, bound, Doc().m_RecordImagePlacement);
+    ASSERT_TRUE(plan.Usable);
+    CPendrixApp& app = GetPendrixApp();
+    const std::array<int, 4> saved{app.DB_GrayScaleChk, app.DB_BrightnessChk, app.DB_Brightness,
+                                   app.DB_ReverseColorChk};
+
+    struct Case {
+        int grey, brightness, invert;
+        Color pixel;
+    };
+    for (const Case& c : {Case{0, 0, 0, MakeRGB(0x20, 0x40, 0x80)}, Case{0, 0, 1, MakeRGB(0xDF, 0xBF, 0x7F)},
+                          Case{0, 1, 0, MakeRGB(0x40, 0x80, 0xFF)}}) {
+        app.DB_GrayScaleChk = c.grey;
+        app.DB_BrightnessChk = c.brightness;
+        app.DB_Brightness = 200;
+        app.DB_ReverseColorChk = c.invert;
+        Doc().m_DBAttachments = {good};
+        CDibImage* image = b.RecordImage(pane);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(b.ImageFrame().Frame, plan.Frame);
+        EXPECT_EQ(image->GetWidth(), std::min(plan.CropRight, spec.width - 1) - plan.CropLeft + 1);
+        EXPECT_EQ(image->GetHeight(), std::min(plan.CropBottom, spec.height - 1) - plan.CropTop + 1);
+        const PackedImage* dib = image->GetDib();
+        ASSERT_NE(dib, nullptr);
+        const uint8_t* px = dib->data() + BmpBitsOffset;
+        EXPECT_EQ(MakeRGB(px[2], px[1], px[0]), c.pixel);
+        EXPECT_TRUE(b.HasImageMarker(pane));
+    }
+    // Not an image file, or not there: nothing to draw and nothing said.
+    Doc().m_DBAttachments = {bad};
+    EXPECT_EQ(b.RecordImage(pane), nullptr);
+    EXPECT_TRUE(b.HasImageMarker(pane));
+    Doc().m_DBAttachments = {(folder.Path() / "missing.bmp").string()};
+    EXPECT_EQ(b.RecordImage(pane), nullptr);
+    EXPECT_FALSE(b.HasImageMarker(pane));
+    EXPECT_TRUE(messages.Texts().empty());
+    app.DB_GrayScaleChk = saved[0];
+    app.DB_BrightnessChk = saved[1];
+    app.DB_Brightness = saved[2];
+    app.DB_ReverseColorChk = saved[3];
 }
 
 TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {

@@ -11,6 +11,7 @@
 #include <random>
 
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 
@@ -30,6 +31,7 @@
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
+#include "support/ImageFiles.h"
 #include "support/MapSketch.h"
 #include "support/StrokeSynth.h"
 
@@ -374,6 +376,98 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
             EXPECT_EQ(keysAfter[i], keysBefore[i]);
         }
     EXPECT_NE(totalAfter, totalBefore);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+// Pixels of the picture inside r whose colour is within 8 of c.
+int CountColour(const wxImage& picture, const wxRect& r, const wxColour& c) {
+    int count = 0;
+    for (int y = std::max(r.y, 0); y <= std::min(r.GetBottom(), picture.GetHeight() - 1); ++y)
+        for (int x = std::max(r.x, 0); x <= std::min(r.GetRight(), picture.GetWidth() - 1); ++x)
+            if (std::abs(picture.GetRed(x, y) - c.Red()) <= 8 &&
+                std::abs(picture.GetGreen(x, y) - c.Green()) <= 8 &&
+                std::abs(picture.GetBlue(x, y) - c.Blue()) <= 8)
+                ++count;
+    return count;
+}
+
+TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
+    // The query itself stored once more, with a picture over the left half
+    // of its objects: it is the best record.
+    const wxColour colour(250, 190, 30);
+    const std::string picture = base + "picture.bmp";
+    BmpSpec spec;
+    spec.width = 40;
+    spec.height = 30;
+    spec.pixel = [](int, int) { return 0xFABE1Eu; };
+    WriteBytes(picture, MakeBmpFile(spec));
+    std::string stored;
+    {
+        CPendrixDoc d;
+        d.m_Query.m_BaseFolder = base;
+        d.m_ConfirmStore = 0;
+        const MapSketch original = StoredSketch(2);
+        std::vector<int> order = WithoutText(original);
+        std::shuffle(order.begin(), order.end(), std::mt19937(21));
+        order.pop_back();
+        StrokeSynth synth(2121);
+        DrawMapSketch(d, synth, DistortMapSketch(original, 22, 0.04), order);
+        std::list<CSObject*> all;
+        for (const auto& o : d.m_ObjectList)
+            all.push_back(o.get());
+        const CRect r = d.GetObjectsRect(all);
+        d.m_Attachments = {picture};
+        d.m_ImagePlacement = {r.left, r.bottom, spec.width, spec.height, r.Width() / 2, -r.Height()};
+        d.StoreSketchInDB(0);
+        stored = RecordFiles::RecordFileName("db", 6, ".dmp");
+    }
+    CPendrixApp& app = GetPendrixApp();
+    const int shownBefore = app.DB_ShowAttachmentChk;
+    app.DB_ShowAttachmentChk = 1;
+    bool browsed = false;
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        CResultBrowser& b = browser->Browser();
+        if (b.FileName() != stored) b.ShowRecord(stored);
+        ASSERT_EQ(b.FileName(), stored);
+        ASSERT_EQ(Model().m_DBAttachments, std::list<std::string>{picture});
+        d->Refresh();
+        PumpEvents();
+        const wxImage shown = CaptureWindow(d);
+        EXPECT_TRUE(SaveScreenshot("browser-attached-image.png"));
+        const RecordImageFrame& f = b.ImageFrame();
+        ASSERT_TRUE(f.Usable);
+        const wxRect pane = browser->PaneRect(2);
+        const wxRect frame(browser->ConvertDialogToPixels(wxPoint(f.Frame.left, f.Frame.top)),
+                           browser->ConvertDialogToPixels(wxPoint(f.Frame.right, f.Frame.bottom)));
+        EXPECT_TRUE(pane.Contains(frame));
+        // The picture fills its frame but for the record's own strokes; the
+        // pane right of it stays white.
+        EXPECT_GT(CountColour(shown, frame, colour), frame.width * frame.height / 2);
+        const wxRect right(frame.GetRight() + 2, pane.y + 1, pane.GetRight() - frame.GetRight() - 3,
+                           pane.height - 2);
+        ASSERT_GT(right.width, 0);
+        EXPECT_EQ(CountColour(shown, right, colour), 0);
+        EXPECT_GT(CountColour(shown, right, *wxWHITE), right.width * right.height / 2);
+
+        // "C" hides it; the pane's corner tells that there is one.
+        Click(browser->IconButton(CResultDlg::IDC_ATTACHMENT));
+        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        d->Refresh();
+        PumpEvents();
+        const wxImage hidden = CaptureWindow(d);
+        EXPECT_EQ(CountColour(hidden, pane, colour), 0);
+        const wxRect marker(browser->ConvertDialogToPixels(wxPoint(460, 166)),
+                            browser->ConvertDialogToPixels(wxPoint(464, 169)));
+        EXPECT_GT(CountColour(hidden, marker, wxColour(105, 135, 242)), 0);
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+    Model().OnQueryButton();
+    app.DB_ShowAttachmentChk = shownBefore;
+    ASSERT_TRUE(browsed);
     for (const std::string& t : messages.Texts())
         ADD_FAILURE() << "message: " << t;
 }
