@@ -139,7 +139,7 @@ constexpr CommandInfo Table[] = {
     {CmdEditConfiguration, "&Application", "Edit the application preferences\nApplication Preferences", M,
      Document, [](CPendrixDoc& d) { d.OnEditConfiguration(); }},
     {CmdStoreSketch, "Store Sketch in Database", "Store the sketch in the database\nStore Sketch in Database",
-     T, Document, nullptr},
+     T, Document, [](CPendrixDoc& d) { d.StoreSketchInDB(1); }},
     {CmdDisplayInfo, "Display &Info", "Show the description of the current Object\nDisplay Info", C, Document,
      [](CPendrixDoc& d) { d.OnDisplayInfo(); }},
     {CmdDeleteSketchAnnotation, "Delete Sketch Annotation",

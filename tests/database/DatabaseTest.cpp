@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "database/RecordFiles.h"
+#include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
@@ -234,6 +235,23 @@ TEST_F(DatabaseTest, TwentySketchesStoredAreReadBackAsTheyWereDescribed) {
         EXPECT_EQ(r->m_TextObjects, stored[k].texts);
         EXPECT_EQ(r->m_Annotation, stored[k].annotation);
     }
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(DatabaseTest, TheStoreCommandStoresTheSketchAsTheNextRecord) {
+    for (int k = 0; k < 2; ++k) {
+        CPendrixDoc d;
+        FakeViews v;
+        Attach(d, v);
+        Draw(d, 300 + k, 4);
+        ASSERT_TRUE(RunDocumentCommand(d, CmdStoreSketch));
+        EXPECT_EQ(v.confirmPresets, std::vector<int>({1})) << k;
+        d.AttachViews(nullptr);
+    }
+    EXPECT_EQ(FolderNames(DB()), (std::vector<std::string>{RecordFiles::RecordFileName("db", 0, ".dmp"),
+                                                             RecordFiles::RecordFileName("db", 1, ".dmp")}));
+    EXPECT_EQ(Read(), 2);
     for (const std::string& t : messages.Texts())
         ADD_FAILURE() << "message: " << t;
 }

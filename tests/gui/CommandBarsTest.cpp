@@ -214,7 +214,7 @@ TEST_F(CommandBarsTest, StatesFollowTheSketchThroughDrawingSelectingUndoingAndMo
     // Without a rule of its own a command is there while it is carried out;
     // Delete All itself then needs a current object.
     EXPECT_TRUE(MenuState(CmdEditDeleteAll).enabled);
-    // Nothing carries these out yet.
+    // These need an object.
     for (int command : {CmdStoreSketch, CmdFilePrint, CmdSearchDatabase, CmdShowHideText})
         EXPECT_FALSE(ToolState(command).enabled) << command;
     // Attaching files is always there.
