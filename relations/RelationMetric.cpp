@@ -71,15 +71,16 @@ TileBounds BoundsOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return b;
 }
 
-// The box of a region's own points; empty for a region without points.
+// The box of an element's own points.
 struct RegionBox {
     bool empty = true;
     int32_t left = 0, right = 0, bottom = 0, top = 0;
 };
 
-RegionBox BoxOf(const CSRegion& r) {
+// The box of an outline's or a line's own points; empty without points.
+template <class Element> RegionBox BoxOf(const Element& e) {
     RegionBox b;
-    for (const PPoint& p : r.m_PointList) {
+    for (const PPoint& p : e.m_PointList) {
         if (b.empty) {
             b = {false, p.X, p.X, p.Y, p.Y};
             continue;
@@ -172,22 +173,6 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
             sum += part.GetArea();
     }
     return sum;
-}
-
-// The box of a line's own points; empty for a line without points.
-RegionBox BoxOf(const CSLine& l) {
-    RegionBox b;
-    for (const PPoint& p : l.m_PointList) {
-        if (b.empty) {
-            b = {false, p.X, p.X, p.Y, p.Y};
-            continue;
-        }
-        b.left = std::min(b.left, p.X);
-        b.right = std::max(b.right, p.X);
-        b.bottom = std::min(b.bottom, p.Y);
-        b.top = std::max(b.top, p.Y);
-    }
-    return b;
 }
 
 // The length a kernel clear inside a tile keeps when it is clipped: its

@@ -43,14 +43,6 @@ void WriteAll(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-std::vector<std::string> FolderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // ---- record files written by hand ----
 
 CObjDescription HandObject(int id) {
@@ -139,25 +131,6 @@ TableRows ReadRows(const CDBRecord& r) {
         rows.relations.push_back(DescriptionTables::FormatRelationRow(d));
     return rows;
 }
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_Saved);
-        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_Saved);
-        std::signal(SIGXFSZ, m_Handler);
-    }
-
-private:
-    rlimit m_Saved{};
-    void (*m_Handler)(int) = nullptr;
-};
 
 class DatabaseTest : public ::testing::Test {
 public:

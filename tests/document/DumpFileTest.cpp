@@ -513,35 +513,6 @@ TEST_F(DumpFileTest, SeedCorpusIsReadWhole) {
     EXPECT_GE(seeds, 3);
 }
 
-// Sets the largest file this process may write for its lifetime; writes
-// beyond it then fail (the signal that would end the process is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_Saved);
-        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_Saved);
-        std::signal(SIGXFSZ, m_Handler);
-    }
-
-private:
-    rlimit m_Saved{};
-    void (*m_Handler)(int) = nullptr;
-};
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
     StrokeSynth synth(8);
     DrawSketch(doc, synth, 12);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,4 +22,25 @@ TempFolder::~TempFolder() {
 std::string CurrentTestFolderName(const std::string& prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return prefix + info->name() + "_" + std::to_string(::getpid());
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_Saved);
+    m_Handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_Saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_Saved);
+    std::signal(SIGXFSZ, m_Handler);
 }

@@ -2,8 +2,11 @@
 // object goes.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -22,3 +25,21 @@ private:
 // prefix + the running test's name + "_" + the process id: a folder name no
 // other test, nor a parallel run of this one, uses.
 std::string CurrentTestFolderName(const std::string& prefix);
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+
+// Sets the largest file this process may write while the object lives;
+// writes beyond it then fail (the signal that would end the process is
+// ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_Saved{};
+    void (*m_Handler)(int) = nullptr;
+};
