@@ -45,7 +45,9 @@ CObjectDescriptionDlg::CObjectDescriptionDlg(wxWindow* parent, CSObject* object,
     const std::array<int, 7> relevanceY{28, 44, 60, 92, 124, 108, 140};
     for (int i = 0; i < 7; ++i) {
         m_Relevance[i] = ReadOnly(this, 222, relevanceY[i], 22);
-        m_Spins[i] = new wxSpinButton(this, wxID_ANY, Pos(this, 245, relevanceY[i] - 2), Size(this, 9, 16));
+        const wxRect edit = m_Relevance[i]->GetRect();
+        m_Spins[i] = new CUpDownArrows(this, wxID_ANY, wxPoint(Pos(this, 245, 0).x, edit.y),
+                                       wxSize(Size(this, 9, 12).x, edit.height));
         m_Spins[i]->SetRange(0, 100);
         m_Spins[i]->Disable();
         Label(this, "%", 256, relevanceY[i]);

@@ -14,10 +14,10 @@
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialogs/UpDownArrows.h"
 #include "document/ObjectDialogModels.h"
 
 class CPendrixDoc;
@@ -72,7 +72,7 @@ public:
     wxPanel* m_Preview = nullptr;           // the frame (134, 166)-(261, 265)
     // Interpretation, annotation, location, shape, area, length, direction.
     std::array<wxTextCtrl*, 7> m_Relevance{};
-    std::array<wxSpinButton*, 7> m_Spins{};
+    std::array<CUpDownArrows*, 7> m_Spins{};
 
 private:
     void ShowValues();

@@ -299,7 +299,10 @@ CMetricDlg::CMetricDlg(wxWindow* parent, CRelationSheetModel& model) : CRelation
         row.a = Field(this, 110, y, 40, true);
         if (i != RowMinDistance) row.b = Field(this, 153, y, 40, true);
         row.relevance = Field(this, 196, y, 22, true);
-        row.spin = new wxSpinButton(this, wxID_ANY, Pos(this, 219, y), Size(this, 9, 16), wxSP_VERTICAL);
+        // Beside its edit, as tall as the toolkit made the edit.
+        const wxRect edit = row.relevance->GetRect();
+        row.spin = new CUpDownArrows(this, wxID_ANY, wxPoint(Pos(this, 219, y).x, edit.y),
+                                     wxSize(Size(this, 9, 12).x, edit.height));
         row.spin->SetRange(0, 100);
         row.spin->Disable();
     }

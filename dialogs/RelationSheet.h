@@ -14,10 +14,10 @@
 #include <wx/panel.h>
 #include <wx/propdlg.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialogs/UpDownArrows.h"
 #include "document/Dib.h"
 #include "document/RelationSheetModel.h"
 
@@ -96,7 +96,7 @@ public:
         wxTextCtrl* a = nullptr;
         wxTextCtrl* b = nullptr; // null for the minimal distance
         wxTextCtrl* relevance = nullptr;
-        wxSpinButton* spin = nullptr;
+        CUpDownArrows* spin = nullptr;
     };
     std::array<Row, MetricRowCount> m_Rows;
     wxStaticText* m_RatioPrefix = nullptr; // 1086
