@@ -4,7 +4,6 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "dialogs/DialogLayout.h"
@@ -17,18 +16,17 @@ CLocationBrowserDlg::CLocationBrowserDlg(wxWindow* parent) : wxDialog(parent, wx
         if (map.LoadFile(DialogLayout::Text(GetPendrixApp().m_BitmapPath + "map.bmp"), wxBITMAP_TYPE_ANY))
             m_Map = wxBitmap(map);
     }
-    auto* top = new wxBoxSizer(wxVERTICAL);
+    // The text above the map's frame at (17, 58)-(170, 165) and OK below
+    // it, in dialog units.
     auto* text =
         new wxStaticText(this, wxID_ANY,
                          "At this place, there will be a Location Browser that enables a user to pick a "
                          "location visually or that allows a location search by specifying various "
-                         "attributes.");
-    text->Wrap(DialogLayout::Size(this, 170, 0).x);
-    top->Add(text, 0, wxALL, 8);
-    // Room for the map, (17, 58)-(170, 165) in dialog units.
-    top->Add(DialogLayout::Size(this, 175, 120).x, DialogLayout::Size(this, 175, 120).y);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 8);
-    SetSizerAndFit(top);
+                         "attributes.",
+                         DialogLayout::Pos(this, 17, 10));
+    text->Wrap(DialogLayout::Size(this, 153, 0).x);
+    new wxButton(this, wxID_OK, "OK", DialogLayout::Pos(this, 120, 172), DialogLayout::Size(this, 50, 14));
+    SetClientSize(DialogLayout::Size(this, 187, 194));
     Bind(wxEVT_PAINT, &CLocationBrowserDlg::OnPaint, this);
 }
 

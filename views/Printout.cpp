@@ -36,8 +36,20 @@ wxSize PageMm(const wxPrintout& printout) {
     return wxSize(w, h);
 }
 
-// Printer pixels at the given resolution (y down) onto the context, which
-// may be the printer's own or a smaller preview.
+// Printers leave a border of the paper unprinted. The pages are laid out
+// in the printable area inside it, as a printer's own context gives it,
+// so nothing is drawn at the very edge of the sheet.
+constexpr int UnprintableTenthMm = 64;
+
+// The border in pixels of a context of the given size.
+wxPoint UnprintableBorder(const wxSize& mm, const wxSize& dc) {
+    return wxPoint(static_cast<int>(UnprintableTenthMm * dc.x / (mm.x * 10.0) + 0.5),
+                   static_cast<int>(UnprintableTenthMm * dc.y / (mm.y * 10.0) + 0.5));
+}
+
+// Printer pixels at the given resolution (y down), from the printable
+// area's corner, onto the context, which may be the printer's own or a
+// smaller preview.
 Mapping PixelMapping(const wxPrintout& printout, double resolution) {
     const wxSize mm = PageMm(printout);
     const wxSize dc = printout.GetDC()->GetSize();
@@ -45,6 +57,8 @@ Mapping PixelMapping(const wxPrintout& printout, double resolution) {
     m.windowExt = CSize(static_cast<int>(mm.x / 25.4 * resolution + 0.5),
                         static_cast<int>(mm.y / 25.4 * resolution + 0.5));
     m.viewportExt = CSize(dc.x, dc.y);
+    const wxPoint border = UnprintableBorder(mm, dc);
+    m.viewportOrg = CPoint(border.x, border.y);
     return m;
 }
 
@@ -101,16 +115,21 @@ bool CSketchPrintout::OnPrintPage(int) {
     if (!dc) return false;
     const wxSize mm = PageMm(*this);
     const wxSize size = dc->GetSize();
-    // Tenths of a millimetre, y up, the page's top-left corner at (0, 0).
+    // Tenths of a millimetre, y up, the printable area's top-left corner at
+    // (0, 0).
     Mapping m;
     m.windowExt = CSize(mm.x * 10, mm.y * 10);
     m.viewportExt = CSize(size.x, -size.y);
+    const wxPoint border = UnprintableBorder(mm, size);
+    m.viewportOrg = CPoint(border.x, border.y);
     CWxCanvas canvas(*dc, m);
     canvas.SetPrinting(true);
-    canvas.FillRect(CRect(0, 0, mm.x * 10, -mm.y * 10), Brush{BrushStyle::Solid, MakeRGB(255, 255, 255)});
+    const int b = UnprintableTenthMm;
+    canvas.FillRect(CRect(-b, b, mm.x * 10 - b, b - mm.y * 10),
+                    Brush{BrushStyle::Solid, MakeRGB(255, 255, 255)});
     canvas.SelectFont(FooterFont());
     const int h = canvas.GetTextExtent("Test").cy;
-    const CRect page(0, 0, mm.x * 10, -mm.y * 10);
+    const CRect page(0, 0, mm.x * 10 - 2 * b, 2 * b - mm.y * 10);
     m_Job.layout = LayoutSketchPage(page, m_Doc.m_Extent, h);
     const std::string file = GetPendrixApp().m_AppFolder + m_Doc.GetDumpFilePath();
     m_Job.footerText = SketchFooterText(file, CurrentPrintStamp(), m_Doc.m_SketchLevelObject.GetAnnotation(),

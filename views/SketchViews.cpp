@@ -16,6 +16,7 @@
 #include "dialogs/ConfigSheet.h"
 #include "dialogs/DBAnalysisDlg.h"
 #include "dialogs/DirSelectionDlg.h"
+#include "dialogs/LocationBrowserDlg.h"
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
 #include "dialogs/PrintFormatDlg.h"
@@ -302,6 +303,11 @@ bool CSketchViews::RunDialog(DocumentDialog which, CSObject* object) {
             else
                 RunDialog(DocumentDialog::ObjectAnnotation, o);
         };
+        // The location browser only shows its map; its answer is not used.
+        dialog.m_BrowseLocation = [&dialog] {
+            CLocationBrowserDlg browser(&dialog);
+            browser.ShowModal();
+        };
         return dialog.ShowModal() == wxID_OK;
     }
     case DocumentDialog::ObjectAnnotation: {
@@ -503,6 +509,8 @@ void CSketchViews::PrintSketchPage(SketchPrintMode mode) {
     CPendrixView* view = FirstView();
     wxWindow* parent = DialogParent(view);
     const bool imageLoaded = view && view->GetPainter().m_ImageLoaded != 0;
+    // The sketch is printed from the view at its own scale, centred.
+    ZoomOneAndCenter();
     if (mode == SketchPrintMode::Preview)
         PreviewSketch(doc->GetModel(), parent, imageLoaded);
     else
@@ -580,10 +588,14 @@ bool CSketchViews::RunConfigurationSheet(CConfigSheetModel& sheet) {
 }
 
 void CSketchViews::ZoomOneAndCenter() {
-    // The views show the sketch at one scale for now: a repaint shows the
-    // background as it is now.
-    for (CPendrixView* v : SketchViews())
-        v->GetCanvas()->Refresh(true);
+    CPendrixView* view = FirstView();
+    if (!view) return;
+    if (CViewCommands* commands = GetViewCommands(view)) {
+        commands->ApplyZoom(1.0, false);
+        commands->CenterSketch();
+    }
+    view->GetCanvas()->Refresh(true);
+    view->GetCanvas()->Update();
 }
 
 bool CSketchViews::RunAttachmentDialog(std::list<std::string>& attachments) {

@@ -12,6 +12,7 @@
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "dialogs/DialogLayout.h"
+#include "dialogs/LocationBrowserDlg.h"
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
 #include "gui/DialogScript.h"
@@ -240,6 +241,26 @@ TEST_F(ObjectDialogsTest, DraggingTheNeedleSetsTheDirection) {
     EXPECT_TRUE(views->RunDialog(DocumentDialog::ObjectDescription, line.get()));
     EXPECT_DOUBLE_EQ(line->m_Direction, 180.0);
     EXPECT_EQ(line->m_DirectionFlag, 1);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(ObjectDialogsTest, ChangeBesideTheLocationOpensTheLocationBrowser) {
+    auto line = DrawnLine({{1000, -1000}, {1800, -1400}});
+    const std::string location = line->m_Location;
+    DialogScript script;
+    script.Then([&](wxDialog* d) {
+        Press(Description(d)->m_ChangeLocation);
+        PressId(d, wxID_OK);
+    });
+    script.Then([&](wxDialog* d) {
+        EXPECT_EQ(d->GetTitle(), "Location Browser");
+        EXPECT_NE(dynamic_cast<CLocationBrowserDlg*>(d), nullptr);
+        EXPECT_TRUE(SaveScreenshot("location-browser.png"));
+        PressId(d, wxID_OK);
+    });
+    EXPECT_TRUE(views->RunDialog(DocumentDialog::ObjectDescription, line.get()));
+    EXPECT_EQ(script.Opened(), 2);
+    EXPECT_EQ(line->m_Location, location);
     EXPECT_TRUE(messages.Texts().empty());
 }
 

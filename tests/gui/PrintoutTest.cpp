@@ -21,12 +21,14 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/PrintLayout.h"
+#include "document/ViewCommands.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "support/SketchSynth.h"
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"
+#include "views/ViewCommandWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -349,8 +351,16 @@ TEST_F(PrintoutTest, ThePreviewShowsThePage) {
     CPendrixDoc& model = doc->GetModel();
     StrokeSynth synth(11);
     DrawSketch(model, synth, 5);
+    // Printing shows the sketch at its own scale, centred, first.
+    auto* view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    CViewCommands* commands = GetViewCommands(view);
+    ASSERT_NE(commands, nullptr);
+    commands->SetZoomFactor(2.0);
+    PumpEvents();
     doc->GetSketchViews().PrintSketchPage(SketchPrintMode::Preview);
     PumpEvents();
+    EXPECT_DOUBLE_EQ(commands->m_Zoom, 1.0);
     wxPreviewFrame* frame = nullptr;
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* f = dynamic_cast<wxPreviewFrame*>(w)) frame = f;
