@@ -557,6 +557,9 @@ bool CViewCommands::RunCommand(int id) {
     case CmdCenterSketch:
         OnCenterSketch();
         return true;
+    case CmdAnalyzeSelected:
+        if (CSObject* current = Doc().m_pCurrentObject) Doc().ShowObjectInfo(current);
+        return true;
     case CmdFitSketch:
     case CmdFitSketchKey:
         OnFitSketch();
@@ -594,6 +597,8 @@ std::optional<CommandUi> CViewCommands::GetCommandState(int id) const {
     switch (id) {
     case CmdShowHideText:
         return CommandUi{Doc().m_pCurrentObject != nullptr || Doc().GetObjectCount() > 0, m_ShowText != 0};
+    case CmdAnalyzeSelected:
+        return CommandUi{Doc().m_pCurrentObject != nullptr, false};
     default:
         return std::nullopt;
     }

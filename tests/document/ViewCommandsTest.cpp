@@ -806,6 +806,19 @@ TEST_F(ViewCommandsTest, ShowHideTextStateAndHighlightToggle) {
     EXPECT_EQ(GetPendrixApp().HighlightObjects, 1 - before);
 }
 
+TEST_F(ViewCommandsTest, AnalyzeSelectedDescribesTheCurrentObject) {
+    EXPECT_EQ(view.GetCommandState(CmdAnalyzeSelected), (CommandUi{false, false}));
+    EXPECT_TRUE(view.RunCommand(CmdAnalyzeSelected));
+    EXPECT_TRUE(views.dialogs.empty());
+    CSObject* o = Object({{{1000, -1000}, {1400, -1000}}});
+    doc.m_pCurrentObject = o;
+    EXPECT_EQ(view.GetCommandState(CmdAnalyzeSelected), (CommandUi{true, false}));
+    EXPECT_TRUE(view.RunCommand(CmdAnalyzeSelected));
+    ASSERT_EQ(views.dialogs.size(), 1u);
+    EXPECT_EQ(views.dialogs[0].which, DocumentDialog::ObjectDescription);
+    EXPECT_EQ(views.dialogs[0].object, o);
+}
+
 // ---- part stepping ----
 
 TEST_F(ViewCommandsTest, PartSteppingWithoutACurrentObjectDoesNothing) {
