@@ -45,6 +45,7 @@ constexpr ViewCommand ViewCommandList[] = {
     {CmdNextLinePart, nullptr},
     {CmdNextRegionPart, nullptr},
     {CmdToggleHighlight, nullptr},
+    {CmdAnalyzeSelected, nullptr},
 };
 
 class CaretTimer : public wxTimer {

@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "app/CommandBars.h"
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
@@ -15,6 +16,7 @@
 #include "dialogs/LocationBrowserDlg.h"
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
+#include "document/Commands.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
@@ -261,6 +263,24 @@ TEST_F(ObjectDialogsTest, ChangeBesideTheLocationOpensTheLocationBrowser) {
     EXPECT_TRUE(views->RunDialog(DocumentDialog::ObjectDescription, line.get()));
     EXPECT_EQ(script.Opened(), 2);
     EXPECT_EQ(line->m_Location, location);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(ObjectDialogsTest, AnalyzeSelectedFromTheMenuDescribesTheCurrentObject) {
+    auto line = DrawnLine({{1000, -1000}, {1800, -1400}});
+    CPendrixDoc& model = doc->GetModel();
+    CSObject* const before = model.m_pCurrentObject;
+    model.m_pCurrentObject = line.get();
+    DialogScript script;
+    script.Then([&](wxDialog* d) {
+        EXPECT_EQ(Description(d)->m_Type->GetLabel(), " Line");
+        PressId(d, wxID_CANCEL);
+    });
+    wxCommandEvent event(wxEVT_MENU, WxCommandId(CmdAnalyzeSelected));
+    wxGetApp().GetMainFrame()->ProcessWindowEvent(event);
+    PumpEvents();
+    model.m_pCurrentObject = before;
+    EXPECT_EQ(script.Opened(), 1);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
