@@ -12,6 +12,8 @@
 #include "app/LightStatusBar.h"
 #include "app/PendrixWxDoc.h"
 #include "resources/pendrix.xpm"
+#include "views/PendrixView.h"
+#include "views/ViewCommandWindow.h"
 
 namespace {
 // A file name with '&' must not turn a letter of it into a mnemonic.
@@ -39,6 +41,20 @@ void CMainFrame::CreateMenus() {
     CreateMainToolBar(this);
     SetAcceleratorTable(CreateCommandAccelerators());
     BindFrameCommands(this);
+    // Keys that reach the main window itself go to the active sketch view.
+    auto passKey = [this](wxKeyEvent& event) {
+        wxDocManager* manager = GetDocumentManager();
+        if (auto* view = dynamic_cast<CPendrixView*>(manager ? manager->GetCurrentView() : nullptr))
+            PassKeyToView(*view, event);
+        else
+            event.Skip();
+    };
+    Bind(wxEVT_KEY_DOWN, passKey);
+    Bind(wxEVT_KEY_UP, passKey);
+    if (wxWindow* client = GetClientWindow()) {
+        client->Bind(wxEVT_KEY_DOWN, passKey);
+        client->Bind(wxEVT_KEY_UP, passKey);
+    }
 }
 
 void CMainFrame::ShowMenusFor(bool sketchOpen) {

@@ -198,6 +198,13 @@ void BindViewCommands(CPendrixView& view) {
 
 } // namespace
 
+void PassKeyToView(CPendrixView& view, wxKeyEvent& event) {
+    if (CSketchCanvas* canvas = view.GetCanvas())
+        OnKey(*canvas, event);
+    else
+        event.Skip();
+}
+
 int ViewKeyOf(int wxKeyCode) {
     switch (wxKeyCode) {
     case WXK_BACK:

@@ -11,6 +11,7 @@ class CPendrixView;
 class CSketchCanvas;
 class CSketchViewController;
 class CViewCommands;
+class wxKeyEvent;
 
 // The controller of a sketch view: its commands work on the canvas, whose
 // keys reach them, and the view carries out the view's menu commands.
@@ -23,3 +24,7 @@ CViewCommands* GetViewCommands(const CPendrixView* view);
 // A key of the toolkit as the keyboard handlers know it (virtual-key codes,
 // letters and digits as their capitals); 0 for a key they do not tell apart.
 int ViewKeyOf(int wxKeyCode);
+
+// A key-down or key-up that reached the main window, handled by the view's
+// keyboard as if it were the view's own.
+void PassKeyToView(CPendrixView& view, wxKeyEvent& event);

@@ -199,6 +199,23 @@ TEST_F(ViewCommandsGuiTest, LassoDrawnWithTheMouseSelectsTheObjectsInsideIt) {
     EXPECT_EQ(commands->m_LassoActive, 0);
 }
 
+TEST_F(ViewCommandsGuiTest, AKeyReachingTheMainWindowGoesToTheView) {
+    const CPoint c = commands->GetClientCenter();
+    Drag(Line({c.x - 60, c.y}, {c.x + 60, c.y}));
+    ASSERT_NE(model().m_pCurrentObject, nullptr);
+    const int objects = model().GetObjectCount();
+    commands->m_Active = 1;
+    wxFrame* frame = wxGetApp().GetMainFrame();
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
+        wxKeyEvent e(type);
+        e.SetEventObject(frame);
+        e.m_keyCode = WXK_DELETE;
+        frame->GetEventHandler()->ProcessEvent(e);
+    }
+    PumpEvents();
+    EXPECT_EQ(model().GetObjectCount(), objects - 1);
+}
+
 TEST_F(ViewCommandsGuiTest, TypingALabelMakesAnAnnotationAndTheCaretBlinks) {
     const CPoint c = commands->GetClientCenter();
     Drag(Line({c.x - 60, c.y}, {c.x + 60, c.y}));
