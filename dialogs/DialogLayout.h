@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string>
 
+#include <wx/dc.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -34,6 +35,19 @@ inline CRect ToPixels(wxWindow* w, const CRect& r) {
 inline CPoint ToDialogUnits(wxWindow* w, CPoint p) {
     const wxPoint q = w->ConvertPixelsToDialog(wxPoint(p.x, p.y));
     return CPoint(q.x, q.y);
+}
+
+// A 3-D frame of a button face: light top-left when raised, bottom-right
+// when sunken.
+inline void Frame3D(wxDC& dc, const wxRect& r, const wxColour& light, const wxColour& dark, bool raised) {
+    const wxColour& topLeft = raised ? light : dark;
+    const wxColour& bottomRight = raised ? dark : light;
+    dc.SetPen(wxPen(topLeft));
+    dc.DrawLine(r.GetLeft(), r.GetBottom(), r.GetLeft(), r.GetTop());
+    dc.DrawLine(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetTop());
+    dc.SetPen(wxPen(bottomRight));
+    dc.DrawLine(r.GetRight(), r.GetTop(), r.GetRight(), r.GetBottom());
+    dc.DrawLine(r.GetRight(), r.GetBottom(), r.GetLeft() - 1, r.GetBottom());
 }
 
 inline wxString Text(const std::string& s) {

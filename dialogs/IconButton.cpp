@@ -14,18 +14,6 @@ const wxColour Shadow(110, 110, 110);
 const wxColour FocusFrame(140, 140, 140);
 const wxColour Face(192, 192, 192);
 
-// A 3-D frame: light top-left when raised, bottom-right when sunken.
-void Frame3D(wxDC& dc, const wxRect& r, const wxColour& light, const wxColour& dark, bool raised) {
-    const wxColour& topLeft = raised ? light : dark;
-    const wxColour& bottomRight = raised ? dark : light;
-    dc.SetPen(wxPen(topLeft));
-    dc.DrawLine(r.GetLeft(), r.GetBottom(), r.GetLeft(), r.GetTop());
-    dc.DrawLine(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetTop());
-    dc.SetPen(wxPen(bottomRight));
-    dc.DrawLine(r.GetRight(), r.GetTop(), r.GetRight(), r.GetBottom());
-    dc.DrawLine(r.GetRight(), r.GetBottom(), r.GetLeft() - 1, r.GetBottom());
-}
-
 // A triangle pointing left or right with its tip at x.
 void Arrow(wxDC& dc, int tip, int cy, int size, bool right) {
     const int back = right ? tip - size : tip + size;

@@ -6,6 +6,8 @@
 #include <wx/settings.h>
 #include <wx/spinbutt.h>
 
+#include "dialogs/DialogLayout.h"
+
 namespace {
 
 // One half: a raised face with a triangle pointing up or down.
@@ -16,12 +18,7 @@ void DrawHalf(wxDC& dc, const wxRect& r, bool up, bool enabled) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(face));
     dc.DrawRectangle(r);
-    dc.SetPen(wxPen(light));
-    dc.DrawLine(r.GetLeft(), r.GetBottom(), r.GetLeft(), r.GetTop());
-    dc.DrawLine(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetTop());
-    dc.SetPen(wxPen(dark));
-    dc.DrawLine(r.GetRight(), r.GetTop(), r.GetRight(), r.GetBottom());
-    dc.DrawLine(r.GetRight(), r.GetBottom(), r.GetLeft() - 1, r.GetBottom());
+    DialogLayout::Frame3D(dc, r, light, dark, true);
     const wxColour ink = enabled ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
                                  : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     const int half = std::max(1, std::min((r.width - 3) / 2, r.height / 2 - 1));
