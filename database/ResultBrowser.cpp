@@ -730,6 +730,20 @@ bool CResultBrowser::RightClickInSketch(CSBinRelation* symbol, CSObject* object)
     return false;
 }
 
+bool CResultBrowser::DoubleClickInRecord(const CRect& pane) {
+    if (!RecordImageShown(pane)) return false;
+    m_HideRecordObjects = !m_HideRecordObjects;
+    return true;
+}
+
+bool CResultBrowser::RightClickInRecord(const CRect& pane) {
+    return RecordImageShown(pane);
+}
+
+bool CResultBrowser::RecordImageShown(const CRect& pane) {
+    return GetPendrixApp().DB_ShowAttachmentChk && RecordImage(pane) != nullptr;
+}
+
 void CResultBrowser::AssociateObjects(CSObject* x) {
     CDBRecord* r = Current();
     CSObject* a = m_Sel.Object;

@@ -281,6 +281,13 @@ public:
     // Right button up in the sketch pane; true when something was hit (the
     // caller then runs Properties).
     bool RightClickInSketch(CSBinRelation* symbol, CSObject* object);
+    // Double click in the record pane (dialog units): while the record's
+    // image is shown there, the record's objects over it are switched off
+    // or on again; true when they were (the pane is to be painted again).
+    bool DoubleClickInRecord(const CRect& pane);
+    // Right button up in the record pane: true while the record's image is
+    // shown there (the caller then hides it, as "C" does).
+    bool RightClickInRecord(const CRect& pane);
     // The selected object gets the record object x by hand.
     void AssociateObjects(CSObject* x);
     void Unassign();
@@ -340,11 +347,18 @@ public:
     // Whether the current record has an image attached that could be shown
     // (the pane's marker while it is not shown).
     bool HasImageMarker(const CRect& pane) const;
+    // Whether the record pane leaves out the record's objects, also once the
+    // image is hidden again; switched by a double click while the image is
+    // shown, off when the browser opens.
+    bool RecordObjectsHidden() const { return m_HideRecordObjects; }
 
     CPendrixDoc* Document() const { return m_Doc; }
 
 private:
     void LoadRecordImage(const CRect& pane);
+    // The result settings show attachments and the current record's image
+    // could be loaded for the pane.
+    bool RecordImageShown(const CRect& pane);
     CDBRecord* RecordAt(int position) const;
     void ShowRecordValues(const CDBRecord& record);
     void MarkAllForReprocessing();
@@ -371,6 +385,7 @@ private:
     // What the image was loaded for: record, attachment, placement, pane
     // and the image settings.
     std::string m_ImageKey;
+    bool m_HideRecordObjects = false;
 };
 
 // ---- the similarity ranking ----

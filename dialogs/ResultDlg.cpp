@@ -461,13 +461,26 @@ void CResultDlg::OnMouse(wxMouseEvent& event) {
             if (wasOut) m_Browser.LayoutObjectRelations(object, SymbolHalfSize());
         }
     } else if (type == wxEVT_LEFT_DCLICK) {
-        if (pane != 1) return;
+        if (pane == 2) {
+            if (m_Browser.DoubleClickInRecord(RecordPane)) {
+                RefreshRect(PaneRect(2).Inflate(DialogLayout::Size(this, 2, 2)), false);
+                Update();
+            }
+            return;
+        }
         CSObject* before = m_Browser.Selection().Object;
         const bool wasActive = before && before->m_Active;
         m_Browser.DoubleClickInSketch(m_Browser.HitTestQueryObject(p, units));
         if (before && !wasActive) m_Browser.LayoutObjectRelations(before, SymbolHalfSize());
     } else if (type == wxEVT_RIGHT_UP) {
-        if (pane != 1) return;
+        if (pane == 2) {
+            if (m_Browser.RightClickInRecord(RecordPane)) {
+                wxCommandEvent toggle(wxEVT_BUTTON, IDC_ATTACHMENT);
+                OnToggleAttachment(toggle);
+                Update();
+            }
+            return;
+        }
         if (m_Browser.RightClickInSketch(m_Browser.HitTestRelation(p),
                                          m_Browser.HitTestQueryObject(p, units))) {
             WriteControls();
@@ -721,7 +734,7 @@ void CResultDlg::PaintPane(wxDC& dc, int pane) {
     else if (record)
         extent = record->GetBoundRect();
     const PaneMapping mapping = PaneMapping::Compute(pane == 1 ? SketchPane : RecordPane, extent);
-    if (mapping.Usable && (pane == 1 || record)) {
+    if (mapping.Usable && (pane == 1 || (record && !m_Browser.RecordObjectsHidden()))) {
         dc.SetClippingRegion(wxRect(r).Deflate(1));
         const BrowserSelection& sel = m_Browser.Selection();
         const bool show = pane == 1 && m_ShowRelations->GetValue();

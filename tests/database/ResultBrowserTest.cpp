@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <list>
 #include <numeric>
 #include <random>
 #include <string>
@@ -1021,6 +1022,57 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
     app.DB_BrightnessChk = saved[1];
     app.DB_Brightness = saved[2];
     app.DB_ReverseColorChk = saved[3];
+}
+
+TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown) {
+    const CRect pane(238, 3, 466, 171);
+    const CRect bound = record->GetBoundRect().NormalizedCopy();
+    BmpSpec spec;
+    spec.width = 40;
+    spec.height = 30;
+    spec.pixel = [](int, int) { return 0x204080u; };
+    const std::string good = (folder.Path() / "picture.bmp").string();
+    const std::string bad = (folder.Path() / "broken.bmp").string();
+    WriteBytes(good, MakeBmpFile(spec));
+    WriteBytes(bad, std::vector<uint8_t>(64, 0x42));
+    Doc().m_RecordImagePlacement = {bound.left,  bound.bottom,      spec.width,
+                                    spec.height, bound.Width() / 2, bound.Height()};
+    CPendrixApp& app = GetPendrixApp();
+    EXPECT_FALSE(b.RecordObjectsHidden());
+
+    struct Case {
+        const char* name;
+        int show;
+        std::list<std::string> attachments;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"image shown", 1, {good}, true},
+        {"attachments not shown", 0, {good}, false},
+        {"unreadable image", 1, {bad}, false},
+        {"no attachment", 1, {}, false},
+    };
+    for (const Case& c : cases) {
+        app.DB_ShowAttachmentChk = c.show;
+        Doc().m_DBAttachments = c.attachments;
+        // A double click switches the record's objects off, another on.
+        EXPECT_EQ(b.DoubleClickInRecord(pane), c.counts) << c.name;
+        EXPECT_EQ(b.RecordObjectsHidden(), c.counts) << c.name;
+        EXPECT_EQ(b.DoubleClickInRecord(pane), c.counts) << c.name;
+        EXPECT_FALSE(b.RecordObjectsHidden()) << c.name;
+        EXPECT_EQ(b.RightClickInRecord(pane), c.counts) << c.name;
+        // The setting is the caller's to switch.
+        EXPECT_EQ(app.DB_ShowAttachmentChk, c.show) << c.name;
+    }
+    // Hidden, then the image hidden too: they stay hidden until a double
+    // click over the image shown again.
+    app.DB_ShowAttachmentChk = 1;
+    Doc().m_DBAttachments = {good};
+    EXPECT_TRUE(b.DoubleClickInRecord(pane));
+    app.DB_ShowAttachmentChk = 0;
+    EXPECT_FALSE(b.DoubleClickInRecord(pane));
+    EXPECT_TRUE(b.RecordObjectsHidden());
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {

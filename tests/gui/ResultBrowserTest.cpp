@@ -392,36 +392,40 @@ int CountColour(const wxImage& picture, const wxRect& r, const wxColour& c) {
     return count;
 }
 
-TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
-    // The query itself stored once more, with a picture over the left half
-    // of its objects: it is the best record.
-    const wxColour colour(250, 190, 30);
-    const std::string picture = base + "picture.bmp";
+// The colour of the picture StorePictureRecord attaches.
+const wxColour PictureColour(250, 190, 30);
+
+// The query itself stored once more, with a picture over the left half of
+// its objects: it is the best record. Answers its file name.
+std::string StorePictureRecord(const std::string& base, const std::string& picture) {
     BmpSpec spec;
     spec.width = 40;
     spec.height = 30;
     spec.pixel = [](int, int) { return 0xFABE1Eu; };
     WriteBytes(picture, MakeBmpFile(spec));
-    std::string stored;
-    {
-        CPendrixDoc d;
-        d.m_Query.m_BaseFolder = base;
-        d.m_ConfirmStore = 0;
-        const MapSketch original = StoredSketch(2);
-        std::vector<int> order = WithoutText(original);
-        std::shuffle(order.begin(), order.end(), std::mt19937(21));
-        order.pop_back();
-        StrokeSynth synth(2121);
-        DrawMapSketch(d, synth, DistortMapSketch(original, 22, 0.04), order);
-        std::list<CSObject*> all;
-        for (const auto& o : d.m_ObjectList)
-            all.push_back(o.get());
-        const CRect r = d.GetObjectsRect(all);
-        d.m_Attachments = {picture};
-        d.m_ImagePlacement = {r.left, r.bottom, spec.width, spec.height, r.Width() / 2, -r.Height()};
-        d.StoreSketchInDB(0);
-        stored = RecordFiles::RecordFileName("db", 6, ".dmp");
-    }
+    CPendrixDoc d;
+    d.m_Query.m_BaseFolder = base;
+    d.m_ConfirmStore = 0;
+    const MapSketch original = StoredSketch(2);
+    std::vector<int> order = WithoutText(original);
+    std::shuffle(order.begin(), order.end(), std::mt19937(21));
+    order.pop_back();
+    StrokeSynth synth(2121);
+    DrawMapSketch(d, synth, DistortMapSketch(original, 22, 0.04), order);
+    std::list<CSObject*> all;
+    for (const auto& o : d.m_ObjectList)
+        all.push_back(o.get());
+    const CRect r = d.GetObjectsRect(all);
+    d.m_Attachments = {picture};
+    d.m_ImagePlacement = {r.left, r.bottom, spec.width, spec.height, r.Width() / 2, -r.Height()};
+    d.StoreSketchInDB(0);
+    return RecordFiles::RecordFileName("db", 6, ".dmp");
+}
+
+TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
+    const wxColour colour = PictureColour;
+    const std::string picture = base + "picture.bmp";
+    const std::string stored = StorePictureRecord(base, picture);
     CPendrixApp& app = GetPendrixApp();
     const int shownBefore = app.DB_ShowAttachmentChk;
     app.DB_ShowAttachmentChk = 1;
@@ -462,6 +466,80 @@ TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
         const wxRect marker(browser->ConvertDialogToPixels(wxPoint(460, 166)),
                             browser->ConvertDialogToPixels(wxPoint(464, 169)));
         EXPECT_GT(CountColour(hidden, marker, wxColour(105, 135, 242)), 0);
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+    Model().OnQueryButton();
+    app.DB_ShowAttachmentChk = shownBefore;
+    ASSERT_TRUE(browsed);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(ResultBrowserTest, ADoubleClickOverTheRecordsImageHidesItsObjectsAndARightClickTheImage) {
+    const std::string picture = base + "picture.bmp";
+    const std::string stored = StorePictureRecord(base, picture);
+    CPendrixApp& app = GetPendrixApp();
+    const int shownBefore = app.DB_ShowAttachmentChk;
+    app.DB_ShowAttachmentChk = 1;
+    bool browsed = false;
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        CResultBrowser& b = browser->Browser();
+        if (b.FileName() != stored) b.ShowRecord(stored);
+        ASSERT_EQ(b.FileName(), stored);
+        d->Refresh();
+        PumpEvents();
+        const wxRect pane = browser->PaneRect(2);
+        // The pane inside its frame and below its caption.
+        const wxPoint below = browser->ConvertDialogToPixels(wxPoint(0, 24));
+        const wxRect inside(pane.x + 3, below.y, pane.width - 6, pane.GetBottom() - 3 - below.y);
+        // The record's strokes: the ones paired with the sketch are black.
+        auto strokes = [&] {
+            d->Refresh();
+            PumpEvents();
+            return CountColour(CaptureWindow(d), inside, *wxBLACK);
+        };
+        auto picturePixels = [&] {
+            d->Refresh();
+            PumpEvents();
+            return CountColour(CaptureWindow(d), inside, PictureColour);
+        };
+        ASSERT_GT(strokes(), 0);
+        ASSERT_GT(picturePixels(), 0);
+        EXPECT_FALSE(b.RecordObjectsHidden());
+
+        // A double click in the pane's margin, as the mouse gives it: up,
+        // double click, up.
+        const wxPoint margin = browser->ConvertDialogToPixels(wxPoint(242, 165));
+        ASSERT_TRUE(pane.Contains(margin));
+        auto doubleClick = [&] {
+            for (wxEventType type : {wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
+                MouseAt(d, type, margin);
+        };
+        doubleClick();
+        EXPECT_TRUE(b.RecordObjectsHidden());
+        EXPECT_EQ(strokes(), 0);
+        EXPECT_GT(picturePixels(), 0);
+        EXPECT_TRUE(SaveScreenshot("result-record-pane-objects-hidden.png"));
+        doubleClick();
+        EXPECT_FALSE(b.RecordObjectsHidden());
+        EXPECT_GT(strokes(), 0);
+
+        // A right click hides the picture as "C" does; without the picture
+        // neither click does anything.
+        EXPECT_TRUE(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle());
+        MouseAt(d, wxEVT_RIGHT_UP, margin);
+        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        EXPECT_FALSE(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle());
+        EXPECT_EQ(picturePixels(), 0);
+        EXPECT_GT(strokes(), 0);
+        MouseAt(d, wxEVT_RIGHT_UP, margin);
+        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        doubleClick();
+        EXPECT_FALSE(b.RecordObjectsHidden());
+        EXPECT_GT(strokes(), 0);
         PressId(d, wxID_OK);
         browsed = true;
     });
