@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "dialogs/DialogLayout.h"
+
 wxDEFINE_EVENT(EVT_ICON_BUTTON_RIGHT_CLICK, wxCommandEvent);
 
 namespace {
@@ -97,11 +99,11 @@ void CIconButton::OnPaint(wxPaintEvent&) {
     inner.Deflate(3);
     if (sunken) inner.Offset(1, 1);
     DrawPicture(dc, inner, picture);
-    Frame3D(dc, all, White, Dark, !sunken);
+    DialogLayout::Frame3D(dc, all, White, Dark, !sunken);
     wxRect second = all;
     second.Deflate(2);
     const wxColour frame = HasFocus() ? FocusFrame : Face;
-    Frame3D(dc, second, frame, frame, !sunken);
+    DialogLayout::Frame3D(dc, second, frame, frame, !sunken);
 }
 
 void CIconButton::OnLeftDown(wxMouseEvent& event) {

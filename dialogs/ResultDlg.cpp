@@ -734,7 +734,8 @@ void CResultDlg::PaintPane(wxDC& dc, int pane) {
     else if (record)
         extent = record->GetBoundRect();
     const PaneMapping mapping = PaneMapping::Compute(pane == 1 ? SketchPane : RecordPane, extent);
-    if (mapping.Usable && (pane == 1 || (record && !m_Browser.RecordObjectsHidden()))) {
+    // The record's objects can be hidden only over its picture.
+    if (mapping.Usable && (pane == 1 || (record && !(imageShown && m_Browser.RecordObjectsHidden())))) {
         dc.SetClippingRegion(wxRect(r).Deflate(1));
         const BrowserSelection& sel = m_Browser.Selection();
         const bool show = pane == 1 && m_ShowRelations->GetValue();

@@ -527,19 +527,21 @@ TEST_F(ResultBrowserTest, ADoubleClickOverTheRecordsImageHidesItsObjectsAndARigh
         EXPECT_FALSE(b.RecordObjectsHidden());
         EXPECT_GT(strokes(), 0);
 
-        // A right click hides the picture as "C" does; without the picture
-        // neither click does anything.
+        // A right click hides the picture as "C" does; the objects hidden
+        // over it show again without it, and without the picture neither
+        // click does anything.
+        doubleClick();
+        EXPECT_EQ(strokes(), 0);
         EXPECT_TRUE(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle());
         MouseAt(d, wxEVT_RIGHT_UP, margin);
         EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
         EXPECT_FALSE(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle());
         EXPECT_EQ(picturePixels(), 0);
         EXPECT_GT(strokes(), 0);
+        doubleClick();
+        EXPECT_GT(strokes(), 0);
         MouseAt(d, wxEVT_RIGHT_UP, margin);
         EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
-        doubleClick();
-        EXPECT_FALSE(b.RecordObjectsHidden());
-        EXPECT_GT(strokes(), 0);
         PressId(d, wxID_OK);
         browsed = true;
     });
