@@ -26,6 +26,7 @@
 #include "dialogs/ResultDlg.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/ViewCommands.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
@@ -34,6 +35,10 @@
 #include "support/ImageFiles.h"
 #include "support/MapSketch.h"
 #include "support/StrokeSynth.h"
+#include "support/ViewPen.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
+#include "views/ViewCommandWindow.h"
 
 namespace {
 
@@ -252,6 +257,70 @@ TEST_F(ResultBrowserTest, QueryBrowseRankSortSaveAndClose) {
     EXPECT_EQ(database, LightGreen);
     EXPECT_TRUE(Model().m_DBObjectList.empty());
     EXPECT_EQ(std::filesystem::current_path().string() + "/", GetPendrixApp().m_AppFolder);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+// The query drawn with mouse events posted to the sketch window, as a hand
+// draws it.
+TEST_F(ResultBrowserTest, ASketchDrawnWithTheMouseFindsTheRecordItWasDrawnAfter) {
+    CPendrixDoc& doc = Model();
+    doc.ClearSketch();
+    doc.m_Query.m_BaseFolder = base;
+    doc.m_Query.m_DBFolder = "database/";
+    doc.m_Query.m_RecordSimThreshold = 0;
+    auto* view = dynamic_cast<CPendrixView*>(wxDoc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    CViewCommands* commands = GetViewCommands(view);
+    ASSERT_NE(commands, nullptr);
+    CSketchCanvas* canvas = view->GetCanvas();
+    // The whole sheet in the window.
+    commands->SetZoomFactor(0.2);
+    canvas->Scroll(0, 0);
+    PumpEvents();
+    CPendrixApp& app = GetPendrixApp();
+    doc.m_DrawingMode = ModeSketch;
+    commands->m_Active = 1;
+    auto send = [&](wxEventType type, CPoint device, bool left) {
+        wxMouseEvent e(type);
+        e.SetEventObject(canvas);
+        e.SetPosition(wxPoint(device.x, device.y));
+        e.SetLeftDown(left);
+        canvas->GetEventHandler()->ProcessEvent(e);
+    };
+    // Sketch 2 again by hand, in another order and without one object.
+    const MapSketch original = StoredSketch(2);
+    std::vector<int> order = WithoutText(original);
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    order.pop_back();
+    for (int k : order) {
+        for (const std::vector<CPoint>& stroke : original.objects[static_cast<size_t>(k)].strokes) {
+            const std::vector<CPoint> path = DevicePath(commands->GetPaintMapping(), stroke);
+            send(wxEVT_LEFT_DOWN, path.front(), true);
+            for (size_t i = 1; i < path.size(); ++i) {
+                app.m_StartTime -= 0.01;
+                send(wxEVT_MOTION, path[i], true);
+            }
+            send(wxEVT_LEFT_UP, path.back(), false);
+            app.m_StartTime -= 0.3;
+        }
+        app.m_StartTime -= 5.0;
+    }
+    PumpEvents();
+    ASSERT_EQ(doc.GetObjectCount(), static_cast<int>(order.size()));
+    EXPECT_TRUE(SaveScreenshot("query-drawn-with-the-mouse.png"));
+
+    std::string first;
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        first = browser->Browser().FileName();
+        PressId(d, wxID_OK);
+    });
+    doc.OnQueryButton();
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_EQ(first, RecordFiles::RecordFileName("db", 2, ".dmp"));
+    commands->SetZoomFactor(1.0);
     for (const std::string& t : messages.Texts())
         ADD_FAILURE() << "message: " << t;
 }
