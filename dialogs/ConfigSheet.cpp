@@ -12,6 +12,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "dialogs/DirSelectionDlg.h"
 #include "dialogs/NumberFields.h"
@@ -46,10 +47,26 @@ wxTextCtrl* NumberEdit(wxWindow* parent, int id, bool right = true) {
                           right ? wxTE_RIGHT : 0);
 }
 
+// Typing in the edit takes digits only; editing and moving keys, and keys
+// with Ctrl or Alt (paste, the dialog's shortcuts), go on as usual. Pasted
+// text is still checked when the page is left.
+void TakeDigitsOnly(wxTextCtrl* edit) {
+    edit->Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
+        const int c = event.GetUnicodeKey();
+        const bool printable = c != WXK_NONE && c >= WXK_SPACE && c != WXK_DELETE;
+        if (printable && !event.ControlDown() && !event.AltDown() && (c < '0' || c > '9')) {
+            wxBell();
+            return;
+        }
+        event.Skip();
+    });
+}
+
 // A label, a number edit and a unit in a row of the grid.
 void AddWeightRow(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int id, bool enabled = true) {
     auto* text = new wxStaticText(parent, wxID_ANY, label);
     wxTextCtrl* edit = NumberEdit(parent, id);
+    TakeDigitsOnly(edit);
     text->Enable(enabled);
     edit->Enable(enabled);
     grid->Add(text, 0, wxALIGN_CENTER_VERTICAL);

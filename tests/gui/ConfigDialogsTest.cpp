@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "app/ApplicationTools.h"
@@ -271,6 +272,33 @@ TEST_F(ConfigDialogsTest, AValueOutOfRangeIsRefusedAndTheOldValueKept) {
     EXPECT_EQ(Model().OnEditConfiguration(), 1);
     EXPECT_EQ(Model().m_Query.m_MetricWeight, 60);
     EXPECT_DOUBLE_EQ(app.m_RelationDistFact, 4.0);
+}
+
+TEST_F(ConfigDialogsTest, TheWeightFieldsTakeDigitsOnly) {
+    CPendrixApp& app = GetPendrixApp();
+    app.m_ConfigPage = 1;
+    Model().m_Query.m_MetricWeight = 60;
+    WhenShown<CConfigurationSheet>([this](CConfigurationSheet& sheet) {
+        auto* metric = static_cast<wxTextCtrl*>(sheet.GetPageWindow(1)->FindWindow(CfgMetric));
+        ASSERT_NE(metric, nullptr);
+        metric->SetFocus();
+        metric->SelectAll();
+        for (int i = 0; i < 5; ++i) {
+            PumpEvents();
+            wxMilliSleep(30);
+        }
+        wxUIActionSimulator keys;
+        keys.Text("4x-2.");
+        for (int i = 0; i < 20; ++i) {
+            PumpEvents();
+            wxMilliSleep(20);
+        }
+        EXPECT_EQ(TextOf(sheet.GetPageWindow(1), CfgMetric), "42");
+        Click(&sheet, wxID_OK);
+    });
+    EXPECT_EQ(Model().OnEditConfiguration(), 1);
+    EXPECT_EQ(Model().m_Query.m_MetricWeight, 42);
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ConfigDialogsTest, TheDirectoryDialogChoosesAFolderByDoubleClick) {
