@@ -42,6 +42,8 @@ public:
     // Logical units to the pixels of the scrolled document area (its
     // top-left corner at pixel 0, 0), as painting uses them.
     Mapping GetMapping() const;
+    // The screen's pixels per inch, as the mapping takes them.
+    int PixelsPerInch() const;
     // Logical units to the pixels of the window as it is scrolled now.
     Mapping GetClientMapping() const;
 
@@ -61,7 +63,6 @@ public:
 
 private:
     void UpdateScrollArea();
-    int PixelsPerInch() const;
 
     CSketchCanvas* m_Canvas = nullptr; // owned by the child frame
     CSketchPainter m_Painter;

@@ -263,7 +263,13 @@ void CSketchViews::SetCurrentDocument(bool current) {
 bool CSketchViews::GetSketchMapping(Mapping& mapping) const {
     CPendrixView* v = FirstView();
     if (!v) return false;
-    mapping = v->GetMapping();
+    // At zoom 1 whatever the view shows now: a background picture is sized
+    // by it, and one loaded while the view is zoomed must get the size it
+    // has at zoom 1.
+    const CPendrixDoc* model = v->GetModel();
+    const CSize ppi(v->PixelsPerInch(), v->PixelsPerInch());
+    mapping = SketchMapping(
+        ppi, model ? model->m_DocSize : CSize(GetPendrixApp().DocSizeX, GetPendrixApp().DocSizeY), 1.0);
     return true;
 }
 
@@ -535,8 +541,8 @@ bool CSketchViews::PrintResultRanking(const std::vector<std::string>& sketches, 
     if (dialog.ShowModal() != wxID_OK) return false;
     // The listing finds each record's values by its file name.
     const int columns = dialog.m_PrintSketches ? dialog.m_Columns : -1;
-    const bool printed =
-        PrintSketchList(doc->GetModel(), &sketches, columns, dialog.m_Rows, 1, remarks, dialog.m_From, dialog.m_To);
+    const bool printed = PrintSketchList(doc->GetModel(), &sketches, columns, dialog.m_Rows, 1, remarks,
+                                         dialog.m_From, dialog.m_To);
     return printed && dialog.m_PrintSketches;
 }
 

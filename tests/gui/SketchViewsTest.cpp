@@ -9,10 +9,12 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "document/ViewCommands.h"
 #include "gui/GuiTestSupport.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 #include "views/SketchViews.h"
+#include "views/ViewCommandWindow.h"
 
 namespace {
 
@@ -38,6 +40,16 @@ TEST_F(SketchViewsTest, TheModelSeesItsSketchViewThroughTheInterface) {
     EXPECT_EQ(m, view->GetMapping());
     EXPECT_EQ(m.viewportExt, CSize(3700, 3699));
     EXPECT_EQ(m.windowExt, CSize(10000, -10000));
+    // Zoomed, the mapping that sizes a background picture stays at zoom 1.
+    CViewCommands* commands = GetViewCommands(view);
+    ASSERT_NE(commands, nullptr);
+    commands->SetZoomFactor(2.0);
+    Mapping zoomed;
+    ASSERT_TRUE(views->GetSketchMapping(zoomed));
+    EXPECT_EQ(zoomed.viewportExt, CSize(3700, 3699));
+    EXPECT_EQ(zoomed.windowExt, CSize(10000, -10000));
+    EXPECT_NE(view->GetMapping().viewportExt, zoomed.viewportExt);
+    commands->SetZoomFactor(1.0);
 
     // The part shown: the top-left corner of the document, the client area
     // in logical units.
