@@ -20,8 +20,10 @@
 #include "app/PendrixWxDoc.h"
 #include "database/DBRecord.h"
 #include "database/RecordFiles.h"
+#include "dialogs/ConfigSheet.h"
 #include "dialogs/IconButton.h"
 #include "dialogs/OutputDlg.h"
+#include "dialogs/RelationSheet.h"
 #include "dialogs/ResultCfgDlg.h"
 #include "dialogs/ResultDlg.h"
 #include "document/PendrixApp.h"
@@ -32,6 +34,7 @@
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
+#include "relations/RelationTexts.h"
 #include "support/ImageFiles.h"
 #include "support/MapSketch.h"
 #include "support/StrokeSynth.h"
@@ -617,6 +620,191 @@ TEST_F(ResultBrowserTest, ADoubleClickOverTheRecordsImageHidesItsObjectsAndARigh
     Model().OnQueryButton();
     app.DB_ShowAttachmentChk = shownBefore;
     ASSERT_TRUE(browsed);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(ResultBrowserTest, TheInfoAndImageButtonsAndTheConfigurationSheet) {
+    CPendrixApp& app = GetPendrixApp();
+    const int shownBefore = app.DB_ShowAttachmentChk;
+    app.DB_ShowAttachmentChk = 0;
+    bool browsed = false;
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        PumpEvents();
+        CResultBrowser& b = browser->Browser();
+        // "I" shows the query's times and is raised again afterwards.
+        CIconButton* info = browser->IconButton(CResultDlg::IDC_INFO);
+        ASSERT_TRUE(info->IsEnabled());
+        info->SetToggle(true);
+        Click(info);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Texts()[0], "Sorry, not yet implemented!\n\n" + b.Elapsed().Format() +
+                                           " [s]   Elapsed Time\n" + b.ProcessorTime().Format() +
+                                           " [s]   CPU-Processing Time");
+        EXPECT_GT(b.Elapsed().GetSeconds(), 0.0);
+        EXPECT_FALSE(info->GetToggle());
+        messages.Clear();
+
+        // "C" switches the record image on and off, its toggle with it.
+        CIconButton* image = browser->IconButton(CResultDlg::IDC_ATTACHMENT);
+        EXPECT_FALSE(image->GetToggle());
+        Click(image);
+        EXPECT_EQ(app.DB_ShowAttachmentChk, 1);
+        EXPECT_TRUE(image->GetToggle());
+        Click(image);
+        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        EXPECT_FALSE(image->GetToggle());
+
+        // Config: the configuration sheet, cancelled; the browser goes on
+        // from the record it showed.
+        Click(browser->IconButton(CResultDlg::IDC_NEXT_RECORD));
+        const std::string second = b.FileName();
+        bool configured = false;
+        script.Then([&](wxDialog* c) {
+            EXPECT_NE(dynamic_cast<CConfigurationSheet*>(c), nullptr);
+            EXPECT_EQ(c->GetTitle(), "Configuration");
+            EXPECT_TRUE(c->IsModal());
+            configured = true;
+            PressId(c, wxID_CANCEL);
+        });
+        PressId(d, CResultDlg::IDC_CONFIG);
+        EXPECT_TRUE(configured);
+        EXPECT_EQ(b.FileName(), second);
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "2");
+        EXPECT_FALSE(d->FindWindow(CResultDlg::IDC_UPDATE)->IsEnabled());
+        EXPECT_FALSE(b.m_Marks.UpdatePending);
+        Click(browser->IconButton(CResultDlg::IDC_NEXT_RECORD));
+        EXPECT_EQ(Field(d, CResultDlg::IDC_RANK), "3");
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+    Model().OnQueryButton();
+    app.DB_ShowAttachmentChk = shownBefore;
+    ASSERT_TRUE(browsed);
+    EXPECT_EQ(script.Opened(), 2);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(ResultBrowserTest, AnObjectTakenOutAndPutBackAndARelationsSheetFromTheSketchPane) {
+    bool browsed = false;
+    script.Then([&](wxDialog* d) {
+        auto* browser = dynamic_cast<CResultDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        PumpEvents();
+        CResultBrowser& b = browser->Browser();
+        auto key = [&](const CSObject* o) { return b.Current()->GetMatch(o->m_ID); };
+        auto updateEnabled = [&] { return d->FindWindow(CResultDlg::IDC_UPDATE)->IsEnabled(); };
+        // The crosses over the objects out of the query.
+        auto crosses = [&] {
+            d->Refresh();
+            PumpEvents();
+            return CountColour(CaptureWindow(d), browser->PaneRect(1), wxColour(216, 19, 130));
+        };
+        // A paired sketch object that a click on its first stroke point selects.
+        CSObject* o = nullptr;
+        wxPoint at;
+        for (const auto& x : Model().m_ObjectList) {
+            if (x->m_Type == ObjText || key(x.get()) < 0) continue;
+            at = browser->ToPixels(1, x->m_StrokeList.front()->m_PointList.front().Pt());
+            MouseAt(d, wxEVT_LEFT_UP, at);
+            if (b.Selection().Object == x.get()) {
+                o = x.get();
+                break;
+            }
+            b.ClearSelection();
+        }
+        ASSERT_NE(o, nullptr);
+        const int paired = key(o);
+        ASSERT_EQ(crosses(), 0);
+
+        // "AC" takes it out of the query, "DAC" puts it back.
+        CIconButton* out = browser->IconButton(CResultDlg::IDC_ACTIVATE);
+        CIconButton* back = browser->IconButton(CResultDlg::IDC_DEACTIVATE);
+        EXPECT_EQ(out->GetCaption(), "AC");
+        EXPECT_TRUE(out->IsEnabled());
+        EXPECT_FALSE(back->IsEnabled());
+        EXPECT_FALSE(updateEnabled());
+        Click(out);
+        EXPECT_EQ(o->m_Active, 0);
+        EXPECT_EQ(key(o), -1);
+        EXPECT_EQ(Field(d, CResultDlg::IDC_DB_OBJ_ID), "-1");
+        EXPECT_FALSE(out->IsEnabled());
+        EXPECT_TRUE(back->IsEnabled());
+        EXPECT_TRUE(updateEnabled());
+        EXPECT_TRUE(b.m_Marks.UpdatePending);
+        EXPECT_GT(crosses(), 0);
+        EXPECT_TRUE(SaveScreenshot("browser-object-out-of-query.png"));
+        Click(back);
+        EXPECT_EQ(o->m_Active, 1);
+        EXPECT_TRUE(out->IsEnabled());
+        EXPECT_FALSE(back->IsEnabled());
+        EXPECT_EQ(crosses(), 0);
+        PressId(d, CResultDlg::IDC_UPDATE);
+        EXPECT_EQ(key(o), paired);
+        EXPECT_FALSE(updateEnabled());
+
+        // A double click on it as the mouse gives it: the first up selects
+        // it, the double click takes it out, the second up clears the
+        // selection; another double click puts it back.
+        b.ClearSelection();
+        auto doubleClick = [&] {
+            for (wxEventType type : {wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
+                MouseAt(d, type, at);
+        };
+        doubleClick();
+        EXPECT_EQ(o->m_Active, 0);
+        EXPECT_EQ(key(o), -1);
+        EXPECT_EQ(b.Selection().Object, nullptr);
+        EXPECT_TRUE(updateEnabled());
+        EXPECT_GT(crosses(), 0);
+        doubleClick();
+        EXPECT_EQ(o->m_Active, 1);
+        EXPECT_EQ(crosses(), 0);
+        PressId(d, CResultDlg::IDC_UPDATE);
+        EXPECT_EQ(key(o), paired);
+
+        // With the relations shown, a right click on a relation's symbol
+        // opens the relation's sheet; Properties opens it again.
+        auto* show = static_cast<wxCheckBox*>(d->FindWindow(CResultDlg::IDC_SHOW_RELATIONS));
+        show->SetValue(true);
+        wxCommandEvent toggled(wxEVT_CHECKBOX, show->GetId());
+        toggled.SetEventObject(show);
+        show->GetEventHandler()->ProcessEvent(toggled);
+        CSBinRelation* rel = nullptr;
+        for (CSRelation* r : Model().m_RelationLists[SlotActive])
+            if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && bin->m_Matched && b.Symbol(bin)) {
+                rel = bin;
+                break;
+            }
+        ASSERT_NE(rel, nullptr);
+        int sheets = 0;
+        auto relationSheet = [&](wxDialog* s) {
+            auto* sheet = dynamic_cast<CRelationSheet*>(s);
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(s->GetTitle(), "Relations");
+            EXPECT_EQ(sheet->m_pSummary->m_TopologyText->GetLabel().utf8_string(), GetTopologyText(rel));
+            EXPECT_EQ(sheet->m_pSummary->m_DirectionText->GetLabel().utf8_string(), GetDirectionText(rel));
+            ++sheets;
+            PressId(s, wxID_CANCEL);
+        };
+        script.Then(relationSheet);
+        MouseAt(d, wxEVT_RIGHT_UP, browser->ToPixels(1, b.Symbol(rel)->Points[2]));
+        EXPECT_EQ(sheets, 1);
+        EXPECT_EQ(b.Selection().Relation, rel);
+        EXPECT_TRUE(d->FindWindow(CResultDlg::IDC_PROPERTIES)->IsEnabled());
+        script.Then(relationSheet);
+        PressId(d, CResultDlg::IDC_PROPERTIES);
+        EXPECT_EQ(sheets, 2);
+        EXPECT_FALSE(updateEnabled());
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+    Model().OnQueryButton();
+    ASSERT_TRUE(browsed);
+    EXPECT_EQ(script.Opened(), 3);
     for (const std::string& t : messages.Texts())
         ADD_FAILURE() << "message: " << t;
 }
