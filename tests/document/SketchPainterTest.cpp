@@ -2,6 +2,7 @@
 // drawn, in which order and with which pens, for the display switches.
 #include "document/SketchPainter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "document/SketchViewController.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "relations/Relation.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchPen.h"
 
@@ -80,6 +82,68 @@ protected:
     }
     static std::function<bool(const Call&)> Text(const std::string& text) {
         return [text](const Call& c) { return c.op == Op::TextOut && c.text == text; };
+    }
+    // A call that draws the object's strokes with their own pens.
+    static std::function<bool(const Call&)> OwnStrokeOf(CSObject* o) {
+        return [o](const Call& c) {
+            if (c.op != Op::Polyline) return false;
+            for (const StrokePtr& s : o->m_StrokeList)
+                if (c.points == PointPositions(s->m_PointList) && c.pen.width == s->m_PenSize &&
+                    c.pen.color == s->m_Color)
+                    return true;
+            return false;
+        };
+    }
+    // The last stroke drawn in the strokes layer: the one of the last object.
+    std::function<bool(const Call&)> LastStroke() {
+        const std::vector<CPoint> last =
+            PointPositions(doc.m_ObjectList.back()->m_StrokeList.back()->m_PointList);
+        return [last](const Call& c) { return c.op == Op::Polyline && c.points == last; };
+    }
+    // A line drawn with the pen.
+    static std::function<bool(const Call&)> LineIn(Color color, int width) {
+        return [color, width](const Call& c) {
+            return (c.op == Op::LineTo || c.op == Op::Polyline) && c.pen.style == PenStyle::Solid &&
+                   c.pen.color == color && c.pen.width == width;
+        };
+    }
+    static std::function<bool(const Call&)> And(std::function<bool(const Call&)> a,
+                                                std::function<bool(const Call&)> b) {
+        return [a, b](const Call& c) { return a(c) && b(c); };
+    }
+    // A call with one of its points on the element.
+    static std::function<bool(const Call&)> On(const PPointList& element) {
+        const std::vector<CPoint> points = PointPositions(element);
+        return [points](const Call& c) {
+            for (CPoint p : c.points)
+                if (std::find(points.begin(), points.end(), p) != points.end()) return true;
+            return false;
+        };
+    }
+    static std::string AddressOf(const CSObject* o) {
+        char address[32];
+        std::snprintf(address, sizeof address, "%lx",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(o)));
+        return address;
+    }
+    struct Step {
+        const char* what;
+        std::function<bool(const Call&)> is;
+    };
+    // Each step is drawn, after the one before it.
+    static void ExpectInOrder(const std::vector<Call>& calls, const std::vector<Step>& steps,
+                              const std::string& name) {
+        size_t from = 0;
+        const char* previous = "the start";
+        for (const Step& step : steps) {
+            size_t at = from;
+            while (at < calls.size() && !step.is(calls[at]))
+                ++at;
+            EXPECT_LT(at, calls.size()) << name << ": " << step.what << " after " << previous;
+            if (at == calls.size()) return;
+            from = at + 1;
+            previous = step.what;
+        }
     }
 };
 
@@ -327,6 +391,220 @@ TEST_F(SketchPainterTest, AffiliatedObjectsAreHatchedBehindTheCurrentOne) {
     calls = Paint();
     EXPECT_EQ(Count(calls, [](const Call& c) { return c.op == Op::FillRect; }), 0u)
         << "not while a band is drawn";
+}
+
+TEST_F(SketchPainterTest, TheHighlightedObjectIsDrawnBetweenTheAnalysisAndTheStrokes) {
+    DrawSmallSketch();
+    CSObject* road = OfType(ObjLine);
+    CSObject* lastLine = nullptr; // the last line object: the end of the analysis under the strokes
+    for (const auto& o : doc.m_ObjectList)
+        if (o->m_Type == ObjLine) lastLine = o.get();
+    ASSERT_NE(lastLine, road);
+    view.m_ShowDebugInfo = 1;
+    const auto highlight = And(StrokeOf(road), LineIn(MakeRGB(216, 19, 130), 15));
+    struct Case {
+        const char* name;
+        int setting;
+        bool object;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"on", 1, true, true}, {"setting off", 0, true, false}, {"nothing under the mouse", 1, false, false}};
+    for (const Case& c : cases) {
+        GetPendrixApp().HighlightObjects = c.setting;
+        view.m_pHighlightObject = c.object ? road : nullptr;
+        const std::vector<Call> calls = Paint();
+        EXPECT_EQ(Count(calls, highlight), c.drawn ? static_cast<size_t>(road->GetStrokeCount()) : 0u)
+            << c.name;
+        EXPECT_EQ(Count(calls, OwnStrokeOf(road)), static_cast<size_t>(road->GetStrokeCount()))
+            << c.name << ": the strokes keep their own pens";
+        if (!c.drawn) continue;
+        ExpectInOrder(
+            calls,
+            {{"the last line's outline lines", And(On(lastLine->m_OutlineLines.front().m_PointList),
+                                                   LineIn(lastLine->m_Colors[2], lastLine->m_PenWidth))},
+             {"the highlight", highlight},
+             {"the strokes", OwnStrokeOf(doc.m_ObjectList.front().get())}},
+            c.name);
+    }
+}
+
+TEST_F(SketchPainterTest, TheSelectedBackgroundOfTheCurrentObject) {
+    DrawSmallSketch();
+    CSObject* region = OfType(ObjRegion);
+    CSObject* road = OfType(ObjLine);
+    region->SetAnnotation("lake");
+    road->SetAnnotation("road"); // the last annotation label
+    // The analysis with nothing but its address labels, which come after.
+    view.m_ShowDebugInfo = 1;
+    view.m_ShowOutlineLines = view.m_ShowOutlineRegions = 0;
+    const auto fill = And(On(region->m_Regions.front().m_PointList), [](const Call& c) {
+        return c.op == Op::Polygon && c.pen.style == PenStyle::Null && c.brush.style == BrushStyle::Solid;
+    });
+    const auto outline = And(On(region->m_Regions.front().m_PointList),
+                             LineIn(view.m_RegionOutlineColor, view.m_OutlineWidth));
+    const auto kernels = And(On(road->m_Kernels.front().m_PointList), LineIn(view.m_KernelColor, 0));
+    struct Case {
+        const char* name;
+        int setting;
+        CSObject* current;
+        int hasSelection;
+        bool filled, outlined, kernelsDrawn;
+    };
+    const Case cases[] = {
+        {"region", 1, region, 0, true, true, false},
+        {"region with a selection", 1, region, 1, true, false, false},
+        {"region, setting off", 0, region, 0, false, false, false},
+        {"line", 1, road, 0, false, false, true},
+        {"line with a selection", 1, road, 1, false, false, false},
+        {"line, setting off", 0, road, 0, false, false, false},
+        {"no current object", 1, nullptr, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        GetPendrixApp().ShowSelectedBkgr = c.setting;
+        doc.m_pCurrentObject = c.current;
+        view.m_HasSelection = c.hasSelection;
+        const std::vector<Call> calls = Paint();
+        EXPECT_EQ(Count(calls, fill) > 0, c.filled) << c.name;
+        EXPECT_EQ(Count(calls, outline) > 0, c.outlined) << c.name;
+        EXPECT_EQ(Count(calls, kernels), c.kernelsDrawn ? road->m_Kernels.size() : 0u) << c.name;
+        EXPECT_EQ(dc.Count(Op::Arc), 0u) << c.name << ": no end markers";
+        const Step labels{"the annotation labels", Text("road")};
+        const Step after{"the address labels", Text(AddressOf(doc.m_ObjectList.front().get()))};
+        if (c.filled)
+            ExpectInOrder(calls, {{"the fill", fill}, {"the strokes", OwnStrokeOf(region)}}, c.name);
+        if (c.outlined)
+            ExpectInOrder(calls, {{"the strokes", LastStroke()}, labels, {"the outline", outline}, after},
+                          c.name);
+        if (c.kernelsDrawn)
+            ExpectInOrder(calls, {{"the strokes", LastStroke()}, labels, {"the kernels", kernels}, after},
+                          c.name);
+    }
+}
+
+TEST_F(SketchPainterTest, SegmentsAreDrawnWithEachObjectsAddressLabel) {
+    DrawSmallSketch();
+    size_t segments = 0;
+    for (const auto& o : doc.m_ObjectList)
+        segments += o->m_Segments.size();
+    ASSERT_GE(segments, 3u);
+    const auto segmentOf = [](const CSegment& s) {
+        const std::vector<CPoint> points = PointPositions(s.m_PointList);
+        return [points](const Call& c) {
+            return c.op == Op::Polyline && c.points == points &&
+                   c.pen == Pen{PenStyle::Solid, 0, MakeRGB(216, 19, 130)};
+        };
+    };
+    struct Case {
+        const char* name;
+        int debug, showSegments;
+        bool drawn;
+    };
+    const Case cases[] = {{"on", 1, 1, true}, {"switch off", 1, 0, false}, {"analysis off", 0, 1, false}};
+    for (const Case& c : cases) {
+        view.m_ShowDebugInfo = c.debug;
+        view.m_ShowSegments = c.showSegments;
+        const std::vector<Call> calls = Paint();
+        size_t drawn = 0;
+        std::vector<Step> order{{"the strokes", LastStroke()}};
+        for (const auto& o : doc.m_ObjectList) {
+            order.push_back({"an address label", Text(AddressOf(o.get()))});
+            for (const CSegment& s : o->m_Segments) {
+                drawn += Count(calls, segmentOf(s));
+                order.push_back({"its segment", segmentOf(s)});
+            }
+        }
+        EXPECT_EQ(drawn, c.drawn ? segments : 0u) << c.name;
+        if (c.drawn) ExpectInOrder(calls, order, c.name);
+    }
+}
+
+TEST_F(SketchPainterTest, InnerPartsAreDrawnOnlyWithTheirSwitch) {
+    DrawSmallSketch();
+    CSObject* region = OfType(ObjRegion);
+    CSObject* road = OfType(ObjLine);
+    // An inner region and an inner outline line, each apart from every
+    // other point of the sketch.
+    CSRegion innerRegion = region->m_Regions.front();
+    innerRegion.Offset(CPoint(5000, -5000));
+    innerRegion.UpdatePointArray();
+    innerRegion.m_Inner = 1;
+    region->m_Regions.push_back(innerRegion);
+    CSLine innerLine = road->m_OutlineLines.front();
+    innerLine.Offset(CPoint(0, -5000));
+    innerLine.m_Inner = 1;
+    road->m_OutlineLines.push_back(innerLine);
+    const PPointList& r = region->m_Regions.back().m_PointList;
+    const PPointList& l = road->m_OutlineLines.back().m_PointList;
+    const auto filled =
+        And(On(r), [](const Call& c) { return c.op == Op::Polygon && c.pen.style == PenStyle::Null; });
+    const auto outlined = And(On(r), LineIn(view.m_RegionOutlineColor, view.m_OutlineWidth));
+    const auto ownOutline = And(On(r), LineIn(region->m_Colors[5], region->m_PenWidth));
+    const auto lineColored = And(On(l), LineIn(road->m_Colors[2], road->m_PenWidth));
+    view.m_ShowDebugInfo = 1;
+    struct Case {
+        const char* name;
+        int presentation, inner;
+    };
+    const Case cases[] = {{"sketch", ViewSketch, 1},
+                          {"sketch, switch off", ViewSketch, 0},
+                          {"interpreted", ViewInterpreted, 1},
+                          {"interpreted, switch off", ViewInterpreted, 0}};
+    for (const Case& c : cases) {
+        view.m_ViewMode = c.presentation;
+        view.m_ShowInnerParts = c.inner;
+        const std::vector<Call> calls = Paint();
+        if (!c.inner) {
+            EXPECT_EQ(Count(calls, On(r)) + Count(calls, On(l)), 0u) << c.name;
+        } else if (c.presentation == ViewSketch) {
+            ExpectInOrder(calls,
+                          {{"the fill", filled},
+                           {"the outline", outlined},
+                           {"the outline line", lineColored},
+                           {"the strokes", LastStroke()},
+                           {"the outline in the region's own pen", ownOutline},
+                           {"the outline line again", lineColored}},
+                          c.name);
+        } else {
+            ExpectInOrder(
+                calls, {{"the fill", filled}, {"the outline", outlined}, {"the outline line", lineColored}},
+                c.name);
+        }
+    }
+}
+
+TEST_F(SketchPainterTest, RelationBuffersAreDrawnLast) {
+    DrawSmallSketch();
+    auto pair = std::make_unique<CSBinRelation>();
+    for (CPoint p :
+         {CPoint(900, -900), CPoint(2100, -900), CPoint(2100, -1900), CPoint(900, -1900), CPoint(900, -900)})
+        pair->m_WorkRegionA.AddPoint(p);
+    for (CPoint p : {CPoint(2900, -850), CPoint(5100, -850), CPoint(5100, -1150), CPoint(2900, -1150),
+                     CPoint(2900, -850)})
+        pair->m_WorkRegionB.AddPoint(p);
+    pair->m_WorkRegionA.SetPointMark(true);
+    pair->m_WorkRegionB.SetPointMark(true);
+    doc.AddRelation(std::move(pair));
+    doc.AddRelation(std::make_unique<CSBinRelation>()); // no buffers
+    doc.m_TypedText = "lake";
+    view.m_TypedTextPos = CPoint(4000, -4000);
+    view.m_CaretPos = CPoint(4300, -4000);
+    const auto first = LineIn(MakeRGB(216, 19, 130), 3);
+    const auto second = LineIn(0, 3);
+    for (int on : {1, 0}) {
+        view.m_ShowBuffers = on;
+        const std::vector<Call> calls = Paint();
+        EXPECT_EQ(Count(calls, first), on ? 4u : 0u) << on;
+        EXPECT_EQ(Count(calls, second), on ? 4u : 0u) << on;
+        EXPECT_EQ(dc.Count(Op::Arc), 0u) << "no end markers";
+        if (on)
+            ExpectInOrder(calls,
+                          {{"the strokes", LastStroke()},
+                           {"the typed text", Text("_")},
+                           {"the first buffer", first},
+                           {"the second buffer", second}},
+                          "on");
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/Commands.h"
+#include "document/DibImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/SketchPainter.h"
@@ -244,6 +245,38 @@ TEST_F(ViewCommandsTest, FitOfAnEmptyOrFlatSketchKeepsAValidZoom) {
     view.OnFitSketch();
     EXPECT_TRUE(std::isfinite(view.m_Zoom));
     EXPECT_GT(view.m_Zoom, 1.0);
+}
+
+TEST_F(ViewCommandsTest, ZoomDialogAndFitDoNothingWhileThereIsABackgroundImage) {
+    doc.m_Extent = CRect(4000, -6000, 7000, -4000);
+    views.scalePercent = 250.0;
+    struct Case {
+        int id;
+        int imageShown; // the setting that shows the image behind the sketch
+    };
+    const Case cases[] = {
+        {CmdZoomDialog, 1}, {CmdZoomDialog, 0}, {CmdFitSketch, 1}, {CmdFitSketch, 0}, {CmdFitSketchKey, 1}};
+    for (const Case& c : cases) {
+        view.m_Zoom = 1.0;
+        view.UpdateScrollSizes();
+        host.ScrollTo({100, 200});
+        GetPendrixApp().SK_ShowAttachmentChk = c.imageShown;
+        doc.m_pBackgroundImage = std::make_unique<CDibImage>();
+        const size_t opened = views.scaleOpened.size();
+        const size_t scrolls = host.scrolledTo.size();
+        const int repaints = host.allInvalidated, updates = host.updates;
+        ASSERT_TRUE(view.RunCommand(c.id));
+        EXPECT_EQ(views.scaleOpened.size(), opened) << c.id << ": no dialog";
+        EXPECT_DOUBLE_EQ(view.m_Zoom, 1.0) << c.id;
+        EXPECT_EQ(host.scrolledTo.size(), scrolls) << c.id;
+        EXPECT_EQ(host.allInvalidated, repaints) << c.id;
+        EXPECT_EQ(host.updates, updates) << c.id;
+        // Without the image the same command zooms.
+        doc.m_pBackgroundImage.reset();
+        ASSERT_TRUE(view.RunCommand(c.id));
+        EXPECT_NE(view.m_Zoom, 1.0) << c.id;
+    }
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 // ---- intuitive zoom and panning ----
@@ -794,6 +827,47 @@ TEST_F(ViewCommandsTest, ShowingAnAnalysisLayerShowsTheAnalysis) {
     view.RunCommand(CmdToggleAnalysis);
     EXPECT_EQ(view.m_ShowDebugInfo, 0);
     EXPECT_FALSE(view.RunCommand(CmdFileSave));
+}
+
+TEST_F(ViewCommandsTest, ConfigureViewTakesOverTheDialogsSwitches) {
+    struct Case {
+        int ViewDisplayFlags::*dialog;
+        int CSketchViewState::*view;
+    };
+    const Case cases[] = {
+        {&ViewDisplayFlags::m_ShowText, &CSketchViewState::m_ShowText},
+        {&ViewDisplayFlags::m_ShowInnerParts, &CSketchViewState::m_ShowInnerParts},
+        {&ViewDisplayFlags::m_ShowObjectInfo, &CSketchViewState::m_ShowObjectInfo},
+        {&ViewDisplayFlags::m_ShowDebugInfo, &CSketchViewState::m_ShowDebugInfo},
+        {&ViewDisplayFlags::m_ShowSegments, &CSketchViewState::m_ShowSegments},
+        {&ViewDisplayFlags::m_ShowOutlineLines, &CSketchViewState::m_ShowOutlineLines},
+        {&ViewDisplayFlags::m_ShowOutlineRegions, &CSketchViewState::m_ShowOutlineRegions},
+        {&ViewDisplayFlags::m_ShowStrokes, &CSketchViewState::m_ShowStrokes},
+        {&ViewDisplayFlags::m_ShowAnnotations, &CSketchViewState::m_ShowAnnotations},
+        {&ViewDisplayFlags::m_ShowKernels, &CSketchViewState::m_ShowKernels},
+        {&ViewDisplayFlags::m_ShowVoronoi, &CSketchViewState::m_ShowVoronoi},
+        {&ViewDisplayFlags::m_ShowBuffers, &CSketchViewState::m_ShowBuffers},
+    };
+    const ViewDisplayFlags start = ViewOnStart();
+    for (const Case& c : cases) {
+        view.SetSwitches(start);
+        views.configureOpened.clear();
+        // The dialog turns this one switch over.
+        ViewDisplayFlags answer = start;
+        answer.*c.dialog = 1 - answer.*c.dialog;
+        views.configureAnswer = answer;
+        const int before = view.*c.view;
+        ASSERT_TRUE(view.RunCommand(CmdConfigureView));
+        ASSERT_EQ(views.configureOpened.size(), 1u);
+        EXPECT_EQ(views.configureOpened[0], start) << "opened with the view's switches";
+        EXPECT_EQ(view.*c.view, 1 - before);
+        EXPECT_EQ(view.GetSwitches(), answer) << "the others stay";
+    }
+    // Without a dialog nothing changes.
+    view.SetSwitches(start);
+    views.configureRuns = false;
+    view.OnConfigureView();
+    EXPECT_EQ(view.GetSwitches(), start);
 }
 
 TEST_F(ViewCommandsTest, ShowHideTextStateAndHighlightToggle) {

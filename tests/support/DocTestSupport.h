@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,20 @@ public:
     bool AskScalePercent(double zoom, double& percent) override {
         scaleOpened.push_back(zoom);
         percent = scalePercent < 0 ? zoom * 100.0 : scalePercent;
+        return true;
+    }
+
+    // ---- the sketch view's View Configuration dialog ----
+    // The switches the dialog was opened with; it ends with configureAnswer
+    // when that is set, else with the switches unchanged. With
+    // configureRuns clear no dialog is run.
+    std::vector<ViewDisplayFlags> configureOpened;
+    std::optional<ViewDisplayFlags> configureAnswer;
+    bool configureRuns = true;
+    bool ConfigureView(ViewDisplayFlags& flags) override {
+        if (!configureRuns) return false;
+        configureOpened.push_back(flags);
+        if (configureAnswer) flags = *configureAnswer;
         return true;
     }
 
