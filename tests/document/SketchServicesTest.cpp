@@ -461,6 +461,8 @@ TEST_F(SketchServicesTest, ResetPreferencesDeletesTheConfigurationFileAndRestore
 }
 
 TEST_F(SketchServicesTest, PreferencesRunTheConfigurationSheet) {
+    // The sheet ends in the application folder; the tests go on where they were.
+    Files::ScopedWorkingDirectory keep;
     // Cancelled each time, so nothing is applied or written.
     int sheets = 0;
     views.configScript = [&sheets](CConfigSheetModel&) {
