@@ -298,7 +298,29 @@ void CWxCanvas::SetPixel(CPoint p, Color c) {
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     if (!m_Dc.GetFont().IsOk()) ApplyFont();
-    m_Dc.DrawText(Utf8(text), ToDevice(p));
+    const wxString s = Utf8(text);
+    const wxPoint at = ToDevice(p);
+    // The context would measure the text after drawing it, for a bounding
+    // box nobody asks for; a label costs twice as much that way. Left to
+    // right on axes that are not flipped, its drawing is this; otherwise
+    // it draws itself.
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    const bool plain = gc && m_Dc.GetLayoutDirection() != wxLayout_RightToLeft &&
+                       m_Dc.LogicalToDeviceX(1) > m_Dc.LogicalToDeviceX(0) &&
+                       m_Dc.LogicalToDeviceY(1) > m_Dc.LogicalToDeviceY(0) && s.find('\n') == wxString::npos;
+    if (!plain) {
+        m_Dc.DrawText(s, at);
+        return;
+    }
+    if (s.empty()) return;
+    // Text is drawn over what is there, whatever the raster operation.
+    const wxCompositionMode mode = gc->GetCompositionMode();
+    gc->SetCompositionMode(wxCOMPOSITION_OVER);
+    if (m_Dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT)
+        gc->DrawText(s, at.x, at.y);
+    else
+        gc->DrawText(s, at.x, at.y, gc->CreateBrush(wxBrush(m_Dc.GetTextBackground())));
+    gc->SetCompositionMode(mode);
 }
 
 CSize CWxCanvas::GetTextExtent(const std::string& text) {

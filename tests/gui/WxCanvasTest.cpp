@@ -231,6 +231,51 @@ TEST(WxCanvasTest, ChangedPensBrushesAndFontsDrawWithTheirNewValues) {
     EXPECT_EQ(again, small);
 }
 
+// Text goes straight to the graphics context: the same pixels as the
+// context's own text drawing, on a transparent or an opaque background.
+TEST(WxCanvasTest, TextLooksAsTheContextDrawsIt) {
+    for (const bool transparent : {true, false}) {
+        Offscreen ours, theirs;
+        const Mapping pixels = Mapping::Identity();
+        Font font;
+        font.height = 18;
+        wxFont used;
+        {
+            CWxCanvas canvas(ours.dc, pixels);
+            canvas.SelectFont(font);
+            canvas.SetTextColor(MakeRGB(152, 68, 121));
+            canvas.SetBkColor(MakeRGB(200, 230, 255));
+            canvas.SetBkTransparent(transparent);
+            canvas.TextOut(CPoint(20, 30), "Region 7f3a");
+            canvas.TextOut(CPoint(20, 80), "");
+            used = ours.dc.GetFont();
+            // What comes after is drawn as usual.
+            canvas.SelectPen(Pen{PenStyle::Solid, 0, 0});
+            canvas.MoveTo(CPoint(10, 150));
+            canvas.LineTo(CPoint(200, 150));
+        }
+        {
+            CWxCanvas canvas(theirs.dc, pixels);
+            theirs.dc.SetFont(used);
+            theirs.dc.SetTextForeground(wxColour(152, 68, 121));
+            theirs.dc.SetTextBackground(wxColour(200, 230, 255));
+            theirs.dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
+            theirs.dc.DrawText("Region 7f3a", 20, 30);
+            theirs.dc.SetPen(*wxBLACK_PEN);
+            theirs.dc.DrawLine(10, 150, 200, 150);
+        }
+        const wxImage a = ours.Image(), b = theirs.Image();
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < a.GetHeight(); ++y)
+            for (int x = 0; x < a.GetWidth(); ++x) {
+                if (PixelAt(a, x, y) != PixelAt(b, x, y)) ++differ;
+                if (!IsWhite(a, x, y)) ++drawn;
+            }
+        EXPECT_EQ(differ, 0) << (transparent ? "transparent" : "opaque");
+        EXPECT_GT(drawn, 250) << "the text and the line show";
+    }
+}
+
 // The same pen and font at another zoom take the pixels of that zoom.
 TEST(WxCanvasTest, ThePenAndFontOfAnotherMappingTakeItsPixels) {
     Offscreen o;
