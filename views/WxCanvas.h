@@ -21,8 +21,8 @@
 #include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/font.h>
-#include <wx/pen.h>
 #include <wx/overlay.h>
+#include <wx/pen.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
