@@ -112,19 +112,68 @@ int CWxCanvas::FontPixels(int logicalHeight) const {
     return std::max(px, 1);
 }
 
+namespace {
+
+// Enough for any one painting; a canvas that meets more starts over.
+constexpr size_t MaxCached = 64;
+
+template <class Key, class Object, class Make>
+Object Cached(std::vector<std::pair<Key, Object>>& cache, const Key& key, Make make) {
+    for (const auto& [k, object] : cache)
+        if (k == key) return object;
+    if (cache.size() >= MaxCached) cache.clear();
+    cache.emplace_back(key, make());
+    return cache.back().second;
+}
+
+// The device context keeps a copy of what it was given: the same data when
+// that is selected already.
+template <class Object> bool Selected(const Object& current, const Object& wanted) {
+    return current.IsOk() && current.GetRefData() == wanted.GetRefData();
+}
+
+} // namespace
+
+wxPen CWxCanvas::PenFor(const Pen& pen) {
+    const PenKey key{pen.style, PenPixels(pen.width), pen.color};
+    return Cached(m_Pens, key, [&] { return wxPen(ToWx(key.color), key.pixels, ToWx(key.style)); });
+}
+
+wxBrush CWxCanvas::BrushFor(BrushStyle style, Color color) {
+    const BrushKey key{style, color};
+    return Cached(m_Brushes, key, [&] { return wxBrush(ToWx(key.color), ToWx(key.style)); });
+}
+
+wxFont CWxCanvas::FontFor(const Font& font) {
+    const FontKey key{font.face, FontPixels(font.height ? font.height : 40), font.weight >= 600, font.italic};
+    return Cached(m_Fonts, key, [&] {
+        wxFontInfo info(wxSize(0, key.pixels));
+        info.FaceName(Utf8(key.face)).Bold(key.bold).Italic(key.italic);
+        return wxFont(info);
+    });
+}
+
 void CWxCanvas::ApplyPen() {
-    wxPen pen(ToWx(m_Pen.color), PenPixels(m_Pen.width), ToWx(m_Pen.style));
-    m_Dc.SetPen(pen);
+    const wxPen pen = PenFor(m_Pen);
+    if (!Selected(m_Dc.GetPen(), pen)) m_Dc.SetPen(pen);
 }
 
 void CWxCanvas::ApplyBrush() {
-    m_Dc.SetBrush(wxBrush(ToWx(m_Brush.color), ToWx(m_Brush.style)));
+    const wxBrush brush = BrushFor(m_Brush.style, m_Brush.color);
+    if (!Selected(m_Dc.GetBrush(), brush)) m_Dc.SetBrush(brush);
 }
 
 void CWxCanvas::ApplyFont() {
-    wxFontInfo info(wxSize(0, FontPixels(m_Font.height ? m_Font.height : 40)));
-    info.FaceName(Utf8(m_Font.face)).Bold(m_Font.weight >= 600).Italic(m_Font.italic);
-    m_Dc.SetFont(wxFont(info));
+    const wxFont font = FontFor(m_Font);
+    if (!Selected(m_Dc.GetFont(), font)) m_Dc.SetFont(font);
+}
+
+const std::vector<wxPoint>& CWxCanvas::DevicePoints(const std::vector<CPoint>& points) {
+    m_Points.clear();
+    m_Points.reserve(points.size());
+    for (const CPoint& p : points)
+        m_Points.push_back(ToDevice(p));
+    return m_Points;
 }
 
 Pen CWxCanvas::SelectPen(const Pen& pen) {
@@ -183,19 +232,13 @@ void CWxCanvas::LineTo(CPoint p) {
 
 void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
     if (points.size() < 2) return;
-    std::vector<wxPoint> device;
-    device.reserve(points.size());
-    for (const CPoint& p : points)
-        device.push_back(ToDevice(p));
+    const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawLines(static_cast<int>(device.size()), device.data());
 }
 
 void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
     if (points.size() < 2) return;
-    std::vector<wxPoint> device;
-    device.reserve(points.size());
-    for (const CPoint& p : points)
-        device.push_back(ToDevice(p));
+    const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
 }
 
@@ -227,7 +270,7 @@ void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
     const wxPen oldPen = m_Dc.GetPen();
     const wxBrush oldBrush = m_Dc.GetBrush();
     m_Dc.SetPen(*wxTRANSPARENT_PEN);
-    m_Dc.SetBrush(wxBrush(ToWx(brush.color), ToWx(brush.style)));
+    m_Dc.SetBrush(BrushFor(brush.style, brush.color));
     m_Dc.DrawRectangle(ToDevice(r));
     m_Dc.SetPen(oldPen);
     m_Dc.SetBrush(oldBrush);
@@ -248,14 +291,36 @@ void CWxCanvas::InvertRect(const CRect& r) {
 
 void CWxCanvas::SetPixel(CPoint p, Color c) {
     const wxPen old = m_Dc.GetPen();
-    m_Dc.SetPen(wxPen(ToWx(c), 1));
+    m_Dc.SetPen(PenFor(Pen{PenStyle::Solid, 0, c}));
     m_Dc.DrawPoint(ToDevice(p));
     m_Dc.SetPen(old);
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     if (!m_Dc.GetFont().IsOk()) ApplyFont();
-    m_Dc.DrawText(Utf8(text), ToDevice(p));
+    const wxString s = Utf8(text);
+    const wxPoint at = ToDevice(p);
+    // The context would measure the text after drawing it, for a bounding
+    // box nobody asks for; a label costs twice as much that way. Left to
+    // right on axes that are not flipped, its drawing is this; otherwise
+    // it draws itself.
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    const bool plain = gc && m_Dc.GetLayoutDirection() != wxLayout_RightToLeft &&
+                       m_Dc.LogicalToDeviceX(1) > m_Dc.LogicalToDeviceX(0) &&
+                       m_Dc.LogicalToDeviceY(1) > m_Dc.LogicalToDeviceY(0) && s.find('\n') == wxString::npos;
+    if (!plain) {
+        m_Dc.DrawText(s, at);
+        return;
+    }
+    if (s.empty()) return;
+    // Text is drawn over what is there, whatever the raster operation.
+    const wxCompositionMode mode = gc->GetCompositionMode();
+    gc->SetCompositionMode(wxCOMPOSITION_OVER);
+    if (m_Dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT)
+        gc->DrawText(s, at.x, at.y);
+    else
+        gc->DrawText(s, at.x, at.y, gc->CreateBrush(wxBrush(m_Dc.GetTextBackground())));
+    gc->SetCompositionMode(mode);
 }
 
 CSize CWxCanvas::GetTextExtent(const std::string& text) {

@@ -14,9 +14,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/font.h>
 #include <wx/overlay.h>
+#include <wx/pen.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -74,8 +80,38 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void ApplyFont();
+    // The toolkit's objects for the selected values, made once per canvas:
+    // a font is costly to make at a pixel height, and labels switch between
+    // the same few fonts and pens all the time.
+    wxPen PenFor(const Pen& pen);
+    wxBrush BrushFor(BrushStyle style, Color color);
+    wxFont FontFor(const Font& font);
+    // The points in device pixels, in a buffer kept between calls.
+    const std::vector<wxPoint>& DevicePoints(const std::vector<CPoint>& points);
+
+    struct PenKey {
+        PenStyle style;
+        int pixels;
+        Color color;
+        bool operator==(const PenKey&) const = default;
+    };
+    struct BrushKey {
+        BrushStyle style;
+        Color color;
+        bool operator==(const BrushKey&) const = default;
+    };
+    struct FontKey {
+        std::string face;
+        int pixels;
+        bool bold, italic;
+        bool operator==(const FontKey&) const = default;
+    };
 
     wxDC& m_Dc;
+    std::vector<std::pair<PenKey, wxPen>> m_Pens;
+    std::vector<std::pair<BrushKey, wxBrush>> m_Brushes;
+    std::vector<std::pair<FontKey, wxFont>> m_Fonts;
+    std::vector<wxPoint> m_Points;
     Mapping m_Mapping;
     Pen m_Pen;
     Brush m_Brush;

@@ -166,6 +166,146 @@ TEST(WxCanvasTest, TransientDrawingLeavesNothingBehind) {
     PumpEvents();
 }
 
+wxColour PixelAt(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// Pens, brushes and fonts are made once per value: selecting another value
+// draws with that one, and the first comes back unchanged.
+TEST(WxCanvasTest, ChangedPensBrushesAndFontsDrawWithTheirNewValues) {
+    Offscreen o;
+    const Mapping pixels = Mapping::Identity();
+    CSize small, large, again;
+    {
+        CWxCanvas canvas(o.dc, pixels);
+        Pen pen{PenStyle::Solid, 0, MakeRGB(255, 0, 0)};
+        canvas.SelectPen(pen);
+        canvas.MoveTo(CPoint(10, 10));
+        canvas.LineTo(CPoint(100, 10));
+        pen.color = MakeRGB(0, 0, 255);
+        canvas.SelectPen(pen);
+        canvas.MoveTo(CPoint(100, 10));
+        canvas.LineTo(CPoint(100, 100));
+        pen.color = MakeRGB(255, 0, 0);
+        canvas.SelectPen(pen);
+        canvas.MoveTo(CPoint(10, 30));
+        canvas.LineTo(CPoint(90, 30));
+        pen.width = 9;
+        canvas.SelectPen(pen);
+        canvas.MoveTo(CPoint(10, 60));
+        canvas.LineTo(CPoint(90, 60));
+
+        Brush brush{BrushStyle::Solid, MakeRGB(0, 255, 0)};
+        canvas.SelectPen(Pen{PenStyle::Null, 0, 0});
+        canvas.SelectBrush(brush);
+        canvas.Rectangle(CRect(150, 10, 200, 60));
+        brush.color = MakeRGB(255, 255, 0);
+        canvas.SelectBrush(brush);
+        canvas.Rectangle(CRect(210, 10, 260, 60));
+        canvas.FillRect(CRect(150, 70, 200, 120), Brush{BrushStyle::Solid, MakeRGB(0, 255, 255)});
+        canvas.Rectangle(CRect(210, 70, 260, 120));
+
+        Font font;
+        font.height = 12;
+        canvas.SelectFont(font);
+        small = canvas.GetTextExtent("Pendrix");
+        font.height = 30;
+        canvas.SelectFont(font);
+        large = canvas.GetTextExtent("Pendrix");
+        font.height = 12;
+        canvas.SelectFont(font);
+        again = canvas.GetTextExtent("Pendrix");
+    }
+    const wxImage shown = o.Image();
+    EXPECT_EQ(PixelAt(shown, 50, 10), wxColour(255, 0, 0));
+    EXPECT_EQ(PixelAt(shown, 100, 50), wxColour(0, 0, 255)) << "the changed pen";
+    EXPECT_EQ(PixelAt(shown, 50, 30), wxColour(255, 0, 0)) << "the first pen again";
+    EXPECT_EQ(PixelAt(shown, 50, 57), wxColour(255, 0, 0)) << "the wider pen";
+    EXPECT_EQ(PixelAt(shown, 50, 33), wxColour(255, 255, 255));
+    EXPECT_EQ(PixelAt(shown, 175, 35), wxColour(0, 255, 0));
+    EXPECT_EQ(PixelAt(shown, 235, 35), wxColour(255, 255, 0)) << "the changed brush";
+    EXPECT_EQ(PixelAt(shown, 175, 95), wxColour(0, 255, 255)) << "the fill's own brush";
+    EXPECT_EQ(PixelAt(shown, 235, 95), wxColour(255, 255, 0)) << "the selected brush after the fill";
+    EXPECT_GT(large.cy, small.cy);
+    EXPECT_GT(large.cx, small.cx);
+    EXPECT_EQ(again, small);
+}
+
+// Text goes straight to the graphics context: the same pixels as the
+// context's own text drawing, on a transparent or an opaque background.
+TEST(WxCanvasTest, TextLooksAsTheContextDrawsIt) {
+    for (const bool transparent : {true, false}) {
+        Offscreen ours, theirs;
+        const Mapping pixels = Mapping::Identity();
+        Font font;
+        font.height = 18;
+        wxFont used;
+        {
+            CWxCanvas canvas(ours.dc, pixels);
+            canvas.SelectFont(font);
+            canvas.SetTextColor(MakeRGB(152, 68, 121));
+            canvas.SetBkColor(MakeRGB(200, 230, 255));
+            canvas.SetBkTransparent(transparent);
+            canvas.TextOut(CPoint(20, 30), "Region 7f3a");
+            canvas.TextOut(CPoint(20, 80), "");
+            used = ours.dc.GetFont();
+            // What comes after is drawn as usual.
+            canvas.SelectPen(Pen{PenStyle::Solid, 0, 0});
+            canvas.MoveTo(CPoint(10, 150));
+            canvas.LineTo(CPoint(200, 150));
+        }
+        {
+            CWxCanvas canvas(theirs.dc, pixels);
+            theirs.dc.SetFont(used);
+            theirs.dc.SetTextForeground(wxColour(152, 68, 121));
+            theirs.dc.SetTextBackground(wxColour(200, 230, 255));
+            theirs.dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
+            theirs.dc.DrawText("Region 7f3a", 20, 30);
+            theirs.dc.SetPen(*wxBLACK_PEN);
+            theirs.dc.DrawLine(10, 150, 200, 150);
+        }
+        const wxImage a = ours.Image(), b = theirs.Image();
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < a.GetHeight(); ++y)
+            for (int x = 0; x < a.GetWidth(); ++x) {
+                if (PixelAt(a, x, y) != PixelAt(b, x, y)) ++differ;
+                if (!IsWhite(a, x, y)) ++drawn;
+            }
+        EXPECT_EQ(differ, 0) << (transparent ? "transparent" : "opaque");
+        EXPECT_GT(drawn, 250) << "the text and the line show";
+    }
+}
+
+// The same pen and font at another zoom take the pixels of that zoom.
+TEST(WxCanvasTest, ThePenAndFontOfAnotherMappingTakeItsPixels) {
+    Offscreen o;
+    const Mapping one = Mapping::Metric(96, 1.0), two = Mapping::Metric(96, 2.0);
+    const Pen pen{PenStyle::Solid, 26, 0};
+    Font font;
+    font.height = 80;
+    CSize near, far;
+    {
+        CWxCanvas canvas(o.dc, one);
+        canvas.SelectPen(pen);
+        canvas.SelectFont(font);
+        far = canvas.GetTextExtent("Pendrix");
+        canvas.MoveTo(one.DPtoLP(CPoint(40, 50)));
+        canvas.LineTo(one.DPtoLP(CPoint(100, 50)));
+        canvas.SetMapping(two);
+        canvas.SelectPen(pen);
+        canvas.SelectFont(font);
+        near = canvas.GetTextExtent("Pendrix");
+        canvas.MoveTo(two.DPtoLP(CPoint(160, 150)));
+        canvas.LineTo(two.DPtoLP(CPoint(220, 150)));
+    }
+    const wxImage shown = o.Image();
+    EXPECT_EQ(DarkInColumn(shown, 70), 10);
+    EXPECT_EQ(DarkInColumn(shown, 190), 20);
+    // Logical extents: about the same in either zoom, the font being twice
+    // the pixels at twice the zoom.
+    EXPECT_NEAR(near.cy, far.cy, far.cy / 5);
+}
+
 // The end markers of outlines are small circles: far zoomed out they are
 // less than a pixel across.
 TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
