@@ -19,19 +19,10 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
+#include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 
 namespace {
-
-class QuietMessages : public IMessageHandler {
-public:
-    QuietMessages() : m_Previous(SetMessageHandler(this)) {}
-    ~QuietMessages() override { SetMessageHandler(m_Previous); }
-    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
-
-private:
-    IMessageHandler* m_Previous;
-};
 
 struct Query {
     QuietMessages quiet;

@@ -16,21 +16,12 @@
 #include "document/PendrixDoc.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 
 namespace {
 
 // Messages of the run are dropped, not printed.
-class QuietMessages : public IMessageHandler {
-public:
-    QuietMessages() : m_Previous(SetMessageHandler(this)) {}
-    ~QuietMessages() override { SetMessageHandler(m_Previous); }
-    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
-
-private:
-    IMessageHandler* m_Previous;
-};
-
 std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
     CPendrixApp& app = GetPendrixApp();
     app.m_SaveOnExit = 0;

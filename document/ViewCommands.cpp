@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cwctype>
+#include <utility>
 
 #include "document/Commands.h"
 #include "document/DocumentViews.h"
@@ -752,34 +753,32 @@ void CViewCommands::OnConfigureView() {
     if (IDocumentViews* v = Doc().GetActiveView(); v && v->ConfigureView(switches)) SetSwitches(switches);
 }
 
+namespace {
+// Each display switch of the view beside its place in View Configuration.
+constexpr std::pair<int CSketchViewState::*, int ViewDisplayFlags::*> DisplaySwitches[] = {
+    {&CSketchViewState::m_ShowText, &ViewDisplayFlags::m_ShowText},
+    {&CSketchViewState::m_ShowInnerParts, &ViewDisplayFlags::m_ShowInnerParts},
+    {&CSketchViewState::m_ShowObjectInfo, &ViewDisplayFlags::m_ShowObjectInfo},
+    {&CSketchViewState::m_ShowDebugInfo, &ViewDisplayFlags::m_ShowDebugInfo},
+    {&CSketchViewState::m_ShowSegments, &ViewDisplayFlags::m_ShowSegments},
+    {&CSketchViewState::m_ShowOutlineLines, &ViewDisplayFlags::m_ShowOutlineLines},
+    {&CSketchViewState::m_ShowOutlineRegions, &ViewDisplayFlags::m_ShowOutlineRegions},
+    {&CSketchViewState::m_ShowStrokes, &ViewDisplayFlags::m_ShowStrokes},
+    {&CSketchViewState::m_ShowAnnotations, &ViewDisplayFlags::m_ShowAnnotations},
+    {&CSketchViewState::m_ShowKernels, &ViewDisplayFlags::m_ShowKernels},
+    {&CSketchViewState::m_ShowVoronoi, &ViewDisplayFlags::m_ShowVoronoi},
+    {&CSketchViewState::m_ShowBuffers, &ViewDisplayFlags::m_ShowBuffers},
+};
+} // namespace
+
 ViewDisplayFlags CViewCommands::GetSwitches() const {
     ViewDisplayFlags s;
-    s.m_ShowText = m_ShowText;
-    s.m_ShowInnerParts = m_ShowInnerParts;
-    s.m_ShowObjectInfo = m_ShowObjectInfo;
-    s.m_ShowDebugInfo = m_ShowDebugInfo;
-    s.m_ShowSegments = m_ShowSegments;
-    s.m_ShowOutlineLines = m_ShowOutlineLines;
-    s.m_ShowOutlineRegions = m_ShowOutlineRegions;
-    s.m_ShowStrokes = m_ShowStrokes;
-    s.m_ShowAnnotations = m_ShowAnnotations;
-    s.m_ShowKernels = m_ShowKernels;
-    s.m_ShowVoronoi = m_ShowVoronoi;
-    s.m_ShowBuffers = m_ShowBuffers;
+    for (const auto& [view, flags] : DisplaySwitches)
+        s.*flags = this->*view;
     return s;
 }
 
 void CViewCommands::SetSwitches(const ViewDisplayFlags& s) {
-    m_ShowText = s.m_ShowText;
-    m_ShowInnerParts = s.m_ShowInnerParts;
-    m_ShowObjectInfo = s.m_ShowObjectInfo;
-    m_ShowDebugInfo = s.m_ShowDebugInfo;
-    m_ShowSegments = s.m_ShowSegments;
-    m_ShowOutlineLines = s.m_ShowOutlineLines;
-    m_ShowOutlineRegions = s.m_ShowOutlineRegions;
-    m_ShowStrokes = s.m_ShowStrokes;
-    m_ShowAnnotations = s.m_ShowAnnotations;
-    m_ShowKernels = s.m_ShowKernels;
-    m_ShowVoronoi = s.m_ShowVoronoi;
-    m_ShowBuffers = s.m_ShowBuffers;
+    for (const auto& [view, flags] : DisplaySwitches)
+        this->*view = s.*flags;
 }

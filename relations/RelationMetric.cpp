@@ -140,6 +140,11 @@ bool WholeRegionArea(CSRegion& r, double& area) {
     return true;
 }
 
+// The box lies strictly inside the tile, clear of all four edges.
+bool ClearInside(const RegionBox& b, const TileBounds& t) {
+    return b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top;
+}
+
 // The area of the object's regions clipped to one tile, as
 // CSObject::ClipRegions and GetRegionListArea give it. Only a region that
 // reaches over one of the tile's edges is clipped: one clear inside the tile
@@ -156,9 +161,8 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
     for (CSRegion& r : object.m_Regions) {
         const RegionBox& b = boxes[k++];
         if (!b.empty) {
-            const bool inside = b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top;
             double whole = 0.0;
-            if (inside && WholeRegionArea(r, whole)) {
+            if (ClearInside(b, t) && WholeRegionArea(r, whole)) {
                 sum += whole;
                 continue;
             }
@@ -220,7 +224,7 @@ double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1,
     for (const CSLine& kernel : object.m_Kernels) {
         const RegionBox& b = boxes[k++];
         if (b.empty) continue; // IntersectLine has nothing to clip
-        if (b.left > t.left && b.right < t.right && b.bottom > t.bottom && b.top < t.top) {
+        if (ClearInside(b, t)) {
             sum += WholeKernelLength(kernel);
             continue;
         }

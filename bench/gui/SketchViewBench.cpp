@@ -27,20 +27,11 @@
 #include "document/SketchViewController.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 #include "views/WxCanvas.h"
 
 namespace {
-
-class QuietMessages : public IMessageHandler {
-public:
-    QuietMessages() : m_Previous(SetMessageHandler(this)) {}
-    ~QuietMessages() override { SetMessageHandler(m_Previous); }
-    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
-
-private:
-    IMessageHandler* m_Previous;
-};
 
 constexpr int Width = 1280;
 constexpr int Height = 1024;

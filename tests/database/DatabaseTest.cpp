@@ -32,17 +32,6 @@ namespace {
 
 constexpr const char* NoStreamMessage = "Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!";
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 // ---- record files written by hand ----
 
 CObjDescription HandObject(int id) {

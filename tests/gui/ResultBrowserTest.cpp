@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -138,6 +139,11 @@ protected:
         wxGetApp().GetMainFrame()->GetStatusBar()->SetStatusText("Ready", 0);
     }
     CPendrixDoc& Model() { return wxDoc->GetModel(); }
+    // The picture StorePictureRecord attaches to its record.
+    std::string PicturePath() const { return base + "picture.bmp"; }
+    // The browser on the record with the picture, record pictures shown; the
+    // steps run on it, then OK closes it.
+    void BrowsePictureRecord(const std::function<void(CResultDlg*, CResultBrowser&)>& steps);
 
     CPendrixWxDoc* wxDoc = nullptr;
     std::string base;
@@ -494,10 +500,8 @@ std::string StorePictureRecord(const std::string& base, const std::string& pictu
     return RecordFiles::RecordFileName("db", 6, ".dmp");
 }
 
-TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
-    const wxColour colour = PictureColour;
-    const std::string picture = base + "picture.bmp";
-    const std::string stored = StorePictureRecord(base, picture);
+void ResultBrowserTest::BrowsePictureRecord(const std::function<void(CResultDlg*, CResultBrowser&)>& steps) {
+    const std::string stored = StorePictureRecord(base, PicturePath());
     CPendrixApp& app = GetPendrixApp();
     const int shownBefore = app.DB_ShowAttachmentChk;
     app.DB_ShowAttachmentChk = 1;
@@ -508,7 +512,23 @@ TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
         CResultBrowser& b = browser->Browser();
         if (b.FileName() != stored) b.ShowRecord(stored);
         ASSERT_EQ(b.FileName(), stored);
-        ASSERT_EQ(Model().m_DBAttachments, std::list<std::string>{picture});
+        steps(browser, b);
+        PressId(d, wxID_OK);
+        browsed = true;
+    });
+    Model().OnQueryButton();
+    app.DB_ShowAttachmentChk = shownBefore;
+    ASSERT_TRUE(browsed);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
+    const wxColour colour = PictureColour;
+    CPendrixApp& app = GetPendrixApp();
+    BrowsePictureRecord([&](CResultDlg* browser, CResultBrowser& b) {
+        wxDialog* d = browser;
+        ASSERT_EQ(Model().m_DBAttachments, std::list<std::string>{PicturePath()});
         d->Refresh();
         PumpEvents();
         const wxImage shown = CaptureWindow(d);
@@ -538,29 +558,13 @@ TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
         const wxRect marker(browser->ConvertDialogToPixels(wxPoint(460, 166)),
                             browser->ConvertDialogToPixels(wxPoint(464, 169)));
         EXPECT_GT(CountColour(hidden, marker, wxColour(105, 135, 242)), 0);
-        PressId(d, wxID_OK);
-        browsed = true;
     });
-    Model().OnQueryButton();
-    app.DB_ShowAttachmentChk = shownBefore;
-    ASSERT_TRUE(browsed);
-    for (const std::string& t : messages.Texts())
-        ADD_FAILURE() << "message: " << t;
 }
 
 TEST_F(ResultBrowserTest, ADoubleClickOverTheRecordsImageHidesItsObjectsAndARightClickTheImage) {
-    const std::string picture = base + "picture.bmp";
-    const std::string stored = StorePictureRecord(base, picture);
     CPendrixApp& app = GetPendrixApp();
-    const int shownBefore = app.DB_ShowAttachmentChk;
-    app.DB_ShowAttachmentChk = 1;
-    bool browsed = false;
-    script.Then([&](wxDialog* d) {
-        auto* browser = dynamic_cast<CResultDlg*>(d);
-        ASSERT_NE(browser, nullptr);
-        CResultBrowser& b = browser->Browser();
-        if (b.FileName() != stored) b.ShowRecord(stored);
-        ASSERT_EQ(b.FileName(), stored);
+    BrowsePictureRecord([&](CResultDlg* browser, CResultBrowser& b) {
+        wxDialog* d = browser;
         d->Refresh();
         PumpEvents();
         const wxRect pane = browser->PaneRect(2);
@@ -614,14 +618,7 @@ TEST_F(ResultBrowserTest, ADoubleClickOverTheRecordsImageHidesItsObjectsAndARigh
         EXPECT_GT(strokes(), 0);
         MouseAt(d, wxEVT_RIGHT_UP, margin);
         EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
-        PressId(d, wxID_OK);
-        browsed = true;
     });
-    Model().OnQueryButton();
-    app.DB_ShowAttachmentChk = shownBefore;
-    ASSERT_TRUE(browsed);
-    for (const std::string& t : messages.Texts())
-        ADD_FAILURE() << "message: " << t;
 }
 
 TEST_F(ResultBrowserTest, TheInfoAndImageButtonsAndTheConfigurationSheet) {

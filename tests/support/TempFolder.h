@@ -26,6 +26,10 @@ private:
 // other test, nor a parallel run of this one, uses.
 std::string CurrentTestFolderName(const std::string& prefix);
 
+// A file's bytes, empty when it cannot be read; a file written with text.
+std::string ReadAll(const std::filesystem::path& p);
+void WriteAll(const std::filesystem::path& p, const std::string& text);
+
 // The names of a folder's entries, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
