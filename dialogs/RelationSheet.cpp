@@ -28,6 +28,24 @@ wxStaticText* Label(wxWindow* page, const wxString& text, int x, int y, int widt
                             style | wxST_NO_AUTORESIZE);
 }
 
+// A sentence in a label of fixed width: in a smaller font, down to three
+// quarters of the dialog's, where the dialog's is too wide for the label,
+// so that its end is not cut off.
+void ShowSentence(wxStaticText* label, const std::string& sentence) {
+    const wxString text = Text(sentence);
+    const wxFont normal = label->GetParent()->GetFont();
+    const int room = label->GetClientSize().x;
+    const double smallest = normal.GetFractionalPointSize() * 0.75;
+    wxFont font = normal;
+    label->SetFont(font);
+    while (label->GetTextExtent(text).x > room && font.GetFractionalPointSize() - 0.5 >= smallest) {
+        font.SetFractionalPointSize(font.GetFractionalPointSize() - 0.5);
+        label->SetFont(font);
+    }
+    label->SetLabel(text);
+    label->SetToolTip(label->GetTextExtent(text).x > room ? text : wxString());
+}
+
 void Group(wxWindow* page, const wxString& text, int left, int top, int right, int bottom) {
     new wxStaticBox(page, wxID_ANY, text, Pos(page, left, top), Size(page, right - left, bottom - top));
 }
@@ -148,9 +166,9 @@ CRelationDlg::CRelationDlg(wxWindow* parent, CRelationSheetModel& model) : CRela
 
 void CRelationDlg::ShowValues() {
     m_TypeText->SetLabel(Text(m_Model.GetTypeText()));
-    m_TopologyText->SetLabel(Text(m_Model.GetTopologyText()));
-    m_MetricText->SetLabel(Text(m_Model.GetMetricText()));
-    m_DirectionText->SetLabel(Text(m_Model.GetDirectionText()));
+    ShowSentence(m_TopologyText, m_Model.GetTopologyText());
+    ShowSentence(m_MetricText, m_Model.GetMetricText());
+    ShowSentence(m_DirectionText, m_Model.GetDirectionText());
     for (int i = 0; i < 4; ++i)
         m_Fields[i]->ChangeValue(Number(m_Model.m_Relevance[i]));
 }
@@ -231,7 +249,7 @@ CTopologyDlg::CTopologyDlg(wxWindow* parent, CRelationSheetModel& model) : CRela
 }
 
 void CTopologyDlg::ShowValues() {
-    m_RelationText->SetLabel(Text(m_Model.GetTopologyText()));
+    ShowSentence(m_RelationText, m_Model.GetTopologyText());
     m_ResistanceText->SetLabel(Text(m_Model.GetResistanceText()));
 }
 
@@ -351,7 +369,7 @@ CDirectionDlg::CDirectionDlg(wxWindow* parent, CRelationSheetModel& model) : CRe
 }
 
 void CDirectionDlg::ShowValues() {
-    m_DirectionText->SetLabel(Text(m_Model.GetDirectionText()));
+    ShowSentence(m_DirectionText, m_Model.GetDirectionText());
     if (!m_Model.GetRelation()) return;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)

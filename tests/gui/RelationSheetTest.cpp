@@ -209,6 +209,9 @@ TEST_F(RelationSheetTest, LinePairPages) {
         book->SetSelection(3);
         EXPECT_EQ(Label(sheet->m_pDirection->m_DirectionText),
                   " The direction is influenced by the two lines intersecting each other");
+        // The long sentence is whole, on both pages that show it.
+        for (wxStaticText* text : {sheet->m_pDirection->m_DirectionText, sheet->m_pSummary->m_DirectionText})
+            EXPECT_LE(text->GetTextExtent(text->GetLabel()).x, text->GetClientSize().x);
         EXPECT_TRUE(SaveScreenshot("relation-sheet-line-direction.png"));
         // Inverse twice leaves everything as it was.
         Press(sheet->m_pDirection->m_Inverse);
