@@ -22,6 +22,7 @@
 
 #include "database/RecordFiles.h"
 #include "database/Similarity.h"
+#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Clock.h"
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Views : IDocumentViews {
+struct Views : NullDocumentViews {
     bool HasActiveView() const override { return true; }
 };
 
@@ -181,7 +182,7 @@ BENCHMARK(BM_TokeniseTheLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 namespace {
 
 // A status bar with a progress bar, as the query uses it.
-struct QueryViews : IDocumentViews {
+struct QueryViews : NullDocumentViews {
     bool shown = false;
     bool HasActiveView() const override { return true; }
     bool CreateProgressBar(int, int) override { return shown = true; }

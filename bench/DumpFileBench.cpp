@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "document/DumpFile.h"
+#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Views : IDocumentViews {
+struct Views : NullDocumentViews {
     bool HasActiveView() const override { return true; }
 };
 

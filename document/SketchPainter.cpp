@@ -455,3 +455,13 @@ void CSketchPainter::DrawBackgroundImage(Canvas& dc, CPendrixDoc& doc, const std
     image.RealizePalette(dc);
     image.Draw(dc, p[PlaceOriginX], p[PlaceOriginY], p[PlaceWidthLP], p[PlaceHeightLP], 0, 0);
 }
+
+void CSketchPainter::DrawAnalysedForm(Canvas& dc, CSObject& object, const CSketchViewState& view) {
+    if (object.m_Type == ObjRegion) {
+        object.DrawRegions(dc, view.m_ShowInnerParts);
+        object.DrawRegionOutline(dc, view.m_ShowInnerParts, view.m_RegionOutlineColor, view.m_OutlineWidth,
+                                 NoMarkers);
+    } else if (object.m_Type == ObjLine) {
+        object.DrawKernels(dc, view.m_KernelColor, view.m_LineWidth, NoMarkers);
+    }
+}

@@ -42,6 +42,10 @@ public:
     static void MarkAffiliatedObjects(Canvas& dc, CSObject* object, const CSketchViewState& view);
     static void DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc);
     static void DrawRelationBuffers(Canvas& dc, const RelationList& relations);
+    // The object's analysed form as a command shows it at once, whatever the
+    // display switches: a region object's regions and outline, a line
+    // object's kernels, in the view's colours and pens.
+    static void DrawAnalysedForm(Canvas& dc, CSObject& object, const CSketchViewState& view);
 
     // The view's flag: the background image is loaded for this view.
     int m_ImageLoaded = 0;

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "document/DumpFile.h"
+#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 
 namespace {
 
-struct Views : IDocumentViews {
+struct Views : NullDocumentViews {
     bool HasActiveView() const override { return true; }
 };
 

@@ -223,6 +223,25 @@ void CSketchCanvas::PaintClient(wxDC& target, const wxRegion& update) {
     m_View->PaintTransient(target, mapping);
 }
 
+void CSketchCanvas::DrawOverScene(const std::function<void(wxDC& dc, const Mapping& mapping)>& draw) {
+    if (!m_View || !m_View->GetController()) return;
+    const wxSize size = wxScrolledWindow::GetClientSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    // The buffer as a paint would leave it, without waiting for one.
+    {
+        wxBitmap scratch(size, 24);
+        wxMemoryDC screen(scratch);
+        PaintClient(screen, wxRegion());
+    }
+    CSketchViewController& view = *m_View->GetController();
+    {
+        wxMemoryDC buffer(m_Buffer);
+        draw(buffer, view.GetPaintMapping());
+    }
+    Refresh(false);
+    Update();
+}
+
 // ---- events ----
 
 void CSketchCanvas::OnMouse(wxMouseEvent& event) {

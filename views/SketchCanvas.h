@@ -10,6 +10,7 @@
 // its mouse events to it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/bitmap.h>
@@ -40,6 +41,11 @@ public:
 
     // What the view controller asks of the window.
     ISketchViewHost& GetHost();
+
+    // Draws over the painted sketch at once: the sketch is first brought up
+    // to date, then draw paints into the back buffer with the paint mapping
+    // and the window shows it. It stays until that part is painted anew.
+    void DrawOverScene(const std::function<void(wxDC& dc, const Mapping& mapping)>& draw);
 
     // Invalidations of the sketch and of the transient drawing, client pixels.
     void InvalidateScene(const wxRect& rect, bool erase);

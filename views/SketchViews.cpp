@@ -1,5 +1,7 @@
 #include "views/SketchViews.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -29,6 +31,7 @@
 #include "dialogs/ViewConfigDlg.h"
 #include "document/FormalLayout.h"
 #include "document/PendrixApp.h"
+#include "document/SketchPainter.h"
 #include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
 #include "views/FormalView.h"
@@ -36,6 +39,7 @@
 #include "views/Printout.h"
 #include "views/SketchCanvas.h"
 #include "views/ViewCommandWindow.h"
+#include "views/WxCanvas.h"
 
 namespace {
 
@@ -578,6 +582,49 @@ void CSketchViews::ShowStrokesAndText() {
             c->m_ShowStrokes = 1;
             c->m_ShowText = 1;
         }
+}
+
+void CSketchViews::ShowOutlines(bool lines, bool regions) {
+    for (CPendrixView* v : SketchViews())
+        if (CSketchViewController* c = v->GetController()) {
+            if (lines) c->m_ShowOutlineLines = 1;
+            if (regions) c->m_ShowOutlineRegions = 1;
+            v->GetCanvas()->InvalidateBuffer();
+            v->GetCanvas()->Refresh(false);
+        }
+}
+
+void CSketchViews::DrawObjectNow(const CSObject* object) {
+    if (!object) return;
+    for (CPendrixView* v : SketchViews()) {
+        CPendrixDoc* model = v->GetModel();
+        CSketchViewController* c = v->GetController();
+        if (!model || !c) continue;
+        // The sketch's own object, which the drawing may prepare.
+        auto found = std::find_if(model->m_ObjectList.begin(), model->m_ObjectList.end(),
+                                  [object](const auto& o) { return o.get() == object; });
+        if (found == model->m_ObjectList.end()) continue;
+        CSObject& target = **found;
+        v->GetCanvas()->DrawOverScene([&target, c](wxDC& dc, const Mapping& mapping) {
+            CWxCanvas canvas(dc, mapping);
+            CSketchPainter::DrawAnalysedForm(canvas, target, *c);
+        });
+    }
+}
+
+void CSketchViews::UpdateAllViews() {
+    InvalidateAll(true);
+    UpdateNow();
+}
+
+void CSketchViews::SetViewCaption(const std::string& viewName) {
+    const wxString name = wxString::FromUTF8(viewName);
+    if (wxFrame* frame = MainFrame()) frame->SetTitle(wxTheApp->GetAppDisplayName() + " - " + name);
+    if (!m_Document) return;
+    wxDocManager* manager = m_Document->GetDocumentManager();
+    wxView* active = manager ? manager->GetCurrentView() : nullptr;
+    if (!active || active->GetDocument() != m_Document) active = FirstView();
+    if (active && active->GetFrame()) active->GetFrame()->SetLabel(m_Document->GetUserReadableName() + " - " + name);
 }
 
 // ---- the sketch view's commands ----

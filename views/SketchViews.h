@@ -74,6 +74,16 @@ public:
     bool EndDigitizing() override;
     void EndViewTracking() override;
     void ShowStrokesAndText() override;
+    // Each switch given true goes on in every sketch view, which repaints.
+    void ShowOutlines(bool lines, bool regions) override;
+    // Drawn over each sketch view's painted sketch at once.
+    void DrawObjectNow(const CSObject* object) override;
+    // Every view of the document, the formal view too, repaints at once.
+    void UpdateAllViews() override;
+    // The main window's caption: the application's name, " - " and the
+    // view's name; the active view's frame: the sketch's name, " - " and the
+    // view's name.
+    void SetViewCaption(const std::string& viewName) override;
 
     // ---- the sketch view's commands ----
     // The character goes to the typing of the sketch view.

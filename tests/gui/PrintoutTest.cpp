@@ -18,6 +18,7 @@
 #include "app/PendrixWxDoc.h"
 #include "database/DBRecord.h"
 #include "document/BackgroundImage.h"
+#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/PrintLayout.h"
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Stores sketches without a window: the store confirmation says yes.
-class StoreViews : public IDocumentViews {
+class StoreViews : public NullDocumentViews {
 public:
     bool HasActiveView() const override { return true; }
     bool ConfirmStore(int&) override { return true; }

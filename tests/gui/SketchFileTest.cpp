@@ -18,6 +18,7 @@
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "document/BackgroundImage.h"
+#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr const char* NotOpened = "The file could not be opened!\nPlease try again.";
 
 // A document of the model alone needs some view to read a file into.
-class HeadlessViews : public IDocumentViews {
+class HeadlessViews : public NullDocumentViews {
 public:
     bool HasActiveView() const override { return true; }
 };

@@ -13,7 +13,7 @@
 #include "database/Query.h"
 
 #include "document/DocumentDialogs.h"
-#include "document/DocumentViews.h"
+#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "platform/Types.h"
 
@@ -36,7 +36,7 @@ private:
 
 // A sketch view (or, with formal set, the formal view) that records the
 // document's requests.
-class FakeViews : public IDocumentViews {
+class FakeViews : public NullDocumentViews {
 public:
     bool formal = false;
     bool formalOpen = false;
