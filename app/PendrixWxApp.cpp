@@ -5,12 +5,16 @@
 
 #include <wx/config.h>
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "app/PendrixDocManager.h"
 #include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
+#include "document/SketchRecovery.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
 #include "platform/Random.h"
 #include "views/PendrixView.h"
 
@@ -29,15 +33,11 @@ void ReportAssert(const wxString& file, int line, const wxString& func, const wx
                  static_cast<const char*>(msg.utf8_str()));
 }
 
-// A request to end (a session's end, Ctrl+C in the terminal) closes the main
-// frame like the user does, so that open sketches are closed properly and
-// the configuration file is written. The toolkit calls this from its event
-// loop, not from the signal itself.
+// A request to end (a session's end, Ctrl+C in the terminal) ends the
+// program: there is no one to answer a question. The toolkit calls this
+// from its event loop, not from the signal itself.
 void CloseOnSignal(int) {
-    if (CMainFrame* frame = wxGetApp().GetMainFrame())
-        frame->Close();
-    else
-        wxGetApp().ExitMainLoop();
+    wxGetApp().EndSession();
 }
 
 } // namespace
@@ -75,6 +75,7 @@ bool PendrixWxApp::InitInstance() {
 
     SetSignalHandler(SIGTERM, CloseOnSignal);
     SetSignalHandler(SIGINT, CloseOnSignal);
+    SetSignalHandler(SIGHUP, CloseOnSignal);
 
     m_DocManager = std::make_unique<PendrixDocManager>();
     wxConfigBase* config = wxConfigBase::Get();
@@ -137,7 +138,46 @@ bool PendrixWxApp::CreateMainWindow() {
         frame->Destroy();
         return false;
     }
+    OfferKeptSketches();
     return true;
+}
+
+void PendrixWxApp::EndSession() {
+    if (m_DocManager) {
+        for (wxDocument* d : m_DocManager->GetDocumentsVector()) {
+            if (auto* doc = dynamic_cast<CPendrixWxDoc*>(d); doc && doc->HasModel())
+                SketchRecovery::Keep(doc->GetModel());
+            // Kept or given up: nothing is left to ask about.
+            d->Modify(false);
+        }
+    }
+    if (CMainFrame* frame = GetMainFrame())
+        frame->Close(true);
+    else
+        ExitMainLoop();
+}
+
+void PendrixWxApp::OfferKeptSketches() {
+    const std::vector<std::string> kept = SketchRecovery::Kept();
+    if (kept.empty()) return;
+    const std::string question = "Pendrix was ended last time while " + std::to_string(kept.size()) +
+                                 " sketch(es) had not been saved. They were kept in\n" + SketchRecovery::Folder() +
+                                 "\nDo you want to open them now?\n(No leaves them there.)";
+    if (ShowMessage(question, MsgButtons::YesNo) != MsgAnswer::Yes) return;
+    for (const std::string& path : kept) {
+        auto* doc = dynamic_cast<CPendrixWxDoc*>(m_DocManager->CreateDocument(wxString(), wxDOC_NEW));
+        if (!doc) return;
+        CPendrixDoc& model = doc->GetModel();
+        if (!model.OpenDumpFile(path)) continue;
+        Files::DeleteFile(path);
+        // The sketch is the user's again, not yet saved anywhere.
+        model.m_DumpPath.clear();
+        model.m_Title = wxFileName(wxString::FromUTF8(path)).GetName().utf8_string();
+        model.m_Saved = 0;
+        doc->SetTitle(wxString::FromUTF8(model.m_Title));
+        doc->Modify(true);
+        doc->UpdateAllViews();
+    }
 }
 
 int PendrixWxApp::OnExit() {

@@ -27,6 +27,9 @@ public:
     // window: the file named on the command line when there is one and it
     // can be read, else an empty sketch. False when a window cannot be made.
     bool CreateMainWindow();
+    // The session ends: every sketch with unsaved objects is kept in the
+    // recovery folder, then every window closes without a question.
+    void EndSession();
     // Open documents of the sketch template (0 without the template).
     int GetDocumentCount() const;
     // The dump file named on the command line; taken by the first sketch
@@ -43,6 +46,9 @@ public:
 private:
     void OnAppAbout(wxCommandEvent& event);
     void RegisterTemplates();
+    // Sketches kept when the program was ended last time: asks whether to
+    // open them, each in a window of its own, unsaved.
+    void OfferKeptSketches();
     void ReleaseShell();
 
     std::unique_ptr<wxDocManager> m_DocManager; // owns the templates and the documents

@@ -14,6 +14,8 @@ long StyleFor(MsgButtons buttons) {
         return wxYES_NO;
     case MsgButtons::OKCancel:
         return wxOK | wxCANCEL;
+    case MsgButtons::SaveDiscardCancel:
+        return wxYES_NO | wxCANCEL;
     }
     return wxOK;
 }
@@ -41,11 +43,14 @@ MsgAnswer AnswerFromDialogResult(MsgButtons buttons, int result) {
         return result == wxID_YES ? MsgAnswer::Yes : MsgAnswer::No;
     case MsgButtons::OKCancel:
         return result == wxID_OK ? MsgAnswer::OK : MsgAnswer::Cancel;
+    case MsgButtons::SaveDiscardCancel:
+        return result == wxID_YES ? MsgAnswer::Yes : result == wxID_NO ? MsgAnswer::No : MsgAnswer::Cancel;
     }
     return MsgAnswer::OK;
 }
 
 MsgAnswer CWxMessageHandler::Show(const std::string& text, MsgButtons buttons) {
     wxMessageDialog dialog(DialogParent(), ToWx(text), "Pendrix", StyleFor(buttons) | wxICON_NONE);
+    if (buttons == MsgButtons::SaveDiscardCancel) dialog.SetYesNoCancelLabels("Save", "Don't Save", "Cancel");
     return AnswerFromDialogResult(buttons, dialog.ShowModal());
 }

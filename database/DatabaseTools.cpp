@@ -455,6 +455,14 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
     doc.m_Query.m_DBFolder = folder;
     doc.RefreshStatusLights();
     doc.ClearSketch();
+    // The window shows the emptied sketch, and says where the sketch went.
+    if (IDocumentViews* v = doc.GetActiveView()) {
+        v->UpdateAllViews();
+        v->SetStatusText(s.m_AnimateOnly ? std::string("The sketch was animated and is empty now")
+                                         : "The sketch went into the random datasets in " +
+                                               Files::WithTrailingSeparator(s.m_MainFolder) + s.m_Name +
+                                               " and is empty now");
+    }
 }
 
 } // namespace DatabaseTools

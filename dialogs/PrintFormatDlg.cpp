@@ -41,11 +41,13 @@ CPrintFormatDlg::CPrintFormatDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     auto* text = new wxStaticBoxSizer(wxVERTICAL, this, " Text Output");
     auto* graphics = new wxStaticBoxSizer(wxVERTICAL, this, " Graphical Output");
     wxWindow* gbox = graphics->GetStaticBox();
-    // The two choices lie in boxes of their own yet form one group, so they
-    // are the dialog's children, made one after the other.
-    m_Listing = new wxRadioButton(this, IDC_LISTING, "Formatted Listing    (sorted by rank)",
-                                  wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_Sketches = new wxRadioButton(this, IDC_SKETCHES, "Print Sketches");
+    // Each choice lies inside its own box, as a child of the box (a sibling
+    // would be drawn over the other box's title). Being in two boxes, they
+    // are no toolkit group: Choose keeps exactly one of them set.
+    m_Listing = new wxRadioButton(text->GetStaticBox(), IDC_LISTING, "Formatted Listing    (sorted by rank)",
+                                  wxDefaultPosition, wxDefaultSize, wxRB_SINGLE);
+    m_Sketches = new wxRadioButton(gbox, IDC_SKETCHES, "Print Sketches", wxDefaultPosition, wxDefaultSize,
+                                   wxRB_SINGLE);
     text->Add(m_Listing, 0, wxALL, 6);
     graphics->Add(m_Sketches, 0, wxALL, 6);
     graphics->Add(new wxStaticText(gbox, wxID_ANY, "Layout for Graphical Output"), 0, wxLEFT | wxRIGHT, 6);

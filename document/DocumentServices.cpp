@@ -35,7 +35,15 @@ bool CPendrixDoc::OnSaveDocument(const std::string&) {
 
 bool CPendrixDoc::SaveModifiedOnClose() {
     if (m_ObjectList.empty() || m_Saved) return true;
-    if (ShowMessage(SaveQuestion, MsgButtons::OKCancel) != MsgAnswer::OK) return false;
+    switch (ShowMessage(SaveQuestion, MsgButtons::SaveDiscardCancel)) {
+    case MsgAnswer::Yes:
+        break;
+    case MsgAnswer::No:
+        // Don't Save: the sketch goes as it is.
+        return true;
+    default:
+        return false;
+    }
     // A sketch that did not get written is not given up.
     return SaveSketchFileAs() == 1 && m_Saved;
 }

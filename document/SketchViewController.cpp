@@ -494,7 +494,9 @@ void CSketchViewController::OnLButtonDown(unsigned flags, CPoint point) {
     // The view holds the mouse until the button goes up, wherever it goes.
     m_Host.CaptureMouse();
 
-    m_Doc.FinishPendingAction();
+    // In Digitize mode each press is a corner of the polygon being digitized,
+    // which the pending action would close.
+    if (!(m_Doc.m_DrawingMode == ModeDigitize && m_pDigiStroke)) m_Doc.FinishPendingAction();
     if (m_pDigiStroke && m_Doc.m_DrawingMode != ModeDigitize && m_DigiRubberShown) {
         const CRect before = OverlayBounds();
         m_DigiRubberShown = false;

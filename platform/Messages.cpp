@@ -14,6 +14,7 @@ MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons)
     case MsgButtons::OK: return MsgAnswer::OK;
     case MsgButtons::YesNo: return MsgAnswer::No;
     case MsgButtons::OKCancel: return MsgAnswer::Cancel;
+    case MsgButtons::SaveDiscardCancel: return MsgAnswer::Cancel;
     }
     return MsgAnswer::OK;
 }
@@ -38,5 +39,6 @@ MsgAnswer ScopedMessageCapture::Show(const std::string& text, MsgButtons buttons
         m_Script.pop_front();
         return a;
     }
-    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::SaveDiscardCancel ? MsgAnswer::Yes
+                                                                                    : MsgAnswer::OK;
 }

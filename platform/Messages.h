@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-enum class MsgButtons { OK, YesNo, OKCancel };
+// SaveDiscardCancel: the buttons "Save" (answer Yes), "Don't Save" (No) and
+// "Cancel".
+enum class MsgButtons { OK, YesNo, OKCancel, SaveDiscardCancel };
 enum class MsgAnswer { OK, Cancel, Yes, No };
 
 class IMessageHandler {
@@ -25,7 +27,7 @@ MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::
 IMessageHandler* SetMessageHandler(IMessageHandler* handler);
 
 // Records every message while it lives and answers from a script; an empty
-// script answers OK for OK boxes, Yes for Yes/No and OK for OK/Cancel.
+// script answers OK for OK boxes, Yes for Yes/No and Save, OK for OK/Cancel.
 class ScopedMessageCapture : public IMessageHandler {
 public:
     ScopedMessageCapture();

@@ -1,8 +1,14 @@
 #include "views/Printout.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
 
+#include <unistd.h>
+
+#include <wx/filename.h>
 #include <wx/printdlg.h>
 
 #include "dialogs/PrintFormatDlg.h"
@@ -62,6 +68,24 @@ Mapping PixelMapping(const wxPrintout& printout, double resolution) {
     return m;
 }
 
+// Why printing to the printer data's destination failed, after "Printing
+// failed": the file that could not be written and the system's reason, or
+// the printer that took no pages.
+std::string PrintFailure(const wxPrintData& data) {
+    std::string text = PrintingFailed;
+    const std::string file = data.GetFilename().utf8_string();
+    if (data.GetPrintMode() == wxPRINT_MODE_FILE && !file.empty()) {
+        const std::string folder = wxFileName(data.GetFilename()).GetPath().utf8_string();
+        text += "\nThe file could not be written:\n" + file;
+        if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+            text += "\n" + std::string(std::strerror(errno));
+        return text;
+    }
+    const std::string printer = data.GetPrinterName().utf8_string();
+    return text + "\nThe printer " + (printer.empty() ? std::string("") : "\"" + printer + "\" ") +
+           "did not take the pages. Choose a printer, or Print to File, in the print dialog.";
+}
+
 bool PrintDirect(wxPrintout& printout, int pages) {
     wxPrintDialogData data(PendrixPrintData());
     data.SetMinPage(1);
@@ -70,8 +94,22 @@ bool PrintDirect(wxPrintout& printout, int pages) {
     data.SetToPage(std::max(pages, 1));
     wxPrinter printer(&data);
     if (printer.Print(nullptr, &printout, false)) return true;
-    if (wxPrinter::GetLastError() == wxPRINTER_ERROR) ShowMessage(PrintingFailed);
+    // No one chose to cancel: a printout that did not come out says why.
+    ShowMessage(PrintFailure(PendrixPrintData()));
     return false;
+}
+
+// The print dialog over the program's printer data, whose choice (a printer,
+// or a file to print to) the printouts then use; false when cancelled.
+bool ChoosePrinter(wxWindow* parent) {
+    wxPrintDialogData data(PendrixPrintData());
+    // The range of sketches was chosen already.
+    data.EnablePageNumbers(false);
+    data.EnableSelection(false);
+    wxPrintDialog dialog(parent, &data);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    PendrixPrintData() = dialog.GetPrintDialogData().GetPrintData();
+    return true;
 }
 
 } // namespace
@@ -255,7 +293,10 @@ bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, in
         first = std::max(first, 1);
         last = std::min(last, static_cast<int>(names->size()));
         const PrinterInfo printer = DefaultPrinterInfo();
-        if (!printer.opened) return false;
+        if (!printer.opened) {
+            ShowMessage(PrintFailure(PendrixPrintData()));
+            return false;
+        }
         if (!printer.letterPortrait) {
             ShowMessage(NotLetterPortrait);
             return false;
@@ -299,7 +340,10 @@ bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, in
     job.results = results;
     job.footer = footer;
     const PrinterInfo printer = DefaultPrinterInfo();
-    if (!printer.opened) return false;
+    if (!printer.opened) {
+        ShowMessage(PrintFailure(PendrixPrintData()));
+        return false;
+    }
     job.resolution = printer.yResolution;
     if (!printer.letterPortrait) {
         ShowMessage(NotLetterPortrait);
@@ -317,6 +361,8 @@ void PrintDatabase(CPendrixDoc& doc, wxWindow* parent) {
         ShowMessage("Sorry, not yet implemented");
         return;
     }
+    // The sketches go where the print dialog says: a printer, or a file.
+    if (!ChoosePrinter(parent)) return;
     PrintSketchList(doc, nullptr, dialog.m_Columns, dialog.m_Rows, 2, "", dialog.m_From, dialog.m_To);
 }
 

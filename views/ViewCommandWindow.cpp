@@ -133,6 +133,11 @@ void OnKey(CSketchCanvas& canvas, wxKeyEvent& event) {
         // Keys with Ctrl or Alt are the accelerators' (Ctrl alone still counts).
         if ((event.ControlDown() || event.AltDown()) && key != ViewKeyControl) return;
         commands->OnKeyDown(key, true);
+        // Delete deletes when it is let go (with Shift: the whole sketch,
+        // after the question). Its press runs nothing more: not the Edit
+        // menu's Delete or Delete All, not the key table's Shift+Delete, and
+        // not again and again while the key is held.
+        if (key == ViewKeyDelete) event.Skip(false);
     } else {
         commands->OnKeyUp(key);
     }
