@@ -451,6 +451,9 @@ void CViewCommands::OnKeyUp(int key) {
         return;
     }
     if (key == ViewKeyDelete && (doc.m_pCurrentStroke || doc.m_pCurrentObject)) {
+        // Shift as the keys came, not as the keyboard is by the time this
+        // key's release is handled.
+        if (doc.m_ShiftDown) doc.m_DeleteWholeSketch = 1;
         doc.OnDeleteButton();
         UpdateCursor();
         return;

@@ -133,14 +133,24 @@ void OnKey(CSketchCanvas& canvas, wxKeyEvent& event) {
         // Keys with Ctrl or Alt are the accelerators' (Ctrl alone still counts).
         if ((event.ControlDown() || event.AltDown()) && key != ViewKeyControl) return;
         commands->OnKeyDown(key, true);
-        // Delete deletes when it is let go (with Shift: the whole sketch,
-        // after the question). Its press runs nothing more: not the Edit
-        // menu's Delete or Delete All, not the key table's Shift+Delete, and
-        // not again and again while the key is held.
-        if (key == ViewKeyDelete) event.Skip(false);
     } else {
         commands->OnKeyUp(key);
     }
+}
+
+// Delete deletes when it is let go (with Shift: the whole sketch, after the
+// question). Its press is the view's alone, taken before the key table and
+// the menus see it: it runs neither the Edit menu's Delete or Delete All nor
+// the key table's Shift+Delete, and nothing again and again while the key
+// is held.
+void OnKeyHook(CSketchCanvas& canvas, wxKeyEvent& event) {
+    CViewCommands* commands = CommandsOf(canvas);
+    if (!commands || ViewKeyOf(event.GetKeyCode()) != ViewKeyDelete || event.ControlDown() ||
+        event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    commands->OnKeyDown(ViewKeyDelete, true);
 }
 
 void OnChar(CSketchCanvas& canvas, wxKeyEvent& event) {
@@ -245,6 +255,7 @@ std::unique_ptr<CSketchViewController> CreateViewController(CPendrixView& view, 
     CSketchCanvas* window = &canvas;
     canvas.Bind(wxEVT_KEY_DOWN, [window](wxKeyEvent& e) { OnKey(*window, e); });
     canvas.Bind(wxEVT_KEY_UP, [window](wxKeyEvent& e) { OnKey(*window, e); });
+    canvas.Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& e) { OnKeyHook(*window, e); });
     canvas.Bind(wxEVT_CHAR, [window](wxKeyEvent& e) { OnChar(*window, e); });
     BindViewCommands(view);
     return controller;

@@ -384,7 +384,7 @@ TEST_F(BackgroundImageTest, SaveAndCloseQuestions) {
     EXPECT_FALSE(doc.SaveModifiedOnClose()) << "Cancel keeps the sketch";
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts()[0], "Do you want to save this sketch?");
-    EXPECT_EQ(messages.Buttons()[0], MsgButtons::OKCancel);
+    EXPECT_EQ(messages.Buttons()[0], MsgButtons::SaveDiscardCancel);
     EXPECT_EQ(doc.GetObjectCount(), 1);
 
     doc.m_Saved = 1;

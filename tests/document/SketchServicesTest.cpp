@@ -496,7 +496,7 @@ TEST_F(SketchServicesTest, FileHooksAnswerWhatTheyDid) {
     EXPECT_FALSE(doc.SaveModifiedOnClose());
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Do you want to save this sketch?");
-    // OK with a cancelled Save As keeps it too.
+    // Save with a cancelled Save As keeps it too.
     EXPECT_FALSE(doc.SaveModifiedOnClose());
     EXPECT_FALSE(doc.OnSaveDocument("ignored.dmp"));
     // A saved sketch closes without asking.

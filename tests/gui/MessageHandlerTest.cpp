@@ -22,6 +22,7 @@ public:
     wxString message;
     wxString caption;
     long style = 0;
+    wxString yesLabel, noLabel;
 
 protected:
     int Enter(wxDialog* dialog) override {
@@ -31,6 +32,8 @@ protected:
         message = box->GetMessage();
         caption = box->GetCaption();
         style = box->GetMessageDialogStyle();
+        yesLabel = box->GetYesLabel();
+        noLabel = box->GetNoLabel();
         return m_Answer;
     }
     void Exit(wxDialog*) override {}
@@ -63,6 +66,12 @@ TEST(MessageHandlerTest, ShowMessageRunsAMessageBoxAndReturnsItsAnswer) {
         {"save cancel", "Do you want to save this sketch?", MsgButtons::OKCancel, wxOK | wxCANCEL,
          wxID_CANCEL, MsgAnswer::Cancel},
         {"utf-8 text", "Angle 35.0\xC2\xB0", MsgButtons::OK, wxOK, wxID_OK, MsgAnswer::OK},
+        {"close save", "Do you want to save this sketch?", MsgButtons::SaveDiscardCancel,
+         wxYES_NO | wxCANCEL, wxID_YES, MsgAnswer::Yes},
+        {"close don't save", "Do you want to save this sketch?", MsgButtons::SaveDiscardCancel,
+         wxYES_NO | wxCANCEL, wxID_NO, MsgAnswer::No},
+        {"close cancel", "Do you want to save this sketch?", MsgButtons::SaveDiscardCancel,
+         wxYES_NO | wxCANCEL, wxID_CANCEL, MsgAnswer::Cancel},
     };
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +82,10 @@ TEST(MessageHandlerTest, ShowMessageRunsAMessageBoxAndReturnsItsAnswer) {
         EXPECT_EQ(recorder.caption, "Pendrix");
         EXPECT_EQ(recorder.style & (wxOK | wxYES_NO | wxCANCEL), c.buttonStyle);
         EXPECT_EQ(recorder.style & wxICON_MASK, wxICON_NONE);
+        if (c.buttons == MsgButtons::SaveDiscardCancel) {
+            EXPECT_EQ(recorder.yesLabel, "Save");
+            EXPECT_EQ(recorder.noLabel, "Don't Save");
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // become strokes and objects of the sketch, which is painted as it grows.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -11,11 +12,17 @@
 #include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/CommandBars.h"
+#include "app/LightStatusBar.h"
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "database/DatabaseTools.h"
+#include "document/Commands.h"
+#include "document/DocumentDialogs.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
@@ -161,6 +168,53 @@ protected:
         wxGetApp().GetMainFrame()->ProcessWindowEvent(e);
         PumpEvents();
     }
+    // A press and release of the left button at the logical point.
+    void Click(CPoint logical, bool shift = false) {
+        const CPoint device = controller->GetMapping().LPtoDP(logical);
+        Send(wxEVT_LEFT_DOWN, device, true, shift);
+        Send(wxEVT_LEFT_UP, device, false, shift);
+        PumpEvents();
+    }
+    // The key as the keyboard gives it (through the display server), with
+    // the sketch window holding the focus.
+    void PressKey(int key, int modifiers = wxMOD_NONE) {
+        canvas->SetFocus();
+        PumpEvents();
+        wxUIActionSimulator keys;
+        ASSERT_TRUE(keys.Char(key, modifiers));
+        for (int i = 0; i < 15; ++i) {
+            PumpEvents();
+            wxMilliSleep(20);
+        }
+    }
+    // An ellipse, a rectangle and a line, each an object of its own.
+    void ThreeObjects() {
+        Circle(At(700, 650), 300);
+        PauseBetweenObjects();
+        Rectangle(At(1300, 300), At(2100, 1000));
+        PauseBetweenObjects();
+        Stroke({At(300, 1400), At(2000, 1500)});
+        Finish();
+        PauseBetweenObjects();
+        ASSERT_EQ(Model().GetObjectCount(), 3);
+    }
+    CSObject* SecondObject() { return std::next(Model().m_ObjectList.begin())->get(); }
+    bool Holds(const CSObject* object) {
+        for (const auto& o : Model().m_ObjectList)
+            if (o.get() == object) return true;
+        return false;
+    }
+    // Pixels of the colour the window shows now.
+    int PixelsOf(Color color) {
+        canvas->Refresh(false);
+        const wxImage shown = CaptureWindow(canvas);
+        int n = 0;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                n += shown.GetRed(x, y) == GetRValue(color) && shown.GetGreen(x, y) == GetGValue(color) &&
+                     shown.GetBlue(x, y) == GetBValue(color);
+        return n;
+    }
 };
 
 TEST_F(PenInputTest, DrawnShapesBecomeObjectsOfTheirKind) {
@@ -297,6 +351,189 @@ TEST_F(PenInputTest, AHandDrawnMapWithItsAnalysisLayers) {
     doc->GetSketchViews().InvalidateAll(true);
     PumpEvents();
     EXPECT_TRUE(SaveScreenshot("sketch-map-analysis.png"));
+}
+
+TEST_F(PenInputTest, OnePressOfDeleteDeletesOneObject) {
+    struct Way {
+        const char* name;
+        std::function<void()> pick;
+    };
+    const Way ways[] = {
+        {"a click on the rectangle's outline", [this] { Click(At(1300, 650)); }},
+        {"a band round the rectangle",
+         [this] {
+             const std::vector<CPoint> band = DevicePath(controller->GetMapping(), {At(1200, 200), At(2200, 1100)});
+             Send(wxEVT_LEFT_DOWN, band.front(), true);
+             for (size_t i = 1; i < band.size(); ++i)
+                 Send(wxEVT_MOTION, band[i], true);
+             Send(wxEVT_LEFT_UP, band.back(), false);
+             PumpEvents();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Model().ClearSketch();
+        ThreeObjects();
+        CSObject* rectangle = SecondObject();
+        Command(CmdSelectMode);
+        way.pick();
+        ASSERT_EQ(Model().m_pCurrentObject, rectangle);
+        PressKey(WXK_DELETE);
+        EXPECT_EQ(Model().GetObjectCount(), 2);
+        EXPECT_FALSE(Holds(rectangle));
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    }
+    EXPECT_TRUE(SaveScreenshot("delete-one-object.png"));
+}
+
+TEST_F(PenInputTest, ShiftDeleteDeletesTheWholeSketchOnlyAfterTheQuestion) {
+    for (const int mode : {ModeSelect, ModeSketch}) {
+        SCOPED_TRACE(mode == ModeSelect ? "Select mode" : "Sketch mode");
+        Model().ClearSketch();
+        ThreeObjects();
+        Model().m_DrawingMode = mode;
+        messages.Clear();
+        messages.Answer(MsgAnswer::Cancel);
+        PressKey(WXK_DELETE, wxMOD_SHIFT);
+        EXPECT_EQ(Model().GetObjectCount(), 3) << "Cancel deletes nothing";
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
+        messages.Clear();
+        messages.Answer(MsgAnswer::OK);
+        PressKey(WXK_DELETE, wxMOD_SHIFT);
+        EXPECT_EQ(Model().GetObjectCount(), 0) << "OK deletes the sketch";
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
+        EXPECT_EQ(Model().m_pClipboard.get(), nullptr) << "nothing was cut on the way";
+    }
+}
+
+TEST_F(PenInputTest, ClicksInDigitizeModeMakeOnePolygon) {
+    Command(CmdDigitizeMode);
+    ASSERT_EQ(Model().m_DrawingMode, ModeDigitize);
+    const CPoint corners[] = {At(400, 400), At(1600, 400), At(1900, 1100), At(700, 1300)};
+    for (const CPoint& corner : corners) {
+        Click(corner);
+        Pause(0.3);
+    }
+    EXPECT_EQ(Model().GetObjectCount(), 0) << "the polygon is still open";
+    EXPECT_TRUE(SaveScreenshot("digitize-open-polygon.png"));
+    // A click on the first corner closes it.
+    Click(corners[0]);
+    ASSERT_EQ(Model().GetObjectCount(), 1);
+    CSObject* polygon = Model().FirstObject();
+    ASSERT_EQ(polygon->GetStrokeCount(), 1);
+    const CStroke& stroke = *polygon->m_StrokeList.front();
+    ASSERT_EQ(stroke.m_PointList.size(), 5u);
+    EXPECT_EQ(stroke.m_PointList.front().Pt(), stroke.m_PointList.back().Pt()) << "closed on the first corner";
+    EXPECT_EQ(polygon->m_Type, ObjRegion);
+    EXPECT_EQ(controller->m_pDigiStroke, nullptr);
+    EXPECT_TRUE(SaveScreenshot("digitize-polygon.png"));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(PenInputTest, TheMainWindowCaptionNamesTheViewShown) {
+    Rectangle(At(300, 300), At(1300, 1000));
+    PauseBetweenObjects();
+    Rectangle(At(1600, 300), At(2600, 1000));
+    Finish();
+    Command(CmdUpdateObjects);
+    wxFrame* main = wxGetApp().GetMainFrame();
+    const char* const captions[] = {"Pendrix - Object View", "Pendrix - Formal View", "Pendrix - Sketch View"};
+    for (const char* caption : captions) {
+        Command(CmdChangeViews);
+        EXPECT_EQ(main->GetTitle(), caption);
+        if (caption == captions[0]) EXPECT_TRUE(SaveScreenshot("caption-object-view.png"));
+    }
+}
+
+// The layers of the analysis as the window shows them: the current object's
+// own outline is left out, so only the switches decide.
+class AnalysisLayersTest : public PenInputTest {
+protected:
+    void SetUp() override {
+        PenInputTest::SetUp();
+        savedSelected = app.ShowSelectedBkgr;
+        app.ShowSelectedBkgr = 0;
+    }
+    void TearDown() override {
+        app.ShowSelectedBkgr = savedSelected;
+        PenInputTest::TearDown();
+    }
+    void Switches(int analysis, int outlines) {
+        controller->m_ShowDebugInfo = analysis;
+        controller->m_ShowOutlineLines = outlines;
+        controller->m_ShowOutlineRegions = outlines;
+        doc->GetSketchViews().InvalidateAll(true);
+        PumpEvents();
+    }
+    int Outlines() { return PixelsOf(controller->m_RegionOutlineColor); }
+    int savedSelected = 0;
+};
+
+TEST_F(AnalysisLayersTest, ProcessingAllObjectsSwitchesTheOutlinesOn) {
+    Rectangle(At(300, 300), At(1300, 1000));
+    PauseBetweenObjects();
+    Road(At(300, 1400), At(2000, 1400), 80);
+    Finish();
+    Switches(1, 0);
+    EXPECT_EQ(Outlines(), 0);
+    Command(CmdProcessAllObjects);
+    EXPECT_EQ(controller->m_ShowOutlineRegions, 1);
+    EXPECT_EQ(controller->m_ShowOutlineLines, 1);
+    EXPECT_GT(Outlines(), 100) << "the rectangle's outline is shown";
+    EXPECT_TRUE(SaveScreenshot("processing-shows-outlines.png"));
+}
+
+TEST_F(AnalysisLayersTest, ALineTurnedIntoARegionIsDrawnAtOnce) {
+    Road(At(300, 1400), At(2000, 1400), 80);
+    Finish();
+    ASSERT_EQ(Model().m_pCurrentObject->m_Type, ObjLine);
+    Switches(0, 0);
+    EXPECT_EQ(Outlines(), 0);
+    Command(CmdToggleObjectType);
+    ASSERT_EQ(Model().m_pCurrentObject->m_Type, ObjRegion);
+    EXPECT_GT(Outlines(), 100) << "the new region's outline is drawn over the sketch";
+    EXPECT_TRUE(SaveScreenshot("toggled-object-drawn-now.png"));
+}
+
+TEST_F(AnalysisLayersTest, ResettingTheSegmentationRepaintsTheWindow) {
+    Rectangle(At(300, 300), At(1300, 1000));
+    PauseBetweenObjects();
+    Rectangle(At(1600, 300), At(2600, 1000));
+    PauseBetweenObjects();
+    Road(At(300, 1400), At(2000, 1400), 80);
+    Finish();
+    Command(CmdUpdateObjects);
+    Switches(1, 1);
+    EXPECT_GT(Outlines(), 100);
+    Command(CmdResetSegmentationAll);
+    EXPECT_EQ(Outlines(), 0) << "the outlines went with the analysis";
+}
+
+TEST_F(PenInputTest, CreateRandomDatasetsLeavesTheWindowEmptyAndSaysSo) {
+    const std::string appFolder = app.m_AppFolder;
+    app.m_AppFolder = MakeTestFolder("random");
+    Rectangle(At(300, 300), At(1300, 1000));
+    PauseBetweenObjects();
+    Rectangle(At(1600, 300), At(2600, 1000));
+    Finish();
+    const auto drawn = [this] { return PixelsOf(0xF28769) + PixelsOf(0x5EBC79); };
+    ASSERT_GT(drawn(), 100);
+    CRandomDBModel settings;
+    settings.Init(app);
+    settings.m_RecordCount = 2;
+    settings.m_DeltaX = 300;
+    const std::filesystem::path made = std::filesystem::path(settings.m_MainFolder) / settings.m_Name;
+    std::filesystem::create_directories(made);
+    DatabaseTools::GenerateRandomDatasets(Model(), settings, 7);
+    PumpEvents();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(made), std::filesystem::directory_iterator()), 2);
+    EXPECT_EQ(Model().GetObjectCount(), 0);
+    EXPECT_EQ(drawn(), 0) << "no copy of the sketch is left in the window";
+    const std::string said = wxGetApp().GetMainFrame()->GetLightStatusBar()->GetMessageText().utf8_string();
+    EXPECT_NE(said.find("is empty now"), std::string::npos) << said;
+    EXPECT_NE(said.find(settings.m_Name), std::string::npos) << said;
+    EXPECT_TRUE(SaveScreenshot("random-datasets-empty-window.png"));
+    app.m_AppFolder = appFolder;
 }
 
 } // namespace

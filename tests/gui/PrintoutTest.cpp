@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,22 @@
 #include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/statbox.h>
 #include <wx/toplevel.h>
 
+#include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "database/DBRecord.h"
+#include "dialogs/PrintFormatDlg.h"
 #include "document/BackgroundImage.h"
 #include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/PrintLayout.h"
 #include "document/ViewCommands.h"
+#include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "support/SketchSynth.h"
@@ -382,6 +388,92 @@ TEST_F(PrintoutTest, ThePreviewShowsThePage) {
     EXPECT_GT(coloured, 20);
     frame->Close(true);
     PumpEvents();
+}
+
+TEST_F(PrintoutTest, PrintDatabasePrintsToTheFileThePrintDialogNames) {
+    StoreDatabase(3);
+    const std::string before = PrintTo("before.ps");
+    const std::string named = folder + "named.ps";
+    DialogScript script;
+    script.Then([](wxDialog* d) {
+        auto* format = dynamic_cast<CPrintFormatDlg*>(d);
+        ASSERT_NE(format, nullptr);
+        format->Sketches()->SetValue(true);
+        wxCommandEvent chosen(wxEVT_RADIOBUTTON, CPrintFormatDlg::IDC_SKETCHES);
+        chosen.SetEventObject(format->Sketches());
+        format->Sketches()->ProcessWindowEvent(chosen);
+        PressId(d, wxID_OK);
+    });
+    script.Then([&named](wxDialog* d) {
+        auto* print = dynamic_cast<wxPrintDialogBase*>(d);
+        ASSERT_NE(print, nullptr);
+        wxPrintData& data = print->GetPrintDialogData().GetPrintData();
+        data.SetPrintMode(wxPRINT_MODE_FILE);
+        data.SetFilename(wxString::FromUTF8(named));
+        d->EndModal(wxID_OK);
+    });
+    doc->GetSketchViews().PrintDatabase();
+    EXPECT_EQ(script.Opened(), 2) << "the format, then the print dialog";
+    ASSERT_TRUE(fs::exists(named));
+    EXPECT_EQ(PageCount(named), 1);
+    EXPECT_FALSE(fs::exists(before));
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+TEST_F(PrintoutTest, APrintoutThatCannotBeWrittenSaysWhy) {
+    StoreDatabase(2);
+    const std::string path = folder + "missing/database.ps";
+    PendrixPrintData().SetFilename(wxString::FromUTF8(path));
+    EXPECT_FALSE(PrintSketchList(doc->GetModel(), nullptr, 3, 4, 2, "", 1, 2));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string& said = messages.Texts()[0];
+    EXPECT_EQ(said.rfind("Printing failed", 0), 0u) << said;
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+}
+
+TEST_F(PrintoutTest, ThePrintFormatDialogsControlsLieInsideTheirBoxesApart) {
+    CPrintFormatDlg dialog(wxGetApp().GetMainFrame());
+    dialog.TransferDataToWindow();
+    dialog.Show();
+    PumpEvents();
+    const auto screen = [](wxWindow* w) { return w->GetScreenRect(); };
+    wxStaticBox* text = nullptr;
+    wxStaticBox* graphics = nullptr;
+    std::vector<wxWindow*> controls;
+    std::function<void(wxWindow*)> collect = [&](wxWindow* parent) {
+        for (wxWindow* w : parent->GetChildren()) {
+            if (auto* box = dynamic_cast<wxStaticBox*>(w)) {
+                if (box->GetLabel() == " Text Output") text = box;
+                if (box->GetLabel() == " Graphical Output") graphics = box;
+            } else {
+                controls.push_back(w);
+            }
+            collect(w);
+        }
+    };
+    collect(&dialog);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_FALSE(screen(text).Intersects(screen(graphics)));
+    // Below each box's title: the title takes the box's first line.
+    const int title = dialog.GetCharHeight();
+    const auto inside = [&](wxWindow* control, wxStaticBox* box) {
+        wxRect body = screen(box);
+        body.y += title;
+        body.height -= title;
+        return body.Contains(screen(control));
+    };
+    EXPECT_TRUE(inside(dialog.Listing(), text)) << "the listing's choice in the Text Output box";
+    EXPECT_TRUE(inside(dialog.Sketches(), graphics)) << "the sketches' choice in the Graphical Output box";
+    EXPECT_TRUE(inside(dialog.Field(CPrintFormatDlg::IDC_COLUMNS), graphics));
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(screen(controls[i]).Intersects(screen(controls[j])))
+                << controls[i]->GetLabel() << " over " << controls[j]->GetLabel();
+    EXPECT_TRUE(SaveScreenshot("print-format-layout.png"));
+    dialog.Hide();
 }
 
 } // namespace

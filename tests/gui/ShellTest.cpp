@@ -22,9 +22,15 @@
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "document/SketchRecovery.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/Messages.h"
+#include "support/SketchSynth.h"
+#include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
+#include "views/SketchViews.h"
 
 namespace {
 
@@ -363,6 +369,95 @@ TEST_F(ShellTest, ClosingTheMainFrameWritesTheConfigurationFile) {
         expected.replace(at, placeholder.size(), folder);
     ASSERT_TRUE(std::filesystem::exists(app.m_IniPath));
     EXPECT_EQ(ReadWholeFile(app.m_IniPath), expected);
+}
+
+TEST_F(ShellTest, AChangedSketchClosesWithSaveDontSaveOrCancel) {
+    const std::string path = MakeTestFolder("close") + "kept.dmp";
+    const FileChooser before = SetFileChooser([&path](bool, const std::string&, std::string& chosen) {
+        chosen = path;
+        return true;
+    });
+    struct Case {
+        const char* name;
+        MsgAnswer answer;
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {{"Cancel", MsgAnswer::Cancel, false, false},
+                          {"Don't Save", MsgAnswer::No, true, false},
+                          {"Save", MsgAnswer::Yes, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* doc = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
+        ASSERT_NE(doc, nullptr);
+        StrokeSynth synth(3);
+        DrawSketch(doc->GetModel(), synth, 2);
+        PumpEvents();
+        const size_t open = Docs()->GetDocuments().size();
+        ScopedMessageCapture messages;
+        messages.Answer(c.answer);
+        Docs()->CloseDocument(doc);
+        PumpEvents();
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Do you want to save this sketch?"});
+        EXPECT_EQ(messages.Buttons(), std::vector<MsgButtons>{MsgButtons::SaveDiscardCancel});
+        EXPECT_EQ(Docs()->GetDocuments().size(), c.closes ? open - 1 : open);
+        EXPECT_EQ(std::filesystem::exists(path), c.written);
+        if (!c.closes) {
+            doc->Modify(false);
+            Docs()->CloseDocument(doc, true);
+            PumpEvents();
+        }
+    }
+    SetFileChooser(before);
+}
+
+TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSketches) {
+    CPendrixApp& app = GetPendrixApp();
+    const std::string appFolder = app.m_AppFolder;
+    app.m_AppFolder = MakeTestFolder("session");
+    app.m_SaveOnExit = 0;
+    auto* doc = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
+    ASSERT_NE(doc, nullptr);
+    StrokeSynth synth(5);
+    DrawSketch(doc->GetModel(), synth, 3);
+    const int objects = doc->GetModel().GetObjectCount();
+    ASSERT_GT(objects, 0);
+    PumpEvents();
+    {
+        ScopedMessageCapture messages;
+        // The user cancels whatever is asked: the end comes all the same.
+        messages.Answer(MsgAnswer::Cancel);
+        EXPECT_TRUE(RunToEnd([] { std::raise(SIGTERM); }));
+        EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
+        EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    }
+    const std::vector<std::string> kept = SketchRecovery::Kept();
+    ASSERT_EQ(kept.size(), 1u);
+
+    // The next start asks; No leaves the sketch where it is.
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        ScopedMessageCapture messages;
+        messages.Answer(answer);
+        if (wxGetApp().GetMainFrame()) ASSERT_TRUE(CloseMainFrameAndRunToEnd());
+        ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        PumpEvents();
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_NE(messages.Texts()[0].find(SketchRecovery::Folder()), std::string::npos) << messages.Texts()[0];
+        EXPECT_EQ(SketchRecovery::Kept().empty(), answer == MsgAnswer::Yes);
+    }
+    int recovered = -1;
+    for (wxDocument* d : Docs()->GetDocumentsVector())
+        if (auto* open = dynamic_cast<CPendrixWxDoc*>(d); open && open->GetModel().GetObjectCount() > 0) {
+            recovered = open->GetModel().GetObjectCount();
+            EXPECT_TRUE(open->IsModified()) << "the sketch is still to be saved";
+        }
+    EXPECT_EQ(recovered, objects);
+    EXPECT_TRUE(SaveScreenshot("recovered-sketch.png"));
+    for (wxDocument* d : Docs()->GetDocumentsVector())
+        d->Modify(false);
+    app.m_AppFolder = appFolder;
+    app.m_SaveOnExit = 1;
 }
 
 } // namespace

@@ -317,12 +317,12 @@ TEST_F(SketchFileTest, ClosingAModifiedSketchAsksAndCancelKeepsIt) {
     ASSERT_TRUE(IsOpen(doc)) << "Cancel keeps the sketch";
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Do you want to save this sketch?");
-    EXPECT_EQ(messages.Buttons()[0], MsgButtons::OKCancel);
+    EXPECT_EQ(messages.Buttons()[0], MsgButtons::SaveDiscardCancel);
     EXPECT_EQ(StrokePoints(doc->GetModel()), points);
 
-    // OK, then Cancel in the file dialog: still open.
+    // Save, then Cancel in the file dialog: still open.
     messages.Clear();
-    messages.Answer(MsgAnswer::OK);
+    messages.Answer(MsgAnswer::Yes);
     frame->Close();
     PumpEvents();
     ASSERT_TRUE(IsOpen(doc));
@@ -336,9 +336,9 @@ TEST_F(SketchFileTest, ClosingAModifiedSketchAsksAndCancelKeepsIt) {
     ASSERT_NE(Frame(), nullptr);
     ASSERT_TRUE(IsOpen(doc));
 
-    // OK and a file: saved, then closed.
+    // Save and a file: saved, then closed.
     messages.Clear();
-    messages.Answer(MsgAnswer::OK);
+    messages.Answer(MsgAnswer::Yes);
     choices = {folder + "kept.dmp"};
     frame->Close();
     PumpEvents();

@@ -54,6 +54,7 @@ TEST(ShowMessage, ScriptedAnswersThenDefaults) {
         {MsgButtons::YesNo, MsgAnswer::No},  {MsgButtons::OKCancel, MsgAnswer::Cancel},
         {MsgButtons::YesNo, MsgAnswer::Yes}, {MsgButtons::OK, MsgAnswer::OK},
         {MsgButtons::YesNo, MsgAnswer::Yes}, {MsgButtons::OKCancel, MsgAnswer::OK},
+        {MsgButtons::SaveDiscardCancel, MsgAnswer::Yes},
     };
     int i = 0;
     for (const Step& s : steps) {
@@ -92,6 +93,7 @@ TEST(ShowMessage, WithoutHandlerWritesStandardErrorAndAnswersCautiously) {
         {MsgButtons::OK, MsgAnswer::OK},
         {MsgButtons::YesNo, MsgAnswer::No},
         {MsgButtons::OKCancel, MsgAnswer::Cancel},
+        {MsgButtons::SaveDiscardCancel, MsgAnswer::Cancel},
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();
