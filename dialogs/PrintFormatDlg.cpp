@@ -43,11 +43,17 @@ CPrintFormatDlg::CPrintFormatDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     wxWindow* gbox = graphics->GetStaticBox();
     // Each choice lies inside its own box, as a child of the box (a sibling
     // would be drawn over the other box's title). Being in two boxes, they
-    // are no toolkit group: Choose keeps exactly one of them set.
+    // are no toolkit group, and the toolkit clears a choice only by setting
+    // another of its group: each has a hidden partner, and Choose keeps
+    // exactly one of the two shown set.
     m_Listing = new wxRadioButton(text->GetStaticBox(), IDC_LISTING, "Formatted Listing    (sorted by rank)",
-                                  wxDefaultPosition, wxDefaultSize, wxRB_SINGLE);
+                                  wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_ListingOff = new wxRadioButton(text->GetStaticBox(), wxID_ANY, "");
     m_Sketches = new wxRadioButton(gbox, IDC_SKETCHES, "Print Sketches", wxDefaultPosition, wxDefaultSize,
-                                   wxRB_SINGLE);
+                                   wxRB_GROUP);
+    m_SketchesOff = new wxRadioButton(gbox, wxID_ANY, "");
+    m_ListingOff->Hide();
+    m_SketchesOff->Hide();
     text->Add(m_Listing, 0, wxALL, 6);
     graphics->Add(m_Sketches, 0, wxALL, 6);
     graphics->Add(new wxStaticText(gbox, wxID_ANY, "Layout for Graphical Output"), 0, wxLEFT | wxRIGHT, 6);
@@ -107,8 +113,8 @@ wxTextCtrl* CPrintFormatDlg::Field(int id) const {
 
 void CPrintFormatDlg::Choose(bool sketches) {
     m_SketchesChosen = sketches;
-    m_Listing->SetValue(!sketches);
-    m_Sketches->SetValue(sketches);
+    (sketches ? m_ListingOff : m_Listing)->SetValue(true);
+    (sketches ? m_Sketches : m_SketchesOff)->SetValue(true);
     EnableLayout(sketches);
 }
 

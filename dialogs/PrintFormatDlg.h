@@ -45,6 +45,9 @@ private:
     bool m_SketchesChosen = false;
     wxRadioButton* m_Listing = nullptr;
     wxRadioButton* m_Sketches = nullptr;
+    // Hidden partners in each box: setting one clears the choice beside it.
+    wxRadioButton* m_ListingOff = nullptr;
+    wxRadioButton* m_SketchesOff = nullptr;
     wxTextCtrl* m_ColumnsField = nullptr;
     wxTextCtrl* m_RowsField = nullptr;
     wxTextCtrl* m_FromField = nullptr;

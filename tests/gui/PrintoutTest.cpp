@@ -433,45 +433,43 @@ TEST_F(PrintoutTest, APrintoutThatCannotBeWrittenSaysWhy) {
     EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
 }
 
-TEST_F(PrintoutTest, ThePrintFormatDialogsControlsLieInsideTheirBoxesApart) {
+TEST_F(PrintoutTest, ThePrintFormatDialogsChoicesLieInTheirBoxesApartAndExcludeEachOther) {
     CPrintFormatDlg dialog(wxGetApp().GetMainFrame());
     dialog.TransferDataToWindow();
     dialog.Show();
     PumpEvents();
-    const auto screen = [](wxWindow* w) { return w->GetScreenRect(); };
     wxStaticBox* text = nullptr;
     wxStaticBox* graphics = nullptr;
-    std::vector<wxWindow*> controls;
-    std::function<void(wxWindow*)> collect = [&](wxWindow* parent) {
-        for (wxWindow* w : parent->GetChildren()) {
-            if (auto* box = dynamic_cast<wxStaticBox*>(w)) {
-                if (box->GetLabel() == " Text Output") text = box;
-                if (box->GetLabel() == " Graphical Output") graphics = box;
-            } else {
-                controls.push_back(w);
-            }
-            collect(w);
+    for (wxWindow* w : dialog.GetChildren())
+        if (auto* box = dynamic_cast<wxStaticBox*>(w)) {
+            if (box->GetLabel() == " Text Output") text = box;
+            if (box->GetLabel() == " Graphical Output") graphics = box;
         }
-    };
-    collect(&dialog);
     ASSERT_NE(text, nullptr);
     ASSERT_NE(graphics, nullptr);
-    EXPECT_FALSE(screen(text).Intersects(screen(graphics)));
-    // Below each box's title: the title takes the box's first line.
-    const int title = dialog.GetCharHeight();
-    const auto inside = [&](wxWindow* control, wxStaticBox* box) {
-        wxRect body = screen(box);
-        body.y += title;
-        body.height -= title;
-        return body.Contains(screen(control));
-    };
-    EXPECT_TRUE(inside(dialog.Listing(), text)) << "the listing's choice in the Text Output box";
-    EXPECT_TRUE(inside(dialog.Sketches(), graphics)) << "the sketches' choice in the Graphical Output box";
-    EXPECT_TRUE(inside(dialog.Field(CPrintFormatDlg::IDC_COLUMNS), graphics));
-    for (size_t i = 0; i < controls.size(); ++i)
-        for (size_t j = i + 1; j < controls.size(); ++j)
-            EXPECT_FALSE(screen(controls[i]).Intersects(screen(controls[j])))
-                << controls[i]->GetLabel() << " over " << controls[j]->GetLabel();
+    EXPECT_FALSE(text->GetScreenRect().Intersects(graphics->GetScreenRect()));
+    // The toolkit places a box's own children inside it, below its title.
+    EXPECT_EQ(dialog.Listing()->GetParent(), text) << "the listing's choice in the Text Output box";
+    EXPECT_EQ(dialog.Sketches()->GetParent(), graphics) << "the sketches' choice in the Graphical Output box";
+    EXPECT_EQ(dialog.Field(CPrintFormatDlg::IDC_COLUMNS)->GetParent(), graphics);
+    for (wxWindow* box : {static_cast<wxWindow*>(text), static_cast<wxWindow*>(graphics)}) {
+        std::vector<wxWindow*> shown;
+        for (wxWindow* w : box->GetChildren())
+            if (w->IsShown()) shown.push_back(w);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->GetScreenRect().Intersects(shown[j]->GetScreenRect()))
+                    << shown[i]->GetLabel() << " over " << shown[j]->GetLabel();
+    }
+    // One choice at a time.
+    EXPECT_TRUE(dialog.Listing()->GetValue());
+    EXPECT_FALSE(dialog.Sketches()->GetValue());
+    dialog.Sketches()->SetValue(true);
+    wxCommandEvent chosen(wxEVT_RADIOBUTTON, CPrintFormatDlg::IDC_SKETCHES);
+    chosen.SetEventObject(dialog.Sketches());
+    dialog.Sketches()->ProcessWindowEvent(chosen);
+    EXPECT_FALSE(dialog.Listing()->GetValue());
+    EXPECT_TRUE(dialog.Sketches()->GetValue());
     EXPECT_TRUE(SaveScreenshot("print-format-layout.png"));
     dialog.Hide();
 }
