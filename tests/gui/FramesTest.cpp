@@ -27,6 +27,8 @@
 #include "platform/Messages.h"
 #include "support/ImageFiles.h"
 #include "support/StrokeSynth.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
 #include "views/SketchViews.h"
 
 namespace {
@@ -302,8 +304,12 @@ TEST_F(FramesTest, ThePointerOverTheAnnotationBarSendsTheKeysToItsField) {
     wxTextCtrl* edit = annotation->GetEdit();
     wxWindow* label = annotation->FindWindow(WxCommandId(CmdAnnotationLabel));
     ASSERT_NE(label, nullptr);
-    wxWindow* sketch = Frame()->GetActiveChild();
+    auto* view = dynamic_cast<CPendrixView*>(Doc()->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wxWindow* sketch = view->GetCanvas();
     ASSERT_NE(sketch, nullptr);
+    wxWindow* tools = Frame()->GetToolBar();
+    ASSERT_NE(tools, nullptr);
     Frame()->Raise();
     const auto settle = [] {
         for (int i = 0; i < 8; ++i) {
@@ -325,8 +331,9 @@ TEST_F(FramesTest, ThePointerOverTheAnnotationBarSendsTheKeysToItsField) {
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
-        // The keys elsewhere first, the pointer away from the bar.
-        input.MouseMove(sketch->ClientToScreen(wxPoint(sketch->GetClientSize().x / 2, sketch->GetClientSize().y / 2)));
+        // The keys in the sketch first, the pointer over the main tool bar's
+        // empty end (leaving the sketch would give the field the keys too).
+        input.MouseMove(tools->ClientToScreen(wxPoint(tools->GetClientSize().x - 8, tools->GetClientSize().y / 2)));
         settle();
         sketch->SetFocus();
         settle();
@@ -336,9 +343,8 @@ TEST_F(FramesTest, ThePointerOverTheAnnotationBarSendsTheKeysToItsField) {
         settle();
         EXPECT_EQ(wxWindow::FindFocus(), edit);
     }
+    // The pointer still over the bar: the keys typed now reach the sketch.
     edit->ChangeValue("");
-    edit->SetFocus();
-    settle();
     input.Text("harbour");
     settle();
     EXPECT_EQ(edit->GetValue(), "harbour");
