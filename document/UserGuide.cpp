@@ -183,8 +183,10 @@ std::string ToHtml(const std::string& markdown) {
                 // The item's own further lines, indented.
                 for (++i; i < lines.size() && !IsBlank(lines[i]) && (lines[i][0] == ' ' || lines[i][0] == '\t') &&
                           lines[i].compare(0, 4, "    ") != 0;
-                     ++i)
-                    text += " " + Trimmed(lines[i]);
+                     ++i) {
+                    text += ' ';
+                    text += Trimmed(lines[i]);
+                }
                 body += "<li>" + Inline(text) + "</li>\n";
             }
             body += numbered ? "</ol>\n" : "</ul>\n";
@@ -193,8 +195,10 @@ std::string ToHtml(const std::string& markdown) {
             for (; i < lines.size() && !IsBlank(lines[i]) && lines[i][0] != '#' &&
                    lines[i].compare(0, 4, "    ") != 0 && Trimmed(lines[i])[0] != '|' &&
                    lines[i].compare(0, 2, "- ") != 0;
-                 ++i)
-                text += (text.empty() ? "" : " ") + Trimmed(lines[i]);
+                 ++i) {
+                if (!text.empty()) text += ' ';
+                text += Trimmed(lines[i]);
+            }
             body += "<p>" + Inline(text) + "</p>\n";
         }
     }
