@@ -44,7 +44,15 @@ CAnnotationBar::CAnnotationBar(CMainFrame* frame, const wxFont& font)
         }
         }
     }
-    Bind(wxEVT_MOTION, &CAnnotationBar::OnMouseMove, this);
+    // The pointer over the bar gives the field the keys: over the bar's
+    // own background and over its label and field, which get the pointer's
+    // events themselves.
+    for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_Label),
+                        static_cast<wxWindow*>(m_Edit)}) {
+        if (!w) continue;
+        w->Bind(wxEVT_MOTION, &CAnnotationBar::OnMouseMove, this);
+        w->Bind(wxEVT_ENTER_WINDOW, &CAnnotationBar::OnMouseMove, this);
+    }
     // The label and the edit are no commands: the frame's greying of what
     // nothing carries out does not reach them.
     // The bar asks for its tools' states, and the windows for their own.
@@ -74,6 +82,6 @@ void CAnnotationBar::OnAnnotationChange(wxCommandEvent&) {
 }
 
 void CAnnotationBar::OnMouseMove(wxMouseEvent& event) {
-    if (m_Edit && wxWindow::FindFocus() != m_Edit) m_Edit->SetFocus();
+    if (m_Edit && m_Edit->IsEnabled() && wxWindow::FindFocus() != m_Edit) m_Edit->SetFocus();
     event.Skip();
 }

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 
+#include "app/HelpWindow.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "database/DatabaseTools.h"
@@ -69,7 +70,8 @@ private:
 } // namespace
 
 const std::set<int>& ApplicationToolCommands() {
-    static const std::set<int> commands = {CmdUserPreferences, CmdReprocessDatasets, CmdAnalyzeDatasets};
+    static const std::set<int> commands = {CmdUserPreferences, CmdReprocessDatasets, CmdAnalyzeDatasets,
+                                           CmdHelpTopics};
     return commands;
 }
 
@@ -88,6 +90,9 @@ bool RunApplicationTool(int command) {
         return true;
     case CmdAnalyzeDatasets:
         DatabaseTools::AnalyzeDatasets(host);
+        return true;
+    case CmdHelpTopics:
+        CHelpWindow::ShowUserGuide(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         return true;
     default:
         return false;

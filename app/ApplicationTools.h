@@ -1,6 +1,6 @@
 // The application's own commands that work beyond one sketch window: the
-// user preferences and the database tools (Reprocess Datasets, Analyze
-// Datasets). The database tools reach the program's documents through the
+// user preferences, the database tools (Reprocess Datasets, Analyze
+// Datasets) and the user guide (Help Topics). The database tools reach the program's documents through the
 // document manager.
 #pragma once
 

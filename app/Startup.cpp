@@ -30,7 +30,8 @@ int RunPendrix(int argc, char** argv) {
 
     // The application object exists before any window: it takes the working
     // directory as the application folder and notes the start time.
-    GetPendrixApp();
+    // Its pictures are the program's own unless the folder has its own.
+    GetPendrixApp().UseProgramPicturesWhenMissing();
     InstallToolkitDiagnostics();
 
     bool started = false;

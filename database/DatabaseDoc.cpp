@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include "database/RecordFiles.h"
+#include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/TextScan.h"
 #include "relations/DescriptionTables.h"
+#include "relations/RelationNetwork.h"
 
 namespace {
 
@@ -111,9 +113,11 @@ int CPendrixDoc::StoreSketchInDB(int showStatus) {
 
     bool stored = false;
     if (!record.File) {
-        // No file to write: the header writer says so, and nothing is stored.
+        // No file to write: the header writer's complaint, with the folder
+        // and the system's reason, and nothing is stored.
         ReadyForSave();
-        PutFileHeader(nullptr, RecordFiles::RecordFileName(m_RecordPrefix, 0, m_RecordExtension));
+        ShowMessage(std::string(DumpFile::NoStreamMessage) + "\n\n" + GetDBFolderPath() + "\n" +
+                    std::strerror(record.Error ? record.Error : EIO));
     } else {
         // Complete on disk before it counts as stored; a record written in
         // part is taken away again, so no damaged record stays behind.
@@ -205,8 +209,8 @@ int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<
     IDocumentViews* const views = m_pViews;
     const bool progress = views && views->IsProgressBarShown();
     if (progress)
-        views->SetProgressRange(static_cast<int>(m_RelationList.size()) + 4 * static_cast<int>(names.size()) +
-                                5);
+        views->SetProgressRange(static_cast<int>(GetRelationList(ListActive)->size()) +
+                                4 * static_cast<int>(names.size()) + 5);
     ClearDBRecords();
     const std::string dir = Files::WithTrailingSeparator(Files::NormalizeStoredPath(folder));
     std::vector<RecordFiles::SkippedRecord> skipped;

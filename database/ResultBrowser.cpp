@@ -1338,7 +1338,10 @@ std::string CResultRanking::ListingHeader(CPendrixDoc& doc, const ListingContext
         out += "Overall Similarity  (";
         break;
     }
-    out += m_SortDirection == 1 ? "Ascending)\n" : "Descending)\n";
+    // Direction 1 lists the descriptions from A and the numbers from the
+    // highest: the header says which way the rows run.
+    const bool ascending = m_SortColumn == 1 ? m_SortDirection == 1 : m_SortDirection != 1;
+    out += ascending ? "Ascending)\n" : "Descending)\n";
     out += Rule;
     out += "\n";
     return out;

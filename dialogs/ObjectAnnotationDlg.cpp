@@ -22,6 +22,11 @@ CObjectAnnotationDlg::CObjectAnnotationDlg(wxWindow* parent, CSObject* object, c
     SetSizerAndFit(top);
     if (m_pObject) m_Edit->ChangeValue(Text(JoinAnnotationLines(m_pObject->m_Annotations)));
     m_Edit->Bind(wxEVT_TEXT, &CObjectAnnotationDlg::OnChangeText, this);
+    // The keys go to the text from the start.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        m_Edit->SetFocus();
+    });
 }
 
 int CObjectAnnotationDlg::ShowModal() {

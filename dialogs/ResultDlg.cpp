@@ -91,6 +91,14 @@ CResultDlg::CResultDlg(wxWindow* parent, CPendrixDoc* doc, const QueryRun& run)
     BuildControls();
     Bind(wxEVT_PAINT, &CResultDlg::OnPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CResultDlg::OnCloseWindow, this);
+    // Escape closes the browser as Close does: the dialog has no Cancel
+    // button for the toolkit to press.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (IsEscapeKey(event))
+            CloseBrowser(wxID_CANCEL);
+        else
+            event.Skip();
+    });
     Bind(wxEVT_BUTTON, &CResultDlg::OnClose, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CResultDlg::OnClose, this, wxID_CANCEL);
     Bind(

@@ -55,11 +55,13 @@ bool IsWritable(const CStroke& s) {
 
 } // namespace
 
+const char* const DumpFile::NoStreamMessage = "Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!";
+
 // ---- writing ----
 
 int CPendrixDoc::PutFileHeader(std::FILE* stream, const std::string& name) {
     if (!stream) {
-        ShowMessage("Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!");
+        ShowMessage(DumpFile::NoStreamMessage);
         return 0;
     }
     AssessObjects();
@@ -242,7 +244,7 @@ int CPendrixDoc::SaveDumpFile(std::FILE* stream) {
         if (error.empty()) return 0;
         // Only a file that could not be made is asked for again; a write
         // that failed part way has said why.
-        if (error != NotOpenedMessage) return 0;
+        if (error.rfind(NotOpenedMessage, 0) != 0) return 0;
     }
 }
 
@@ -251,6 +253,10 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
         if (error) *error = message;
         if (show) ShowMessage(message);
         return false;
+    };
+    // The file that could not be made, and the system's reason.
+    auto notOpened = [&](int code) {
+        return fail(std::string(NotOpenedMessage) + "\n\n" + path + "\n" + std::strerror(code), true);
     };
     if (m_ObjectList.empty()) return fail("", false);
     if (path.empty()) return fail(NotOpenedMessage, true);
@@ -261,12 +267,12 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
         const auto resolved = std::filesystem::weakly_canonical(path, ec);
         if (!ec) target = resolved.string();
     }
-    if (std::filesystem::is_directory(target, ec)) return fail(NotOpenedMessage, true);
+    if (std::filesystem::is_directory(target, ec)) return notOpened(EISDIR);
     // The new file is made beside the old one, under a name no listing of
     // dump files takes, and renamed over it only when it is complete.
     std::string temp = target + ".saving-XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0) return fail(NotOpenedMessage, true);
+    if (fd < 0) return notOpened(errno);
     struct stat old {};
     if (stat(target.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
@@ -277,9 +283,10 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
     }
     std::FILE* f = fdopen(fd, "w+");
     if (!f) {
+        const int code = errno;
         close(fd);
         std::remove(temp.c_str());
-        return fail(NotOpenedMessage, true);
+        return notOpened(code);
     }
     CPendrixApp& app = GetPendrixApp();
     // The stream is this save's own: a stream another command left in the

@@ -60,6 +60,8 @@ namespace DumpFile {
 
 // The messages of a file that cannot be taken in.
 extern const char* const OnePointStrokeMessage; // "Error in: OnGetObject()\n Line with one point detected!"
+// The header writer's complaint of a missing stream.
+extern const char* const NoStreamMessage; // "Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!"
 
 // Reads the whole file from its beginning. 1 when it is a dump file that
 // can be taken in whole; otherwise 0 with error telling why (the Part's

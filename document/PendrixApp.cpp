@@ -101,7 +101,14 @@ CPendrixApp::CPendrixApp() {
     m_ResultFolder = "Results/";
     m_ResultPath = m_AppFolder + m_ResultFolder;
     m_IniPath = m_AppFolder + "pendrix.ini";
+    m_ProgramFolder = Files::ProgramFolder();
     RestoreApplicationDefaults();
+}
+
+void CPendrixApp::UseProgramPicturesWhenMissing() {
+    const std::string shipped = m_ProgramFolder + "resources/" + m_BitmapFolder;
+    if (!Files::FolderExists(m_BitmapPath) && !m_ProgramFolder.empty() && Files::FolderExists(shipped))
+        m_BitmapPath = shipped;
 }
 
 void CPendrixApp::RestoreApplicationDefaults() {

@@ -54,6 +54,15 @@ public:
     std::string m_ResultFolder;
     std::string m_ResultPath;
     std::string m_IniPath;
+    // The folder of the program's own files, laid out as in its source:
+    // the pictures under resources/Bitmaps/ and the user guide README.md.
+    // The build puts them beside the executable.
+    std::string m_ProgramFolder;
+    // The pictures of an application folder that has none of its own come
+    // from the program's folder.
+    void UseProgramPicturesWhenMissing();
+    // The user guide's file in the program's folder.
+    std::string UserGuidePath() const { return m_ProgramFolder + "README.md"; }
 
     CTimeStamp m_StartTime; // time base of every point's time stamp
     int m_ConfigPage = 0;

@@ -466,8 +466,14 @@ void CViewCommands::ReturnFromTyping() {
     CPendrixDoc& doc = Doc();
     doc.m_DrawingMode = doc.m_PrevDrawingMode;
     doc.m_PrevDrawingMode = m_SavedPrevMode;
+    HideCaret();
+}
+
+void CViewCommands::HideCaret() {
     m_Commands.KillTimer(CaretTimerId);
+    if (!m_CaretInverted) return;
     m_CaretInverted = false;
+    Host().Invalidate(ToDeviceNormalized(CaretBlockRect()), true);
 }
 
 void CViewCommands::LayoutTypedText() {
@@ -504,6 +510,7 @@ void CViewCommands::OnChar(int code) {
         Host().Invalidate(cover, true);
         doc.ApplyTypedText();
         m_Commands.InvalidateAnnotationLabel(current);
+        HideCaret();
         Host().UpdateNow();
         ReturnFromTyping();
         return;
@@ -534,8 +541,10 @@ void CViewCommands::OnChar(int code) {
 void CViewCommands::FinishTyping() {
     if (Doc().m_DrawingMode == ModeType && Doc().m_pCurrentObject && m_ViewMode == ViewSketch)
         OnChar(ViewKeyReturn);
-    else
+    else {
         CSketchViewController::FinishTyping();
+        HideCaret();
+    }
 }
 
 CRect CViewCommands::CaretBlockRect() const {
@@ -543,7 +552,11 @@ CRect CViewCommands::CaretBlockRect() const {
 }
 
 void CViewCommands::OnTimer() {
-    if (Doc().m_TypedText.empty()) return;
+    // No text to type into: no caret either.
+    if (Doc().m_TypedText.empty()) {
+        HideCaret();
+        return;
+    }
     m_CaretInverted = !m_CaretInverted;
     ++m_CaretBlinks;
     Host().Invalidate(ToDeviceNormalized(CaretBlockRect()), false);

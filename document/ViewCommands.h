@@ -135,6 +135,9 @@ private:
     CRect ToPaintDevice(const CRect& logical);
     void RepaintAll();
     void ReturnFromTyping();
+    // Stops the caret's blinking and takes a shown caret block off the
+    // window.
+    void HideCaret();
     // Typing geometry from the typed text at the client centre.
     void LayoutTypedText();
     // The part of the lasso selection that needs the lasso in logical units.

@@ -25,6 +25,14 @@ bool SetWorkingDirectory(const std::string& path)
     return !ec;
 }
 
+std::string ProgramFolder()
+{
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || !program.has_parent_path()) return "";
+    return WithTrailingSeparator(program.parent_path().string());
+}
+
 bool FolderExists(const std::string& path)
 {
     std::error_code ec;

@@ -12,6 +12,9 @@ namespace Files {
 std::string GetWorkingDirectory();
 // Changes the working directory; false when it does not exist.
 bool SetWorkingDirectory(const std::string& path);
+// The folder of the running program's executable, with a trailing
+// separator; empty when it cannot be told.
+std::string ProgramFolder();
 
 bool FolderExists(const std::string& path);
 bool FileExists(const std::string& path);       // a regular file

@@ -422,6 +422,8 @@ TEST_F(DatabaseTest, StoringNeverOverwritesAndSaysWhenItFails) {
     };
     const std::string writeFailed =
         "Error in CPendrixDoc::StoreSketchInDB()\nThe sketch could not be stored in\n";
+    // The header writer's complaint names the folder and the system's reason.
+    const std::string noStream = std::string(NoStreamMessage) + "\n\n" + DBFolder() + "\n";
     const Case cases[] = {
         {"names that exist but cannot be read are passed over, and left as they are",
          [](DatabaseTest& t) {
@@ -442,7 +444,7 @@ TEST_F(DatabaseTest, StoringNeverOverwritesAndSaysWhenItFails) {
          }},
         {"a missing database folder: nothing stored, no confirmation",
          [](DatabaseTest& t) { fs::remove_all(t.DB()); },
-         {NoStreamMessage},
+         {noStream + "No such file or directory"},
          false,
          [](DatabaseTest& t) { EXPECT_FALSE(fs::exists(t.DB())); }},
         {"every name taken: the search stops after the last one",
@@ -451,7 +453,7 @@ TEST_F(DatabaseTest, StoringNeverOverwritesAndSaysWhenItFails) {
                  close(open((t.DB() / RecordFiles::RecordFileName("db", k, ".dmp")).c_str(),
                             O_CREAT | O_WRONLY, 0644));
          },
-         {NoStreamMessage},
+         {noStream + "File exists"},
          false,
          [](DatabaseTest& t) {
              size_t n = 0;

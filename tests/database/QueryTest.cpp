@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "relations/RelationNetwork.h"
 #include "support/DocTestSupport.h"
 #include "support/MapSketch.h"
 #include "support/StrokeSynth.h"
@@ -173,9 +174,11 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     EXPECT_EQ(views.statusTexts.back(), "");
     EXPECT_EQ(views.progressBars, 1);
     EXPECT_FALSE(views.progressShown);
-    // The bar's range is the one the database read set; every record is
-    // stepped while read, associated, scored and ranked.
-    const int relations = static_cast<int>(doc.m_RelationList.size());
+    // The bar's range is the one the database read set: the active
+    // relations and four steps a record; every record is stepped while
+    // read, associated, scored and ranked.
+    const int relations = static_cast<int>(doc.GetRelationList(ListActive)->size());
+    EXPECT_LT(relations, static_cast<int>(doc.m_RelationList.size()));
     ASSERT_EQ(views.queryResults.size(), 1u);
     const QueryRun& run = views.queryResults[0];
     EXPECT_EQ(run.ProgressRange, relations + 4 * 3 + 5);

@@ -543,7 +543,7 @@ TEST_F(ResultBrowserTest, TheListingOfTheRanking) {
         "Relation Model:\t\t\tVoronoi Neighborhood\t\t\tRing:\t1\n" +
         "\t\t\tObject Closeness Model\t\t\tDistance Factor:   4.0\n" +
         "\t\t\tTemporal Sequence\t\t\tConsidering Strokes\n" + R + "Direction Model:\t\t\tMBR Method\n" + R +
-        "Result Listing:\t\t\tSortOrder:\tGeometry  (Ascending)\n" + R + "\n" +
+        "Result Listing:\t\t\tSortOrder:\tGeometry  (Descending)\n" + R + "\n" +
         "Weights:\t\t\t\t\t\t\t100\t80\t100\t100\t100\t100\n" +
         "Rank\tRecord Description / Filename / Sketch Annotation\t\t\t\t\tSimilarity\t"
         "Completeness\tGeometry\tSemantic\tTopology\tMetric\tDirections\n";
@@ -612,20 +612,31 @@ TEST(ResultRankingTest, SortingByColumns) {
         int click;
         int column, direction;
         std::vector<std::string> ranks;
+        // The listing's sort line names the column and the way its rows run.
+        const char* sortOrder;
     };
     const Case cases[] = {
         // Rank sorts by the overall value but is a column of its own: Rank
         // then Overall sorts twice with direction 1, Overall again reverses.
-        {0, 0, 1, {"1", "3", "5", "2", "4"}},  {2, 2, 1, {"1", "3", "5", "2", "4"}},
-        {2, 2, -1, {"4", "5", "3", "2", "1"}}, {1, 1, 1, {"3", "5", "1", "2", "4"}},
-        {1, 1, -1, {"4", "2", "1", "5", "3"}}, {4, 4, 1, {"1", "3", "5", "2", "4"}},
-        {0, 0, 1, {"1", "3", "5", "2", "4"}},  {0, 0, -1, {"4", "5", "3", "2", "1"}},
+        {0, 0, 1, {"1", "3", "5", "2", "4"}, "Overall Similarity  (Descending)"},
+        {2, 2, 1, {"1", "3", "5", "2", "4"}, "Overall Similarity  (Descending)"},
+        {2, 2, -1, {"4", "5", "3", "2", "1"}, "Overall Similarity  (Ascending)"},
+        {1, 1, 1, {"3", "5", "1", "2", "4"}, "Record ID / Name  (Ascending)"},
+        {1, 1, -1, {"4", "2", "1", "5", "3"}, "Record ID / Name  (Descending)"},
+        {4, 4, 1, {"1", "3", "5", "2", "4"}, "Geometry  (Descending)"},
+        {4, 4, -1, {"4", "5", "3", "2", "1"}, "Geometry  (Ascending)"},
+        {0, 0, 1, {"1", "3", "5", "2", "4"}, "Overall Similarity  (Descending)"},
+        {0, 0, -1, {"4", "5", "3", "2", "1"}, "Overall Similarity  (Ascending)"},
     };
     for (const Case& c : cases) {
         ranking.ColumnClick(c.click);
         EXPECT_EQ(ranking.SortColumn(), c.column);
         EXPECT_EQ(ranking.SortDirection(), c.direction);
         EXPECT_EQ(order(), c.ranks) << c.click;
+        EXPECT_NE(ranking.ListingHeader(d, {"", "", "x.txt", ""})
+                      .find(std::string("SortOrder:\t") + c.sortOrder + "\n"),
+                  std::string::npos)
+            << c.sortOrder;
         const auto items = ranking.ListItems();
         ASSERT_EQ(items.size(), 6u);
         EXPECT_EQ(items[0][0], "Weights");

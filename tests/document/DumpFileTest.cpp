@@ -541,10 +541,13 @@ TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
     EXPECT_EQ(ReadAll(path).rfind(std::string(60, '=') + "\n=== Dump File: link.dmp\n", 0), 0u);
 
     // A folder that does not exist, a folder as the file, an empty sketch.
+    // The message names the file and the system's reason.
     EXPECT_FALSE(doc.SaveDumpFileAs(Path("missing/x.dmp").string(), &error));
-    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.");
+    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.\n\n" + Path("missing/x.dmp").string() +
+                         "\nNo such file or directory");
     EXPECT_FALSE(doc.SaveDumpFileAs(folder.Path().string(), &error));
-    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.");
+    EXPECT_EQ(error, "The file could not be opened!\nPlease try again.\n\n" + folder.Path().string() +
+                         "\nIs a directory");
     messages.Clear();
     CPendrixDoc empty;
     EXPECT_FALSE(empty.SaveDumpFileAs(Path("empty.dmp").string(), &error));
@@ -558,7 +561,9 @@ TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels
     views.answers = {Path("missing/a.dmp").string(), Path("a.dmp").string()};
     doc.OnFileSaveAs();
     EXPECT_EQ(views.asked, (std::vector<std::string>{"", ""}));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again."});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again.\n\n" +
+                                                         Path("missing/a.dmp").string() +
+                                                         "\nNo such file or directory"});
     EXPECT_TRUE(fs::exists(Path("a.dmp")));
     EXPECT_EQ(doc.m_DumpPath, Path("a.dmp").string());
     messages.Clear();

@@ -10,6 +10,7 @@
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/AnnotationBar.h"
 #include "app/CommandBars.h"
@@ -26,6 +27,8 @@
 #include "platform/Messages.h"
 #include "support/ImageFiles.h"
 #include "support/StrokeSynth.h"
+#include "views/PendrixView.h"
+#include "views/SketchCanvas.h"
 #include "views/SketchViews.h"
 
 namespace {
@@ -292,6 +295,61 @@ TEST_F(FramesTest, AnnotationBarShowsTheCurrentDocumentsAnnotationAndEditsReachI
     PumpEvents();
     EXPECT_TRUE(edit->IsEnabled());
     EXPECT_EQ(Frame()->GetCurrentDocument(), Doc());
+}
+
+// The pointer moved over the bar (real X input) gives its field the keys,
+// so that what is typed then becomes the sketch annotation.
+TEST_F(FramesTest, ThePointerOverTheAnnotationBarSendsTheKeysToItsField) {
+    CAnnotationBar* annotation = Frame()->GetAnnotationBar();
+    wxTextCtrl* edit = annotation->GetEdit();
+    wxWindow* label = annotation->FindWindow(WxCommandId(CmdAnnotationLabel));
+    ASSERT_NE(label, nullptr);
+    auto* view = dynamic_cast<CPendrixView*>(Doc()->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wxWindow* sketch = view->GetCanvas();
+    ASSERT_NE(sketch, nullptr);
+    wxWindow* tools = Frame()->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    Frame()->Raise();
+    const auto settle = [] {
+        for (int i = 0; i < 8; ++i) {
+            PumpEvents();
+            wxMilliSleep(25);
+        }
+    };
+    wxUIActionSimulator input;
+    const auto middleOf = [](wxWindow* w) { return w->ClientToScreen(wxPoint(w->GetClientSize().x / 2, 6)); };
+    struct Place {
+        const char* name;
+        wxPoint at;
+    };
+    const Place places[] = {
+        {"the label", middleOf(label)},
+        {"the field", middleOf(edit)},
+        {"the bar beside the field", annotation->ClientToScreen(wxPoint(edit->GetPosition().x + edit->GetSize().x + 6,
+                                                                         annotation->GetClientSize().y / 2))},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        // The keys in the sketch first, the pointer over the main tool bar's
+        // empty end (leaving the sketch would give the field the keys too).
+        input.MouseMove(tools->ClientToScreen(wxPoint(tools->GetClientSize().x - 8, tools->GetClientSize().y / 2)));
+        settle();
+        sketch->SetFocus();
+        settle();
+        ASSERT_NE(wxWindow::FindFocus(), edit);
+        input.MouseMove(p.at - wxPoint(3, 0));
+        input.MouseMove(p.at);
+        settle();
+        EXPECT_EQ(wxWindow::FindFocus(), edit);
+    }
+    // The pointer still over the bar: the keys typed now reach the sketch.
+    edit->ChangeValue("");
+    input.Text("harbour");
+    settle();
+    EXPECT_EQ(edit->GetValue(), "harbour");
+    EXPECT_EQ(Model().m_SketchLevelObject.m_Annotation, "harbour");
+    EXPECT_TRUE(SaveScreenshot("annotation-bar-typed.png"));
 }
 
 TEST_F(FramesTest, AnnotateSketchThroughItsDialogShowsInTheAnnotationBar) {

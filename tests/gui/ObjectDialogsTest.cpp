@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -17,6 +18,7 @@
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "dialogs/ObjectDescriptionDlg.h"
 #include "document/Commands.h"
+#include "document/PendrixApp.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
@@ -98,11 +100,12 @@ TEST_F(ObjectDialogsTest, TypingAFullStopOnANewLineClosesTheAnnotationDialog) {
     script.Then([&](wxDialog* d) {
         CObjectAnnotationDlg* dialog = Annotation(d);
         dialog->Raise();
-        dialog->m_Edit->SetFocus();
         for (int i = 0; i < 5; ++i) {
             PumpEvents();
             wxMilliSleep(30);
         }
+        // The keys are in the text box from the start.
+        EXPECT_EQ(wxWindow::FindFocus(), dialog->m_Edit);
         wxUIActionSimulator keys;
         keys.Text("abc");
         keys.Char(WXK_RETURN);
@@ -247,6 +250,10 @@ TEST_F(ObjectDialogsTest, DraggingTheNeedleSetsTheDirection) {
 }
 
 TEST_F(ObjectDialogsTest, ChangeBesideTheLocationOpensTheLocationBrowser) {
+    const std::filesystem::path bitmaps = GetPendrixApp().m_BitmapPath;
+    std::filesystem::create_directories(bitmaps);
+    std::filesystem::copy_file(std::filesystem::path(PENDRIX_SOURCE_DIR) / "resources/Bitmaps/map.bmp",
+                               bitmaps / "map.bmp", std::filesystem::copy_options::overwrite_existing);
     auto line = DrawnLine({{1000, -1000}, {1800, -1400}});
     const std::string location = line->m_Location;
     DialogScript script;
@@ -256,7 +263,11 @@ TEST_F(ObjectDialogsTest, ChangeBesideTheLocationOpensTheLocationBrowser) {
     });
     script.Then([&](wxDialog* d) {
         EXPECT_EQ(d->GetTitle(), "Location Browser");
-        EXPECT_NE(dynamic_cast<CLocationBrowserDlg*>(d), nullptr);
+        auto* browser = dynamic_cast<CLocationBrowserDlg*>(d);
+        ASSERT_NE(browser, nullptr);
+        // The map the program ships is drawn in the frame.
+        EXPECT_TRUE(browser->HasMap());
+        PumpEvents();
         EXPECT_TRUE(SaveScreenshot("location-browser.png"));
         PressId(d, wxID_OK);
     });

@@ -270,6 +270,30 @@ TEST_F(ResultBrowserTest, QueryBrowseRankSortSaveAndClose) {
         ADD_FAILURE() << "message: " << t;
 }
 
+// Escape, pressed in one of the browser's fields, closes the browser as
+// Close does.
+TEST_F(ResultBrowserTest, EscapeClosesTheBrowser) {
+    bool closed = false;
+    script.Then([&](wxDialog* d) {
+        PumpEvents();
+        wxWindow* field = d->FindWindow(CResultDlg::IDC_W_TOPOLOGY);
+        ASSERT_NE(field, nullptr);
+        field->SetFocus();
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(escape);
+        closed = !d->IsModal();
+        if (!closed) PressId(d, wxID_OK); // never leave the test waiting
+    });
+    Model().OnQueryButton();
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_TRUE(closed);
+    int objects = 0, relations = 0, database = 0;
+    GetPendrixApp().GetStatusLights(objects, relations, database);
+    EXPECT_EQ(database, LightGreen);
+}
+
 // The query drawn with mouse events posted to the sketch window, as a hand
 // draws it.
 TEST_F(ResultBrowserTest, ASketchDrawnWithTheMouseFindsTheRecordItWasDrawnAfter) {

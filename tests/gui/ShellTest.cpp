@@ -142,7 +142,7 @@ TEST_F(ShellTest, MenusFollowWhetherASketchIsOpenWithSaveOnlyForASketchWithObjec
                                          {WxCommandId(CmdFilePrintSetup), "P&rint Setup...", true},
                                          {wxID_SEPARATOR, "", true},
                                          {ID_APP_EXIT, "E&xit", true}});
-            ExpectMenu(bar->GetMenu(9), {{WxCommandId(CmdHelpTopics), "&Help Topics", false},
+            ExpectMenu(bar->GetMenu(9), {{WxCommandId(CmdHelpTopics), "&Help Topics", true},
                                          {wxID_SEPARATOR, "", true},
                                          {wxID_ABOUT, "&About Pendrix...", true}});
         } else {
@@ -158,7 +158,7 @@ TEST_F(ShellTest, MenusFollowWhetherASketchIsOpenWithSaveOnlyForASketchWithObjec
                                          {ID_APP_EXIT, "E&xit", true}});
             ExpectMenu(bar->GetMenu(1), {{WxCommandId(CmdViewToolBar), "&Toolbar", true},
                                          {WxCommandId(CmdViewStatusBar), "&Status Bar", true}});
-            ExpectMenu(bar->GetMenu(2), {{WxCommandId(CmdHelpTopics), "&Help Topics", false},
+            ExpectMenu(bar->GetMenu(2), {{WxCommandId(CmdHelpTopics), "&Help Topics", true},
                                          {wxID_SEPARATOR, "", true},
                                          {wxID_ABOUT, "&About Pendrix...", true}});
         }

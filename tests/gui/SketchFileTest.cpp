@@ -297,7 +297,8 @@ TEST_F(SketchFileTest, FailedOpenAndSaveLeaveSketchAndFileAndSayWhy) {
     choices = {folder + "taken.dmp"};
     Command(wxID_SAVEAS);
     ASSERT_FALSE(messages.Texts().empty());
-    EXPECT_EQ(messages.Texts()[0], NotOpened);
+    // It names the file and says why.
+    EXPECT_EQ(messages.Texts()[0], std::string(NotOpened) + "\n\n" + folder + "taken.dmp\nIs a directory");
     EXPECT_EQ(StrokePoints(doc->GetModel()), points);
     EXPECT_EQ(ReadWholeFile(good), before);
     EXPECT_EQ(doc->GetFilename(), wxString::FromUTF8(good));

@@ -3,10 +3,12 @@
 // the canvas.
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/image.h>
 #include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/CommandBars.h"
@@ -257,6 +259,50 @@ TEST_F(ViewCommandsGuiTest, TypingALabelMakesAnAnnotationAndTheCaretBlinks) {
         wxMilliSleep(10);
     }
     EXPECT_EQ(commands->m_CaretBlinks, stopped);
+}
+
+// The blinking caret's block goes with the typing: a Return and a mode
+// command leave the window as white as before, without a repaint of their
+// own.
+TEST_F(ViewCommandsGuiTest, TheCaretBlockLeavesTheWindowWhenTypingEnds) {
+    const CPoint c = commands->GetClientCenter();
+    Drag(Line({c.x - 60, c.y + 90}, {c.x + 60, c.y + 90}));
+    ASSERT_NE(model().m_pCurrentObject, nullptr);
+    commands->m_Active = 1;
+    canvas->SetFocus();
+    const auto darkAt = [&](wxPoint p) {
+        const wxImage shown = CaptureWindow(canvas);
+        return shown.GetRed(p.x, p.y) < 100 && shown.GetGreen(p.x, p.y) < 100 && shown.GetBlue(p.x, p.y) < 100;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {"Return", [&] { Key(WXK_RETURN, WXK_RETURN); }, "view-caret-after-return.png"},
+        {"Select mode", [&] { model().OnSelectMode(); }, "view-caret-after-mode-change.png"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        model().m_DrawingMode = ModeSketch;
+        Key('A', 'a');
+        Key('B', 'b');
+        ASSERT_EQ(model().m_DrawingMode, ModeType);
+        if (!commands->m_CaretInverted) commands->OnTimer();
+        ASSERT_TRUE(commands->m_CaretInverted);
+        PumpEvents();
+        const CRect block = commands->GetPaintMapping().LPtoDP(commands->CaretBlockRect()).NormalizedCopy();
+        const wxPoint middle((block.left + block.right) / 2, (block.top + block.bottom) / 2);
+        // The blink timer may have turned it off meanwhile.
+        if (commands->m_CaretInverted) EXPECT_TRUE(darkAt(middle));
+        k.end();
+        PumpEvents();
+        EXPECT_NE(model().m_DrawingMode, ModeType);
+        EXPECT_FALSE(commands->m_CaretInverted);
+        EXPECT_FALSE(darkAt(middle));
+        EXPECT_TRUE(SaveScreenshot(k.screenshot));
+    }
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "app/HelpWindow.h"
+
+#include <wx/sizer.h>
+
+#include "document/PendrixApp.h"
+#include "document/UserGuide.h"
+#include "platform/Messages.h"
+
+namespace {
+CHelpWindow* g_Open = nullptr;
+} // namespace
+
+CHelpWindow* CHelpWindow::Find() {
+    return g_Open;
+}
+
+CHelpWindow* CHelpWindow::ShowUserGuide(wxWindow* parent) {
+    if (!g_Open) {
+        std::string html, error;
+        if (!UserGuide::ReadPage(GetPendrixApp().UserGuidePath(), html, error)) {
+            ShowMessage("The user guide could not be read:\n" + error);
+            return nullptr;
+        }
+        g_Open = new CHelpWindow(parent, wxString::FromUTF8(html));
+    }
+    g_Open->Show();
+    g_Open->Raise();
+    return g_Open;
+}
+
+CHelpWindow::CHelpWindow(wxWindow* parent, const wxString& html)
+    : wxFrame(parent, wxID_ANY, "Pendrix Help", wxDefaultPosition, wxSize(760, 640)) {
+    m_Page = new wxHtmlWindow(this, wxID_ANY);
+    m_Page->SetPage(html);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Page, 1, wxEXPAND);
+    SetSizer(sizer);
+}
+
+CHelpWindow::~CHelpWindow() {
+    if (g_Open == this) g_Open = nullptr;
+}

@@ -1,0 +1,77 @@
+// Help > Help Topics shows the user guide in a help window.
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+#include "app/CommandBars.h"
+#include "app/HelpWindow.h"
+#include "app/MainFrame.h"
+#include "app/PendrixWxApp.h"
+#include "document/Commands.h"
+#include "document/PendrixApp.h"
+#include "gui/GuiTestSupport.h"
+#include "platform/Messages.h"
+
+namespace {
+
+class HelpWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        PumpEvents();
+        saved = GetPendrixApp().m_ProgramFolder;
+        // The source folder is laid out as the program's own.
+        GetPendrixApp().m_ProgramFolder = std::string(PENDRIX_SOURCE_DIR) + "/";
+    }
+    void TearDown() override {
+        if (CHelpWindow* help = CHelpWindow::Find()) help->Destroy();
+        PumpEvents();
+        GetPendrixApp().m_ProgramFolder = saved;
+    }
+    static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
+    static void ChooseHelpTopics() {
+        wxCommandEvent choose(wxEVT_MENU, WxCommandId(CmdHelpTopics));
+        choose.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(choose);
+        PumpEvents();
+    }
+
+    std::string saved;
+    ScopedMessageCapture messages;
+};
+
+TEST_F(HelpWindowTest, HelpTopicsShowsTheUserGuide) {
+    // The menu item can be chosen.
+    wxMenuItem* item = Frame()->GetMenuBar()->FindItem(WxCommandId(CmdHelpTopics));
+    ASSERT_NE(item, nullptr);
+    Frame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(item->IsEnabled());
+
+    ChooseHelpTopics();
+    CHelpWindow* help = CHelpWindow::Find();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->IsShown());
+    EXPECT_EQ(help->GetTitle(), "Pendrix Help");
+    const std::string text = help->GetPage()->ToText().utf8_string();
+    for (const char* shown : {"Contents", "Starting Pendrix", "The annotation bar", "Searching the database"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
+    EXPECT_EQ(help->GetPage()->GetOpenedPageTitle(), "Pendrix");
+    EXPECT_TRUE(SaveScreenshot("help-topics.png"));
+
+    // Chosen again: the same window.
+    ChooseHelpTopics();
+    EXPECT_EQ(CHelpWindow::Find(), help);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(HelpWindowTest, AMissingGuideIsNamedWithTheReason) {
+    GetPendrixApp().m_ProgramFolder = "/nonexistent/";
+    ChooseHelpTopics();
+    EXPECT_EQ(CHelpWindow::Find(), nullptr);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The user guide could not be read:\n/nonexistent/README.md\n"
+                                                         "No such file or directory"});
+}
+
+} // namespace
