@@ -20,7 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -348,6 +348,7 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
     const auto started = std::chrono::steady_clock::now();
+    const std::clock_t processorStarted = std::clock();
 
     // A private application folder without a configuration file: every
     // setting at its default, nothing written. Fixed clocks: the clipping's
@@ -374,7 +375,7 @@ int main(int argc, char** argv) {
             for (int t : {40, 30, 20, 50})
                 sweep.front().second.push_back({h, t});
         for (double snap : {35.0, 50.0, 75.0})
-            sweep.push_back({snap, {{100, 40}, {100, 30}, {0, 40}, {0, 30}}});
+            sweep.push_back({snap, {{100, 40}, {50, 40}, {50, 50}, {0, 40}}});
     }
 
     Benchmark bench(options);
@@ -442,7 +443,8 @@ int main(int argc, char** argv) {
         std::printf("%s %d x \"%s\"", k == 0 ? ", most often:" : ";", frequent[k].first, t.c_str());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("\nTime: %.1f s\n", seconds);
+    const double processor = static_cast<double>(std::clock() - processorStarted) / CLOCKS_PER_SEC;
+    std::printf("\nTime: %.1f s (processor %.1f s)\n", seconds, processor);
 
     // Complete only when every map was stored and every query ran.
     for (const SnapRun& r : runs)
