@@ -155,16 +155,24 @@ void Transform(PlannedObject& o, MapPoint from, double scale, MapPoint to) {
             p = {to.x + (p.x - from.x) * scale, to.y + (p.y - from.y) * scale};
 }
 
-MapPoint Centre(const PlannedObject& o) {
+// The rectangle round the vertices of objects.
+struct Bounds {
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-    for (const auto& s : o.strokes)
-        for (const MapPoint& p : s) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-    return {(minX + maxX) / 2, (minY + maxY) / 2};
+    void Add(const PlannedObject& o) {
+        for (const auto& s : o.strokes)
+            for (const MapPoint& p : s) {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+    }
+};
+
+MapPoint Centre(const PlannedObject& o) {
+    Bounds b;
+    b.Add(o);
+    return {(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2};
 }
 
 // The cell an object stands in.
@@ -262,15 +270,10 @@ MapPlan DistortMap(const MapPlan& map, Distortion d, uint32_t seed, std::vector<
     order.clear();
     switch (d) {
     case Distortion::ShiftScale: {
-        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        Bounds b;
         for (const auto& o : out.objects)
-            for (const auto& s : o.strokes)
-                for (const MapPoint& p : s) {
-                    minX = std::min(minX, p.x);
-                    maxX = std::max(maxX, p.x);
-                    minY = std::min(minY, p.y);
-                    maxY = std::max(maxY, p.y);
-                }
+            b.Add(o);
+        const double minX = b.minX, maxX = b.maxX, minY = b.minY, maxY = b.maxY;
         double scale = Uniform(r, 0, 1) ? Real(r, 0.7, 0.85) : Real(r, 1.15, 1.3);
         scale = std::min(scale, (Sheet - 600.0) / std::max(maxX - minX, maxY - minY));
         const double w = (maxX - minX) * scale;
