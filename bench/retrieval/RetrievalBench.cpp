@@ -60,23 +60,6 @@ struct Setting {
 
 const Setting Defaults{25.0, 100, 40};
 
-// Messages answered OK and counted by text.
-class CountedMessages : public IMessageHandler {
-public:
-    CountedMessages() : m_Previous(SetMessageHandler(this)) {}
-    ~CountedMessages() override { SetMessageHandler(m_Previous); }
-    CountedMessages(const CountedMessages&) = delete;
-    CountedMessages& operator=(const CountedMessages&) = delete;
-    MsgAnswer Show(const std::string& text, MsgButtons) override {
-        ++counts[text];
-        return MsgAnswer::OK;
-    }
-    std::map<std::string, int> counts;
-
-private:
-    IMessageHandler* m_Previous;
-};
-
 struct Tally {
     int queries = 0, top1 = 0, top3 = 0;
     double reciprocal = 0;
@@ -358,7 +341,7 @@ int main(int argc, char** argv) {
     app.m_SaveOnExit = 0;
     Clock::SetFixedUtc(UtcTime{2026, 1, 1, 12, 0, 0, 0});
     Clock::SetFixedProcessorMs(0.0);
-    CountedMessages messages;
+    ScopedMessageCapture messages; // every message answered OK
 
     // The sweep: the closing snap distance changes recognition (maps stored
     // and drawn again for each value); completeness weight and association
@@ -429,12 +412,12 @@ int main(int argc, char** argv) {
         PrintKinds(bestRun->program[best], bestRun->baseline);
     }
 
-    int total = 0;
-    for (const auto& [text, n] : messages.counts)
-        total += n;
-    std::printf("\nMessages answered during the run: %d", total);
+    std::map<std::string, int> counts;
+    for (const std::string& text : messages.Texts())
+        ++counts[text];
+    std::printf("\nMessages answered during the run: %zu", messages.Texts().size());
     std::vector<std::pair<int, std::string>> frequent;
-    for (const auto& [text, n] : messages.counts)
+    for (const auto& [text, n] : counts)
         frequent.push_back({n, text});
     std::sort(frequent.rbegin(), frequent.rend());
     for (size_t k = 0; k < std::min<size_t>(3, frequent.size()); ++k) {
