@@ -51,8 +51,9 @@ double BaselineCost(const std::vector<SeenObject>& sketch, const std::vector<See
     std::vector<std::vector<double>> cost(n, std::vector<double>(n, Unpaired));
     for (size_t i = 0; i < a.size(); ++i)
         for (size_t j = 0; j < b.size(); ++j)
-            cost[i][j] = a[i].type == b[j].type ? std::min(std::hypot(a[i].x - b[j].x, a[i].y - b[j].y), 2 * Unpaired)
-                                                : 2 * Unpaired;
+            cost[i][j] = a[i].type == b[j].type
+                             ? std::min(std::hypot(a[i].x - b[j].x, a[i].y - b[j].y), 2 * Unpaired)
+                             : 2 * Unpaired;
     const std::vector<int> assigned = AssignRows(cost);
     double sum = 0;
     for (size_t i = 0; i < n; ++i)

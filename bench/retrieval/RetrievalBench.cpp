@@ -112,10 +112,14 @@ struct Recognition {
                 ++row.merged;
                 continue;
             }
-            if (o->m_Type == ExpectedType(shape)) ++row.asDrawn;
-            else if (o->m_Type == ObjRegion) ++row.asRegion;
-            else if (o->m_Type == ObjLine) ++row.asLine;
-            else ++row.asOther;
+            if (o->m_Type == ExpectedType(shape))
+                ++row.asDrawn;
+            else if (o->m_Type == ObjRegion)
+                ++row.asRegion;
+            else if (o->m_Type == ObjLine)
+                ++row.asLine;
+            else
+                ++row.asOther;
         }
     }
 };
@@ -189,7 +193,8 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
         const size_t before = Files::ListDumpFiles(dbFolder).size();
         doc.StoreSketchInDB(0);
         if (Files::ListDumpFiles(dbFolder).size() == before + 1) {
-            names[static_cast<size_t>(k)] = RecordFiles::RecordFileName("db", static_cast<int>(before), ".dmp");
+            names[static_cast<size_t>(k)] =
+                RecordFiles::RecordFileName("db", static_cast<int>(before), ".dmp");
             ++run.storedRecords;
         }
         run.stored.Add(doc, m_Maps[static_cast<size_t>(k)], drawn);
@@ -202,7 +207,8 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
         for (int kind = 0; kind < Kinds; ++kind) {
             const uint32_t seed = m_Options.seed * 104729u + static_cast<uint32_t>(k * Kinds + kind);
             std::vector<int> order;
-            const MapPlan plan = DistortMap(m_Maps[static_cast<size_t>(k)], static_cast<Distortion>(kind), seed, order);
+            const MapPlan plan =
+                DistortMap(m_Maps[static_cast<size_t>(k)], static_cast<Distortion>(kind), seed, order);
             CPendrixDoc doc;
             FakeViews views;
             Attach(doc, views, baseFolder);
@@ -220,7 +226,8 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
                 ran = ran && doc.m_LastQueryRun.has_value();
                 int rank = 0;
                 for (const CDBRecord& r : doc.m_DBRecords)
-                    if (!names[static_cast<size_t>(k)].empty() && r.m_FileName == names[static_cast<size_t>(k)]) {
+                    if (!names[static_cast<size_t>(k)].empty() &&
+                        r.m_FileName == names[static_cast<size_t>(k)]) {
                         rank = r.m_Rank;
                         break;
                     }
@@ -236,7 +243,8 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
                         const double c = BaselineCost(seen, storedSeen[static_cast<size_t>(j)]);
                         if (c < own || (c == own && j < k)) ++better;
                     }
-                    run.baseline[static_cast<size_t>(kind)].Add(names[static_cast<size_t>(k)].empty() ? 0 : better + 1);
+                    run.baseline[static_cast<size_t>(kind)].Add(
+                        names[static_cast<size_t>(k)].empty() ? 0 : better + 1);
                 }
             }
             if (ran) ++run.queriesRun;
@@ -256,11 +264,11 @@ Tally Overall(const std::array<Tally, Kinds>& kinds) {
 
 void PrintKinds(const std::array<Tally, Kinds>& program, const std::array<Tally, Kinds>& baseline) {
     std::printf("  %-20s %7s | %-24s | %-24s\n", "", "", "Pendrix query", "baseline");
-    std::printf("  %-20s %7s | %6s %6s %8s   | %6s %6s %8s\n", "query kind", "queries", "top-1", "top-3", "MRR",
-                "top-1", "top-3", "MRR");
+    std::printf("  %-20s %7s | %6s %6s %8s   | %6s %6s %8s\n", "query kind", "queries", "top-1", "top-3",
+                "MRR", "top-1", "top-3", "MRR");
     auto row = [](const char* name, const Tally& p, const Tally& b) {
-        std::printf("  %-20s %7d | %5.1f%% %5.1f%% %8.3f   | %5.1f%% %5.1f%% %8.3f\n", name, p.queries, p.Top1(),
-                    p.Top3(), p.MRR(), b.Top1(), b.Top3(), b.MRR());
+        std::printf("  %-20s %7d | %5.1f%% %5.1f%% %8.3f   | %5.1f%% %5.1f%% %8.3f\n", name, p.queries,
+                    p.Top1(), p.Top3(), p.MRR(), b.Top1(), b.Top3(), b.MRR());
     };
     for (int k = 0; k < Kinds; ++k)
         row(DistortionName(static_cast<Distortion>(k)), program[static_cast<size_t>(k)],
@@ -270,8 +278,8 @@ void PrintKinds(const std::array<Tally, Kinds>& program, const std::array<Tally,
 
 void PrintRecognition(const Recognition& stored, const Recognition& queried) {
     std::printf("  %-24s | %-40s | %s\n", "", "stored maps (careful hand)", "queries (hasty hand)");
-    std::printf("  %-24s | %5s %8s  %-23s | %5s %8s  %s\n", "drawn as", "count", "as drawn", "otherwise R/L/T/merged",
-                "count", "as drawn", "otherwise R/L/T/merged");
+    std::printf("  %-24s | %5s %8s  %-23s | %5s %8s  %s\n", "drawn as", "count", "as drawn",
+                "otherwise R/L/T/merged", "count", "as drawn", "otherwise R/L/T/merged");
     auto row = [](const char* name, const Recognition::Row& a, const Recognition::Row& b) {
         auto share = [](const Recognition::Row& r) { return r.drawn ? 100.0 * r.asDrawn / r.drawn : 0.0; };
         auto otherwise = [](const Recognition::Row& r) {
@@ -367,15 +375,16 @@ int main(int argc, char** argv) {
         runs.push_back(bench.Run(snap, weights));
 
     const SnapRun& first = runs.front();
-    std::printf("Pendrix retrieval benchmark: %d maps (seed %u), %d queries, %d records stored\n", options.maps,
-                options.seed, first.queriesExpected, first.storedRecords);
+    std::printf("Pendrix retrieval benchmark: %d maps (seed %u), %d queries, %d records stored\n",
+                options.maps, options.seed, first.queriesExpected, first.storedRecords);
     std::printf("Stored maps drawn by the %s hand, queries by the %s hand.\n\n", StoredHand().name.c_str(),
                 QueryHand().name.c_str());
     std::printf("Default settings (StartEndSnapDist %.1f, Weight for Sketch Competeness %d, "
                 "Threshold for object assessment %d):\n",
                 Defaults.snap, Defaults.completeness, Defaults.threshold);
     PrintKinds(first.program[0], first.baseline);
-    std::printf("\nObjects recognised as drawn (default settings); R/L/T: taken for a region, line, other type:\n");
+    std::printf(
+        "\nObjects recognised as drawn (default settings); R/L/T: taken for a region, line, other type:\n");
     PrintRecognition(first.stored, first.queried);
 
     // The best setting by top-1, then MRR.
@@ -384,16 +393,16 @@ int main(int argc, char** argv) {
     if (options.sweep) {
         std::printf("\nSweep (every query of every map; snap in 0.1 mm, h = Weight for Sketch Competeness, "
                     "thr = Threshold for object assessment):\n");
-        std::printf("  %5s %4s %4s | %6s %6s %8s | %-15s | %6s %8s\n", "snap", "h", "thr", "top-1", "top-3", "MRR",
-                    "recognised s/q", "base-1", "base MRR");
+        std::printf("  %5s %4s %4s | %6s %6s %8s | %-15s | %6s %8s\n", "snap", "h", "thr", "top-1", "top-3",
+                    "MRR", "recognised s/q", "base-1", "base MRR");
         for (const SnapRun& r : runs) {
             const Tally b = Overall(r.baseline);
             for (size_t s = 0; s < r.settings.size(); ++s) {
                 const Tally t = Overall(r.program[s]);
                 const Setting& g = r.settings[s];
-                std::printf("  %5.1f %4d %4d | %5.1f%% %5.1f%% %8.3f | %5.1f%% %5.1f%%  | %5.1f%% %8.3f%s\n", g.snap,
-                            g.completeness, g.threshold, t.Top1(), t.Top3(), t.MRR(), r.stored.Share(),
-                            r.queried.Share(), b.Top1(), b.MRR(),
+                std::printf("  %5.1f %4d %4d | %5.1f%% %5.1f%% %8.3f | %5.1f%% %5.1f%%  | %5.1f%% %8.3f%s\n",
+                            g.snap, g.completeness, g.threshold, t.Top1(), t.Top3(), t.MRR(),
+                            r.stored.Share(), r.queried.Share(), b.Top1(), b.MRR(),
                             g.snap == Defaults.snap && g.completeness == Defaults.completeness &&
                                     g.threshold == Defaults.threshold
                                 ? "   (defaults)"

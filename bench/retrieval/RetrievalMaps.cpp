@@ -94,7 +94,8 @@ PlannedObject MakeObject(Shape shape, const Box& b, std::mt19937& r) {
     case Shape::Round: {
         const double phase = Real(r, 0.0, 2.0 * std::numbers::pi);
         const double lobe = Real(r, 0.0, 0.08);
-        o.strokes.push_back(Outline(b, 28, [&](int, double a) { return 1.0 - lobe + lobe * std::sin(2 * a + phase); }));
+        o.strokes.push_back(
+            Outline(b, 28, [&](int, double a) { return 1.0 - lobe + lobe * std::sin(2 * a + phase); }));
         break;
     }
     case Shape::Road: {
@@ -144,8 +145,9 @@ PlannedObject MakeObject(Shape shape, const Box& b, std::mt19937& r) {
 }
 
 Shape RandomShape(std::mt19937& r) {
-    static constexpr Shape Mix[] = {Shape::Block, Shape::BlockSides, Shape::BlockSides, Shape::Field, Shape::Round,
-                                    Shape::Round, Shape::Road,       Shape::Line,       Shape::Line,  Shape::Label};
+    static constexpr Shape Mix[] = {Shape::Block, Shape::BlockSides, Shape::BlockSides, Shape::Field,
+                                    Shape::Round, Shape::Round,      Shape::Road,       Shape::Line,
+                                    Shape::Line,  Shape::Label};
     return Mix[Uniform(r, 0, 9)];
 }
 
@@ -178,7 +180,8 @@ MapPoint Centre(const PlannedObject& o) {
 // The cell an object stands in.
 int CellOf(const MapPlan& map, const PlannedObject& o) {
     const MapPoint c = Centre(o);
-    const int col = std::clamp(static_cast<int>((c.x - map.left) / (map.width / map.columns)), 0, map.columns - 1);
+    const int col =
+        std::clamp(static_cast<int>((c.x - map.left) / (map.width / map.columns)), 0, map.columns - 1);
     const int row = std::clamp(static_cast<int>((map.top - c.y) / (map.height / map.rows)), 0, map.rows - 1);
     return row * map.columns + col;
 }
@@ -196,11 +199,12 @@ MapPlan NewMap(std::mt19937& r) {
     std::vector<int> cells(static_cast<size_t>(map.columns * map.rows));
     std::iota(cells.begin(), cells.end(), 0);
     std::shuffle(cells.begin(), cells.end(), r);
-    static constexpr Shape First[] = {Shape::Road, Shape::Block, Shape::Line,
+    static constexpr Shape First[] = {Shape::Road,  Shape::Block, Shape::Line,
                                       Shape::Round, Shape::Label, Shape::BlockSides};
     for (int k = 0; k < count; ++k) {
         const Shape shape = k < 6 ? First[k] : RandomShape(r);
-        map.objects.push_back(MakeObject(shape, ObjectBox(CellBox(map, cells[static_cast<size_t>(k)]), r), r));
+        map.objects.push_back(
+            MakeObject(shape, ObjectBox(CellBox(map, cells[static_cast<size_t>(k)]), r), r));
     }
     return map;
 }
@@ -223,14 +227,22 @@ MapPlan Rearranged(const MapPlan& map, std::mt19937& r) {
 
 const char* ShapeName(Shape s) {
     switch (s) {
-    case Shape::Block: return "block, one stroke";
-    case Shape::BlockSides: return "block, four strokes";
-    case Shape::Field: return "field, one stroke";
-    case Shape::Round: return "roundish closed stroke";
-    case Shape::Road: return "road, two strokes";
-    case Shape::Line: return "line";
-    case Shape::Label: return "label";
-    case Shape::Count: break;
+    case Shape::Block:
+        return "block, one stroke";
+    case Shape::BlockSides:
+        return "block, four strokes";
+    case Shape::Field:
+        return "field, one stroke";
+    case Shape::Round:
+        return "roundish closed stroke";
+    case Shape::Road:
+        return "road, two strokes";
+    case Shape::Line:
+        return "line";
+    case Shape::Label:
+        return "label";
+    case Shape::Count:
+        break;
     }
     return "";
 }
@@ -238,20 +250,29 @@ const char* ShapeName(Shape s) {
 int ExpectedType(Shape s) {
     switch (s) {
     case Shape::Road:
-    case Shape::Line: return ObjLine;
-    case Shape::Label: return ObjText;
-    default: return ObjRegion;
+    case Shape::Line:
+        return ObjLine;
+    case Shape::Label:
+        return ObjText;
+    default:
+        return ObjRegion;
     }
 }
 
 const char* DistortionName(Distortion d) {
     switch (d) {
-    case Distortion::ShiftScale: return "shifted and scaled";
-    case Distortion::LeftOut: return "objects left out";
-    case Distortion::Extra: return "one extra object";
-    case Distortion::Reordered: return "another order";
-    case Distortion::Jittered: return "positions jittered";
-    case Distortion::Count: break;
+    case Distortion::ShiftScale:
+        return "shifted and scaled";
+    case Distortion::LeftOut:
+        return "objects left out";
+    case Distortion::Extra:
+        return "one extra object";
+    case Distortion::Reordered:
+        return "another order";
+    case Distortion::Jittered:
+        return "positions jittered";
+    case Distortion::Count:
+        break;
     }
     return "";
 }
@@ -356,7 +377,8 @@ HandStyle QueryHand() {
     return h;
 }
 
-Hand::Hand(HandStyle style, uint32_t seed) : m_Style(std::move(style)), m_Random(seed), m_Synth(seed ^ 0x5bd1e995u) {
+Hand::Hand(HandStyle style, uint32_t seed)
+    : m_Style(std::move(style)), m_Random(seed), m_Synth(seed ^ 0x5bd1e995u) {
     m_Synth.step = m_Style.step;
     m_Synth.jitter = m_Style.jitter;
     m_Synth.dt = m_Style.dt;
@@ -456,14 +478,17 @@ std::vector<CSObject*> Hand::Draw(CPendrixDoc& doc, const MapPlan& map, const st
             std::vector<MapPoint> ideal = o.strokes[s];
             if (o.shape == Shape::BlockSides && ideal.size() == 2) {
                 // Each side stops short of its corners or runs past them.
-                const MapPoint a = Beyond(ideal, true, Real(m_Random, -m_Style.cornerGap, m_Style.cornerOver));
-                const MapPoint b = Beyond(ideal, false, Real(m_Random, -m_Style.cornerGap, m_Style.cornerOver));
+                const MapPoint a =
+                    Beyond(ideal, true, Real(m_Random, -m_Style.cornerGap, m_Style.cornerOver));
+                const MapPoint b =
+                    Beyond(ideal, false, Real(m_Random, -m_Style.cornerGap, m_Style.cornerOver));
                 ideal = {a, b};
             }
             std::vector<CPoint> points;
             for (const MapPoint& p : Follow(ideal))
-                points.push_back(CPoint(static_cast<int>(std::lround(std::clamp(p.x, 5.0, Sheet - 5.0))),
-                                        static_cast<int>(std::lround(std::clamp(p.y, -(Sheet - 5.0), -5.0)))));
+                points.push_back(
+                    CPoint(static_cast<int>(std::lround(std::clamp(p.x, 5.0, Sheet - 5.0))),
+                           static_cast<int>(std::lround(std::clamp(p.y, -(Sheet - 5.0), -5.0)))));
             doc.FinishStroke(m_Synth.Polyline(points));
         }
         drawn[static_cast<size_t>(k)] = doc.m_pCurrentObject;

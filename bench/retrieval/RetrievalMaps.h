@@ -28,13 +28,13 @@ struct MapPoint {
 
 // What the user means to draw.
 enum class Shape {
-    Block,       // a closed quadrilateral in one stroke
-    BlockSides,  // the same in four strokes, one a side
-    Field,       // an irregular closed polygon in one stroke
-    Round,       // a roundish closed stroke (pond, roundabout)
-    Road,        // two roughly parallel strokes
-    Line,        // an open polyline (river, path, border)
-    Label,       // handwriting, written in Write mode
+    Block,      // a closed quadrilateral in one stroke
+    BlockSides, // the same in four strokes, one a side
+    Field,      // an irregular closed polygon in one stroke
+    Round,      // a roundish closed stroke (pond, roundabout)
+    Road,       // two roughly parallel strokes
+    Line,       // an open polyline (river, path, border)
+    Label,      // handwriting, written in Write mode
     Count
 };
 const char* ShapeName(Shape s);
@@ -75,14 +75,14 @@ MapPlan DistortMap(const MapPlan& map, Distortion d, uint32_t seed, std::vector<
 // A hand: how exactly it follows the shape it means and how it closes it.
 struct HandStyle {
     std::string name;
-    double step = 3.0;         // distance between sampled points
-    int jitter = 1;            // per-point tremor, each way
-    double dt = 0.01;          // seconds between points
-    double wobble = 10.0;      // slow drift off the ideal path, at most
-    double closeGap = 15.0;    // a closed stroke ends up to this far short of its start ...
-    double closeOver = 30.0;   // ... or runs up to this far past it
-    double cornerGap = 10.0;   // a side of a four-stroke region stops up to this short of a corner ...
-    double cornerOver = 25.0;  // ... or runs this far past it
+    double step = 3.0;        // distance between sampled points
+    int jitter = 1;           // per-point tremor, each way
+    double dt = 0.01;         // seconds between points
+    double wobble = 10.0;     // slow drift off the ideal path, at most
+    double closeGap = 15.0;   // a closed stroke ends up to this far short of its start ...
+    double closeOver = 30.0;  // ... or runs up to this far past it
+    double cornerGap = 10.0;  // a side of a four-stroke region stops up to this short of a corner ...
+    double cornerOver = 25.0; // ... or runs this far past it
     int penSize = 5;
 };
 // The hand that draws the stored maps, and the other one that draws the
