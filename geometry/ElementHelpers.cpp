@@ -1,5 +1,7 @@
 #include "geometry/ElementHelpers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -21,11 +23,26 @@ OffsetEdge OffsetOf(const CPoint& p, const CPoint& q, double distance, int side)
     return e;
 }
 
-void AddCorner(CSElement& target, const OffsetEdge& previous, const OffsetEdge& next) {
+// How far a corner may reach from its outline's vertex, in distances: the
+// offset edges of a sharp turn meet far out (at a near reversal, as a hook
+// or a closing overshoot gives, arbitrarily far), so beyond this the corner
+// is cut off square to the turn at the ends of the two offset edges.
+constexpr double MitreLimit = 4.0;
+
+// previous runs along the outline to vertex a, next from vertex b on (the
+// same vertex, or the two ends of an outline that is not closed).
+void AddCorner(CSElement& target, const OffsetEdge& previous, const OffsetEdge& next, const CPoint& a,
+               const CPoint& b, double distance) {
     if (previous.end == next.start) return;
     CPoint corner;
-    if (LineIntersection(previous.start, previous.end, next.start, next.end, corner) == 1)
+    if (LineIntersection(previous.start, previous.end, next.start, next.end, corner) != 1) return;
+    const double reach = MitreLimit * (distance < 0 ? -distance : distance);
+    if (std::min(GetDistance(a, corner), GetDistance(b, corner)) <= reach) {
         target.AddPoint(corner);
+        return;
+    }
+    target.AddPoint(previous.end);
+    target.AddPoint(next.start);
 }
 
 } // namespace
@@ -53,13 +70,38 @@ void OffsetOutline(CSElement& source, CSElement& target, double distance) {
     OffsetEdge previous = first;
     for (size_t i = 2; i < pts.size(); ++i) {
         const OffsetEdge next = OffsetOf(pts[i - 1], pts[i], distance, side);
-        AddCorner(target, previous, next);
+        AddCorner(target, previous, next, pts[i - 1], pts[i - 1], distance);
         previous = next;
     }
-    AddCorner(target, previous, first);
+    AddCorner(target, previous, first, pts.back(), pts[0], distance);
 
     if (!target.m_PointList.empty()) target.AddPoint(target.m_PointList.front().Pt());
     target.SetPointMark(true);
+}
+
+bool IsPointInOutline(const PPointList& outline, double x, double y) {
+    if (outline.size() < 3) return false;
+    bool inside = false;
+    const PPoint* prev = &outline.back();
+    for (const PPoint& p : outline) {
+        const double x1 = prev->X, y1 = prev->Y, x2 = p.X, y2 = p.Y;
+        if ((y1 > y) != (y2 > y) && x < x1 + (y - y1) * (x2 - x1) / (y2 - y1)) inside = !inside;
+        prev = &p;
+    }
+    return inside;
+}
+
+bool IsPointOnOutline(const PPointList& outline, const CPoint& p) {
+    if (outline.empty()) return false;
+    const PPoint* prev = &outline.back();
+    for (const PPoint& q : outline) {
+        const int64_t ax = prev->X, ay = prev->Y, bx = q.X, by = q.Y;
+        prev = &q;
+        if (p.x < std::min(ax, bx) || p.x > std::max(ax, bx) || p.y < std::min(ay, by) || p.y > std::max(ay, by))
+            continue;
+        if ((bx - ax) * (p.y - ay) == (by - ay) * (p.x - ax)) return true;
+    }
+    return false;
 }
 
 void ConvexHullToElement(PPointList& list, CSElement& element) {

@@ -10,7 +10,16 @@
 // outward) into target. The source is cleaned and, when it runs
 // counter-clockwise (y up), reversed first: pass a copy to keep it. Nothing
 // happens for a source of 2 points or fewer; distance 0 copies the source.
+// A corner whose offset edges meet more than 4 distances from the outline's
+// vertex is cut off at the ends of the two offset edges (a bevel), so the
+// outline stays within 4 distances of the source.
 void OffsetOutline(CSElement& source, CSElement& target, double distance);
+// Even-odd test of a point given in doubles against an outline of at least
+// three points, closed by its first point; a point on the outline may test
+// either way.
+bool IsPointInOutline(const PPointList& outline, double x, double y);
+// The point lies on an edge of the outline (closed by its first point).
+bool IsPointOnOutline(const PPointList& outline, const CPoint& p);
 // The convex hull of list becomes element's point list (lists of more than
 // 2 points only; list itself may lose a repeated end point).
 void ConvexHullToElement(PPointList& list, CSElement& element);

@@ -1,16 +1,21 @@
 #include "geometry/Region.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <vector>
 #include <utility>
 
 #include "document/PendrixApp.h"
 #include "geometry/DrawHelpers.h"
+#include "geometry/ElementHelpers.h"
 #include "geometry/GeoPolygon.h"
 #include "geometry/Line.h"
 #include "geometry/PointList.h"
 #include "geometry/Segment.h"
-#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
 
@@ -22,20 +27,28 @@ constexpr size_t MaxDrawnPoints = 1000;
 // Fill colour of regions, RGB(255, 234, 236).
 constexpr Color RegionFillColor = 0xECEAFF;
 
-// Seconds since 1970 of the clock's UTC reading, so that tests that fix the
-// clock also fix the jitter.
-uint32_t ClockSeed() {
-    const UtcTime t = Clock::NowUtc();
-    // Days from the civil date (proleptic Gregorian).
-    int y = t.year - (t.month <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned m = static_cast<unsigned>(t.month);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + static_cast<unsigned>(t.day) - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const int64_t days = static_cast<int64_t>(era) * 146097 + static_cast<int64_t>(doe) - 719468;
-    return static_cast<uint32_t>(days * 86400 + t.hour * 3600 + t.minute * 60 + t.second);
-}
+// A seed for the clipping's retries taken from the outlines themselves
+// (FNV-1a over their coordinates), so that the same outlines are always
+// moved the same way, whenever they are clipped.
+class OutlineSeed {
+public:
+    void Add(const PPointList& list) {
+        for (const PPoint& p : list) {
+            Mix(static_cast<uint32_t>(p.X));
+            Mix(static_cast<uint32_t>(p.Y));
+        }
+    }
+    uint32_t Value() const { return m_Hash; }
+
+private:
+    void Mix(uint32_t v) {
+        for (int k = 0; k < 4; ++k) {
+            m_Hash ^= (v >> (8 * k)) & 0xffu;
+            m_Hash *= 16777619u;
+        }
+    }
+    uint32_t m_Hash = 2166136261u;
+};
 
 // The polygon library offers no way to forget a box once widened; a fresh
 // outline must start from the sentinels again.
@@ -107,6 +120,9 @@ int CSRegion::GetOrientation() {
 }
 
 void CSRegion::UpdatePointArray() {
+    // The points may have changed (crossings inserted): the area is measured
+    // again at its next use. The orientation stays.
+    m_Area = 0;
     m_PointArray.clear();
     const PPointList& list = m_PointList;
     m_PointArray.reserve(list.size());
@@ -222,10 +238,13 @@ int CSRegion::IsPointInside(CPoint p, int mode) {
     return IsInsideOutline(segment, mode);
 }
 
-int CSRegion::BuildPolygon(CGeoPolygon* out, int jitter) {
-    const PPointList& list = m_PointList;
-    if (list.empty() || !out) return 0;
-    if (jitter) SeedRand15(ClockSeed());
+namespace {
+
+// The points of list as a polygon: from the first to the last when forward,
+// else the other way; each vertex moved by up to 5 units on each axis with
+// jitter, by a sequence started from seed.
+void BuildOutline(const PPointList& list, bool forward, CGeoPolygon* out, int jitter, uint32_t seed) {
+    CRand15Sequence random(seed);
     if (out->GetCount() > 0) {
         out->GetVertices().RemoveAll();
         GeoBoxAccess::ResetBox(*out);
@@ -233,27 +252,66 @@ int CSRegion::BuildPolygon(CGeoPolygon* out, int jitter) {
     auto add = [&](const PPoint& p) {
         double x = p.X, y = p.Y;
         if (jitter) {
-            const int r1 = Rand15();
-            const int r2 = Rand15();
+            const int r1 = random.Next();
+            const int r2 = random.Next();
             x += r1 * 10.0 / 32767 - 5;
             y += r2 * 10.0 / 32767 - 5;
         }
         out->AddVertex(x, y);
     };
-    if (GetOrientation() == 1)
+    if (forward)
         for (auto it = list.begin(); it != list.end(); ++it)
             add(*it);
     else
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             add(*it);
+}
+
+// The outline without the vertices it shares with other (the crossings the
+// relations insert into both outlines), its first point repeated at its end.
+// Empty when fewer than three distinct vertices would be left.
+PPointList WithoutSharedVertices(const PPointList& list, const PPointList& other) {
+    std::vector<std::pair<int32_t, int32_t>> shared;
+    shared.reserve(other.size());
+    for (const PPoint& p : other)
+        shared.emplace_back(p.X, p.Y);
+    std::sort(shared.begin(), shared.end());
+    PPointList kept;
+    for (const PPoint& p : list)
+        if (!std::binary_search(shared.begin(), shared.end(), std::make_pair(p.X, p.Y))) kept.push_back(p);
+    if (kept.empty()) return kept;
+    if (kept.front().X != kept.back().X || kept.front().Y != kept.back().Y) kept.push_back(kept.front());
+    if (kept.size() < 4) kept.clear();
+    return kept;
+}
+
+} // namespace
+
+int CSRegion::BuildPolygon(CGeoPolygon* out, int jitter) {
+    if (m_PointList.empty() || !out) return 0;
+    OutlineSeed seed;
+    seed.Add(m_PointList);
+    BuildOutline(m_PointList, GetOrientation() == 1, out, jitter, seed.Value());
     return out->GetCount();
 }
 
 void CSRegion::IntersectRegion(CSRegion& other, std::list<CSRegion>* out) {
     if (!out) return;
+    // The retries move both outlines by a sequence that depends on nothing
+    // but the two outlines.
+    OutlineSeed hash;
+    hash.Add(m_PointList);
+    hash.Add(other.m_PointList);
+    const uint32_t seed = hash.Value();
     CGeoPolygon pa, pr;
-    BuildPolygon(&pa, 0);
-    other.BuildPolygon(&pr, 0);
+    // The outline of each region as a polygon of +1 orientation, moved by
+    // the pair's sequence with jitter.
+    auto build = [seed](CSRegion& region, CGeoPolygon& polygon, int jitter) {
+        if (!region.m_PointList.empty())
+            BuildOutline(region.m_PointList, region.GetOrientation() == 1, &polygon, jitter, seed);
+    };
+    build(*this, pa, 0);
+    build(other, pr, 0);
     CGeoPointList<CGeoPolygon> result;
     auto attempt = [&]() {
         if (result.GetCount() == 0) pa.Intersect(pr, result);
@@ -263,12 +321,43 @@ void CSRegion::IntersectRegion(CSRegion& other, std::list<CSRegion>* out) {
     // Shared or touching edges often defeat the exact clipping; moving the
     // vertices a little usually lets it through.
     if (result.GetCount() == 0) {
-        BuildPolygon(&pa, 1);
+        build(*this, pa, 1);
         attempt();
     }
     if (result.GetCount() == 0) {
-        other.BuildPolygon(&pr, 1);
+        build(other, pr, 1);
         attempt();
+    }
+    // Every pairing of exact and moved outlines is tried: one outline moved
+    // against the other exact may pass where both moved do not.
+    if (result.GetCount() == 0) {
+        build(*this, pa, 0);
+        attempt();
+    }
+    // Crossings inserted into both outlines put each one's vertices on the
+    // other's edges, which the exact clipping cannot always sort out; without
+    // those shared vertices the outlines cross cleanly where they did.
+    if (result.GetCount() == 0) {
+        const PPointList ownKept = WithoutSharedVertices(m_PointList, other.m_PointList);
+        const PPointList otherKept = WithoutSharedVertices(other.m_PointList, m_PointList);
+        if (!ownKept.empty() && !otherKept.empty() &&
+            (ownKept.size() < m_PointList.size() || otherKept.size() < other.m_PointList.size())) {
+            BuildOutline(ownKept, GetOrientation() == 1, &pa, 0, seed);
+            BuildOutline(otherKept, other.GetOrientation() == 1, &pr, 0, seed);
+            attempt();
+            if (result.GetCount() == 0) {
+                BuildOutline(ownKept, GetOrientation() == 1, &pa, 1, seed);
+                attempt();
+            }
+            if (result.GetCount() == 0) {
+                BuildOutline(otherKept, other.GetOrientation() == 1, &pr, 1, seed);
+                attempt();
+            }
+            if (result.GetCount() == 0) {
+                BuildOutline(ownKept, GetOrientation() == 1, &pa, 0, seed);
+                attempt();
+            }
+        }
     }
     for (int i = 0; i < result.GetCount(); ++i)
         AddResultRegions(result.GoTo(i), out);
@@ -291,13 +380,84 @@ void CSRegion::AddResultRegions(const CGeoPolygon* polygon, std::list<CSRegion>*
     out->push_back(std::move(assigned));
 }
 
+namespace {
+
+// CSLine::CollectCrossings gives the crossings of each edge in the order of
+// the region's edges; along the edge, from its start, they make the pieces.
+void SortCrossingsAlongEdges(const PPointList& line, PPointList& q) {
+    if (line.size() < 2 || q.size() < 4) return;
+    auto next = q.begin();
+    ++next; // the line's first point
+    for (auto p = line.begin(), s = std::next(p); s != line.end() && next != q.end(); ++p, ++s) {
+        // The crossings of edge p-s stand before s, none of them equal to s.
+        auto run = next;
+        while (next != q.end() && (next->X != s->X || next->Y != s->Y))
+            ++next;
+        if (std::distance(run, next) >= 2) {
+            std::vector<PPoint> crossings(run, next);
+            const double px = p->X, py = p->Y;
+            std::stable_sort(crossings.begin(), crossings.end(), [&](const PPoint& u, const PPoint& v) {
+                return std::hypot(u.X - px, u.Y - py) < std::hypot(v.X - px, v.Y - py);
+            });
+            std::copy(crossings.begin(), crossings.end(), run);
+        }
+        if (next != q.end()) ++next;
+    }
+}
+
+} // namespace
+
 void CSRegion::IntersectLine(const CSLine& line, std::list<CSLine>* out) {
     if (!out || line.m_PointList.empty()) return;
     CSLine q;
     line.CollectCrossings(this, &q);
     PPointList& qp = q.m_PointList;
     if (qp.empty()) return;
-    AddVertexNeighbours(qp);
+    SortCrossingsAlongEdges(line.m_PointList, qp);
+
+    // The points one unit inside the ends of every edge, so that every piece
+    // between crossings has points off the boundary. At a grazing angle such
+    // a point can fall on another edge of the outline; it then takes the
+    // side its edge lies on.
+    struct Point {
+        PPoint p;
+        int side; // -1: tested, else 1 inside, 0 outside
+    };
+    std::vector<Point> points;
+    points.reserve(qp.size() * 3);
+    {
+        auto it = qp.begin();
+        points.push_back({*it, -1});
+        const PPoint* a = &*it;
+        for (++it; it != qp.end(); ++it) {
+            const PPoint& c = *it;
+            if (c.X != a->X || c.Y != a->Y) {
+                std::array<CPoint, 2> offsets;
+                GetEndOffsetPoints(a->Pt(), c.Pt(), offsets, 1);
+                for (const CPoint& o : offsets) {
+                    if (o == a->Pt() || o == c.Pt()) continue;
+                    PPoint added = *a;
+                    added.X = o.x;
+                    added.Y = o.y;
+                    int side = -1;
+                    if (IsPointOnOutline(m_PointList, o))
+                        side = IsPointInOutline(m_PointList, (a->X + static_cast<double>(c.X)) / 2,
+                                                (a->Y + static_cast<double>(c.Y)) / 2)
+                                   ? 1
+                                   : 0;
+                    points.push_back({added, side});
+                }
+                points.push_back({c, -1});
+            }
+            a = &c;
+        }
+        // Without a point added the list stays as it was.
+        if (points.size() <= qp.size()) {
+            points.clear();
+            for (const PPoint& p : qp)
+                points.push_back({p, -1});
+        }
+    }
 
     bool ok = false;
     const std::vector<PtArray> outline = NegatedOutline(m_PointList, ok);
@@ -307,12 +467,14 @@ void CSRegion::IntersectLine(const CSLine& line, std::list<CSLine>* out) {
         if (!work.m_PointList.empty()) out->push_back(work);
         work.m_PointList.clear();
     };
-    for (auto it = qp.begin(); it != qp.end(); ++it) {
-        const bool inside = ok && IsPointInPolygon(outline, it->X, -it->Y) != 0;
-        const bool last = std::next(it) == qp.end();
+    for (size_t k = 0; k < points.size(); ++k) {
+        const PPoint& p = points[k].p;
+        const bool inside = points[k].side >= 0 ? points[k].side == 1
+                                                : ok && IsPointInPolygon(outline, p.X, -p.Y) != 0;
+        const bool last = k + 1 == points.size();
         if (inside) {
             // A lone inside point at the very end is dropped.
-            if (!(last && !previousInside)) work.m_PointList.push_back(*it);
+            if (!(last && !previousInside)) work.m_PointList.push_back(p);
             if (last && previousInside) close();
         } else if (previousInside) {
             close();

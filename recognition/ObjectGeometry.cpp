@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <list>
 #include <vector>
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "geometry/ElementHelpers.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
@@ -62,6 +64,56 @@ template <class List> CRect CachedBounds(CRect& cache, List& elements, int width
 // An edge is sampled at most this many times, so that an interval setting
 // near 0 cannot make the walk endless.
 constexpr double MostSamplesPerEdge = 1.0e6;
+
+// Containment of a point given in doubles, region by region as
+// CSRegion::IsPointInside decides it.
+bool InsideAnyRegion(const std::list<CSRegion>& regions, double x, double y) {
+    for (const CSRegion& r : regions)
+        if (IsPointInOutline(r.m_PointList, x, y)) return true;
+    return false;
+}
+
+// The length of edge a-b inside the regions: the edge is split where it
+// crosses their outlines and each part counts by its middle, so an edge
+// with an end on an outline (a crossing the relations inserted) counts by
+// the rest of it, and one that leaves and enters again counts what is
+// inside.
+double InsideLengthOfEdge(const std::list<CSRegion>& regions, CPoint a, CPoint b, double length) {
+    const double ax = a.x, ay = a.y;
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    std::vector<double> cuts{0.0, 1.0};
+    const int32_t minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+    const int32_t minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+    for (const CSRegion& r : regions) {
+        const PPointList& pts = r.m_PointList;
+        if (pts.size() < 2) continue;
+        // The containment test closes an open outline by its first point.
+        for (auto q = std::prev(pts.end()), e = pts.begin(); e != pts.end(); q = e++) {
+            if (std::max(q->X, e->X) < minX || std::min(q->X, e->X) > maxX || std::max(q->Y, e->Y) < minY ||
+                std::min(q->Y, e->Y) > maxY)
+                continue;
+            const double ex = static_cast<double>(e->X) - q->X, ey = static_cast<double>(e->Y) - q->Y;
+            const double denom = dx * ey - dy * ex;
+            if (denom == 0) continue; // parallel: the parts' middles decide
+            const double qx = q->X - ax, qy = q->Y - ay;
+            const double t = (qx * ey - qy * ex) / denom;
+            const double u = (qx * dy - qy * dx) / denom;
+            if (t > 0 && t < 1 && u >= 0 && u <= 1) cuts.push_back(t);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    double inside = 0.0;
+    bool all = true;
+    for (size_t k = 1; k < cuts.size(); ++k) {
+        if (cuts[k] == cuts[k - 1]) continue;
+        const double mid = (cuts[k] + cuts[k - 1]) / 2;
+        if (InsideAnyRegion(regions, ax + mid * dx, ay + mid * dy))
+            inside += (cuts[k] - cuts[k - 1]) * length;
+        else
+            all = false;
+    }
+    return all ? length : inside;
+}
 
 // Turning or scaling a stroke's points leaves its cached measures behind;
 // they must describe the new points.
@@ -336,7 +388,12 @@ double CSObject::GetInsideLength(CPoint a, CPoint b, double& meetLength) {
     meetLength = 0.0;
     const double length = GetDistance(a, b);
     double inside = 0.0;
-    if (m_Type == ObjRegion && IsInsideOutline(a, 0) && IsInsideOutline(b, 0)) inside = length;
+    if (m_Type == ObjRegion) {
+        if (m_Regions.empty())
+            IsInsideOutline(a, 0); // says that there is no region
+        else if (a != b)
+            inside = InsideLengthOfEdge(m_Regions, a, b, length);
+    }
 
     const CPendrixApp& app = GetPendrixApp();
     const double interval = app.m_MaxInterval;

@@ -1,0 +1,119 @@
+// Ordinary drawing shows no error box: maps of 25 to 200 objects drawn as a
+// hand draws them (wobbling strokes, regions closed in one stroke or in
+// three, roads of two strokes, lines crossing regions, labels), processed
+// with Update Objects and Update Relations, and the boxes counted by text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Messages.h"
+#include "support/DocTestSupport.h"
+#include "support/HandShapes.h"
+#include "support/PenSketch.h"
+#include "support/SketchPen.h"
+
+namespace {
+
+// The boxes ordinary drawing must never show.
+const char* const DrawingFaults[] = {
+    "Error in: double GetDirection(...) Found twice the same point in line!",
+    "Error in: DoIntersection()\nNo Elements in List",
+    "Error in: CheckKernels()\nWe get something weird back from GetIntersection Angle",
+    "Error in: CSObject::IsInsideOutline()\nNo outline present!",
+};
+
+// Splits a closed loop into three strokes, each beginning where the one
+// before ended.
+std::vector<std::vector<CPoint>> InThree(const std::vector<CPoint>& loop) {
+    const size_t n = loop.size();
+    const size_t a = n / 3, b = 2 * n / 3;
+    return {std::vector<CPoint>(loop.begin(), loop.begin() + static_cast<long>(a) + 1),
+            std::vector<CPoint>(loop.begin() + static_cast<long>(a), loop.begin() + static_cast<long>(b) + 1),
+            std::vector<CPoint>(loop.begin() + static_cast<long>(b), loop.end())};
+}
+
+// A drawn map of count objects anywhere on the sheet: regions of every
+// size, lines and roads across them, labels.
+void DrawHandMap(SketchPen& pen, std::mt19937& rng, int count) {
+    using HandShapes::Int;
+    using HandShapes::Real;
+    for (int k = 0; k < count; ++k) {
+        const CPoint at(Int(rng, 600, 9400), Int(rng, -9400, -600));
+        const int kind = Int(rng, 0, 9);
+        if (kind <= 3) {
+            const std::vector<CPoint> loop = HandShapes::Loop(rng, at, Real(rng, 60, 600));
+            const bool three = Int(rng, 0, 3) == 0;
+            pen.Draw([&](StrokeSynth& s, CSize) {
+                std::vector<CStroke> out;
+                for (const auto& part : three ? InThree(loop) : std::vector<std::vector<CPoint>>{loop}) {
+                    out.push_back(s.Polyline(part));
+                    s.Pause(0.25);
+                }
+                return out;
+            });
+        } else if (kind <= 6) {
+            pen.Draw([&](StrokeSynth& s, CSize) {
+                return std::vector<CStroke>{
+                    s.Polyline(HandShapes::Line(rng, at, Real(rng, 0, 2 * M_PI), Real(rng, 150, 2500)))};
+            });
+        } else if (kind <= 8) {
+            // Two strokes side by side, 60 to 220 units apart.
+            const std::vector<CPoint> side = HandShapes::Line(rng, at, Real(rng, 0, 2 * M_PI), Real(rng, 300, 2500));
+            const double width = Real(rng, 60, 220);
+            const double dx = side.back().x - side.front().x, dy = side.back().y - side.front().y;
+            const double len = std::max(1.0, std::hypot(dx, dy));
+            std::vector<CPoint> other;
+            for (const CPoint& p : side)
+                other.push_back(HandShapes::Round(p.x - dy / len * width + Real(rng, -3, 3),
+                                                  p.y + dx / len * width + Real(rng, -3, 3)));
+            if (Int(rng, 0, 1)) std::reverse(other.begin(), other.end());
+            pen.Draw([&](StrokeSynth& s, CSize) {
+                std::vector<CStroke> out{s.Polyline(side)};
+                s.Pause(0.3);
+                out.push_back(s.Polyline(other));
+                return out;
+            });
+        } else {
+            pen.Text(at, Int(rng, 2, 5));
+        }
+    }
+    pen.Finish();
+}
+
+TEST(DrawnMapMessages, OrdinaryMapsShowNoErrorBox) {
+    ScopedFixedClock clock;
+    ScopedAppFolder folder;
+    std::map<std::string, int> shown;
+    std::mt19937 sizes(3606);
+    for (int map = 0; map < 30; ++map) {
+        // Mostly small and middle-sized maps, a few large ones.
+        const double u = HandShapes::Real(sizes, 0, 1);
+        const int count = 25 + static_cast<int>(175 * u * u * u);
+        ScopedMessageCapture messages;
+        CPendrixDoc doc;
+        FakeViews views;
+        doc.AttachViews(&views);
+        SketchPen pen(doc, 100 + static_cast<uint32_t>(map));
+        pen.synth.jitter = 2;
+        std::mt19937 rng(7000 + static_cast<uint32_t>(map));
+        DrawHandMap(pen, rng, count);
+        doc.OnUpdateAllObjects();
+        doc.OnUpdateAllRelations();
+        for (const std::string& t : messages.Texts())
+            ++shown[t];
+        doc.AttachViews(nullptr);
+    }
+    for (const char* fault : DrawingFaults)
+        EXPECT_EQ(shown[fault], 0) << fault;
+    for (const auto& [text, n] : shown)
+        std::printf("%5d  %s\n", n, text.c_str());
+}
+
+} // namespace
