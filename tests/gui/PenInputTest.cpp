@@ -387,6 +387,7 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     PauseBetweenObjects();
     Command(CmdSketchMode);
     Command(CmdUpdateObjects);
+    Command(CmdUpdateRelations);
     CSObject* lake = Model().FirstObject();
     CSObject* river = std::next(Model().m_ObjectList.begin())->get();
     lake->AddAnnotation("Lake Constance");
