@@ -348,6 +348,9 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         return nullptr;
     }
     object->UpdateGeometry();
+    // The strokes stand as the analysis left them, thinned: a second
+    // thinning would take away points of the drawing that the first kept.
+    object->m_Simplified = 1;
     if (target == 2) {
         object->m_ID = number;
         object->m_ObjectNumber = number;

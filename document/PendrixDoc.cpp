@@ -874,7 +874,7 @@ CSObject* CPendrixDoc::StepPrevNonTextObject(ObjectPos& pos) {
 CSObject* CPendrixDoc::AssociateText(CSObject* text) {
     if (!text || text->m_Type != ObjText || IsFormalViewActive()) return nullptr;
     RemoveObjectAffiliates(text, 0);
-    const int n = CountNonTextObjects();
+    const int n = std::max(0, GetObjectCount() - m_TextCount);
     auto search = [&](const CRect& area) {
         CSObject* winner = nullptr;
         double bestRatio = 0.0;

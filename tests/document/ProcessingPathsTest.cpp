@@ -203,6 +203,7 @@ protected:
     ProcessingPathsTest() : folder(CurrentTestFolderName("pendrix-paths-")) {
         GetPendrixApp().AutoDetectText = 0;
         fs::create_directory(DB());
+        fs::create_directory(folder.Path() / "opened");
     }
     fs::path DB() const { return folder.Path() / "database"; }
     void PointAtDB(CPendrixDoc& d) const {
@@ -305,6 +306,14 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
             compare("Save, Open and Update Objects", seed, sketch, penUp, ReadingsOf(s.doc), false);
         }
         {
+            // Opened and stored at once.
+            Sketch s;
+            Open(s.doc, saved);
+            PointAtDB(s.doc);
+            s.doc.m_Query.m_DBFolder = "opened/";
+            s.doc.StoreSketchInDB(0);
+        }
+        {
             // Stored straight after drawing.
             Sketch s;
             PointAtDB(s.doc);
@@ -327,6 +336,7 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
         const DrawnSketch sketch = MakeSketch(seed, count);
         const std::vector<Reading>& penUp = penUps[seed - 1];
         compare("Store", seed, sketch, penUp, stored[seed - 1], true);
+        compare("Open and Store", seed, sketch, penUp, TableOf(folder.Path() / "opened" / records[seed - 1]), true);
         compare("Reprocess", seed, sketch, penUp, TableOf(DB() / records[seed - 1]), true);
     }
 

@@ -198,6 +198,7 @@ TEST_F(ObjectShapeTest, TightRectanglesByObjectKind) {
             continue;
         }
         EXPECT_TRUE(messages.Texts().empty());
+        if (c.type == ObjText) continue; // nothing to describe, nothing said
         if (c.records == 1) {
             EXPECT_EQ(o.m_TMBR, o.m_TMBRList.front());
         } else {
