@@ -118,7 +118,6 @@ void CPendrixDoc::ProcessRegionsOf(CSObject* object) {
 
 // ---- Update Objects, Update Relations ----
 
-
 void CPendrixDoc::OnUpdateAllObjects() {
     if (IsFormalViewActive()) return;
     ScopedMessageOnce once;
