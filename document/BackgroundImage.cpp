@@ -133,7 +133,11 @@ void CPendrixDoc::RotateSketch(double angle) {
 
 void CPendrixDoc::ResetAllObjects() {
     for (const auto& o : m_ObjectList) {
+        // The strokes are not changed by the reset: thinned once, they are
+        // not thinned again by the next assessment.
+        const int simplified = o->m_Simplified;
         o->ResetAnalysis(ObjUnclassified);
+        o->m_Simplified = simplified;
         o->m_TMBR.Area = 0.0;
     }
 }

@@ -201,7 +201,7 @@ int CPendrixDoc::PutAllRelDescriptions(std::FILE* stream) {
 }
 
 bool CPendrixDoc::ReadyForSave() {
-    const int n = GetObjectCount() - m_TextCount;
+    const int n = CountNonTextObjects();
     const int a = CountProcessedObjects();
     const int objectsLight = n <= 0 ? LightGrey : a == n ? LightGreen : a > 0 ? LightYellow : LightRed;
     int relationsLight = LightGrey;
@@ -355,6 +355,9 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         return nullptr;
     }
     object->UpdateGeometry();
+    // The strokes stand as the analysis left them, thinned: a second
+    // thinning would take away points of the drawing that the first kept.
+    object->m_Simplified = 1;
     if (target == 2) {
         object->m_ID = number;
         object->m_ObjectNumber = number;
@@ -408,6 +411,14 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
     DumpFileContents contents;
     std::string error;
     const int parsed = DumpFile::Parse(f, contents, error);
+    // The weights the user gave the objects stand in the object table, one
+    // row per line or region object, numbered as the object blocks are.
+    std::vector<CObjDescription> rows;
+    if (parsed && target == 1) {
+        std::rewind(f);
+        CLineReader tableReader(f);
+        DescriptionTables::ReadObjectTable(tableReader, rows);
+    }
     closeStream(f);
     if (!parsed) {
         if (failure) *failure = error;
@@ -423,8 +434,14 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
     }
     const size_t before = target == 1 ? m_ObjectList.size() : m_DBObjectList.size();
     int number = 0;
-    for (const DumpObject& block : contents.Objects)
-        if (AddDumpObject(block, target, number)) ++number;
+    std::vector<CSObject*> blocks;
+    for (const DumpObject& block : contents.Objects) {
+        blocks.push_back(AddDumpObject(block, target, number));
+        if (blocks.back()) ++number;
+    }
+    for (const CObjDescription& row : rows)
+        if (row.ID >= 0 && row.ID < static_cast<int>(blocks.size()) && blocks[row.ID])
+            blocks[row.ID]->m_Weight = row.Weight;
 
     if (target == 1) {
         views->ShowStrokesAndText();

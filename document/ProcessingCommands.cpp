@@ -8,6 +8,7 @@
 // Each command shows a repeated message text once (ScopedMessageOnce): a
 // fault met for every pair of objects would otherwise be a box per pair.
 #include <algorithm>
+#include <vector>
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -45,6 +46,24 @@ private:
     CPendrixDoc& m_Doc;
     bool m_Made = false;
 };
+
+// Assesses every object that no pen-up has assessed yet (the object drawn
+// last, an object whose analysis was reset, an object read from a file) as
+// the pen-up assesses the object drawn before a new one, so that every
+// command that processes the sketch starts from the same reading.
+void AssessPendingObjects(CPendrixDoc& doc) {
+    CSObject* const current = doc.m_pCurrentObject;
+    std::vector<CSObject*> pending;
+    for (const auto& o : doc.m_ObjectList)
+        if (o->m_NeedsAssessment && o->GetStrokeCount() > 0) pending.push_back(o.get());
+    for (CSObject* object : pending) {
+        doc.AssessObject(object, object->m_Type);
+        object->m_NeedsAssessment = 0;
+        // An object whose segments all went goes, as after a pen-up.
+        doc.DiscardEmptyObject(object);
+    }
+    doc.m_pCurrentObject = current && doc.IsInList(current) ? current : nullptr;
+}
 
 } // namespace
 
@@ -106,6 +125,7 @@ void CPendrixDoc::OnUpdateAllObjects() {
     m_Reprocessed = 1;
     if (m_pViews) m_pViews->SetProgressPane(m_ProgressPaneWidth);
     OwnProgress progress(*this, 2 * CountNonTextObjects());
+    AssessPendingObjects(*this);
 
     const bool shift = m_pViews && m_pViews->IsShiftDown();
     if (shift || m_ForceAll) {

@@ -76,6 +76,8 @@ double CSObject::RecalcArea() {
 
 int CSObject::FindTMBRs() {
     if (m_TMBR.Area != 0.0) return 0;
+    // A label has no rectangle to describe; it is passed over.
+    if (m_Type == ObjText) return 0;
     if (m_Type != ObjLine && m_Type != ObjRegion) {
         ShowMessage("Error in: CSObject::FindTMBRs()\nNot Region nor Line!");
         return 0;

@@ -31,8 +31,6 @@ namespace {
 const char* const NothingFound = " Sorry! - No matching datasets found ";
 const char* const NothingAssociated = "Sorry!\nCould not associate any object pairs!";
 const char* const ReadingText = "Reading and processing the selected database";
-// Text objects have no rectangle to describe, which every query says once.
-const char* const TextNotDescribed = "Error in: CSObject::FindTMBRs()\nNot Region nor Line!";
 
 // The sketch's regions, lines and roads without its text labels.
 void DrawWithoutText(CPendrixDoc& doc, uint32_t seed, int count) {
@@ -145,7 +143,8 @@ TEST_F(QueryTest, ADistortedReorderedIncompleteCopyFindsItsRecordFirstAndTheSame
     EXPECT_EQ(Ranking(), first);
     EXPECT_EQ(Totals(), firstTotals);
     EXPECT_EQ(views.queryResults.size(), 2u);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>(labelled ? 2 : 0, TextNotDescribed));
+    // A label has no rectangle to describe and is passed over without a word.
+    EXPECT_TRUE(messages.Texts().empty()) << (labelled ? "labelled: " : "") << messages.Texts().front();
 }
 
 TEST_F(QueryTest, TheSequenceOfOneQuery) {

@@ -14,6 +14,7 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/toolbar.h>
 
 #include "app/CommandBars.h"
 #include "app/LightStatusBar.h"
@@ -30,6 +31,7 @@
 #include "support/ViewPen.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
+#include "views/SketchViews.h"
 
 namespace {
 
@@ -534,6 +536,126 @@ TEST_F(PenInputTest, CreateRandomDatasetsLeavesTheWindowEmptyAndSaysSo) {
     EXPECT_NE(said.find(settings.m_Name), std::string::npos) << said;
     EXPECT_TRUE(SaveScreenshot("random-datasets-empty-window.png"));
     app.m_AppFolder = appFolder;
+// The menu item's state after the idle pass of the toolkit.
+bool MenuEnabled(int command) {
+    CMainFrame* frame = wxGetApp().GetMainFrame();
+    frame->DoMenuUpdates();
+    if (frame->GetToolBar()) frame->GetToolBar()->UpdateWindowUI();
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(WxCommandId(command));
+    EXPECT_NE(item, nullptr) << command;
+    return item && item->IsEnabled();
+}
+
+bool ToolEnabled(int command) {
+    wxToolBar* tools = wxGetApp().GetMainFrame()->GetToolBar();
+    if (!tools || !tools->FindById(WxCommandId(command))) return true; // not on the tool bar
+    return tools->GetToolEnabled(WxCommandId(command));
+}
+
+// A command of the frame's own menu (File).
+void FrameCommand(int id) {
+    wxCommandEvent e(wxEVT_MENU, id);
+    wxGetApp().GetMainFrame()->ProcessWindowEvent(e);
+    PumpEvents();
+}
+
+int ObjectsLight() {
+    return wxGetApp().GetMainFrame()->GetLightStatusBar()->GetLights()[0];
+}
+
+TEST_F(PenInputTest, AHandWrittenLabelLeavesTheRelationsToBeProcessed) {
+    Circle(At(700, 600), 350);
+    PauseBetweenObjects();
+    Rectangle(At(1500, 300), At(2300, 900));
+    PauseBetweenObjects();
+    Stroke({At(300, 1300), At(1400, 1500), At(2400, 1400)});
+    PauseBetweenObjects();
+    Command(CmdUpdateObjects);
+    EXPECT_EQ(ObjectsLight(), LightGreen);
+    EXPECT_TRUE(MenuEnabled(CmdUpdateRelations));
+
+    // Two letters inside the ellipse, written in Write mode.
+    Command(CmdWriteMode);
+    Text(At(560, 560), 2);
+    PauseBetweenObjects();
+    Command(CmdSketchMode);
+    Command(CmdUpdateObjects);
+    int labels = 0;
+    for (const auto& o : Model().m_ObjectList)
+        labels += o->m_Type == ObjText;
+    EXPECT_GE(labels, 1);
+    EXPECT_EQ(ObjectsLight(), LightGreen) << "a label needs no processing";
+    EXPECT_TRUE(MenuEnabled(CmdUpdateRelations));
+    EXPECT_TRUE(ToolEnabled(CmdUpdateRelations));
+    canvas->Refresh();
+    EXPECT_TRUE(SaveScreenshot("sketch-label-processed.png"));
+
+    Command(CmdUpdateRelations);
+    EXPECT_FALSE(Model().m_RelationList.empty());
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+
+    // The whole sketch deleted, its label with it: nothing is left to process.
+    messages.Answer(MsgAnswer::OK);
+    Command(CmdDeleteSketch);
+    EXPECT_EQ(Model().GetObjectCount(), 0);
+    EXPECT_EQ(ObjectsLight(), LightGrey);
+}
+
+TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
+    const std::string folder = MakeTestFolder("pen-lossy-save");
+    const std::string path = folder + "/labelled.dmp";
+    std::vector<std::string> chooserAnswers{path};
+    const FileChooser previous = SetFileChooser([&](bool, const std::string&, std::string& chosen) {
+        if (chooserAnswers.empty()) return false;
+        chosen = chooserAnswers.front();
+        chooserAnswers.erase(chooserAnswers.begin());
+        return true;
+    });
+    Rectangle(At(300, 300), At(1300, 1000));
+    PauseBetweenObjects();
+    Road(At(300, 1400), At(2000, 1400), 80);
+    PauseBetweenObjects();
+    Command(CmdWriteMode);
+    Text(At(500, 500), 2);
+    PauseBetweenObjects();
+    Command(CmdSketchMode);
+    Command(CmdUpdateObjects);
+    Command(CmdUpdateRelations);
+    CSObject* lake = Model().FirstObject();
+    CSObject* river = std::next(Model().m_ObjectList.begin())->get();
+    lake->AddAnnotation("Lake Constance");
+    river->AddAnnotation("Rhine");
+    lake->m_ShapeFlags = 0x08; // chosen: Ellipse
+    river->m_Weight = 40;
+
+    // No: nothing is written.
+    messages.Answer(MsgAnswer::No);
+    FrameCommand(wxID_SAVEAS);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string question = messages.Texts()[0];
+    EXPECT_NE(question.find("1 text object(s)"), std::string::npos) << question;
+    EXPECT_NE(question.find("2 object annotation(s)"), std::string::npos) << question;
+    EXPECT_NE(question.find("1 chosen object shape(s)"), std::string::npos) << question;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(chooserAnswers.size(), 1u) << "the file is not asked for";
+
+    // Yes: saved, and the weight comes back with the strokes.
+    messages.Clear();
+    messages.Answer(MsgAnswer::Yes);
+    FrameCommand(wxID_SAVEAS);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    // Closed, and opened into a new sketch window.
+    Model().m_Saved = 1;
+    Docs()->CloseDocuments(true);
+    Docs()->CreateDocument(wxString(), wxDOC_NEW);
+    chooserAnswers = {path};
+    FrameCommand(wxID_OPEN);
+    doc = dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(Model().GetObjectCount(), 2) << "the label has no block of its own";
+    EXPECT_EQ(std::next(Model().m_ObjectList.begin())->get()->m_Weight, 40);
+    Model().m_Saved = 1;
+    SetFileChooser(previous);
 }
 
 } // namespace

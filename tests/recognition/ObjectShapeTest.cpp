@@ -171,7 +171,7 @@ TEST_F(ObjectShapeTest, TightRectanglesByObjectKind) {
          0,
          0,
          "Error in: CSObject::FindTMBRs()\nNot Region nor Line!"},
-        {"text object", ObjText, {}, 0, 0, 0, "Error in: CSObject::FindTMBRs()\nNot Region nor Line!"},
+        {"text object, passed over", ObjText, {}, 0, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +198,7 @@ TEST_F(ObjectShapeTest, TightRectanglesByObjectKind) {
             continue;
         }
         EXPECT_TRUE(messages.Texts().empty());
+        if (c.type == ObjText) continue; // nothing to describe, nothing said
         if (c.records == 1) {
             EXPECT_EQ(o.m_TMBR, o.m_TMBRList.front());
         } else {

@@ -16,6 +16,7 @@
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
 #include "support/PenFixture.h"
+#include "support/RoughShapes.h"
 #include "support/StrokeSynth.h"
 
 namespace {
@@ -145,40 +146,13 @@ CStroke RoughCircle(StrokeSynth& synth, std::mt19937& random) {
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const CPoint centre(uniform(1500, 2500), -uniform(1500, 2500));
     const int radius = uniform(80, 500);
-    // From east round counter-clockwise, ending up to 4 degrees short of the
-    // start or past it.
-    const double sweep = 360.0 + uniform(-40, 40) / 10.0;
-    std::vector<CPoint> vertices;
-    const int n = 72;
-    for (int k = 0; k <= n; ++k) {
-        const double a = sweep * k / n * std::numbers::pi / 180.0;
-        vertices.emplace_back(centre.x + static_cast<int32_t>(std::lround(radius * std::cos(a))),
-                              centre.y + static_cast<int32_t>(std::lround(radius * std::sin(a))));
-    }
-    return synth.Polyline(vertices);
+    return RoughEllipse(synth, random, centre, radius, radius);
 }
 
-// Four to seven straight strokes side by side, drawn the same way one after
-// the other.
 std::vector<CStroke> RoughHatch(StrokeSynth& synth, std::mt19937& random) {
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const CPoint start(uniform(1500, 2500), -uniform(1500, 2500));
-    const double a = uniform(20, 70) * std::numbers::pi / 180.0;
-    const int length = uniform(120, 300);
-    const int gap = uniform(30, 50);
-    const CSize along(static_cast<int>(std::lround(length * std::cos(a))),
-                      static_cast<int>(std::lround(length * std::sin(a))));
-    // Each stroke further up and to the left, as a hand hatches upwards.
-    const CSize across(-static_cast<int>(std::lround(gap * std::sin(a))),
-                       static_cast<int>(std::lround(gap * std::cos(a))));
-    std::vector<CStroke> out;
-    const int n = uniform(4, 7);
-    for (int k = 0; k < n; ++k) {
-        const CPoint from(start.x + k * across.cx + uniform(-5, 5), start.y + k * across.cy + uniform(-5, 5));
-        out.push_back(synth.Line(from, from + along));
-        synth.Pause(0.3);
-    }
-    return out;
+    return RoughHatchFrom(synth, random, start);
 }
 
 enum Shape { ShapeRectangle, ShapeCircle, ShapeHatch };

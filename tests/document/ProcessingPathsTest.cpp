@@ -1,0 +1,513 @@
+// One sketch, one reading: every command that processes the strokes of a
+// sketch gives the objects the pen-up gives, whether the objects were
+// assessed when the next one was begun, never assessed, reset, saved and
+// opened again, stored or reprocessed in the database.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/DBRecord.h"
+#include "database/DatabaseTools.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "recognition/SketchObject.h"
+#include "support/DocTestSupport.h"
+#include "support/PenFixture.h"
+#include "support/RoughShapes.h"
+#include "support/StrokeSynth.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- hand-drawn shapes, seeded ----
+
+using Random = std::mt19937;
+
+int U(Random& random, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+}
+
+std::vector<CStroke> OneStrokeRectangle(StrokeSynth& synth, Random& r, CPoint tl, int size) {
+    const CPoint br(tl.x + U(r, size / 3, size), tl.y - U(r, size / 3, size));
+    // The end stops short of the start or runs past it, a little aside.
+    const CPoint end(tl.x + U(r, -8, 8), tl.y + U(r, -15, 15));
+    return {synth.Polyline({tl, {br.x, tl.y}, br, {tl.x, br.y}, end})};
+}
+
+std::vector<CStroke> FourStrokeRectangle(StrokeSynth& synth, Random& r, CPoint tl, int size) {
+    const CPoint br(tl.x + U(r, size / 3, size), tl.y - U(r, size / 3, size));
+    const CPoint corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+    std::vector<CStroke> out;
+    for (int k = 0; k < 4; ++k) {
+        const CPoint a = corners[k];
+        const CPoint b = corners[(k + 1) % 4];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = std::hypot(dx, dy);
+        // Each side starts and ends a little before or past its corners.
+        auto along = [&](CPoint p, int by) {
+            return CPoint(p.x + static_cast<int32_t>(std::lround(dx / length * by)),
+                          p.y + static_cast<int32_t>(std::lround(dy / length * by)));
+        };
+        const int before = U(r, -6, 12);
+        const int past = U(r, -6, 12);
+        out.push_back(synth.Line(along(a, -before), along(b, past)));
+        synth.Pause(0.3);
+    }
+    return out;
+}
+
+std::vector<CStroke> Ellipse(StrokeSynth& synth, Random& r, CPoint tl, int size) {
+    const int radius = U(r, size / 4, size / 2);
+    return {RoughEllipse(synth, r, CPoint(tl.x + radius, tl.y - radius), radius, radius * 4 / 5)};
+}
+
+std::vector<CStroke> Road(StrokeSynth& synth, Random& r, CPoint tl, int size) {
+    const int fromY = U(r, 0, size / 2);
+    const int toX = U(r, size / 2, size);
+    const int toY = U(r, 0, size / 2);
+    const CPoint from(tl.x, tl.y - fromY);
+    const CPoint to(tl.x + toX, tl.y - toY);
+    const int width = U(r, 40, 80);
+    const int shiftFrom = U(r, -10, 10);
+    const int shiftTo = U(r, -10, 10);
+    std::vector<CStroke> out;
+    out.push_back(synth.Line(from, to));
+    synth.Pause(0.3);
+    out.push_back(synth.Line({from.x + shiftFrom, from.y - width}, {to.x + shiftTo, to.y - width}));
+    return out;
+}
+
+std::vector<CStroke> Hatch(StrokeSynth& synth, Random& r, CPoint tl, int) {
+    return RoughHatchFrom(synth, r, CPoint(tl.x + 100, tl.y - 400));
+}
+
+std::vector<CStroke> BentLine(StrokeSynth& synth, Random& r, CPoint tl, int size) {
+    const int ya = U(r, 0, size);
+    const int yb = U(r, 0, size);
+    const int yc = U(r, 0, size);
+    return {synth.Polyline({{tl.x, tl.y - ya}, {tl.x + size / 2, tl.y - yb}, {tl.x + size, tl.y - yc}})};
+}
+
+using ShapeMaker = std::vector<CStroke> (*)(StrokeSynth&, Random&, CPoint, int);
+const ShapeMaker Shapes[] = {OneStrokeRectangle, FourStrokeRectangle, Ellipse, Road, Hatch, BentLine};
+const char* const ShapeNames[] = {"one-stroke rectangle", "four-stroke rectangle", "ellipse",
+                                  "road",                 "hatch",                 "line"};
+
+// The strokes of a sketch of count objects, object by object, each at its
+// place on a grid, with the times a hand takes.
+struct DrawnSketch {
+    std::vector<std::vector<CStroke>> objects;
+    std::vector<int> shapes;
+};
+
+DrawnSketch MakeSketch(uint32_t seed, int count) {
+    StrokeSynth synth(seed);
+    Random random(seed * 7919u);
+    DrawnSketch sketch;
+    for (int k = 0; k < count; ++k) {
+        const int shape = (k + static_cast<int>(seed)) % 6;
+        const CPoint tl(400 + 2300 * (k % 4), -400 - 2300 * (k / 4));
+        sketch.objects.push_back(Shapes[shape](synth, random, tl, 1200));
+        sketch.shapes.push_back(shape);
+        synth.PauseBetweenObjects();
+    }
+    return sketch;
+}
+
+// ---- what a path made of the sketch ----
+
+struct Reading {
+    int type = 0;
+    double area = 0; // regions only
+};
+
+Reading ReadingOf(CSObject& o) {
+    return {o.m_Type, o.m_Type == ObjRegion ? o.GetArea() : 0.0};
+}
+
+std::vector<Reading> ReadingsOf(CPendrixDoc& doc) {
+    std::vector<Reading> out;
+    for (const auto& o : doc.m_ObjectList)
+        out.push_back(ReadingOf(*o));
+    return out;
+}
+
+// The line and region objects as a record's object table lists them.
+std::vector<Reading> TableOf(const fs::path& record) {
+    CPendrixDoc reader;
+    CDBRecord r;
+    std::FILE* in = std::fopen(record.c_str(), "r");
+    EXPECT_NE(in, nullptr) << record;
+    if (!in) return {};
+    reader.ReadDBRecordInto(in, record.filename().string(), r);
+    std::fclose(in);
+    std::vector<Reading> out;
+    for (const CObjDescription& d : r.m_ObjDescriptions)
+        out.push_back({d.Type, d.Type == ObjRegion && !d.AreaLength.empty() ? d.AreaLength.front() : 0.0});
+    return out;
+}
+
+bool SameReading(const Reading& a, const Reading& b) {
+    if (a.type != b.type) return false;
+    if (a.type != ObjRegion) return true;
+    return std::fabs(a.area - b.area) <= 0.01 * std::max(a.area, b.area);
+}
+
+// A document with the fake views of a sketch window.
+struct Sketch {
+    Sketch() { doc.AttachViews(&views); }
+    ~Sketch() { doc.AttachViews(nullptr); }
+    CPendrixDoc doc;
+    FakeViews views;
+};
+
+void Draw(CPendrixDoc& doc, const DrawnSketch& sketch) {
+    for (const auto& object : sketch.objects)
+        for (const CStroke& s : object)
+            EXPECT_TRUE(doc.FinishStroke(s).accepted);
+}
+
+// A short stroke far from the sketch, drawn after it, begins an object of
+// its own: its pen-up assesses the object drawn last.
+void DrawProbe(CPendrixDoc& doc) {
+    StrokeSynth synth(1, 10000.0);
+    EXPECT_TRUE(doc.FinishStroke(synth.Line({9000, -9800}, {9600, -9800})).accepted);
+}
+
+void SaveTo(CPendrixDoc& doc, const fs::path& path) {
+    ASSERT_TRUE(doc.SaveDumpFileAs(path.string()));
+}
+
+void Open(CPendrixDoc& doc, const fs::path& path) {
+    std::FILE* in = std::fopen(path.c_str(), "r+");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(doc.ReadDumpFile(in, 1), 1);
+    GetPendrixApp().m_DumpFile.Release();
+}
+
+class ProcessingPathsTest : public ::testing::Test {
+protected:
+    ProcessingPathsTest() : folder(CurrentTestFolderName("pendrix-paths-")) {
+        GetPendrixApp().AutoDetectText = 0;
+        fs::create_directory(DB());
+        fs::create_directory(folder.Path() / "opened");
+    }
+    fs::path DB() const { return folder.Path() / "database"; }
+    void PointAtDB(CPendrixDoc& d) const {
+        d.m_Query.m_BaseFolder = folder.Path().string() + "/";
+        d.m_Query.m_DBFolder = "database/";
+        d.m_ConfirmStore = 0;
+    }
+
+    ScopedAppFolder app;
+    ScopedMessageCapture messages;
+    TempFolder folder;
+};
+
+// ---- the paths over seeded sketches ----
+
+TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
+    const int seeds = 10;
+    const int count = 10;
+    int compared = 0;
+    int differing = 0;
+    std::ostringstream differences;
+    auto compare = [&](const char* path, uint32_t seed, const DrawnSketch& sketch,
+                       const std::vector<Reading>& expected, const std::vector<Reading>& got,
+                       bool linesAndRegionsOnly) {
+        std::vector<int> shapes;
+        std::vector<Reading> want;
+        for (size_t k = 0; k < expected.size(); ++k)
+            if (!linesAndRegionsOnly || expected[k].type == ObjLine || expected[k].type == ObjRegion) {
+                want.push_back(expected[k]);
+                shapes.push_back(sketch.shapes[k]);
+            }
+        compared += static_cast<int>(want.size());
+        if (got.size() != want.size()) {
+            differing += static_cast<int>(want.size());
+            differences << path << ", seed " << seed << ": " << got.size() << " objects, not " << want.size()
+                        << "\n";
+            return;
+        }
+        for (size_t k = 0; k < want.size(); ++k)
+            if (!SameReading(got[k], want[k])) {
+                ++differing;
+                differences << path << ", seed " << seed << ", " << ShapeNames[shapes[k]] << " " << k << ": type "
+                            << got[k].type << " area " << got[k].area << ", pen-up: type " << want[k].type
+                            << " area " << want[k].area << "\n";
+            }
+    };
+
+    int regions = 0;
+    std::vector<std::vector<Reading>> penUps;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const DrawnSketch sketch = MakeSketch(seed, count);
+
+        // The pen-up: every object assessed when the next one began, then
+        // processed as the query processes it.
+        std::vector<Reading> penUp;
+        {
+            Sketch s;
+            Draw(s.doc, sketch);
+            DrawProbe(s.doc);
+            s.doc.OnUpdateAllObjects();
+            penUp = ReadingsOf(s.doc);
+            ASSERT_EQ(penUp.size(), static_cast<size_t>(count + 1));
+            penUp.pop_back(); // the probe
+            for (const Reading& r : penUp)
+                regions += r.type == ObjRegion;
+            penUps.push_back(penUp);
+        }
+
+        const fs::path saved = folder.Path() / ("sketch" + std::to_string(seed) + ".dmp");
+        {
+            // Update Objects with the last object never assessed.
+            Sketch s;
+            Draw(s.doc, sketch);
+            s.doc.OnUpdateAllObjects();
+            compare("Update Objects", seed, sketch, penUp, ReadingsOf(s.doc), false);
+            for (const auto& o : s.doc.m_ObjectList)
+                EXPECT_EQ(o->HasElements(), 1) << "object " << o->m_ObjectNumber << " has its geometry";
+
+            // Everything reset, then processed again.
+            s.doc.ResetAllObjects();
+            s.doc.OnUpdateAllObjects();
+            compare("reset and Update Objects", seed, sketch, penUp, ReadingsOf(s.doc), false);
+
+            SaveTo(s.doc, saved);
+        }
+        {
+            // The switch to the object view processes every object afresh.
+            Sketch s;
+            Draw(s.doc, sketch);
+            s.doc.m_ForceAll = 1;
+            s.doc.OnUpdateAllObjects();
+            compare("object view", seed, sketch, penUp, ReadingsOf(s.doc), false);
+        }
+        {
+            // Saved, opened and processed again.
+            Sketch s;
+            Open(s.doc, saved);
+            s.doc.OnUpdateAllObjects();
+            compare("Save, Open and Update Objects", seed, sketch, penUp, ReadingsOf(s.doc), false);
+        }
+        {
+            // Opened and stored at once.
+            Sketch s;
+            Open(s.doc, saved);
+            PointAtDB(s.doc);
+            s.doc.m_Query.m_DBFolder = "opened/";
+            s.doc.StoreSketchInDB(0);
+        }
+        {
+            // Stored straight after drawing.
+            Sketch s;
+            PointAtDB(s.doc);
+            Draw(s.doc, sketch);
+            s.doc.StoreSketchInDB(0);
+        }
+    }
+    // The records, as stored and as reprocessed with unchanged settings.
+    const std::vector<std::string> records = Files::ListDumpFiles(DB().string());
+    ASSERT_EQ(records.size(), static_cast<size_t>(seeds));
+    std::vector<std::vector<Reading>> stored;
+    for (const std::string& name : records)
+        stored.push_back(TableOf(DB() / name));
+    {
+        Sketch worker;
+        const DatabaseTools::ReprocessOutcome outcome = DatabaseTools::ReprocessFolder(worker.doc, DB().string());
+        EXPECT_EQ(outcome.rewritten, seeds);
+    }
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
+        const DrawnSketch sketch = MakeSketch(seed, count);
+        const std::vector<Reading>& penUp = penUps[seed - 1];
+        compare("Store", seed, sketch, penUp, stored[seed - 1], true);
+        compare("Open and Store", seed, sketch, penUp, TableOf(folder.Path() / "opened" / records[seed - 1]), true);
+        compare("Reprocess", seed, sketch, penUp, TableOf(DB() / records[seed - 1]), true);
+    }
+
+    EXPECT_LE(differing * 100, compared) << differences.str();
+    EXPECT_GE(regions, seeds * count / 2) << "closed shapes and hatches are regions";
+    RecordProperty("differing", differences.str());
+    if (differing > 0) std::printf("%s", differences.str().c_str());
+}
+
+// ---- recorded input ----
+
+int Messages(const std::vector<std::string>& texts, const std::string& text) {
+    return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST_F(ProcessingPathsTest, AFourStrokeRectangleDrawnLastIsARegionOnceProcessed) {
+    // A map of ten objects drawn with the mouse; the last four strokes are a
+    // rectangle whose corners meet within 9 units. Nothing is drawn after it.
+    const std::vector<CStroke> strokes = LoadPenFixture("processing/rect4-last-object-without-kernels.txt");
+    Sketch s;
+    for (const CStroke& stroke : strokes)
+        ASSERT_TRUE(s.doc.FinishStroke(stroke).accepted);
+    ASSERT_EQ(s.doc.GetObjectCount(), 10);
+    CSObject* last = s.doc.LastObject();
+    ASSERT_EQ(last->GetStrokeCount(), 4);
+    EXPECT_EQ(last->m_NeedsAssessment, 1) << "no pen-up has assessed it";
+
+    s.doc.OnUpdateAllObjects();
+    EXPECT_EQ(last->m_Type, ObjRegion);
+    EXPECT_EQ(last->m_Regions.size(), 1u);
+    for (const auto& o : s.doc.m_ObjectList)
+        EXPECT_EQ(o->HasElements(), 1) << "object " << o->m_ObjectNumber << " has its geometry";
+    EXPECT_EQ(Messages(messages.Texts(), "Error in: CSObject::FindTMBRs()\nRegion List is empty!"), 0);
+    EXPECT_EQ(s.doc.m_ObjectsLight, LightGreen);
+
+    // Stored: the header counts the rows of the object table.
+    PointAtDB(s.doc);
+    s.doc.StoreSketchInDB(0);
+    const std::vector<std::string> records = Files::ListDumpFiles(DB().string());
+    ASSERT_EQ(records.size(), 1u);
+    std::FILE* in = std::fopen((DB() / records[0]).c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    int regions = 0, lines = 0, points = 0, texts = 0;
+    std::string annotation;
+    s.doc.ReadDBHeader(in, &regions, &lines, &points, &texts, annotation);
+    std::fclose(in);
+    const std::vector<Reading> rows = TableOf(DB() / records[0]);
+    EXPECT_EQ(regions + lines, static_cast<int>(rows.size()));
+    EXPECT_EQ(regions + lines, 10);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
+    // Saved after its assessment: the closing point the analysis added
+    // carries the removal flag, so the stroke read back ends 21 units from
+    // its start, as it was drawn.
+    const fs::path path = folder.Path() / "region.dmp";
+    fs::copy_file(fs::path(PENDRIX_SOURCE_DIR) / "tests/data/processing/region-saved-reopened-as-line.dmp", path);
+    Sketch s;
+    Open(s.doc, path);
+    ASSERT_EQ(s.doc.GetObjectCount(), 2);
+    CSObject* rectangle = s.doc.FirstObject();
+    ASSERT_EQ(rectangle->m_StrokeList.front()->m_PointList.size(), 17u);
+    s.doc.OnUpdateAllObjects();
+    EXPECT_EQ(rectangle->m_Type, ObjRegion);
+    ASSERT_EQ(rectangle->m_Regions.size(), 1u);
+    EXPECT_EQ(s.doc.LastObject()->m_Type, ObjLine);
+    const double area = rectangle->GetArea();
+
+    // Processed again and saved and opened once more: the same region.
+    s.doc.ResetAllObjects();
+    s.doc.OnUpdateAllObjects();
+    EXPECT_EQ(rectangle->m_Type, ObjRegion);
+    EXPECT_NEAR(rectangle->GetArea(), area, 0.01 * area);
+    const fs::path again = folder.Path() / "again.dmp";
+    SaveTo(s.doc, again);
+    Sketch t;
+    Open(t.doc, again);
+    t.doc.OnUpdateAllObjects();
+    EXPECT_EQ(t.doc.FirstObject()->m_Type, ObjRegion);
+    EXPECT_NEAR(t.doc.FirstObject()->GetArea(), area, 0.01 * area);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// ---- text labels ----
+
+std::vector<CStroke> Letters(StrokeSynth& synth, CPoint at, int letters) {
+    std::vector<CStroke> out;
+    for (int k = 0; k < letters; ++k) {
+        out.push_back(synth.ZigZag(at + CSize(90 * k, 0), 4, 15, 80));
+        synth.Pause(0.3);
+    }
+    return out;
+}
+
+TEST_F(ProcessingPathsTest, AWrittenLabelIsCountedAsTextByTheLights) {
+    Sketch s;
+    StrokeSynth synth(3);
+    s.doc.FinishStroke(synth.Circle({1500, -1500}, 400));
+    synth.PauseBetweenObjects();
+    s.doc.FinishStroke(synth.Rectangle({2500, -1000}, {3300, -1800}));
+    synth.PauseBetweenObjects();
+    s.doc.FinishStroke(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
+    synth.PauseBetweenObjects();
+    s.doc.OnUpdateAllObjects();
+    ASSERT_EQ(s.doc.m_ObjectsLight, LightGreen);
+
+    s.doc.m_DrawingMode = ModeWrite;
+    for (const CStroke& letter : Letters(synth, {1400, -1550}, 2))
+        s.doc.FinishStroke(letter);
+    synth.PauseBetweenObjects();
+    s.doc.m_DrawingMode = ModeSketch;
+    CSObject* label = s.doc.LastObject();
+    ASSERT_EQ(label->m_Type, ObjText);
+    s.doc.OnUpdateAllObjects();
+    EXPECT_EQ(label->m_Type, ObjText);
+    EXPECT_EQ(s.doc.m_ObjectsLight, LightGreen);
+    s.doc.OnUpdateAllRelations();
+    EXPECT_EQ(s.doc.m_RelationsLight, LightGreen);
+
+    // The label deleted, then everything else: grey, nothing to process.
+    s.doc.DeleteObject(label);
+    EXPECT_EQ(s.doc.m_ObjectsLight, LightGreen);
+    while (s.doc.GetObjectCount() > 0)
+        s.doc.DeleteObject(s.doc.FirstObject());
+    EXPECT_EQ(s.doc.m_ObjectsLight, LightGrey);
+    EXPECT_EQ(s.doc.m_RelationsLight, LightGrey);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST_F(ProcessingPathsTest, WeightsComeBackAndWhatTheFileCannotKeepIsNamed) {
+    Sketch s;
+    StrokeSynth synth(4);
+    s.doc.FinishStroke(synth.Rectangle({1000, -1000}, {2000, -1800}));
+    synth.PauseBetweenObjects();
+    s.doc.FinishStroke(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
+    synth.PauseBetweenObjects();
+    // Nothing the file cannot keep: no question before the file is asked for.
+    EXPECT_EQ(s.doc.SaveSketchFileAs(), 0);
+    EXPECT_TRUE(messages.Texts().empty());
+    s.doc.m_DrawingMode = ModeWrite;
+    for (const CStroke& letter : Letters(synth, {1200, -1300}, 2))
+        s.doc.FinishStroke(letter);
+    s.doc.m_DrawingMode = ModeSketch;
+    s.doc.OnUpdateAllObjects();
+    // Weights are given once the relations are processed (processing them
+    // sets every weight to 100).
+    s.doc.OnUpdateAllRelations();
+    CSObject* lake = s.doc.FirstObject();
+    CSObject* river = std::next(s.doc.m_ObjectList.begin())->get();
+    lake->AddAnnotation("Lake Constance");
+    river->AddAnnotation("Rhine");
+    lake->m_ShapeFlags = 0x08;
+    lake->m_Weight = 70;
+    river->m_Weight = 40;
+    messages.Answer(MsgAnswer::No);
+    EXPECT_EQ(s.doc.SaveSketchFileAs(), 0);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The sketch file does not keep\n  1 text object(s)\n  2 object annotation(s)\n"
+                                       "  1 chosen object shape(s)\nThey will be missing when the sketch is opened "
+                                       "again.\nSave anyway?"});
+    messages.Clear();
+
+    const fs::path path = folder.Path() / "weights.dmp";
+    SaveTo(s.doc, path);
+    Sketch t;
+    Open(t.doc, path);
+    ASSERT_EQ(t.doc.GetObjectCount(), 2);
+    EXPECT_EQ(t.doc.FirstObject()->m_Weight, 70);
+    EXPECT_EQ(t.doc.LastObject()->m_Weight, 40);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+} // namespace
