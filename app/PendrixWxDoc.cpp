@@ -1,6 +1,8 @@
 #include "app/PendrixWxDoc.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 
 #include "app/CommandBars.h"
 #include "platform/Messages.h"
@@ -73,6 +75,9 @@ bool CPendrixWxDoc::OnSaveModified() {
 bool CPendrixWxDoc::OnCloseDocument() {
     m_Closing = true;
     m_Model->OnCloseDocument();
+    // The main window's caption named a view of this sketch; none is shown now.
+    if (auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+        frame->SetTitle(wxTheApp->GetAppDisplayName());
     return wxDocument::OnCloseDocument();
 }
 

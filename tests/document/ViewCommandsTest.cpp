@@ -703,6 +703,28 @@ TEST_F(TypingTest, DeleteKeyInTypeModeIsABackspace) {
 
 // ---- keyboard ----
 
+TEST_F(TypingTest, DeleteLetGoDeletesOnceAndWithShiftAsTheKeysCameAsksFirst) {
+    CSObject* other = Object({{{2000, -1000}, {2400, -1000}}});
+    doc.m_pCurrentObject = other;
+    view.OnKeyDown(ViewKeyDelete, true);
+    EXPECT_EQ(doc.GetObjectCount(), 2) << "the press deletes nothing";
+    view.OnKeyUp(ViewKeyDelete);
+    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_TRUE(messages.Texts().empty());
+
+    // Shift went down before Delete and comes up after it: the keyboard may
+    // show it up already when the release of Delete is handled.
+    doc.m_pCurrentObject = target;
+    messages.Answer(MsgAnswer::Cancel);
+    view.OnKeyDown(ViewKeyShift, true);
+    view.OnKeyDown(ViewKeyDelete, true);
+    view.OnKeyUp(ViewKeyDelete);
+    view.OnKeyUp(ViewKeyShift);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
+    EXPECT_EQ(doc.GetObjectCount(), 1) << "Cancel";
+    EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
+}
+
 TEST_F(TypingTest, TabStepsThroughTheObjects) {
     CSObject* second = Object({{{2000, -1000}, {2400, -1000}}});
     doc.m_pCurrentObject = target;

@@ -445,6 +445,11 @@ TEST_F(PenInputTest, TheMainWindowCaptionNamesTheViewShown) {
         EXPECT_EQ(main->GetTitle(), caption);
         if (caption == captions[0]) EXPECT_TRUE(SaveScreenshot("caption-object-view.png"));
     }
+    Model().m_Saved = 1;
+    ASSERT_TRUE(Docs()->CloseDocument(doc, true));
+    doc = nullptr;
+    PumpEvents();
+    EXPECT_EQ(main->GetTitle(), "Pendrix") << "no view of the sketch is shown";
 }
 
 // The layers of the analysis as the window shows them: the current object's
