@@ -471,6 +471,7 @@ void CViewCommands::ReturnFromTyping() {
 
 void CViewCommands::HideCaret() {
     m_Commands.KillTimer(CaretTimerId);
+    m_CaretTimerRunning = false;
     if (!m_CaretInverted) return;
     m_CaretInverted = false;
     Host().Invalidate(ToDeviceNormalized(CaretBlockRect()), true);
@@ -528,7 +529,10 @@ void CViewCommands::OnChar(int code) {
     if (code != ViewKeyBack && code != KeyBell && IsPrintable(code)) {
         const bool wasEmpty = doc.m_TypedText.empty();
         AppendUtf8(doc.m_TypedText, code);
-        if (wasEmpty) m_Commands.StartTimer(CaretTimerId, CaretTimerPeriodMs);
+        if (wasEmpty || !m_CaretTimerRunning) {
+            m_Commands.StartTimer(CaretTimerId, CaretTimerPeriodMs);
+            m_CaretTimerRunning = true;
+        }
     } else if (code == ViewKeyBack && !doc.m_TypedText.empty()) {
         Host().Invalidate(m_TypedTextRect, true);
         RemoveLastUtf8(doc.m_TypedText);
@@ -552,8 +556,8 @@ CRect CViewCommands::CaretBlockRect() const {
 }
 
 void CViewCommands::OnTimer() {
-    // No text to type into: no caret either.
-    if (Doc().m_TypedText.empty()) {
+    // No text to type into, or another mode chosen: no caret either.
+    if (Doc().m_TypedText.empty() || Doc().m_DrawingMode != ModeType) {
         HideCaret();
         return;
     }

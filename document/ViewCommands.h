@@ -138,6 +138,7 @@ private:
     // Stops the caret's blinking and takes a shown caret block off the
     // window.
     void HideCaret();
+    bool m_CaretTimerRunning = false;
     // Typing geometry from the typed text at the client centre.
     void LayoutTypedText();
     // The part of the lasso selection that needs the lasso in logical units.

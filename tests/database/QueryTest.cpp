@@ -149,6 +149,8 @@ TEST_F(QueryTest, ADistortedReorderedIncompleteCopyFindsItsRecordFirstAndTheSame
 
 TEST_F(QueryTest, TheSequenceOfOneQuery) {
     StoreSketches(3);
+    // Only the relations of the drawing order are active, not all of them.
+    doc.m_Query.m_RLMethod = ListTemporal;
     DrawSomething();
     doc.OnUpdateAllObjects();
     doc.OnUpdateAllRelations();

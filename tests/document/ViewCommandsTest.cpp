@@ -693,6 +693,32 @@ TEST_F(TypingTest, CaretBlinksOnEveryTickWhileThereIsText) {
               CRect(view.m_CaretPos.x, view.m_CaretPos.y - 80, view.m_CaretPos.x + 40, view.m_CaretPos.y));
 }
 
+TEST_F(TypingTest, TheCaretGoesWithTheTypingAndComesBackWithTheNextKey) {
+    doc.m_DrawingMode = ModeType;
+    view.OnChar('a');
+    view.OnTimer();
+    ASSERT_TRUE(view.m_CaretInverted);
+    // Another mode: the next tick takes the shown block off and stops.
+    doc.m_DrawingMode = ModeSelect;
+    host.invalidated.clear();
+    view.OnTimer();
+    EXPECT_FALSE(view.m_CaretInverted);
+    EXPECT_FALSE(host.timerRunning);
+    EXPECT_FALSE(host.invalidated.empty());
+    // Typing again blinks again.
+    doc.m_DrawingMode = ModeType;
+    const int starts = host.timerStarts;
+    view.OnChar('b');
+    EXPECT_EQ(host.timerStarts, starts + 1);
+    EXPECT_TRUE(host.timerRunning);
+    // Return with the block shown takes it off as well.
+    view.OnTimer();
+    ASSERT_TRUE(view.m_CaretInverted);
+    view.OnChar(ViewKeyReturn);
+    EXPECT_FALSE(view.m_CaretInverted);
+    EXPECT_FALSE(host.timerRunning);
+}
+
 TEST_F(TypingTest, DeleteKeyInTypeModeIsABackspace) {
     doc.m_DrawingMode = ModeType;
     view.OnChar('a');

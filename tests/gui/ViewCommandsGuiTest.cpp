@@ -281,11 +281,23 @@ TEST_F(ViewCommandsGuiTest, TheCaretBlockLeavesTheWindowWhenTypingEnds) {
     };
     const Case cases[] = {
         {"Return", [&] { Key(WXK_RETURN, WXK_RETURN); }, "view-caret-after-return.png"},
-        {"Select mode", [&] { model().OnSelectMode(); }, "view-caret-after-mode-change.png"},
+        // The next blink of the timer finds another mode and takes the
+        // caret away.
+        {"Select mode",
+         [&] {
+             model().OnSelectMode();
+             wxStopWatch watch;
+             while (watch.Time() < 1200) {
+                 wxTheApp->Yield(true);
+                 wxMilliSleep(10);
+             }
+         },
+         "view-caret-after-mode-change.png"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         model().m_DrawingMode = ModeSketch;
+        model().m_TypedText.clear();
         Key('A', 'a');
         Key('B', 'b');
         ASSERT_EQ(model().m_DrawingMode, ModeType);
