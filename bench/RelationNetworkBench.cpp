@@ -6,7 +6,8 @@
 //
 // BM_ProcessRelations times the whole pipeline; BM_ProcessRelationsStages
 // runs the same steps one by one and reports the milliseconds of each as
-// counters, which says where the time goes. Goals: 100 objects in 30 ms,
+// counters (processor time, which other work on the machine does not
+// lengthen), which says where the time goes. Goals: 100 objects in 30 ms,
 // 400 in 200 ms.
 //
 // The Map cases do the same on drawn maps (DrawMap): blocks, ponds, paths,
@@ -14,7 +15,6 @@
 // user sketches a neighbourhood.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 #include "document/PendrixApp.h"
@@ -46,9 +46,9 @@ std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects, Drawing drawing = Mixed
     return doc;
 }
 
-double Since(std::chrono::steady_clock::time_point& t) {
-    const auto now = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+double Since(double& t) {
+    const double now = Clock::ProcessorMs();
+    const double ms = now - t;
     t = now;
     return ms;
 }
@@ -104,7 +104,7 @@ void ProcessRelationsStages(benchmark::State& state, Drawing drawing) {
         state.PauseTiming();
         std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), drawing);
         state.ResumeTiming();
-        auto t = std::chrono::steady_clock::now();
+        double t = Clock::ProcessorMs();
         // The steps of ProcessRelations, in its order.
         doc->NumberObjects();
         doc->ClearRelations();
