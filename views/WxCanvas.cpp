@@ -246,7 +246,7 @@ void CWxCanvas::MoveTo(CPoint p) {
 void CWxCanvas::LineTo(CPoint p) {
     // Dashes would start again at every segment; other mixes are drawn as
     // they come.
-    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+    if (!m_JoinedLines || m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
         FlushLines();
         m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
     } else {

@@ -71,6 +71,11 @@ public:
                       std::span<const uint8_t> dib) override;
 
     void SetPrinting(bool printing) { m_Printing = printing; }
+    // Off: every LineTo is drawn at once as a segment of its own.
+    void SetJoinedLines(bool joined) {
+        FlushLines();
+        m_JoinedLines = joined;
+    }
     // The pixel width a pen of the given logical width draws with.
     int PenPixels(int logicalWidth) const;
     // The pixel height a font of the given logical height is made with.
@@ -130,6 +135,7 @@ private:
     Color m_BkColor = 0xFFFFFF;
     bool m_BkTransparent = false;
     bool m_Printing = false;
+    bool m_JoinedLines = true;
     CPoint m_Pos;
 };
 
