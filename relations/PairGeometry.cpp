@@ -304,6 +304,25 @@ double GetMinDistance(CSElement* e1, CSElement* e2) {
         return UndefinedDistance;
     }
     double best = UndefinedDistance;
+    if (e1->m_PointList.size() >= 2 && e2->m_PointList.size() >= 2) {
+        // The least distance is the least of all point-edge distances, in
+        // whatever order they are taken: the point of e1 nearest to e2's box
+        // goes first, so that the bound the blocks are passed over by is
+        // tight from the start.
+        const std::vector<EdgeBox> edges = EdgeBoxes(*e2);
+        const std::vector<BlockBox> blocks = BlockBoxes(edges);
+        const BlockBox all = Enclosing(blocks);
+        const PPoint* nearest = nullptr;
+        double least = 0.0;
+        for (const PPoint& p : e1->m_PointList) {
+            const double d = BoxDistanceSquared(p.Pt(), all.minX, all.minY, all.maxX, all.maxY);
+            if (!nearest || d < least) {
+                nearest = &p;
+                least = d;
+            }
+        }
+        best = PointToBlockedEdges(edges, blocks, nearest->Pt(), best);
+    }
     for (auto [from, to] : {std::pair{e1, e2}, std::pair{e2, e1}}) {
         if (to->m_PointList.size() < 2) {
             // Every point of the other element asks in vain.
