@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -304,14 +305,26 @@ double GetMinDistance(CSElement* e1, CSElement* e2) {
         return UndefinedDistance;
     }
     double best = UndefinedDistance;
-    if (e1->m_PointList.size() >= 2 && e2->m_PointList.size() >= 2) {
+    // The edges of each element with two points or more, found once.
+    struct Edges {
+        std::vector<EdgeBox> edges;
+        std::vector<BlockBox> blocks;
+    };
+    auto edgesOf = [](const CSElement* e) {
+        Edges out;
+        if (e->m_PointList.size() >= 2) {
+            out.edges = EdgeBoxes(*e);
+            out.blocks = BlockBoxes(out.edges);
+        }
+        return out;
+    };
+    const Edges edges1 = edgesOf(e1), edges2 = edgesOf(e2);
+    if (!edges1.blocks.empty() && !edges2.blocks.empty()) {
         // The least distance is the least of all point-edge distances, in
         // whatever order they are taken: the point of e1 nearest to e2's box
         // goes first, so that the bound the blocks are passed over by is
         // tight from the start.
-        const std::vector<EdgeBox> edges = EdgeBoxes(*e2);
-        const std::vector<BlockBox> blocks = BlockBoxes(edges);
-        const BlockBox all = Enclosing(blocks);
+        const BlockBox all = Enclosing(edges2.blocks);
         const PPoint* nearest = nullptr;
         double least = 0.0;
         for (const PPoint& p : e1->m_PointList) {
@@ -321,9 +334,9 @@ double GetMinDistance(CSElement* e1, CSElement* e2) {
                 least = d;
             }
         }
-        best = PointToBlockedEdges(edges, blocks, nearest->Pt(), best);
+        best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest->Pt(), best);
     }
-    for (auto [from, to] : {std::pair{e1, e2}, std::pair{e2, e1}}) {
+    for (auto [from, to, toEdges] : {std::tuple{e1, e2, &edges2}, std::tuple{e2, e1, &edges1}}) {
         if (to->m_PointList.size() < 2) {
             // Every point of the other element asks in vain.
             for (size_t i = 0; i < from->m_PointList.size(); ++i) {
@@ -332,10 +345,8 @@ double GetMinDistance(CSElement* e1, CSElement* e2) {
             }
             continue;
         }
-        const std::vector<EdgeBox> edges = EdgeBoxes(*to);
-        const std::vector<BlockBox> blocks = BlockBoxes(edges);
         for (const PPoint& p : from->m_PointList)
-            best = PointToBlockedEdges(edges, blocks, p.Pt(), best);
+            best = PointToBlockedEdges(toEdges->edges, toEdges->blocks, p.Pt(), best);
     }
     return best;
 }
