@@ -1,22 +1,35 @@
 // Reading a database folder of 1,000 and of 10,000 record files into the
-// record list, beside two floors over the same files: a plain read (open,
-// read every byte, close) and a tokenisation of their lines (every line read
-// and cut into its blank-separated words). The record files are real ones:
-// eight sketches of 6 to 13 objects drawn through the pen-up sequence and
-// stored by the document, copied round-robin into each folder.
+// record list, beside floors over the same files: a plain read (open, read
+// every byte, close), a tokenisation of their lines (every line read and cut
+// into its blank-separated words) and the read-and-split floor (each file
+// read whole into one buffer and split into lines and words as string_views,
+// nothing allocated per word).
+//
+// The records are distinct: map sketches of 6 to 13 objects (MapSketch),
+// each drawn from a seed of its own, drawn through the pen-up sequence,
+// processed and stored by the document. Made once and kept between runs in
+// bench-records/ beside the build's bench folder (PENDRIX_BENCH_RECORDS
+// names another place); the 1,000 folder holds the first 1,000 of the
+// 10,000.
 //
 // Beside them the whole query of a sketch of 10 objects over the same
 // folders (Search Database as the command runs it), and its work after the
 // read: association, similarities and ranking of the records read.
+// Goal: the whole query within 1.5 times the read-and-split floor.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +41,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "support/MapSketch.h"
 #include "support/SketchSynth.h"
 #include "support/StrokeSynth.h"
 
@@ -49,56 +63,118 @@ struct RecordFolder {
     uint64_t bytes = 0;
 };
 
+constexpr int MostRecords = 10000;
+// Changing how the records are made changes this, and the kept ones are
+// made again.
+constexpr const char* RecordsVersion = "map-sketches-1";
+
+fs::path RecordsRoot() {
+    if (const char* named = std::getenv("PENDRIX_BENCH_RECORDS"); named && *named) return named;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return (ec ? fs::temp_directory_path() : exe.parent_path().parent_path()) / "bench-records";
+}
+
+// Record k: a map sketch of 6 to 13 objects of its own seed, stored by the
+// document into the empty scratch folder and moved to its number.
+void MakeRecord(int k, const fs::path& scratch, const fs::path& into) {
+    CPendrixDoc doc;
+    Views views;
+    doc.AttachViews(&views);
+    doc.m_Query.m_BaseFolder = scratch.string() + "/";
+    doc.m_Query.m_DBFolder = "database/";
+    const uint32_t seed = 1000u + static_cast<uint32_t>(k);
+    StrokeSynth synth(seed);
+    DrawMapSketch(doc, synth, MakeMapSketch(seed, 6 + k % 8));
+    doc.StoreSketchInDB(0);
+    doc.AttachViews(nullptr);
+    const std::vector<std::string> made = Files::ListDumpFiles((scratch / "database").string());
+    for (const std::string& name : made)
+        fs::rename(scratch / "database" / name, into / RecordFiles::RecordFileName("db", k, ".dmp"));
+}
+
+// The 10,000 records, made by a few processes side by side when they are
+// not kept from an earlier run.
+fs::path KeptRecords() {
+    const fs::path root = RecordsRoot();
+    const fs::path all = root / std::to_string(MostRecords);
+    const fs::path stamp = root / "made";
+    {
+        std::ifstream in(stamp);
+        std::string version;
+        if (std::getline(in, version) && version == RecordsVersion) return root;
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(all);
+    constexpr int Workers = 3;
+    std::vector<pid_t> workers;
+    for (int w = 0; w < Workers; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Silent silent;
+            SetMessageHandler(&silent);
+            const fs::path scratch = root / ("scratch-" + std::to_string(w));
+            for (int k = w; k < MostRecords; k += Workers) {
+                fs::remove_all(scratch, ec);
+                fs::create_directories(scratch / "database");
+                MakeRecord(k, scratch, all);
+            }
+            fs::remove_all(scratch, ec);
+            _exit(0);
+        }
+        workers.push_back(pid);
+    }
+    bool ok = true;
+    for (pid_t pid : workers) {
+        int status = 0;
+        ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    if (!ok || Files::ListDumpFiles(all.string()).size() != static_cast<size_t>(MostRecords)) {
+        std::fprintf(stderr, "pendrix_bench: the records could not be made in %s\n", root.c_str());
+        std::exit(1);
+    }
+    std::ofstream(stamp) << RecordsVersion << "\n";
+    return root;
+}
+
 class Folders {
 public:
-    Folders() : m_Root(fs::temp_directory_path() / ("pendrix-db-bench-" + std::to_string(getpid()))) {
+    Folders() {
         SetMessageHandler(&m_Silent);
         CPendrixApp& app = GetPendrixApp();
         app.m_SaveOnExit = 0;
         app.m_IniPath = "/nonexistent/pendrix.ini";
         app.AutoDetectText = 0;
-        fs::remove_all(m_Root);
-        fs::create_directories(m_Root / "templates" / "database");
-        for (int k = 0; k < 8; ++k) {
-            CPendrixDoc doc;
-            Views views;
-            doc.AttachViews(&views);
-            doc.m_Query.m_BaseFolder = (m_Root / "templates").string() + "/";
-            doc.m_Query.m_DBFolder = "database/";
-            StrokeSynth synth(40 + k);
-            DrawSketch(doc, synth, 6 + k);
-            doc.StoreSketchInDB(0);
-            doc.AttachViews(nullptr);
-        }
-        m_Templates = Files::ListDumpFiles((m_Root / "templates" / "database").string());
+        m_Root = KeptRecords();
     }
-    ~Folders() {
-        std::error_code ec;
-        fs::remove_all(m_Root, ec);
-        SetMessageHandler(nullptr);
-    }
+    ~Folders() { SetMessageHandler(nullptr); }
     std::string Root() const { return m_Root.string() + "/"; }
     const RecordFolder& Get(int n) {
         auto it = m_Folders.find(n);
         if (it != m_Folders.end()) return it->second;
-        RecordFolder f;
         const fs::path dir = m_Root / std::to_string(n);
-        fs::create_directories(dir);
-        for (int i = 0; i < n; ++i) {
-            const std::string name = RecordFiles::RecordFileName("db", i, ".dmp");
-            const fs::path from = m_Root / "templates" / "database" / m_Templates[i % m_Templates.size()];
-            fs::copy_file(from, dir / name);
-            f.bytes += fs::file_size(from);
+        if (n != MostRecords && Files::ListDumpFiles(dir.string()).size() != static_cast<size_t>(n)) {
+            // The first n of the kept records, linked.
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+            fs::create_directories(dir);
+            for (int i = 0; i < n; ++i) {
+                const std::string name = RecordFiles::RecordFileName("db", i, ".dmp");
+                fs::create_hard_link(m_Root / std::to_string(MostRecords) / name, dir / name);
+            }
         }
+        RecordFolder f;
         f.path = dir.string() + "/";
         f.names = Files::ListDumpFiles(f.path);
+        for (const std::string& name : f.names)
+            f.bytes += fs::file_size(dir / name);
         return m_Folders.emplace(n, std::move(f)).first->second;
     }
 
 private:
     Silent m_Silent;
     fs::path m_Root;
-    std::vector<std::string> m_Templates;
     std::map<int, RecordFolder> m_Folders;
 };
 
@@ -178,6 +254,57 @@ static void BM_TokeniseTheLines(benchmark::State& state) {
     Report(state, f);
 }
 BENCHMARK(BM_TokeniseTheLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Floor 3, the query's anchor: the folder listed, every file read whole into
+// one buffer and split into lines and their words as string_views (nothing
+// allocated per word or line).
+static void BM_ReadAndSplitTheFiles(benchmark::State& state) {
+    const RecordFolder& f = TheFolders().Get(static_cast<int>(state.range(0)));
+    std::string buffer;
+    for (auto _ : state) {
+        uint64_t lines = 0, words = 0, letters = 0;
+        for (const std::string& name : Files::ListDumpFiles(f.path)) {
+            const int fd = ::open((f.path + name).c_str(), O_RDONLY);
+            if (fd < 0) continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+                buffer.resize(static_cast<size_t>(st.st_size));
+                size_t got = 0;
+                while (got < buffer.size()) {
+                    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+                    if (n <= 0) break;
+                    got += static_cast<size_t>(n);
+                }
+                std::string_view text(buffer.data(), got);
+                while (!text.empty()) {
+                    const size_t end = text.find('\n');
+                    std::string_view line = text.substr(0, end);
+                    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+                    ++lines;
+                    size_t i = 0;
+                    while (i < line.size()) {
+                        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+                            ++i;
+                        const size_t start = i;
+                        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                            ++i;
+                        if (i > start) {
+                            const std::string_view word = line.substr(start, i - start);
+                            ++words;
+                            letters += word.size();
+                        }
+                    }
+                }
+            }
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(words);
+        benchmark::DoNotOptimize(letters);
+    }
+    Report(state, f);
+}
+BENCHMARK(BM_ReadAndSplitTheFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 namespace {
 

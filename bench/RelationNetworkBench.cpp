@@ -1,4 +1,4 @@
-// Process Relations on pen-drawn sketches of 25 to 200 objects (regions,
+// Process Relations on pen-drawn sketches of 25 to 400 objects (regions,
 // lines, roads, text; some overlapping, crossing or nested): from the
 // analysed objects to the active list with every relation's topology,
 // metric and directions computed. Each round starts from a freshly drawn
@@ -6,10 +6,15 @@
 //
 // BM_ProcessRelations times the whole pipeline; BM_ProcessRelationsStages
 // runs the same steps one by one and reports the milliseconds of each as
-// counters, which says where the time goes.
+// counters (processor time, which other work on the machine does not
+// lengthen), which says where the time goes. Goals: 100 objects in 30 ms,
+// 400 in 200 ms.
+//
+// The Map cases do the same on drawn maps (DrawMap): blocks, ponds, paths,
+// roads over several blocks and labels spread over the whole area, as a
+// user sketches a neighbourhood.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 #include "document/PendrixApp.h"
@@ -22,7 +27,9 @@
 namespace {
 
 // Messages of the run are dropped, not printed.
-std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
+enum Drawing { Mixed, Map };
+
+std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects, Drawing drawing = Mixed) {
     CPendrixApp& app = GetPendrixApp();
     app.m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
@@ -31,24 +38,27 @@ std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
     auto doc = std::make_unique<CPendrixDoc>();
     SketchPen sketch(*doc, 17);
     sketch.synth.jitter = 1;
-    DrawMixedSketch(sketch, objects, 5);
+    if (drawing == Map)
+        DrawMap(sketch, objects, 5);
+    else
+        DrawMixedSketch(sketch, objects, 5);
     doc->OnUpdateAllObjects();
     return doc;
 }
 
-double Since(std::chrono::steady_clock::time_point& t) {
-    const auto now = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+double Since(double& t) {
+    const double now = Clock::ProcessorMs();
+    const double ms = now - t;
     t = now;
     return ms;
 }
 
-void BM_ProcessRelations(benchmark::State& state) {
+void ProcessRelations(benchmark::State& state, Drawing drawing) {
     QuietMessages quiet;
     size_t relations = 0, active = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)));
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), drawing);
         state.ResumeTiming();
         doc->ProcessRelations();
         state.PauseTiming();
@@ -60,15 +70,31 @@ void BM_ProcessRelations(benchmark::State& state) {
     state.counters["relations"] = static_cast<double>(relations);
     state.counters["active"] = static_cast<double>(active);
 }
+
+void BM_ProcessRelations(benchmark::State& state) {
+    ProcessRelations(state, Mixed);
+}
 BENCHMARK(BM_ProcessRelations)
     ->Arg(25)
     ->Arg(50)
     ->Arg(100)
     ->Arg(200)
+    ->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-void BM_ProcessRelationsStages(benchmark::State& state) {
+void BM_ProcessRelationsOfAMap(benchmark::State& state) {
+    ProcessRelations(state, Map);
+}
+BENCHMARK(BM_ProcessRelationsOfAMap)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void ProcessRelationsStages(benchmark::State& state, Drawing drawing) {
     QuietMessages quiet;
     enum { Pairs, Intersections, Voronoi, Close, Temporal, Active, Topology, Metric, Direction, Stages };
     const char* const names[Stages] = {"pairs",  "crossings", "voronoi", "close",    "temporal",
@@ -76,9 +102,9 @@ void BM_ProcessRelationsStages(benchmark::State& state) {
     double total[Stages] = {};
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)));
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), drawing);
         state.ResumeTiming();
-        auto t = std::chrono::steady_clock::now();
+        double t = Clock::ProcessorMs();
         // The steps of ProcessRelations, in its order.
         doc->NumberObjects();
         doc->ClearRelations();
@@ -110,11 +136,27 @@ void BM_ProcessRelationsStages(benchmark::State& state) {
     for (int k = 0; k < Stages; ++k)
         state.counters[names[k]] = total[k] / static_cast<double>(state.iterations());
 }
+
+void BM_ProcessRelationsStages(benchmark::State& state) {
+    ProcessRelationsStages(state, Mixed);
+}
 BENCHMARK(BM_ProcessRelationsStages)
     ->Arg(25)
     ->Arg(50)
     ->Arg(100)
     ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_ProcessRelationsStagesOfAMap(benchmark::State& state) {
+    ProcessRelationsStages(state, Map);
+}
+BENCHMARK(BM_ProcessRelationsStagesOfAMap)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -2,8 +2,10 @@
 // reading the record files of a database folder into the record list, and
 // loading one record's objects for display.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "database/RecordFiles.h"
 #include "document/DumpFile.h"
@@ -214,6 +216,8 @@ int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<
     ClearDBRecords();
     const std::string dir = Files::WithTrailingSeparator(Files::NormalizeStoredPath(folder));
     std::vector<RecordFiles::SkippedRecord> skipped;
+    // One buffer for every file, large enough for a record in one read.
+    std::vector<char> buffer(size_t{1} << 16);
     int read = 0;
     for (const std::string& name : names) {
         if (progress) views->StepProgressBar();
@@ -222,6 +226,7 @@ int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<
             skipped.push_back({name, "it cannot be opened"});
             continue;
         }
+        std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
         int regions = 0, lines = 0, points = 0, texts = 0;
         std::string annotation;
         if (!ReadDBHeader(f, &regions, &lines, &points, &texts, annotation)) {

@@ -15,7 +15,9 @@ int ComputeConvexHull(PPointList& input, PPointList& output) {
         return static_cast<int>(output.size());
     }
 
-    HullPointBuffer buffer;
+    // Kept between calls: the closeness buffers of a sketch's relations ask
+    // for many hulls one after the other.
+    static thread_local HullPointBuffer buffer;
     const int h = ConvexHull2D(buffer.Pointers, CopyHullPoints(input, buffer));
     for (int k = 0; k < h; ++k) {
         PPoint p;

@@ -1,5 +1,6 @@
 #include "geometry/PointList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -162,6 +163,11 @@ std::vector<CPoint> PointPositions(const PPointList& list) {
 }
 
 void MergeRepeatedPoints(PPointList& list) {
+    // A list without repeats stays as it is.
+    const auto repeat = std::adjacent_find(list.begin(), list.end(), [](const PPoint& p, const PPoint& q) {
+        return p.X == q.X && p.Y == q.Y;
+    });
+    if (repeat == list.end()) return;
     PPointList kept;
     for (const PPoint& p : list) {
         if (kept.empty() || p.X != kept.back().X || p.Y != kept.back().Y)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "platform/NumberText.h"
@@ -207,7 +208,7 @@ int ReadObjectTable(CLineReader& reader, std::vector<CObjDescription>& rows) {
         if (!NextRowLine(reader, line) || !ParseObjectRow(line, work)) return 0;
         read.push_back(work);
     }
-    rows.insert(rows.end(), read.begin(), read.end());
+    rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return 1;
 }
 
@@ -225,7 +226,7 @@ int ReadRelationTable(CLineReader& reader, std::vector<CRelDescription>& rows) {
         work.TopoSim = work.MetrSim = work.DireSim = 0.0;
         read.push_back(work);
     }
-    rows.insert(rows.end(), read.begin(), read.end());
+    rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return 1;
 }
 
@@ -237,7 +238,11 @@ int ReadDescriptionTables(std::FILE* file, RecordDescriptions& descriptions) {
     RecordDescriptions read;
     if (!DescriptionTables::ReadObjectTable(reader, read.Objects)) return 0;
     if (!DescriptionTables::ReadRelationTable(reader, read.Relations)) return 0;
-    descriptions.Objects.insert(descriptions.Objects.end(), read.Objects.begin(), read.Objects.end());
+    if (descriptions.Objects.empty())
+        descriptions.Objects = std::move(read.Objects);
+    else
+        descriptions.Objects.insert(descriptions.Objects.end(), std::make_move_iterator(read.Objects.begin()),
+                                    std::make_move_iterator(read.Objects.end()));
     descriptions.Relations.insert(descriptions.Relations.end(), read.Relations.begin(), read.Relations.end());
     return 1;
 }

@@ -9,6 +9,8 @@ public:
     CObjDescription() = default;
     CObjDescription(const CObjDescription&) = default;
     CObjDescription& operator=(const CObjDescription&) = default;
+    CObjDescription(CObjDescription&&) noexcept = default;
+    CObjDescription& operator=(CObjDescription&&) noexcept = default;
     virtual ~CObjDescription() = default;
 
     // A line or region object's description is whole when Area/Length has

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -58,20 +59,65 @@ std::vector<EdgeBox> EdgeBoxes(const CSElement& e) {
     return out;
 }
 
-bool BoxesApart(const EdgeBox& a, const EdgeBox& b) {
+template <class A, class B> bool BoxesApart(const A& a, const B& b) {
     return a.maxY < b.minY || a.minY > b.maxY || a.maxX < b.minX || a.minX > b.maxX;
+}
+
+// Consecutive edges are taken in blocks under the box of all their points:
+// a block whose box is apart from something (or too far from a point) has
+// every one of its edges so, and is passed over whole. The edges that are
+// looked at, and their order, stay those of the element.
+constexpr size_t EdgeBlock = 16;
+
+struct BlockBox {
+    int32_t minX, minY, maxX, maxY;
+    size_t first, last; // edges [first, last)
+};
+
+std::vector<BlockBox> BlockBoxes(const std::vector<EdgeBox>& edges) {
+    std::vector<BlockBox> out;
+    out.reserve(edges.size() / EdgeBlock + 1);
+    for (size_t first = 0; first < edges.size(); first += EdgeBlock) {
+        const size_t last = std::min(edges.size(), first + EdgeBlock);
+        BlockBox b{edges[first].minX, edges[first].minY, edges[first].maxX, edges[first].maxY, first, last};
+        for (size_t k = first + 1; k < last; ++k) {
+            b.minX = std::min(b.minX, edges[k].minX);
+            b.minY = std::min(b.minY, edges[k].minY);
+            b.maxX = std::max(b.maxX, edges[k].maxX);
+            b.maxY = std::max(b.maxY, edges[k].maxY);
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The box of all the blocks (of no edge when there are none).
+BlockBox Enclosing(const std::vector<BlockBox>& blocks) {
+    if (blocks.empty()) return BlockBox{0, 0, 0, 0, 0, 0};
+    BlockBox all = blocks.front();
+    for (const BlockBox& b : blocks) {
+        all.minX = std::min(all.minX, b.minX);
+        all.minY = std::min(all.minY, b.minY);
+        all.maxX = std::max(all.maxX, b.maxX);
+        all.maxY = std::max(all.maxY, b.maxY);
+    }
+    all.last = blocks.back().last;
+    return all;
 }
 
 // The squared distance from p to the box of edge a-b. The box distance
 // bounds the edge's distance from below, less the up to 0.71 units that the
 // rounded perpendicular foot may gain.
-double BoxDistanceSquared(CPoint p, CPoint a, CPoint b) {
+double BoxDistanceSquared(CPoint p, double minX, double minY, double maxX, double maxY) {
     const double x = p.x, y = p.y;
-    const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
-    const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     const double dx = x < minX ? minX - x : (x > maxX ? x - maxX : 0.0);
     const double dy = y < minY ? minY - y : (y > maxY ? y - maxY : 0.0);
     return dx * dx + dy * dy;
+}
+
+double BoxDistanceSquared(CPoint p, CPoint a, CPoint b) {
+    return BoxDistanceSquared(p, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                              std::max(a.y, b.y));
 }
 
 // Whether an edge whose box lies that far from the point is farther than
@@ -90,6 +136,22 @@ double PointToEdges(const PPointList& pts, CPoint p, double best) {
         CPoint nearest;
         const double d = GetPointSegmentDistance(s, t, p, nearest);
         if (d < best) best = d;
+    }
+    return best;
+}
+
+// As PointToEdges over the edges and their blocks.
+double PointToBlockedEdges(const std::vector<EdgeBox>& edges, const std::vector<BlockBox>& blocks, CPoint p,
+                           double best) {
+    for (const BlockBox& b : blocks) {
+        if (Beyond(BoxDistanceSquared(p, b.minX, b.minY, b.maxX, b.maxY), best)) continue;
+        for (size_t k = b.first; k < b.last; ++k) {
+            const EdgeBox& e = edges[k];
+            if (Beyond(BoxDistanceSquared(p, e.minX, e.minY, e.maxX, e.maxY), best)) continue;
+            CPoint nearest;
+            const double d = GetPointSegmentDistance(e.p, e.q, p, nearest);
+            if (d < best) best = d;
+        }
     }
     return best;
 }
@@ -131,19 +193,26 @@ int DoIntersection(CSBinRelation* relation, CSElement* e1, CSElement* e2, std::l
     if (relation && relation->GetPairType() == PairLineRegion && e2->m_Type == 1) std::swap(e1, e2);
     const std::vector<EdgeBox> edges1 = EdgeBoxes(*e1);
     const std::vector<EdgeBox> edges2 = EdgeBoxes(*e2);
+    const std::vector<BlockBox> blocks2 = BlockBoxes(edges2);
+    const BlockBox all2 = Enclosing(blocks2);
     int appended = 0;
     for (const EdgeBox& s : edges1) {
-        for (const EdgeBox& t : edges2) {
-            if (BoxesApart(s, t)) continue;
-            std::array<CPoint, 2> out;
-            const int code = GetSegmentIntersection(s.p, s.q, t.p, t.q, out);
-            if (code == 1) {
-                list->push_back(out[0]);
-                ++appended;
-            } else if (code == 2) {
-                list->push_back(out[0]);
-                list->push_back(out[1]);
-                appended += 2;
+        if (blocks2.empty() || BoxesApart(s, all2)) continue;
+        for (const BlockBox& b : blocks2) {
+            if (BoxesApart(s, b)) continue;
+            for (size_t k = b.first; k < b.last; ++k) {
+                const EdgeBox& t = edges2[k];
+                if (BoxesApart(s, t)) continue;
+                std::array<CPoint, 2> out;
+                const int code = GetSegmentIntersection(s.p, s.q, t.p, t.q, out);
+                if (code == 1) {
+                    list->push_back(out[0]);
+                    ++appended;
+                } else if (code == 2) {
+                    list->push_back(out[0]);
+                    list->push_back(out[1]);
+                    appended += 2;
+                }
             }
         }
     }
@@ -236,7 +305,38 @@ double GetMinDistance(CSElement* e1, CSElement* e2) {
         return UndefinedDistance;
     }
     double best = UndefinedDistance;
-    for (auto [from, to] : {std::pair{e1, e2}, std::pair{e2, e1}}) {
+    // The edges of each element with two points or more, found once.
+    struct Edges {
+        std::vector<EdgeBox> edges;
+        std::vector<BlockBox> blocks;
+    };
+    auto edgesOf = [](const CSElement* e) {
+        Edges out;
+        if (e->m_PointList.size() >= 2) {
+            out.edges = EdgeBoxes(*e);
+            out.blocks = BlockBoxes(out.edges);
+        }
+        return out;
+    };
+    const Edges edges1 = edgesOf(e1), edges2 = edgesOf(e2);
+    if (!edges1.blocks.empty() && !edges2.blocks.empty()) {
+        // The least distance is the least of all point-edge distances, in
+        // whatever order they are taken: the point of e1 nearest to e2's box
+        // goes first, so that the bound the blocks are passed over by is
+        // tight from the start.
+        const BlockBox all = Enclosing(edges2.blocks);
+        const PPoint* nearest = nullptr;
+        double least = 0.0;
+        for (const PPoint& p : e1->m_PointList) {
+            const double d = BoxDistanceSquared(p.Pt(), all.minX, all.minY, all.maxX, all.maxY);
+            if (!nearest || d < least) {
+                nearest = &p;
+                least = d;
+            }
+        }
+        best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest->Pt(), best);
+    }
+    for (auto [from, to, toEdges] : {std::tuple{e1, e2, &edges2}, std::tuple{e2, e1, &edges1}}) {
         if (to->m_PointList.size() < 2) {
             // Every point of the other element asks in vain.
             for (size_t i = 0; i < from->m_PointList.size(); ++i) {
@@ -246,7 +346,7 @@ double GetMinDistance(CSElement* e1, CSElement* e2) {
             continue;
         }
         for (const PPoint& p : from->m_PointList)
-            best = PointToEdges(to->m_PointList, p.Pt(), best);
+            best = PointToBlockedEdges(toEdges->edges, toEdges->blocks, p.Pt(), best);
     }
     return best;
 }

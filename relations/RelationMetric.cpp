@@ -16,7 +16,9 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/ElementHelpers.h"
@@ -311,6 +313,53 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
             matrix[i][j] = total > 0 ? measure[i][j] / total : EmptyMatrixCell;
 }
 
+namespace {
+
+// An object's base region made ready for OffsetOutline, which then finds
+// nothing to merge or turn in it and moves it as it would a fresh copy.
+struct BufferBase {
+    double area = 0.0;  // of the base as found
+    bool ready = false; // false: the base is found afresh at every call
+    CSRegion outline;
+};
+
+std::unordered_map<const CSObject*, std::unique_ptr<BufferBase>>* g_BufferBases = nullptr;
+int g_BufferBaseScopes = 0;
+
+CSRegion BaseRegion(CSObject* object, std::list<CSRegion>& elements) {
+    return elements.size() == 1 ? elements.front() : CSRegion(object->GetConvexHull());
+}
+
+BufferBase& BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
+    std::unique_ptr<BufferBase>& slot = (*g_BufferBases)[object];
+    if (slot) return *slot;
+    slot = std::make_unique<BufferBase>();
+    CSRegion base = BaseRegion(object, elements);
+    slot->area = base.GetArea();
+    // As OffsetOutline prepares its source; kept only when a second
+    // preparation finds nothing to change.
+    if (base.m_PointList.size() > 2) {
+        base.Clean(0);
+        if (!base.m_PointList.empty() && GetArea(base.m_PointList) < 0) base.Reverse();
+        slot->ready = base.m_PointList.size() > 2 && GetArea(base.m_PointList) >= 0;
+        if (slot->ready) slot->outline = std::move(base);
+    }
+    return *slot;
+}
+
+} // namespace
+
+CBufferBaseScope::CBufferBaseScope() {
+    if (g_BufferBaseScopes++ == 0)
+        g_BufferBases = new std::unordered_map<const CSObject*, std::unique_ptr<BufferBase>>();
+}
+
+CBufferBaseScope::~CBufferBaseScope() {
+    if (--g_BufferBaseScopes > 0) return;
+    delete g_BufferBases;
+    g_BufferBases = nullptr;
+}
+
 double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
     if (!object) return 0.0;
     std::list<CSRegion>* elements = nullptr;
@@ -320,13 +369,15 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
         elements = &object->GetLineRegions();
     if (!elements || elements->empty()) return 0.0;
 
-    CSRegion base = elements->size() == 1 ? elements->front() : CSRegion(object->GetConvexHull());
-    const double a = base.GetArea();
+    BufferBase* kept = g_BufferBases && distance != 0 ? &BufferBaseOf(object, *elements) : nullptr;
+    std::optional<CSRegion> fresh;
+    if (!kept || !kept->ready) fresh.emplace(BaseRegion(object, *elements));
+    const double a = kept ? kept->area : fresh->GetArea();
 
     // The buffer replaces whatever the work region held, also when the base
     // is too small to be moved.
     work.ResetGeometry();
-    OffsetOutline(base, work, distance);
+    OffsetOutline(fresh ? *fresh : kept->outline, work, distance);
     ConvexHullToElement(work.m_PointList, work);
     work.SetPointMark(true);
     work.UpdatePointArray();

@@ -24,6 +24,19 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
 // receives the moved hull. 0 when there is nothing to measure.
 double GetBufferRatio(CSObject* object, double distance, CSRegion& work);
 
+// While one lives, GetBufferRatio finds each object's base region once (as
+// the outline moving makes it ready: repeated points merged, turned
+// counter-clockwise) and its area, for all the relations measured in the
+// meantime; the objects must not change meanwhile. The values stay those of
+// finding the base at every call.
+class CBufferBaseScope {
+public:
+    CBufferBaseScope();
+    ~CBufferBaseScope();
+    CBufferBaseScope(const CBufferBaseScope&) = delete;
+    CBufferBaseScope& operator=(const CBufferBaseScope&) = delete;
+};
+
 // The interval relation of B's interval [bMin, bMax] to A's [aMin, aMax],
 // 1 (B wholly before A) to 13 (B wholly after A); 0 when no case applies.
 int GetIntervalPosition(int aMin, int aMax, int bMin, int bMax);

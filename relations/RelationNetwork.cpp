@@ -24,6 +24,7 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
+#include "relations/RelationMetric.h"
 
 namespace {
 
@@ -479,6 +480,8 @@ void CPendrixDoc::ComputeAllTopologies() {
 }
 
 void CPendrixDoc::ComputeAllMetrics() {
+    // The objects stay as they are while their relations are measured.
+    CBufferBaseScope bases;
     ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetMetric(); });
 }
 

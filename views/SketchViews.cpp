@@ -188,14 +188,26 @@ bool CSketchViews::CreateProgressBar(int range, int step) {
                     wxSize(250, 12), wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_Gauge = gauge;
     m_ProgressStep = step;
+    m_ProgressDraws = 0;
+    m_ProgressDrawn = std::chrono::steady_clock::now();
     return true;
 }
 
 void CSketchViews::StepProgressBar() {
     if (!m_Gauge) return;
-    m_Gauge->SetValue(std::min(m_Gauge->GetValue() + m_ProgressStep, m_Gauge->GetRange()));
-    // The bar repaints, and no input is handled while the work goes on.
-    if (wxTheApp) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    const int range = m_Gauge->GetRange();
+    const int before = m_Gauge->GetValue();
+    const int value = std::min(before + m_ProgressStep, range);
+    m_Gauge->SetValue(value);
+    // The bar repaints, and no input is handled while the work goes on; a
+    // frame's time apart, as the eye sees it, not at every step.
+    const auto now = std::chrono::steady_clock::now();
+    constexpr auto frame = std::chrono::microseconds(1000000 / ProgressFramesPerSecond);
+    if ((value >= range && before < range) || now - m_ProgressDrawn >= frame) {
+        m_ProgressDrawn = now;
+        ++m_ProgressDraws;
+        if (wxTheApp) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    }
     if (g_ProgressWatcher && m_Gauge) g_ProgressWatcher(m_Gauge->GetValue(), m_Gauge->GetRange());
 }
 

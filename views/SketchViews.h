@@ -4,6 +4,7 @@
 // dialogs ask for dump files.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,7 +59,13 @@ public:
     void UpdateNow() override;
 
     bool CreateProgressBar(int range, int step) override;
+    // The gauge takes every step's position; it is drawn (and the window's
+    // paint events handled) at most ProgressFramesPerSecond times a second,
+    // and at the last step.
     void StepProgressBar() override;
+    static constexpr int ProgressFramesPerSecond = 30;
+    // How often the current gauge was drawn since it was made.
+    int GetProgressDraws() const { return m_ProgressDraws; }
     void DestroyProgressBar() override;
     void SetStatusText(const std::string& text) override;
 
@@ -175,4 +182,6 @@ private:
     wxDocument* m_Document;     // not owned: the document owns this object
     wxWeakRef<wxGauge> m_Gauge; // owned by the status bar
     int m_ProgressStep = 10;
+    std::chrono::steady_clock::time_point m_ProgressDrawn; // when the gauge was last drawn
+    int m_ProgressDraws = 0;
 };

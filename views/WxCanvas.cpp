@@ -85,6 +85,7 @@ CWxCanvas::CWxCanvas(wxDC& dc, const Mapping& mapping) : m_Dc(dc), m_Mapping(map
 }
 
 CWxCanvas::~CWxCanvas() {
+    FlushLines();
     m_Dc.SetPen(wxNullPen);
     m_Dc.SetBrush(wxNullBrush);
     m_Dc.SetFont(wxNullFont);
@@ -177,6 +178,7 @@ const std::vector<wxPoint>& CWxCanvas::DevicePoints(const std::vector<CPoint>& p
 }
 
 Pen CWxCanvas::SelectPen(const Pen& pen) {
+    FlushLines();
     const Pen old = m_Pen;
     m_Pen = pen;
     ApplyPen();
@@ -184,6 +186,7 @@ Pen CWxCanvas::SelectPen(const Pen& pen) {
 }
 
 Brush CWxCanvas::SelectBrush(const Brush& brush) {
+    FlushLines();
     const Brush old = m_Brush;
     m_Brush = brush;
     ApplyBrush();
@@ -191,6 +194,7 @@ Brush CWxCanvas::SelectBrush(const Brush& brush) {
 }
 
 Font CWxCanvas::SelectFont(const Font& font) {
+    FlushLines();
     const Font old = m_Font;
     m_Font = font;
     ApplyFont();
@@ -198,6 +202,7 @@ Font CWxCanvas::SelectFont(const Font& font) {
 }
 
 DrawMix CWxCanvas::SetMix(DrawMix mix) {
+    FlushLines();
     // Kept for the callers' bookkeeping only; see the class comment.
     const DrawMix old = m_Mix;
     m_Mix = mix;
@@ -205,6 +210,7 @@ DrawMix CWxCanvas::SetMix(DrawMix mix) {
 }
 
 Color CWxCanvas::SetTextColor(Color c) {
+    FlushLines();
     const Color old = m_TextColor;
     m_TextColor = c;
     m_Dc.SetTextForeground(ToWx(c));
@@ -212,6 +218,7 @@ Color CWxCanvas::SetTextColor(Color c) {
 }
 
 Color CWxCanvas::SetBkColor(Color c) {
+    FlushLines();
     const Color old = m_BkColor;
     m_BkColor = c;
     m_Dc.SetTextBackground(ToWx(c));
@@ -219,38 +226,62 @@ Color CWxCanvas::SetBkColor(Color c) {
 }
 
 bool CWxCanvas::SetBkTransparent(bool transparent) {
+    FlushLines();
     const bool old = m_BkTransparent;
     m_BkTransparent = transparent;
     m_Dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
     return old;
 }
 
+void CWxCanvas::FlushLines() {
+    if (m_Run.size() >= 2) m_Dc.DrawLines(static_cast<int>(m_Run.size()), m_Run.data());
+    m_Run.clear();
+}
+
+void CWxCanvas::MoveTo(CPoint p) {
+    FlushLines();
+    m_Pos = p;
+}
+
 void CWxCanvas::LineTo(CPoint p) {
-    m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
+    // Dashes would start again at every segment; other mixes are drawn as
+    // they come.
+    if (!m_JoinedLines || m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+        FlushLines();
+        m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
+    } else {
+        if (m_Run.empty()) m_Run.push_back(ToDevice(m_Pos));
+        m_Run.push_back(ToDevice(p));
+    }
     m_Pos = p;
 }
 
 void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
+    FlushLines();
     if (points.size() < 2) return;
     const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawLines(static_cast<int>(device.size()), device.data());
 }
 
 void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
+    FlushLines();
     if (points.size() < 2) return;
     const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
 }
 
 void CWxCanvas::Rectangle(const CRect& r) {
+    FlushLines();
     m_Dc.DrawRectangle(ToDevice(r));
 }
 
 void CWxCanvas::Ellipse(const CRect& r) {
+    FlushLines();
     m_Dc.DrawEllipse(ToDevice(r));
 }
 
 void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
+    FlushLines();
     const wxRect box = ToDevice(r);
     if (box.width <= 0 || box.height <= 0) {
         // An arc of less than a pixel across (a marker far zoomed out): the
@@ -267,6 +298,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
 }
 
 void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
+    FlushLines();
     const wxPen oldPen = m_Dc.GetPen();
     const wxBrush oldBrush = m_Dc.GetBrush();
     m_Dc.SetPen(*wxTRANSPARENT_PEN);
@@ -277,6 +309,7 @@ void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
 }
 
 void CWxCanvas::InvertRect(const CRect& r) {
+    FlushLines();
     const wxPen oldPen = m_Dc.GetPen();
     const wxBrush oldBrush = m_Dc.GetBrush();
     const wxRasterOperationMode oldMode = m_Dc.GetLogicalFunction();
@@ -290,6 +323,7 @@ void CWxCanvas::InvertRect(const CRect& r) {
 }
 
 void CWxCanvas::SetPixel(CPoint p, Color c) {
+    FlushLines();
     const wxPen old = m_Dc.GetPen();
     m_Dc.SetPen(PenFor(Pen{PenStyle::Solid, 0, c}));
     m_Dc.DrawPoint(ToDevice(p));
@@ -297,6 +331,7 @@ void CWxCanvas::SetPixel(CPoint p, Color c) {
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
+    FlushLines();
     if (!m_Dc.GetFont().IsOk()) ApplyFont();
     const wxString s = Utf8(text);
     const wxPoint at = ToDevice(p);
@@ -349,6 +384,7 @@ CRect CWxCanvas::GetClipBox() const {
 
 int CWxCanvas::StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
                              std::span<const uint8_t> dib) {
+    FlushLines();
     DibLayout layout;
     if (!ReadDibLayout(dib, layout)) return 0;
     const wxRect target = ToDevice(dest);

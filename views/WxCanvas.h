@@ -36,7 +36,10 @@ public:
     CWxCanvas& operator=(const CWxCanvas&) = delete;
 
     const Mapping& GetMapping() const override { return m_Mapping; }
-    void SetMapping(const Mapping& m) override { m_Mapping = m; }
+    void SetMapping(const Mapping& m) override {
+        FlushLines();
+        m_Mapping = m;
+    }
     Pen SelectPen(const Pen& pen) override;
     Brush SelectBrush(const Brush& brush) override;
     Font SelectFont(const Font& font) override;
@@ -47,7 +50,10 @@ public:
     Color SetBkColor(Color c) override;
     bool SetBkTransparent(bool transparent) override;
 
-    void MoveTo(CPoint p) override { m_Pos = p; }
+    // A run of LineTo calls with a solid pen is drawn as one joined line
+    // when the run ends (at MoveTo or at any other call that draws or
+    // changes what draws), instead of one stroke per segment.
+    void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
     void Polygon(const std::vector<CPoint>& points) override;
@@ -65,6 +71,11 @@ public:
                       std::span<const uint8_t> dib) override;
 
     void SetPrinting(bool printing) { m_Printing = printing; }
+    // Off: every LineTo is drawn at once as a segment of its own.
+    void SetJoinedLines(bool joined) {
+        FlushLines();
+        m_JoinedLines = joined;
+    }
     // The pixel width a pen of the given logical width draws with.
     int PenPixels(int logicalWidth) const;
     // The pixel height a font of the given logical height is made with.
@@ -88,6 +99,8 @@ private:
     wxFont FontFor(const Font& font);
     // The points in device pixels, in a buffer kept between calls.
     const std::vector<wxPoint>& DevicePoints(const std::vector<CPoint>& points);
+    // Draws the run of LineTo segments not yet drawn.
+    void FlushLines();
 
     struct PenKey {
         PenStyle style;
@@ -112,6 +125,7 @@ private:
     std::vector<std::pair<BrushKey, wxBrush>> m_Brushes;
     std::vector<std::pair<FontKey, wxFont>> m_Fonts;
     std::vector<wxPoint> m_Points;
+    std::vector<wxPoint> m_Run; // the LineTo run not yet drawn, in device pixels
     Mapping m_Mapping;
     Pen m_Pen;
     Brush m_Brush;
@@ -121,6 +135,7 @@ private:
     Color m_BkColor = 0xFFFFFF;
     bool m_BkTransparent = false;
     bool m_Printing = false;
+    bool m_JoinedLines = true;
     CPoint m_Pos;
 };
 

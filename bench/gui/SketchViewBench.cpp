@@ -13,9 +13,13 @@
 // stroke over it. Goal: 1 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -164,14 +168,30 @@ BENCHMARK(BM_GrowingStrokeStep)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's own application with its main frame, in a folder of its
+    // own (the profile goes below HOME), for the cases that go through the
+    // window.
+    char folder[] = "/tmp/pendrix-gui-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("pendrix_gui_bench: mkdtemp");
+        return 1;
+    }
+    setenv("HOME", folder, 1);
+    if (chdir(folder) != 0) return 1;
+    GetPendrixApp().m_SaveOnExit = 0;
     // The toolkit needs its display; the benchmark's own options stay its own.
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(wxArgc, wxArgv)) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = 1;
+    if (wxTheApp->CallOnInit()) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        wxTheApp->OnExit();
+        status = 0;
+    }
     wxEntryCleanup();
-    return 0;
+    if (chdir("/") == 0) std::filesystem::remove_all(folder);
+    return status;
 }

@@ -1,9 +1,13 @@
 // What the sketch model asks of its windows, answered by the sketch view
 // and the main frame.
+#include <chrono>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/gauge.h>
 #include <wx/statusbr.h>
+#include <wx/time.h>
 
 #include "app/LightStatusBar.h"
 #include "app/MainFrame.h"
@@ -94,6 +98,41 @@ TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {
               "Reading and processing the selected database");
     doc->GetSketchViews().SetStatusText("");
     bar->SetStatusText("Ready", 0);
+}
+
+TEST_F(SketchViewsTest, TheGaugeTakesEveryStepAndIsDrawnAtMostThirtyTimesASecond) {
+    CPendrixDoc& model = doc->GetModel();
+    CSketchViews& views = doc->GetSketchViews();
+    wxStatusBar* bar = wxGetApp().GetMainFrame()->GetStatusBar();
+    // As many steps as Update Relations of a sketch of 100 objects takes.
+    constexpr int Steps = 3 * 4950 + 7;
+    ASSERT_TRUE(model.CreateProgressBar(Steps, 1));
+    auto* gauge = dynamic_cast<wxGauge*>(bar->FindWindow(ID_STATUS_PROGRESSBAR));
+    ASSERT_NE(gauge, nullptr);
+    std::vector<int> seen;
+    seen.reserve(Steps);
+    ProgressWatcher before = SetProgressWatcher([&](int value, int) { seen.push_back(value); });
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Steps; ++i) {
+        views.StepProgressBar();
+        ASSERT_EQ(gauge->GetValue(), i + 1);
+        ASSERT_EQ(views.GetProgressPosition(), i + 1);
+        if (i == Steps / 2) wxMilliSleep(80); // one pause longer than a frame
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SetProgressWatcher(before);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(Steps));
+    for (int i = 0; i < Steps; ++i)
+        ASSERT_EQ(seen[static_cast<size_t>(i)], i + 1);
+    // Drawn after the pause and at the last step, never more often than the
+    // frames the time held (and the last one).
+    EXPECT_GE(views.GetProgressDraws(), 2);
+    EXPECT_LE(views.GetProgressDraws(), static_cast<int>(seconds * CSketchViews::ProgressFramesPerSecond) + 2);
+    // A step beyond the range leaves the gauge full.
+    views.StepProgressBar();
+    EXPECT_EQ(gauge->GetValue(), Steps);
+    model.DestroyProgressBar();
+    PumpEvents();
 }
 
 TEST_F(SketchViewsTest, TheProgressBarAsTheQueryReadsIt) {

@@ -9,8 +9,18 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "document/SketchPainter.h"
+#include "document/SketchViewController.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "platform/PackedImage.h"
+#include "support/SketchPen.h"
 #include "views/WxCanvas.h"
 
 namespace {
@@ -324,4 +334,60 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
     EXPECT_FALSE(IsWhite(image, d.x, d.y)) << "a point where the arc is";
 }
 
+// A run of segments is drawn as one joined line; against the same sketch
+// drawn segment by segment, only pixels at the joins may differ, fewer than
+// a tenth of a percent of those painted. The pair of pictures is kept for a
+// reviewer: paint-joined-lines.png and paint-segment-lines.png.
+TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
+    ScopedMessageCapture messages;
+    GetPendrixApp().m_SaveOnExit = 0;
+    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+    CPendrixDoc doc;
+    {
+        SketchPen sketch(doc, 17);
+        sketch.synth.jitter = 1;
+        DrawMixedSketch(sketch, 100, 5);
+        sketch.Finish();
+    }
+    doc.OnUpdateAllObjects();
+    Clock::SetFixedUtc(std::nullopt);
+    struct View : CSketchViewState {} view;
+    view.m_Zoom = 0.27; // the whole area
+    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
+    auto paint = [&](bool joined) {
+        wxBitmap bitmap(1280, 1024, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            CWxCanvas canvas(dc, mapping);
+            canvas.SetJoinedLines(joined);
+            CSketchPainter painter;
+            painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage joined = paint(true);
+    const wxImage segments = paint(false);
+    const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(joined.SaveFile(wxString::FromUTF8((dir / "paint-joined-lines.png").string()), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(
+        segments.SaveFile(wxString::FromUTF8((dir / "paint-segment-lines.png").string()), wxBITMAP_TYPE_PNG));
+    long painted = 0, differing = 0;
+    for (int y = 0; y < joined.GetHeight(); ++y)
+        for (int x = 0; x < joined.GetWidth(); ++x) {
+            if (!IsWhite(joined, x, y) || !IsWhite(segments, x, y)) ++painted;
+            if (joined.GetRed(x, y) != segments.GetRed(x, y) || joined.GetGreen(x, y) != segments.GetGreen(x, y) ||
+                joined.GetBlue(x, y) != segments.GetBlue(x, y))
+                ++differing;
+        }
+    EXPECT_GT(painted, 20000);
+    EXPECT_LT(differing * 1000, painted) << differing << " of " << painted << " painted pixels differ";
+    RecordProperty("differing_pixels", static_cast<int>(differing));
+    RecordProperty("painted_pixels", static_cast<int>(painted));
+}
+
 } // namespace
+

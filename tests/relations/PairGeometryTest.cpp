@@ -193,11 +193,26 @@ TEST(PairGeometryTest, PrunedSearchesAnswerAsTheFullOnes) {
         }
         return best;
     };
+    // Pen-like outlines too: long walks of small steps, near each other or
+    // apart, whose edges fall into many blocks of neighbouring edges.
+    std::uniform_int_distribution<int> step(-25, 25), walkCount(2, 300), offset(-900, 900);
+    auto walk = [&](CSElement& e, CPoint from) {
+        const int n = walkCount(rng);
+        for (int i = 0; i < n; ++i) {
+            e.AddPoint(from);
+            from += CSize(step(rng), step(rng));
+        }
+    };
     CSBinRelation rel;
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 600; ++trial) {
         CSRegion e1, e2;
-        randomElement(e1);
-        randomElement(e2);
+        if (trial < 300) {
+            randomElement(e1);
+            randomElement(e2);
+        } else {
+            walk(e1, CPoint(0, 0));
+            walk(e2, CPoint(offset(rng), offset(rng)));
+        }
         double full = UndefinedDistance;
         for (const PPoint& p : e1.m_PointList)
             full = std::min(full, fullDistance(e2, p.Pt()));

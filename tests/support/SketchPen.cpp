@@ -191,3 +191,65 @@ void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed) {
     }
     sketch.Finish();
 }
+
+void DrawMap(SketchPen& sketch, int count, uint32_t seed) {
+    std::mt19937 random(seed);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    // One cell of the area per object, in a seeded order.
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    const int cell = 9400 / columns;
+    std::vector<int> cells(static_cast<size_t>(columns * columns));
+    for (size_t k = 0; k < cells.size(); ++k)
+        cells[k] = static_cast<int>(k);
+    std::shuffle(cells.begin(), cells.end(), random);
+    for (int k = 0; k < count; ++k) {
+        const int c = cells[static_cast<size_t>(k)];
+        const int x = 300 + cell * (c % columns) + pick(0, cell / 5);
+        const int y = -300 - cell * (c / columns) - pick(0, cell / 5);
+        const int size = pick(cell * 5 / 10, cell * 7 / 10);
+        const bool last = k + 1 == count;
+        switch (pick(0, 19)) {
+        case 0:
+        case 1: {
+            // A road over two to four blocks, across or down the map.
+            const int reach = cell * pick(2, 4);
+            const int width = std::max(40, cell / 10);
+            if (pick(0, 1))
+                sketch.Road({x, y - size / 2}, {std::min(9700, x + reach), y - size / 2 - pick(-cell / 4, cell / 4)},
+                            width);
+            else
+                sketch.Road({x + size / 2, y}, {x + size / 2 + pick(-cell / 4, cell / 4), std::max(-9700, y - reach)},
+                            width);
+            break;
+        }
+        case 2:
+        case 3:
+        case 4: {
+            // A path or a stream with two or three bends.
+            std::vector<CPoint> vertices{{x, y - pick(0, size)}};
+            const int bends = pick(2, 3);
+            for (int b = 1; b <= bends; ++b)
+                vertices.push_back({x + size * b / bends, y - pick(0, size)});
+            sketch.Line(vertices);
+            break;
+        }
+        case 5:
+        case 6:
+            sketch.Circle({x + size / 2, y - size / 2}, size / 2);
+            break;
+        case 7:
+        case 8:
+        case 9:
+            if (!last) {
+                sketch.Text({x, y - size / 3}, pick(3, 6));
+                break;
+            }
+            [[fallthrough]];
+        default:
+            // A block, wide or tall.
+            sketch.Rect({x, y}, {x + size * pick(6, 10) / 10, y - size * pick(6, 10) / 10});
+            break;
+        }
+    }
+    sketch.Finish();
+}

@@ -59,3 +59,9 @@ private:
 // overlapping, crossing or nested, laid out on a grid over the document.
 // The same seed draws the same sketch.
 void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed);
+
+// A drawn map of count objects spread over the whole document: blocks and
+// parks (rectangles), ponds (circles), paths and streams (bent lines), roads
+// running over several blocks, and labels beside them, each at a seeded
+// place of its own cell of the area, as a user sketches a neighbourhood.
+void DrawMap(SketchPen& sketch, int count, uint32_t seed);

@@ -1,0 +1,69 @@
+// Update Relations of a drawn map of 100 objects, through the window and
+// headless, side by side on the same document: the command run on the
+// sketch document of the main frame (its progress bar in the status bar
+// stepped 3 x relations + 7 times, the views told of the new relations),
+// and on the same document with its windows detached. Goal: the window's
+// run within 1.2 times the headless one.
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+
+#include "app/PendrixWxApp.h"
+#include "app/PendrixWxDoc.h"
+#include "document/Commands.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Clock.h"
+#include "support/QuietMessages.h"
+#include "support/SketchPen.h"
+#include "views/SketchViews.h"
+
+namespace {
+
+constexpr int MapObjects = 100;
+
+// The main frame's sketch document with the map drawn and analysed, once.
+CPendrixWxDoc* MapDocument() {
+    static CPendrixWxDoc* drawn = nullptr;
+    if (drawn) return drawn;
+    wxDocManager* manager = wxGetApp().GetDocManager();
+    auto* wxDoc = manager ? dynamic_cast<CPendrixWxDoc*>(manager->GetCurrentDocument()) : nullptr;
+    if (!wxDoc) return nullptr;
+    CPendrixDoc& doc = wxDoc->GetModel();
+    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+    SketchPen sketch(doc, 17);
+    sketch.synth.jitter = 1;
+    DrawMap(sketch, MapObjects, 5);
+    doc.OnUpdateAllObjects();
+    wxTheApp->Yield(true);
+    return drawn = wxDoc;
+}
+
+void Run(benchmark::State& state, bool window) {
+    QuietMessages quiet;
+    CPendrixWxDoc* wxDoc = MapDocument();
+    if (!wxDoc) {
+        state.SkipWithError("no sketch window");
+        return;
+    }
+    CPendrixDoc& doc = wxDoc->GetModel();
+    if (!window) doc.AttachViews(nullptr);
+    for (auto _ : state)
+        if (!RunDocumentCommand(doc, CmdUpdateRelations)) state.SkipWithError("the command did not run");
+    if (!window) doc.AttachViews(&wxDoc->GetSketchViews());
+    wxTheApp->Yield(true);
+    state.counters["objects"] = static_cast<double>(doc.GetObjectCount());
+    state.counters["relations"] = static_cast<double>(doc.m_RelationList.size());
+}
+
+void BM_UpdateRelationsHeadless(benchmark::State& state) {
+    Run(state, false);
+}
+BENCHMARK(BM_UpdateRelationsHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_UpdateRelationsThroughTheWindow(benchmark::State& state) {
+    Run(state, true);
+}
+BENCHMARK(BM_UpdateRelationsThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
