@@ -285,6 +285,80 @@ PPointList WithoutSharedVertices(const PPointList& list, const PPointList& other
     return kept;
 }
 
+// The common part of two outlines measured from their edges: the pieces of
+// each outline inside the other (split where the outlines cross, each
+// piece placed by its middle) bound it, so they give its area (Green's
+// theorem, both outlines run the same way round) and its perimeter. Not
+// reliable where a piece runs along the other outline.
+struct CommonMeasure {
+    double twiceArea = 0;
+    double perimeter = 0;
+    bool reliable = true;
+};
+
+void AddInsidePieces(const PPointList& a, bool forward, const PPointList& b, CommonMeasure& m) {
+    std::vector<CPoint> pa, pb;
+    for (const PPoint& p : a)
+        pa.push_back(p.Pt());
+    if (!forward) std::reverse(pa.begin(), pa.end());
+    for (const PPoint& p : b)
+        pb.push_back(p.Pt());
+    if (pa.size() < 2 || pb.size() < 3) return;
+    // A piece whose middle lies on the other outline runs along it (the two
+    // share an edge): which side it counts to is a matter of rounding.
+    auto onOutline = [&](double x, double y) {
+        for (size_t k = 1; k < pb.size(); ++k) {
+            const double x1 = pb[k - 1].x, y1 = pb[k - 1].y, dx = pb[k].x - x1, dy = pb[k].y - y1;
+            const double len2 = dx * dx + dy * dy;
+            double t = len2 > 0 ? ((x - x1) * dx + (y - y1) * dy) / len2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            if (std::hypot(x - x1 - t * dx, y - y1 - t * dy) < 1e-6) return true;
+        }
+        return false;
+    };
+    std::vector<double> cuts;
+    for (size_t i = 1; i < pa.size(); ++i) {
+        const double ax = pa[i - 1].x, ay = pa[i - 1].y;
+        const double dx = pa[i].x - ax, dy = pa[i].y - ay;
+        if (dx == 0 && dy == 0) continue;
+        cuts.assign({0.0, 1.0});
+        for (size_t k = 1; k < pb.size(); ++k) {
+            const double ex = pb[k].x - pb[k - 1].x, ey = pb[k].y - pb[k - 1].y;
+            const double denom = dx * ey - dy * ex;
+            if (denom == 0) continue;
+            const double qx = pb[k - 1].x - ax, qy = pb[k - 1].y - ay;
+            const double t = (qx * ey - qy * ex) / denom;
+            const double u = (qx * dy - qy * dx) / denom;
+            if (t > 0 && t < 1 && u >= 0 && u <= 1) cuts.push_back(t);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            if (cuts[k] == cuts[k - 1]) continue;
+            const double mid = (cuts[k] + cuts[k - 1]) / 2;
+            const double mx = ax + mid * dx, my = ay + mid * dy;
+            if (!IsPointInOutline(b, mx, my)) continue;
+            if (onOutline(mx, my)) m.reliable = false;
+            const double x0 = ax + cuts[k - 1] * dx, y0 = ay + cuts[k - 1] * dy;
+            const double x1 = ax + cuts[k] * dx, y1 = ay + cuts[k] * dy;
+            m.twiceArea += y0 * x1 - y1 * x0;
+            m.perimeter += (cuts[k] - cuts[k - 1]) * std::hypot(dx, dy);
+        }
+    }
+}
+
+// A clipping result agrees with the measure of the common part: off by no
+// more than a hundredth and the truncation of its points toward zero.
+bool AgreesWithMeasure(const std::list<CSRegion>& parts, const CommonMeasure& m) {
+    if (!m.reliable) return true;
+    // Neither outline reaches into the other: nothing is common.
+    if (m.perimeter == 0) return false;
+    double area = 0;
+    for (const CSRegion& part : parts)
+        area += std::fabs(::GetArea(part.m_PointList));
+    const double expected = std::fabs(m.twiceArea) / 2;
+    return std::fabs(area - expected) <= 0.01 * expected + 0.5 * m.perimeter + 1;
+}
+
 } // namespace
 
 int CSRegion::BuildPolygon(CGeoPolygon* out, int jitter) {
@@ -313,54 +387,86 @@ void CSRegion::IntersectRegion(CSRegion& other, std::list<CSRegion>* out) {
     build(*this, pa, 0);
     build(other, pr, 0);
     CGeoPointList<CGeoPolygon> result;
-    auto attempt = [&]() {
-        if (result.GetCount() == 0) pa.Intersect(pr, result);
+    // A clipping that comes back with pieces can still have lost or added
+    // some where the outlines share vertices; the pieces are checked against
+    // the outlines' own measure of their common part. The first result with
+    // pieces of the exact and moved tries stands unless a further try
+    // agrees with the measure where it did not; a further try counts only
+    // where it agrees. Moved outlines of regions that do not meet at all
+    // (disjoint, or touching at a point) give nothing.
+    CommonMeasure measure;
+    bool measured = false;
+    std::list<CSRegion> first;
+    bool haveFirst = false;
+    bool done = false;
+    auto attempt = [&](bool further) {
+        if (done) return;
+        result.RemoveAll();
+        pa.Intersect(pr, result);
         if (result.GetCount() == 0) pr.Intersect(pa, result);
+        if (result.GetCount() == 0) return;
+        std::list<CSRegion> parts;
+        for (int i = 0; i < result.GetCount(); ++i)
+            AddResultRegions(result.GoTo(i), &parts);
+        result.RemoveAll();
+        if (!measured) {
+            AddInsidePieces(m_PointList, GetOrientation() == 1, other.m_PointList, measure);
+            AddInsidePieces(other.m_PointList, other.GetOrientation() == 1, m_PointList, measure);
+            measured = true;
+        }
+        if (AgreesWithMeasure(parts, measure)) {
+            out->splice(out->end(), parts);
+            done = true;
+        } else if (!further && !haveFirst && !(measure.reliable && measure.perimeter == 0)) {
+            first = std::move(parts);
+            haveFirst = true;
+        }
     };
-    attempt();
+    attempt(false);
     // Shared or touching edges often defeat the exact clipping; moving the
     // vertices a little usually lets it through.
-    if (result.GetCount() == 0) {
+    if (!done && !haveFirst) {
         build(*this, pa, 1);
-        attempt();
+        attempt(false);
     }
-    if (result.GetCount() == 0) {
+    if (!done && !haveFirst) {
         build(other, pr, 1);
-        attempt();
+        attempt(false);
     }
     // Every pairing of exact and moved outlines is tried: one outline moved
     // against the other exact may pass where both moved do not.
-    if (result.GetCount() == 0) {
+    if (!done) {
         build(*this, pa, 0);
-        attempt();
+        build(other, pr, 1);
+        attempt(true);
+    }
+    if (!done && haveFirst) {
+        build(*this, pa, 1);
+        build(other, pr, 0);
+        attempt(true);
+        build(other, pr, 1);
+        attempt(true);
     }
     // Crossings inserted into both outlines put each one's vertices on the
     // other's edges, which the exact clipping cannot always sort out; without
     // those shared vertices the outlines cross cleanly where they did.
-    if (result.GetCount() == 0) {
+    if (!done) {
         const PPointList ownKept = WithoutSharedVertices(m_PointList, other.m_PointList);
         const PPointList otherKept = WithoutSharedVertices(other.m_PointList, m_PointList);
         if (!ownKept.empty() && !otherKept.empty() &&
             (ownKept.size() < m_PointList.size() || otherKept.size() < other.m_PointList.size())) {
             BuildOutline(ownKept, GetOrientation() == 1, &pa, 0, seed);
             BuildOutline(otherKept, other.GetOrientation() == 1, &pr, 0, seed);
-            attempt();
-            if (result.GetCount() == 0) {
-                BuildOutline(ownKept, GetOrientation() == 1, &pa, 1, seed);
-                attempt();
-            }
-            if (result.GetCount() == 0) {
-                BuildOutline(otherKept, other.GetOrientation() == 1, &pr, 1, seed);
-                attempt();
-            }
-            if (result.GetCount() == 0) {
-                BuildOutline(ownKept, GetOrientation() == 1, &pa, 0, seed);
-                attempt();
-            }
+            attempt(true);
+            BuildOutline(ownKept, GetOrientation() == 1, &pa, 1, seed);
+            attempt(true);
+            BuildOutline(otherKept, other.GetOrientation() == 1, &pr, 1, seed);
+            attempt(true);
+            BuildOutline(ownKept, GetOrientation() == 1, &pa, 0, seed);
+            attempt(true);
         }
     }
-    for (int i = 0; i < result.GetCount(); ++i)
-        AddResultRegions(result.GoTo(i), out);
+    if (!done && haveFirst) out->splice(out->end(), first);
     result.RemoveAll();
     pa.GetVertices().RemoveAll();
     pr.GetVertices().RemoveAll();

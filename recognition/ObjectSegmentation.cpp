@@ -324,6 +324,15 @@ int CSObject::IsVisitedEdge(CPoint p1, CPoint p2) {
 void CSObject::AddRegion(const CSegment& segment) {
     CSRegion region;
     region.AppendSegment(segment);
+    // A traced outline can stop short of its start (the walk met an edge it
+    // had walked already); a region's last point repeats its first, so that
+    // the closing edge is there for the crossings and distances.
+    PPointList& pts = region.m_PointList;
+    if (pts.size() > 2 && (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y)) {
+        PPoint closing = pts.front();
+        closing.Flag = pts.back().Flag;
+        pts.push_back(closing);
+    }
     m_Regions.push_back(std::move(region));
 }
 

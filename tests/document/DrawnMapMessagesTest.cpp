@@ -13,6 +13,8 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "geometry/Region.h"
+#include "recognition/SketchObject.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/HandShapes.h"
@@ -21,13 +23,19 @@
 
 namespace {
 
-// The boxes ordinary drawing must never show.
-const char* const DrawingFaults[] = {
-    "Error in: double GetDirection(...) Found twice the same point in line!",
-    "Error in: DoIntersection()\nNo Elements in List",
-    "Error in: CheckKernels()\nWe get something weird back from GetIntersection Angle",
-    "Error in: CSObject::IsInsideOutline()\nNo outline present!",
+// The boxes ordinary drawing must never show (texts as they begin and end).
+const char* const DrawingFaults[][2] = {
+    {"Error in: double GetDirection(", "Found twice the same point in line!"},
+    {"Error in: DoIntersection()", "No Elements in List"},
+    {"Error in: CheckKernels()", "We get something weird back from GetIntersection Angle"},
+    {"Error in: CSObject::IsInsideOutline()", "No outline present!"},
 };
+
+bool IsFault(const std::string& text, const char* const (&fault)[2]) {
+    const std::string head = fault[0], tail = fault[1];
+    return text.rfind(head, 0) == 0 && text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 // Splits a closed loop into three strokes, each beginning where the one
 // before ended.
@@ -91,6 +99,7 @@ TEST(DrawnMapMessages, OrdinaryMapsShowNoErrorBox) {
     ScopedFixedClock clock;
     ScopedAppFolder folder;
     std::map<std::string, int> shown;
+    int unclosed = 0;
     std::mt19937 sizes(3606);
     for (int map = 0; map < 30; ++map) {
         // Mostly small and middle-sized maps, a few large ones.
@@ -105,13 +114,23 @@ TEST(DrawnMapMessages, OrdinaryMapsShowNoErrorBox) {
         std::mt19937 rng(7000 + static_cast<uint32_t>(map));
         DrawHandMap(pen, rng, count);
         doc.OnUpdateAllObjects();
+        // Every region is closed: its last point repeats its first.
+        for (const auto& o : doc.m_ObjectList)
+            for (const CSRegion& r : o->m_Regions)
+                if (r.m_PointList.size() > 2 && r.m_PointList.front().Pt() != r.m_PointList.back().Pt())
+                    ++unclosed;
         doc.OnUpdateAllRelations();
         for (const std::string& t : messages.Texts())
             ++shown[t];
         doc.AttachViews(nullptr);
     }
-    for (const char* fault : DrawingFaults)
-        EXPECT_EQ(shown[fault], 0) << fault;
+    for (const auto& fault : DrawingFaults) {
+        int n = 0;
+        for (const auto& [text, count] : shown)
+            if (IsFault(text, fault)) n += count;
+        EXPECT_EQ(n, 0) << fault[1];
+    }
+    EXPECT_EQ(unclosed, 0);
     for (const auto& [text, n] : shown)
         std::printf("%5d  %s\n", n, text.c_str());
 }

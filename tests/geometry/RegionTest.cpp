@@ -400,14 +400,16 @@ TEST_F(RegionTest, IntersectRegionAppendsTheCommonParts) {
 
 TEST_F(RegionTest, TouchingSquaresGoThroughTheJitter) {
     // Sharing an edge gives no exact result; the jittered attempts may leave
-    // a sliver along the shared edge. With a fixed clock the outcome repeats.
+    // a sliver along the shared edge. The jitter is drawn from the two
+    // outlines, so the outcome repeats.
     CSRegion a = MakeRegion(Square(0, 0, 100, 100)), b = MakeRegion(Square(100, 0, 200, 100));
     std::list<CSRegion> first, second;
     a.IntersectRegion(b, &first);
     a.IntersectRegion(b, &second);
-    // With this clock reading: one sliver of area 250 along the shared edge.
+    // With these outlines: one sliver along the shared edge, flat once its
+    // points are truncated.
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_DOUBLE_EQ(first.front().GetArea(), 250);
+    EXPECT_DOUBLE_EQ(first.front().GetArea(), 0);
     ASSERT_EQ(first.size(), second.size());
     for (auto i = first.begin(), j = second.begin(); i != first.end(); ++i, ++j) {
         EXPECT_EQ(PointsOf(*i), PointsOf(*j));
@@ -457,13 +459,13 @@ TEST_F(RegionTest, IntersectLineKeepsThePiecesInside) {
          {{-10, -30}, {15, -30}, {50, -30}, {85, -30}, {110, -30}},
          {{{1, -30}, {14, -30}, {15, -30}, {16, -30}, {29, -30}, {30, -30}},
           {{71, -30}, {84, -30}, {85, -30}, {86, -30}, {99, -30}, {100, -30}}}},
-        // Crossings of one edge come in the order of the outline's edges, not
-        // along the edge, so a single straight edge across the U is cut oddly;
-        // an inside point between outside ones makes a piece of its own.
+        // The crossings of one edge are taken along the edge, so a single
+        // straight edge across the U gives the same pieces as the line with a
+        // vertex in each gap, less the vertices.
         {"one straight edge across both arms of a U",
          u,
          {{-10, -30}, {110, -30}},
-         {{{1, -30}, {99, -30}, {100, -30}, {99, -30}, {71, -30}}, {{30, -30}}}},
+         {{{1, -30}, {29, -30}, {30, -30}}, {{71, -30}, {99, -30}, {100, -30}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -377,7 +377,18 @@ TEST_F(ObjectGeometryTest, InsideLengthOfEdgesPolylinesAndObjects) {
     // Both ends inside: the whole edge counts.
     EXPECT_DOUBLE_EQ(region->GetInsideLength(CPoint(1100, -1200), CPoint(1130, -1160), meet), 50.0);
     EXPECT_DOUBLE_EQ(meet, 0.0);
-    EXPECT_DOUBLE_EQ(region->GetInsideLength(CPoint(1100, -1200), CPoint(1500, -1200), meet), 0.0);
+    // One end outside: the part up to the outline counts.
+    EXPECT_DOUBLE_EQ(region->GetInsideLength(CPoint(1100, -1200), CPoint(1500, -1200), meet), 300.0);
+    // Both ends inside, the edge leaving and entering again: only what is
+    // inside counts.
+    auto notched = RegionObject({Region({{1000, -1000}, {1400, -1000}, {1400, -1400}, {1250, -1400},
+                                         {1250, -1100}, {1150, -1100}, {1150, -1400}, {1000, -1400},
+                                         {1000, -1000}})});
+    EXPECT_DOUBLE_EQ(notched->GetInsideLength(CPoint(1100, -1200), CPoint(1300, -1200), meet), 100.0);
+    // An end on the outline (a crossing put into the line) counts by the
+    // rest of the edge.
+    EXPECT_DOUBLE_EQ(region->GetInsideLength(CPoint(1400, -1200), CPoint(1300, -1200), meet), 100.0);
+    EXPECT_DOUBLE_EQ(region->GetInsideLength(CPoint(1400, -1200), CPoint(1500, -1200), meet), 0.0);
 
     // A polyline with a repeated point; its last edge runs along the outline.
     const PPointList path =

@@ -353,11 +353,13 @@ TEST(PairGeometryTest, UnusualPairs) {
     auto self = RegionObject(Square(1000, -1000, 400));
     auto selfLine = LineObject({{1000, -1000}, {1300, -1100}, {1500, -1000}});
     // Regions of zero area: a flat outline and a single repeated point. The
-    // flat one crossing a square has a common part only once the clipping's
-    // retries jitter it; with no area of its own it is then covered.
+    // flat one crossing a square has a common part only if the clipping's
+    // retries find one where they move the outlines (by amounts drawn from
+    // the two outlines); these two find none, and with no common part and
+    // its points far from the square's edges the flat one is disjoint.
     rows.push_back({"flat region across a square",
                     RegionObject({{1000, -1200}, {1300, -1200}, {1600, -1200}, {1000, -1200}}),
-                    RegionObject(Square(1100, -1000, 400)), TopoCoveredBy, 0});
+                    RegionObject(Square(1100, -1000, 400)), TopoDisjoint, 0});
     rows.push_back({"point-sized region in a square",
                     RegionObject({{1200, -1200}, {1200, -1200}, {1200, -1200}}),
                     RegionObject(Square(1000, -1000, 400)), TopoContainedBy, 0});

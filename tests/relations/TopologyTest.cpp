@@ -180,14 +180,14 @@ const TopologyCase Cases[] = {
                           s.Line({{1400, -1500}, {1700, -1500}, {1800, -1800}})};
      },
      2, 2},
-    // The length a line runs inside a region counts only its kernel's edges
-    // with both ends inside: a straight line, whose kernel is cut only where
-    // it crosses the outline, has none, and a region it crosses meets it.
+    // The length a line runs inside a region counts the part of each kernel
+    // edge inside: a straight line, whose kernel is cut only where it
+    // crosses the outline, runs two thirds of its length inside.
     {"straight line through a region",
      [](DrawnSketch& s) {
          return std::pair{s.Line({{900, -1200}, {1500, -1200}}), s.Rect({1000, -1000}, {1400, -1400})};
      },
-     4, 1},
+     4, 2},
     {"line through a region, bent inside it",
      [](DrawnSketch& s) {
          return std::pair{s.Line({{900, -1200}, {1200, -1240}, {1500, -1200}}),

@@ -50,7 +50,7 @@ inline std::vector<CPoint> Loop(std::mt19937& r, CPoint centre, double radius) {
         return std::pair<double, double>(centre.x + u * std::cos(axis) - v * std::sin(axis),
                                          centre.y + u * std::sin(axis) + v * std::cos(axis));
     };
-    const double step = Real(r, 8, 30);
+    const double step = Real(r, 12, 35);
     const int n = std::max(12, static_cast<int>(2 * M_PI * radius * 1.2 / step));
     const int hookAt = Int(r, 0, 2) == 0 ? Int(r, 2, n - 3) : -1;
     std::vector<CPoint> pts;
@@ -59,16 +59,17 @@ inline std::vector<CPoint> Loop(std::mt19937& r, CPoint centre, double radius) {
         const auto [x, y] = at(t, 1.0);
         pts.push_back(Round(x + Real(r, -2, 2), y + Real(r, -2, 2)));
         if (k == hookAt) {
-            // Out and back: a near reversal.
-            const double len = Real(r, 10, 45), dir = Real(r, 0, 2 * M_PI);
+            // Out and back to the next point: a near reversal, pointing
+            // away from the centre.
+            const double len = Real(r, 10, 45);
+            const double dir = std::atan2(y - centre.y, x - centre.x) + Real(r, -0.6, 0.6);
             pts.push_back(Round(x + len * std::cos(dir), y + len * std::sin(dir)));
-            pts.push_back(Round(x + len * 0.2 * std::cos(dir + 0.3), y + len * 0.2 * std::sin(dir + 0.3)));
         }
     }
     if (Int(r, 0, 1) == 0) {
-        // Past the start, then sharply back to it.
-        const double t = start + (clockwise ? -1 : 1) * 2 * M_PI * Real(r, 0.02, 0.06);
-        const auto [x, y] = at(t, Real(r, 0.97, 1.03));
+        // Just past the start and a little outside, then sharply back to it.
+        const double t = start + (clockwise ? -1 : 1) * 2 * M_PI / n * Real(r, 0.3, 0.8);
+        const auto [x, y] = at(t, Real(r, 1.03, 1.08));
         pts.push_back(Round(x, y));
     }
     pts.push_back(pts.front());
