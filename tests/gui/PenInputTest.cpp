@@ -443,7 +443,9 @@ TEST_F(PenInputTest, TheMainWindowCaptionNamesTheViewShown) {
     for (const char* caption : captions) {
         Command(CmdChangeViews);
         EXPECT_EQ(main->GetTitle(), caption);
-        if (caption == captions[0]) EXPECT_TRUE(SaveScreenshot("caption-object-view.png"));
+        if (caption == captions[0]) {
+            EXPECT_TRUE(SaveScreenshot("caption-object-view.png"));
+        }
     }
     Model().m_Saved = 1;
     ASSERT_TRUE(Docs()->CloseDocument(doc, true));
