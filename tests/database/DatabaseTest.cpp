@@ -20,6 +20,7 @@
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "relations/RelationNetwork.h"
 #include "relations/DescriptionTables.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchSynth.h"
@@ -525,11 +526,11 @@ TEST_F(DatabaseTest, ProgressStatusAndConfirmation) {
     EXPECT_EQ(views.confirmPresets.size(), 2u);
     EXPECT_EQ(FolderNames(DB()), std::vector<std::string>({"db00000.dmp", "db00001.dmp", "db00002.dmp"}));
 
-    // Reading with a bar shown gives it the range of the work ahead and a
-    // step per file.
+    // Reading with a bar shown gives it the range of the work ahead (the
+    // active relations and four steps a file) and a step per file.
     views.CreateProgressBar(100, 1);
     EXPECT_EQ(Read(), 3);
-    EXPECT_EQ(views.progressRange, static_cast<int>(doc.m_RelationList.size()) + 4 * 3 + 5);
+    EXPECT_EQ(views.progressRange, static_cast<int>(doc.GetRelationList(ListActive)->size()) + 4 * 3 + 5);
     EXPECT_EQ(views.progressSteps, 3);
     views.DestroyProgressBar();
     const int bars = views.progressBars;
