@@ -16,7 +16,10 @@ int ComputeConvexHull(PPointList& input, PPointList& output) {
     }
 
     HullPointBuffer buffer;
-    const int h = ConvexHull2D(buffer.Pointers, CopyHullPoints(input, buffer));
+    // The buffer is filled before the span over its pointers is formed: the
+    // order in which a call's arguments are evaluated is unspecified.
+    const int n = CopyHullPoints(input, buffer);
+    const int h = ConvexHull2D(buffer.Pointers, n);
     for (int k = 0; k < h; ++k) {
         PPoint p;
         p.X = buffer.Pointers[k]->x;
