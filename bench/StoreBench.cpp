@@ -12,7 +12,7 @@
 #include "database/RecordFiles.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "platform/Messages.h"
+#include "support/QuietMessages.h"
 #include "support/SketchSynth.h"
 #include "support/StrokeSynth.h"
 
@@ -24,13 +24,8 @@ struct Views : IDocumentViews {
     bool HasActiveView() const override { return true; }
 };
 
-struct Silent : IMessageHandler {
-    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
-};
-
 void StoreInto(benchmark::State& state, int existing) {
-    Silent silent;
-    SetMessageHandler(&silent);
+    QuietMessages quiet;
     CPendrixApp& app = GetPendrixApp();
     app.m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
@@ -66,7 +61,6 @@ void StoreInto(benchmark::State& state, int existing) {
     state.counters["records"] = existing;
     std::error_code ec;
     fs::remove_all(root, ec);
-    SetMessageHandler(nullptr);
 }
 
 void BM_StoreIntoEmptyFolder(benchmark::State& state) {

@@ -99,13 +99,6 @@ int NextFree(const std::vector<char>& taken, int from) {
     return -1;
 }
 
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 NewRecord BeginRecordFile(const std::string& folder, const std::string& prefix, const std::string& extension,
@@ -124,11 +117,18 @@ NewRecord BeginRecordFile(const std::string& folder, const std::string& prefix, 
         r.Error = errno;
         return r;
     }
+    std::vector<std::string> temporary;
     while (const dirent* e = ::readdir(dir)) {
         const int n = RecordNumber(e->d_name, prefix, extension);
-        if (n >= 0 && n < names) r.Taken[static_cast<size_t>(n)] = 1;
+        if (n >= 0 && n < names)
+            r.Taken[static_cast<size_t>(n)] = 1;
+        else if (n < 0 && Files::IsTempFileName(e->d_name, StoringKind))
+            temporary.push_back(e->d_name);
     }
     ::closedir(dir);
+    // What stores that were killed left behind (from the same listing).
+    for (const std::string& name : temporary)
+        Files::RemoveIfStaleTempFile(r.Folder, name, StoringKind);
     r.Number = NextFree(r.Taken, 0);
     if (r.Number < 0) {
         r.AllNamesTaken = true;
@@ -137,7 +137,6 @@ NewRecord BeginRecordFile(const std::string& folder, const std::string& prefix, 
     }
     r.Name = RecordFileName(prefix, r.Number, extension);
     r.Path = r.Folder + r.Name;
-    Files::RemoveStaleTempFiles(r.Folder, StoringKind);
     const int fd = Files::CreateTempFile(r.Folder + prefix, StoringKind, r.TempPath);
     if (fd < 0) {
         r.Error = errno;
@@ -197,7 +196,6 @@ bool CommitRecordFile(NewRecord& r, long nameOffset) {
     }
     if (linked) ::unlink(r.TempPath.c_str());
     r.TempPath.clear();
-    SyncFolder(r.Folder);
     std::fclose(r.File);
     r.File = nullptr;
     r.Error = 0;

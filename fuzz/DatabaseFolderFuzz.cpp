@@ -11,19 +11,12 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Messages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Views : IDocumentViews {
-    bool HasActiveView() const override { return true; }
-};
-
-struct Silent : IMessageHandler {
-    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
-};
 
 // The seeds that are whole records: the good records of every run.
 const fs::path& Folder() {
@@ -41,22 +34,14 @@ const fs::path& Folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Silent silent;
-    static bool ready = [] {
-        SetMessageHandler(&silent);
-        CPendrixApp& app = GetPendrixApp();
-        app.m_SaveOnExit = 0;
-        app.m_IniPath = "/nonexistent/pendrix.ini";
-        return true;
-    }();
-    (void)ready;
+    QuietFuzzApplication();
     const fs::path record = Folder() / "db00001.dmp";
     if (std::FILE* f = std::fopen(record.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
     CPendrixDoc doc;
-    Views views;
+    FuzzViews views;
     doc.AttachViews(&views);
     const int read = doc.ReadDB(Folder().string() + "/", nullptr, nullptr, nullptr);
     // The good records are never lost to the bad one.

@@ -11,31 +11,11 @@
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Messages.h"
 
-namespace {
-
-struct Views : IDocumentViews {
-    bool HasActiveView() const override { return true; }
-};
-
-// Messages are part of reading bad files; they are not shown here.
-struct Silent : IMessageHandler {
-    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Silent silent;
-    static bool ready = [] {
-        SetMessageHandler(&silent);
-        CPendrixApp& app = GetPendrixApp();
-        app.m_SaveOnExit = 0;
-        app.m_IniPath = "/nonexistent/pendrix.ini";
-        return true;
-    }();
-    (void)ready;
+    QuietFuzzApplication();
     if (size == 0) return 0;
     std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "r");
     if (!f) return 0;
@@ -47,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     CPendrixDoc doc;
-    Views views;
+    FuzzViews views;
     doc.AttachViews(&views);
     doc.ReadDumpFile(f, 1); // closes f
     doc.AttachViews(nullptr);

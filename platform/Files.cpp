@@ -152,24 +152,27 @@ bool IsTempFileName(const std::string& name, const char* kind) {
     return at != std::string::npos && at > 0 && name.size() >= at + marker.size() + 6;
 }
 
+bool RemoveIfStaleTempFile(const std::string& folder, const std::string& name, const char* kind) {
+    if (!IsTempFileName(name, kind)) return false;
+    const std::string path = WithTrailingSeparator(NormalizeStoredPath(folder.empty() ? std::string(".") : folder)) + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const long owner = TempFileOwner(name, kind);
+    bool stale = false;
+    if (owner > 0)
+        stale = owner != getpid() && kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+    else
+        stale = std::time(nullptr) - st.st_mtime > 3600;
+    return stale && unlink(path.c_str()) == 0;
+}
+
 int RemoveStaleTempFiles(const std::string& folder, const char* kind) {
     int removed = 0;
     std::error_code ec;
     const fs::path dir(NormalizeStoredPath(folder.empty() ? std::string(".") : folder));
     fs::directory_iterator it(dir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!IsTempFileName(name, kind)) continue;
-        struct stat st {};
-        if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const long owner = TempFileOwner(name, kind);
-        bool stale = false;
-        if (owner > 0)
-            stale = owner != getpid() && kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
-        else
-            stale = std::time(nullptr) - st.st_mtime > 3600;
-        if (stale && unlink(it->path().c_str()) == 0) ++removed;
-    }
+    for (; !ec && it != end; it.increment(ec))
+        removed += RemoveIfStaleTempFile(folder, it->path().filename().string(), kind) ? 1 : 0;
     return removed;
 }
 
@@ -271,8 +274,8 @@ ReplaceResult ReplaceFileContent(const std::string& linkPath, const std::string&
             return ReplaceResult::Refused;
         }
     }
-    std::string folder = fs::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::string parent = fs::path(path).parent_path().string();
+    const std::string folder = parent.empty() ? std::string(".") : parent;
     const bool folderWritable = faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
     if (exists && (!folderWritable || old.st_uid != geteuid())) return WriteInPlace(path, text, reason);
 

@@ -53,6 +53,9 @@ bool IsTempFileName(const std::string& name, const char* kind);
 // of a number this system does not know, are left alone unless they carry
 // no number and have not been touched for an hour). Answers how many went.
 int RemoveStaleTempFiles(const std::string& folder, const char* kind);
+// The same for the one entry name of folder (a name a listing gave): true
+// when it was such a file and went.
+bool RemoveIfStaleTempFile(const std::string& folder, const std::string& name, const char* kind);
 
 // The file that path stands for: symbolic links are followed to their final
 // target, so that writing through a link keeps the link. Empty for a loop
