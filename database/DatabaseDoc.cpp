@@ -102,9 +102,6 @@ int CPendrixDoc::StoreSketchInDB(int showStatus) {
             ShowMessage("Error creating the database directory\nUsing current working directory!");
         m_Query.m_BaseFolder = m_AppFolder;
     }
-    RecordFiles::NewRecord record =
-        RecordFiles::CreateNextRecordFile(GetDBFolderPath(), m_RecordPrefix, m_RecordExtension);
-
     if (ObjectsAndRelationsCurrent() && m_pViews && !m_pViews->IsProgressBarShown()) {
         if (CreateProgressBar(100, 1)) {
             for (int i = 0; i < 100; ++i)
@@ -112,27 +109,33 @@ int CPendrixDoc::StoreSketchInDB(int showStatus) {
             DestroyProgressBar();
         }
     }
+    // The sketch is processed before anything goes to disk; the record is
+    // written under a temporary name and takes its number only when it is
+    // complete (RecordFiles::CommitRecordFile), so a store that is killed
+    // or fails leaves no record, a damaged one least of all.
+    ReadyForSave();
+    RecordFiles::NewRecord record =
+        RecordFiles::BeginRecordFile(GetDBFolderPath(), m_RecordPrefix, m_RecordExtension);
 
     bool stored = false;
     if (!record.File) {
         // No file to write: the header writer's complaint, with the folder
         // and the system's reason, and nothing is stored.
-        ReadyForSave();
         ShowMessage(std::string(DumpFile::NoStreamMessage) + "\n\n" + GetDBFolderPath() + "\n" +
                     std::strerror(record.Error ? record.Error : EIO));
     } else {
-        // Complete on disk before it counts as stored; a record written in
-        // part is taken away again, so no damaged record stays behind.
         stored = WriteDumpFile(record.File, record.Name) == 1;
-        stored = std::fflush(record.File) == 0 && stored;
-        stored = fsync(fileno(record.File)) == 0 && stored;
-        const int code = errno;
-        stored = std::fclose(record.File) == 0 && stored;
-        if (!stored) {
-            ::unlink(record.Path.c_str());
-            ShowMessage("Error in CPendrixDoc::StoreSketchInDB()\nThe sketch could not be stored in\n" +
-                        record.Path + "\n" + std::strerror(code ? code : EIO));
+        const std::string path = record.Path;
+        int code = stored ? 0 : (errno ? errno : EIO);
+        if (stored) {
+            stored = RecordFiles::CommitRecordFile(record, DumpFile::HeaderNameOffset);
+            code = record.Error;
+        } else {
+            RecordFiles::AbandonRecordFile(record);
         }
+        if (!stored)
+            ShowMessage("Error in CPendrixDoc::StoreSketchInDB()\nThe sketch could not be stored in\n" + path +
+                        "\n" + std::strerror(code ? code : EIO));
     }
     if (m_pViews) m_pViews->SetStatusText("");
     RefreshStatusLights();

@@ -21,14 +21,16 @@ namespace {
 
 constexpr const char* ReadErrorText = "Error reading File:";
 constexpr const char* NoFilesText = "No files in the database directory (";
+// The temporary files of Reprocess Datasets ("db00003.dmp.reprocess-...").
+constexpr const char* ReprocessTempKind = "reprocess";
 
 // Writes the worker's sketch as the record at path: first into a new file
 // of the same folder, under a name no listing of record files takes, then
 // moved over the record once it is whole on disk. False with the reason
 // when it did not get there; the record is then as it was.
 bool ReplaceRecord(CPendrixDoc& worker, const std::string& path, std::string& reason) {
-    std::string temp = path + ".reprocess-XXXXXX";
-    const int fd = mkstemp(temp.data());
+    std::string temp;
+    const int fd = Files::CreateTempFile(path, ReprocessTempKind, temp);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
@@ -70,7 +72,7 @@ namespace DatabaseTools {
 
 bool ReprocessRecord(CPendrixDoc& worker, const std::string& dir, const std::string& name, int i, int n) {
     const std::string path = dir + name;
-    std::FILE* f = Files::FileExists(path) ? std::fopen(path.c_str(), "r+") : nullptr;
+    std::FILE* f = Files::OpenRegularFile(path, true);
     if (!f) {
         ShowMessage(ReadErrorText + name);
         return false;
@@ -116,6 +118,8 @@ ReprocessOutcome ReprocessFolder(CPendrixDoc& worker, const std::string& folder)
         ShowMessage("The database directory (" + folder + ") cannot be written:\nno record was reprocessed.");
         return outcome;
     }
+    // What a reprocessing that was killed left behind.
+    Files::RemoveStaleTempFiles(dir, ReprocessTempKind);
     const int n = outcome.listed;
     for (int i = 0; i < n; ++i)
         if (ReprocessRecord(worker, dir, names[i], i, n)) ++outcome.rewritten;
@@ -381,8 +385,11 @@ void DrawRandomOffsets(const CRandomDBModel& s, CRand15Sequence& random, RandomD
 
 void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t seed) {
     const int confirm = doc.m_ConfirmStore;
-    const std::string base = doc.m_Query.m_BaseFolder;
-    const std::string folder = doc.m_Query.m_DBFolder;
+    // The folders and the rest of the query settings are the user's: they
+    // are changed for this run only and come back whole afterwards, so that
+    // the status bar, the next store and the configuration file written
+    // when the window closes all keep the folder the user chose.
+    const CQuerySettings query = doc.m_Query;
     doc.m_ConfirmStore = 0;
     doc.m_Query.m_BaseFolder = Files::WithTrailingSeparator(s.m_MainFolder);
     doc.m_Query.m_DBFolder = Files::WithTrailingSeparator(s.m_Name);
@@ -451,10 +458,12 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
     }
     doc.m_StatusSuffix.clear();
     doc.m_ConfirmStore = confirm;
-    doc.m_Query.m_BaseFolder = base;
-    doc.m_Query.m_DBFolder = folder;
+    doc.m_Query = query;
     doc.RefreshStatusLights();
     doc.ClearSketch();
+    // Clearing the sketch sets the query settings to their defaults.
+    doc.m_Query = query;
+    doc.m_ConfirmStore = confirm;
     // The window shows the emptied sketch, and says where the sketch went.
     if (IDocumentViews* v = doc.GetActiveView()) {
         v->UpdateAllViews();

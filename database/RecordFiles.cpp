@@ -1,7 +1,10 @@
 #include "database/RecordFiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -75,54 +78,141 @@ std::string JoinFolder(const std::string& base, const std::string& name) {
     return Files::WithTrailingSeparator(b + n);
 }
 
-NewRecord CreateNextRecordFile(const std::string& folder, const std::string& prefix,
-                               const std::string& extension, int names) {
+namespace {
+
+// The number of a record name (prefix, five digits, extension), else -1.
+int RecordNumber(std::string_view name, const std::string& prefix, const std::string& extension) {
+    if (name.size() != prefix.size() + 5 + extension.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(prefix.size() + 5, extension.size(), extension) != 0)
+        return -1;
+    int number = 0;
+    for (size_t i = prefix.size(); i < prefix.size() + 5; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
+
+int NextFree(const std::vector<char>& taken, int from) {
+    for (int n = std::max(from, 0); n < static_cast<int>(taken.size()); ++n)
+        if (!taken[n]) return n;
+    return -1;
+}
+
+} // namespace
+
+NewRecord BeginRecordFile(const std::string& folder, const std::string& prefix, const std::string& extension,
+                          int names) {
     NewRecord r;
-    const std::string dir = Files::WithTrailingSeparator(Files::NormalizeStoredPath(folder));
+    r.Folder = Files::WithTrailingSeparator(Files::NormalizeStoredPath(folder));
+    r.Prefix = prefix;
+    r.Extension = extension;
     if (names > NameCount) names = NameCount;
-    for (int number = 0; number < names; ++number) {
-        const std::string name = RecordFileName(prefix, number, extension);
-        const std::string path = dir + name;
-        // Made new or not at all: a name that exists in any form (a file
-        // that cannot be read, a link, a folder) is passed over.
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            r.Error = errno;
-            return r;
-        }
-        r.File = fdopen(fd, "w+");
-        if (!r.File) {
-            r.Error = errno;
-            ::close(fd);
-            ::unlink(path.c_str());
-            return r;
-        }
-        r.Name = name;
-        r.Path = path;
+    if (names < 0) names = 0;
+    r.Taken.assign(static_cast<size_t>(names), 0);
+    // One listing gives every name in use: storing into a large database
+    // costs no more than into an empty one but for the listing.
+    DIR* dir = ::opendir(r.Folder.empty() ? "." : r.Folder.c_str());
+    if (!dir) {
+        r.Error = errno;
         return r;
     }
-    r.AllNamesTaken = true;
-    r.Error = EEXIST;
+    std::vector<std::string> temporary;
+    while (const dirent* e = ::readdir(dir)) {
+        const int n = RecordNumber(e->d_name, prefix, extension);
+        if (n >= 0 && n < names)
+            r.Taken[static_cast<size_t>(n)] = 1;
+        else if (n < 0 && Files::IsTempFileName(e->d_name, StoringKind))
+            temporary.push_back(e->d_name);
+    }
+    ::closedir(dir);
+    // What stores that were killed left behind (from the same listing).
+    for (const std::string& name : temporary)
+        Files::RemoveIfStaleTempFile(r.Folder, name, StoringKind);
+    r.Number = NextFree(r.Taken, 0);
+    if (r.Number < 0) {
+        r.AllNamesTaken = true;
+        r.Error = EEXIST;
+        return r;
+    }
+    r.Name = RecordFileName(prefix, r.Number, extension);
+    r.Path = r.Folder + r.Name;
+    const int fd = Files::CreateTempFile(r.Folder + prefix, StoringKind, r.TempPath);
+    if (fd < 0) {
+        r.Error = errno;
+        return r;
+    }
+    r.File = fdopen(fd, "w+");
+    if (!r.File) {
+        r.Error = errno;
+        ::close(fd);
+        ::unlink(r.TempPath.c_str());
+        r.TempPath.clear();
+    }
     return r;
+}
+
+bool CommitRecordFile(NewRecord& r, long nameOffset) {
+    if (!r.File) {
+        if (!r.Error) r.Error = EBADF;
+        return false;
+    }
+    auto fail = [&r](int code) {
+        AbandonRecordFile(r);
+        r.Error = code ? code : EIO;
+        return false;
+    };
+    const int fd = fileno(r.File);
+    if (std::fflush(r.File) != 0 || std::ferror(r.File) || ::fsync(fd) != 0) return fail(errno);
+    bool linked = false; // the temporary name is still there beside the record
+    for (;;) {
+        if (::link(r.TempPath.c_str(), r.Path.c_str()) == 0) {
+            linked = true;
+            break;
+        }
+        int code = errno;
+        if (code == EPERM || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK) {
+            // A file system without hard links: a rename that never
+            // replaces does the same in one step.
+            if (::renameat2(AT_FDCWD, r.TempPath.c_str(), AT_FDCWD, r.Path.c_str(), RENAME_NOREPLACE) == 0) break;
+            code = errno;
+        }
+        if (code != EEXIST) return fail(code);
+        // Taken since the listing: the next free number, and the header
+        // made to name it.
+        r.Taken[static_cast<size_t>(r.Number)] = 1;
+        r.Number = NextFree(r.Taken, r.Number + 1);
+        if (r.Number < 0) {
+            r.AllNamesTaken = true;
+            return fail(EEXIST);
+        }
+        const std::string name = RecordFileName(r.Prefix, r.Number, r.Extension);
+        if (nameOffset >= 0 && name.size() == r.Name.size() &&
+            (::pwrite(fd, name.data(), name.size(), nameOffset) != static_cast<ssize_t>(name.size()) ||
+             ::fsync(fd) != 0))
+            return fail(errno);
+        r.Name = name;
+        r.Path = r.Folder + name;
+    }
+    if (linked) ::unlink(r.TempPath.c_str());
+    r.TempPath.clear();
+    std::fclose(r.File);
+    r.File = nullptr;
+    r.Error = 0;
+    return true;
+}
+
+void AbandonRecordFile(NewRecord& r) {
+    if (r.File) std::fclose(r.File);
+    r.File = nullptr;
+    if (!r.TempPath.empty()) ::unlink(r.TempPath.c_str());
+    r.TempPath.clear();
 }
 
 std::FILE* OpenRecordFile(const std::string& path) {
     // Opened without waiting, so a pipe put in the file's place after the
     // listing is refused instead of waited for.
-    const int fd = ::open(Files::NormalizeStoredPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* f = fdopen(fd, "r");
-    if (!f) ::close(fd);
-    return f;
+    return Files::OpenRegularFile(path);
 }
 
 int ReadRecordHeader(CLineReader& reader, RecordHeader& header) {

@@ -27,21 +27,44 @@ std::string RecordFileName(const std::string& prefix, int number, const std::str
 // with a trailing separator ('\' read as '/').
 std::string JoinFolder(const std::string& base, const std::string& name);
 
+// A record file in the making: written under a temporary name of the
+// folder (Files::CreateTempFile, kind StoringKind), which no listing of
+// records takes, and given its number only when it is complete.
 struct NewRecord {
-    std::FILE* File = nullptr; // open for writing and reading; null when none could be made
-    std::string Name;          // without the folder
+    std::FILE* File = nullptr; // the temporary file, open for writing and reading; null when none could be made
+    std::string Name;          // the record's name (without the folder): the number it is meant to get, then the one it got
     std::string Path;
+    std::string TempPath;
     bool AllNamesTaken = false; // every name up to the last five-digit one exists
     int Error = 0;              // errno of the failure
+    // Internal: the folder, the name parts, the numbers found taken.
+    std::string Folder, Prefix, Extension;
+    int Number = -1;
+    std::vector<char> Taken;
 };
 
-// Creates the first record file of folder whose name does not exist yet,
-// trying the numbers from 0 upward and no further than the names go.
-// Stops at the first failure other than an existing name (a missing or
-// read-only folder fails for every name alike). names limits the numbers
-// tried (NameCount, or fewer for a quick test of the end).
-NewRecord CreateNextRecordFile(const std::string& folder, const std::string& prefix,
-                               const std::string& extension, int names = NameCount);
+constexpr const char* StoringKind = "storing";
+
+// Lists folder once and begins the record that is to get the first number
+// whose name is not there in any form (a file, a link, a folder), no further
+// than the names go (names: NameCount, or fewer for a quick test of the
+// end). Temporary files of stores whose process is gone are removed first.
+// Without a free name or a temporary file, File is null and Error tells why.
+NewRecord BeginRecordFile(const std::string& folder, const std::string& prefix, const std::string& extension,
+                          int names = NameCount);
+
+// Gives the complete temporary file its number: it is flushed and synced,
+// then linked to the record name in one step that fails where the name
+// exists, so two stores never share a number and a reader sees either no
+// record or a whole one. A name taken meanwhile (another copy storing) moves
+// on to the next free number; the name the file carries at nameOffset (its
+// header, of the same length for every number; -1 for none) is changed to
+// match before the next try. The temporary name is then removed and the
+// file closed. False (errno in Error, nothing left behind) when it fails.
+bool CommitRecordFile(NewRecord& record, long nameOffset);
+
+// Closes and removes the temporary file of a record not to be stored.
+void AbandonRecordFile(NewRecord& record);
 
 // The file at path for reading, when it is a regular file; null otherwise
 // (errno tells why).

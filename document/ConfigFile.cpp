@@ -25,6 +25,17 @@ struct Row {
     int CPendrixApp::*appInt = nullptr;
     double CPendrixApp::*appDouble = nullptr;
     double appDefault = 0.0;
+    // The values the program can work with: the configuration sheet's
+    // range where it has one, else a range that keeps every loop the value
+    // drives bounded and every product of it finite.
+    double min = 0.0;
+    double max = 0.0;
+    Row In(double lo, double hi) const {
+        Row r = *this;
+        r.min = lo;
+        r.max = hi;
+        return r;
+    }
 };
 
 Row SaveOnExit(const char* text) {
@@ -64,125 +75,125 @@ Row AppD(double CPendrixApp::*member, double def, const char* text) {
 // clang-format off
 const Row Rows[] = {
     SaveOnExit("[Save on exit?]"), // 1
-    DocI(&CQuerySettings::m_SketchCompWeight, "[Weight for Sketch Competeness]"), // 2
-    DocI(&CQuerySettings::m_ObjectCompWeight, "[Weight for Object Competeness]"), // 3
-    DocI(&CQuerySettings::m_RelationCompWeight, "[Weight for Relation Competeness]"), // 4
-    DocI(&CQuerySettings::m_GeometryWeight, "[Geometry Weight (object)]"), // 5
-    DocI(&CQuerySettings::m_SemanticWeight, "[Semantic Weight (object)]"), // 6
-    DocI(&CQuerySettings::m_TopologyWeight, "[Topology Weight (relation)]"), // 7
-    DocI(&CQuerySettings::m_MetricWeight, "[Metric Weight (relation)]"), // 8
-    DocI(&CQuerySettings::m_DirectionWeight, "[Direction Weight (relation)]"), // 9
-    DocI(&CQuerySettings::m_ObjAssessThreshold, "[Threshold for object assessment]"), // 10
-    DocI(&CQuerySettings::m_RecordSimThreshold, "[Similarity threshold for database records]"), // 11
-    DocI(&CQuerySettings::m_RLMethod, "[m_RLMethod, Bits that indicate the processing method of the relations]"), // 12
-    DocI(&CQuerySettings::m_VoronoiDepth, "[m_VoronoiDepth, voronoi neighborhood depth]"), // 13
-    DocI(&CQuerySettings::m_TimeConstraintLevel, "[m_TimeConstraintLevel, indicates if the time is constrained on the stroke or obejct level]"), // 14
+    DocI(&CQuerySettings::m_SketchCompWeight, "[Weight for Sketch Competeness]").In(0, 100), // 2
+    DocI(&CQuerySettings::m_ObjectCompWeight, "[Weight for Object Competeness]").In(0, 100), // 3
+    DocI(&CQuerySettings::m_RelationCompWeight, "[Weight for Relation Competeness]").In(0, 100), // 4
+    DocI(&CQuerySettings::m_GeometryWeight, "[Geometry Weight (object)]").In(0, 100), // 5
+    DocI(&CQuerySettings::m_SemanticWeight, "[Semantic Weight (object)]").In(0, 100), // 6
+    DocI(&CQuerySettings::m_TopologyWeight, "[Topology Weight (relation)]").In(0, 100), // 7
+    DocI(&CQuerySettings::m_MetricWeight, "[Metric Weight (relation)]").In(0, 100), // 8
+    DocI(&CQuerySettings::m_DirectionWeight, "[Direction Weight (relation)]").In(0, 100), // 9
+    DocI(&CQuerySettings::m_ObjAssessThreshold, "[Threshold for object assessment]").In(0, 100), // 10
+    DocI(&CQuerySettings::m_RecordSimThreshold, "[Similarity threshold for database records]").In(0, 100), // 11
+    DocI(&CQuerySettings::m_RLMethod, "[m_RLMethod, Bits that indicate the processing method of the relations]").In(0, 7), // 12
+    DocI(&CQuerySettings::m_VoronoiDepth, "[m_VoronoiDepth, voronoi neighborhood depth]").In(1, 100), // 13
+    DocI(&CQuerySettings::m_TimeConstraintLevel, "[m_TimeConstraintLevel, indicates if the time is constrained on the stroke or obejct level]").In(0, 1), // 14
     DocS(&CQuerySettings::m_DBFolder), // 15
     DocS(&CQuerySettings::m_BaseFolder), // 16
-    AppI(&CPendrixApp::SK_ShowAttachmentChk, 0, "[SK_ShowAttachmentChk, show attchments in Main Sketch View]"), // 17
-    AppI(&CPendrixApp::DB_ShowAttachmentChk, 0, "[DB_ShowAttachmentChk, show attchments in Result DLG]"), // 18
-    AppI(&CPendrixApp::SK_BrightnessChk, 0, "[SK_BrightnessChk, fade attachment images in the sketch]"), // 19
-    AppI(&CPendrixApp::DB_BrightnessChk, 0, "[DB_BrightnessChk, fade attachments in Result DLG]"), // 20
-    AppI(&CPendrixApp::SK_GrayScaleChk, 0, "[SK_GrayScaleChk, greyscale for attchment images in the Sketch]"), // 21
-    AppI(&CPendrixApp::DB_GrayScaleChk, 0, "[DB_GrayScaleChk, greyscale for attchments in Result DLG]"), // 22
-    AppI(&CPendrixApp::SK_Brightness, 150, "[SK_Brightness, specifies the brightness of the Sketch background image]"), // 23
-    AppI(&CPendrixApp::DB_Brightness, 150, "[DB_Brightness, specifies the brightness of DB Record background images]"), // 24
-    AppI(&CPendrixApp::SK_ColorizeChk, 0, "[SK_ColorizeChk, colorize SK]"), // 25
-    AppI(&CPendrixApp::SK_ReverseColorChk, 0, "[SK_ReverseColorChk, reverse color in SK]"), // 26
-    AppI(&CPendrixApp::DB_ReverseColorChk, 0, "[DB_ReverseColorChk, reverse color in DB]"), // 27
-    AppI(&CPendrixApp::SK_ColorizeColor, 15461820, "[SK_ColorizeColor, colorize color of SK]"), // 28
-    AppI(&CPendrixApp::MaxBrightness, 300, "[MaxBrightness, max brightness]"), // 29
-    AppD(&CPendrixApp::max_TimeSpan, 0.8, "[max_TimeSpan seconds]"), // 30
-    AppI(&CPendrixApp::DefaultPenSize, 5, "[DefaultPenSize]"), // 31
-    AppD(&CPendrixApp::ObjectThreshold, 0.5, "[ObjectThreshold]"), // 32
-    AppD(&CPendrixApp::TextThreshold, 0.5, "[TextThreshold]"), // 33
-    AppD(&CPendrixApp::max_SnapDist2, 15.0, "[max_SnapDist2, in mm e.g. 0.8 (Any Point of a Line)]"), // 34
-    AppD(&CPendrixApp::max_SnapDist, 15.0, "[max_SnapDist, in mm 1.5 (Start/End Points)]"), // 35
-    AppD(&CPendrixApp::StartEndSnapDist, 25.0, "[StartEndSnapDist, in mm 1.8 (Start/End Points) during segmentation]"), // 36
-    AppI(&CPendrixApp::VectIntBuf, 20, "[VectIntBuf, this is the distance this line can be extended do generate an intersection]"), // 37
-    AppD(&CPendrixApp::VectIntDist, 50.0, "[VectIntDist, this is the distance that the closest vector point can be away from the intersecting segment so that there will still be a connection]"), // 38
-    AppD(&CPendrixApp::VectIntPercentage, 0.1, "[VectIntPercentage, in %, percentage on both ends of a stroke that accepts a vector intersection from an other stroke]"), // 39
-    AppD(&CPendrixApp::VectIntDimFact, 5.0, "[VectIntDimFact, factor with that the sensitivity is decreased if an intersection is to occor out of reach of the end points of a stroke]"), // 40
-    AppD(&CPendrixApp::PerpAngleValue, 20.0, "[PerpAngleValue, this is the angle in deg that a intersectionangle can differ from 90\xC2\xB0 ]"), // 41
-    AppD(&CPendrixApp::MinIntersectionAngle, 25.0, "[MinIntersectionAngle, the minimal angle for the vector intersection to avoid schleifende schnitte]"), // 42
-    AppD(&CPendrixApp::ConnectDistFact, 1.0, "[ConnectDistFact, used in GetPointComponent bigger means that elements are more likely to be connected (no unit)]"), // 43
-    AppD(&CPendrixApp::SnapFactor, 30.0, "[SnapFactor, Start/End Points: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]"), // 44
-    AppD(&CPendrixApp::SnapFactor2, 150.0, "[SnapFactor2, Any Point of a Line: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]"), // 45
-    AppI(&CPendrixApp::DocSizeX, 10000, "[DocSizeX, Default Document Size in 0.1 mm => 100cm]"), // 46
-    AppI(&CPendrixApp::DocSizeY, 10000, "[DocSizeY, Default Document Size in 0.1 mm => 100cm]"), // 47
-    AppD(&CPendrixApp::m_ZoomSensitivity, 2.0, "[m_ZoomSensitivity, 200% of the diagonal is usable for the intuitive zoom]"), // 48
-    AppD(&CPendrixApp::m_ViewReduFact, 0.9, "[m_ViewReduFact, reduction factor for the view OnFitSketch]"), // 49
-    AppD(&CPendrixApp::SelectionThreshold, 20.0, "[SelectionThreshold, User adjustable threshold for the selection of objects in logical coordinates]"), // 50
-    AppD(&CPendrixApp::Tolerance1, 2.0, "[Tolerance1, Initial Tolerance for the Smoothening of lines before the actual processing]"), // 51
-    AppD(&CPendrixApp::Tolerance2, 5.0, "[Tolerance2, Tolerance for the Smoothening of lines for non text objects]"), // 52
-    AppI(&CPendrixApp::PointThreshold, 6, "[PointThreshold, Threshold for smoothening]"), // 53
-    AppD(&CPendrixApp::DirChangeTreshold, 20.0, "[DirChangeTreshold, Threshold in old grad Grad\xC2\xB0 that a direction can vary before it is considered to change -> CStroke::GetDirChange()]"), // 54
-    AppD(&CPendrixApp::LinearityThreshold, 0.1, "[LinearityThreshold, Treshold in radiant that a direction can vary before it is considered to change -> CStroke::GetDirChange()]"), // 55
-    AppI(&CPendrixApp::TextBufferWidth, 200, "[TextBufferWidth, 2cm buffer width with that the Text MBR is extended when an associated MBR is searched -> in Logical Coord.]"), // 56
-    AppD(&CPendrixApp::DashLength, 5.0, "[DashLength, default dash length]"), // 57
-    AppI(&CPendrixApp::MinPtCount, 2, "[MinPtCount, specifies the minimum nuber of points that an element must have in the freehand mode]"), // 58
-    AppI(&CPendrixApp::SymbolSize, 3, "[SymbolSize, Size of displayed symbols]"), // 59
-    AppD(&CPendrixApp::ApertureAngle, 35.0, "[ApertureAngle, Aperture angle used for the super stroke generation, in Degree\xC2\xB0]"), // 60
-    AppD(&CPendrixApp::MaxConDeflection, 45.0, "[MaxConDeflection, maximal difference between two absolute angles of two segments (start/end) to be considered inline]"), // 61
-    AppD(&CPendrixApp::MaxKernelDeflection, 110.0, "[MaxKernelDeflection, maximal deflection that the kernel may have]"), // 62
-    AppI(&CPendrixApp::BufferSquareSize, 10, "[BufferSquareSize, Size of one side of the Square used in the SuperStroke generation, in units, 0.1 mm == 1 unit]"), // 63
-    AppD(&CPendrixApp::ConnsectionWidth, 250.0, "[ConnsectionWidth, The maximal range for a segment or pointto be connected with another segment, used in CSLine::Combine()]"), // 64
-    AppI(&CPendrixApp::ConnectionRange, 150, "[ConnectionRange, the maximal range for a point to be conneted with a stroke -> used in two different similar cases (CRect and dist)]"), // 65
-    AppD(&CPendrixApp::MinSegmentLength, 50.0, "[MinSegmentLength, 5 mm - minimal segment length for that the segment is being used withing the line extraction (getsupersegments, etc.) dimension in 0.1 mm]"), // 66
-    AppD(&CPendrixApp::MinSegmentLength2, 20.0, "[MinSegmentLength2, 2 mm - general minimal segment length, for that a partially closed segment is further considerd]"), // 67
-    AppD(&CPendrixApp::StraightCondAngle, 10.0, "[StraightCondAngle, This is the angle at which two segments have to intersect so that theuare considered straight]"), // 68
-    AppD(&CPendrixApp::MinNodeDistThis, 60.0, "[MinNodeDistThis, the minimal distance from start/end point to the next node that is required to start the undirectional closenes function in 0.1mm unit]"), // 69
-    AppI(&CPendrixApp::VicinityThreshold, 10, "[VicinityThreshold, 1.0 mm distance to a start/end point under which other start/end points of other segments are considered very close -> snap in CleanUpConnections of CSObject (== Half the size of the rectangle in which the other point must fall)]"), // 70
-    AppD(&CPendrixApp::LongSegmentLength, 250.0, "[LongSegmentLength, 2.5 cm: length of a segment from that on a segment is considered to be long, -> getprefered segment]"), // 71
-    AppD(&CPendrixApp::PartClosedRedFact, 0.5, "[PartClosedRedFact, reduciton factor used in the getprefered segment function to cevaluate partially closed segments]"), // 72
-    AppI(&CPendrixApp::HighlightObjects, 0, "[HighlightObjects, if set true then the object under which the mouse is is highlighted]"), // 73
-    AppD(&CPendrixApp::MinLength, 0.05, "[MinLength, in % the length that a partial line has to be that it is not dropped]"), // 74
-    AppD(&CPendrixApp::MinRatio, 0.6, "[MinRatio, in %, specifies ho much (length) of usable segments we must have per total length of segments]"), // 75
-    AppD(&CPendrixApp::MinArea, 0.1, "[MinArea, in % the area that a partial region has to be that it is not dropped]"), // 76
-    AppD(&CPendrixApp::MinAreaQuof, 0.005, "[MinAreaQuof, in % the % area that is necessary of the area that results from squaring the half length of the sum of strokes]"), // 77
-    AppD(&CPendrixApp::MinAreaCrit, 0.12, "[MinAreaCrit, Minimal area in % (e.g. 12) of the area of an obejct's convex hull that an obejcts region must spawn so that it is considered a region]"), // 78
-    AppD(&CPendrixApp::DirTolerance, 30.0, "[DirTolerance, Parameter for the Hatch Detection]"), // 79
-    AppD(&CPendrixApp::DirChangeSumTolerance, 80.0, "[DirChangeSumTolerance, Parameter for the Hatch Detection]"), // 80
-    AppD(&CPendrixApp::DirChangeTolerance, 80.0, "[DirChangeTolerance, Parameter for the Hatch Detection]"), // 81
-    AppI(&CPendrixApp::DirCountTolerance, 1, "[DirCountTolerance, Parameter for the Hatch Detection]"), // 82
-    AppD(&CPendrixApp::ParallelFraction, 3.0, "[ParallelFraction, this is the dividend in order to get the maximal space between two parallel lines]"), // 83
-    AppD(&CPendrixApp::ParallelAlpha, 30.0, "[ParallelAlpha, maximal deflectionangle of two lines so that they are considered parallel]"), // 84
-    AppD(&CPendrixApp::ParaAbsolutWidth, 200.0, "[ParaAbsolutWidth, in 0.1mm if set other than 0.0, this value is used to specify the maxium distance between two parallel line (that is line segments farther apart are not being considered parallel)]"), // 85
-    AppD(&CPendrixApp::CloseToLineValue, 25.0, "[CloseToLineValue, This value is used for the ellimination of reduntant point in the kernel kreation p[hase of the lines (CleanKernel) it is in LC, that is 0.1 mm]"), // 86
-    AppD(&CPendrixApp::MinStrokelength, 8.0, "[MinStrokelength, 0.8 mm The minimal length that a stroke has to have to be accepted as a stroke in freehand mode]"), // 87
-    AppD(&CPendrixApp::MinKernelLength, 30.0, "[MinKernelLength, in 0.1mm, that is here we take e.g. 3.0 mm]"), // 88
-    AppD(&CPendrixApp::RotDeltaAngle, 1.0, "[RotDeltaAngle, angle in deg\xC2\xB0 that is used for the increments to find the TMBR of an object]"), // 89
-    AppI(&CPendrixApp::DeltaBoundary, 50, "[DeltaBoundary, distance from boudary of view until first possible object position in formal view in LP 0.1mm per unit]"), // 90
-    AppI(&CPendrixApp::SymbolBuffer, 10, "[SymbolBuffer, buffer around Symbols in Formal view in pixel]"), // 91
-    AppI(&CPendrixApp::FormalSymbolSize, 48, "[FormalSymbolSize, symbolsize of an symbol in the formal view]"), // 92
-    AppD(&CPendrixApp::m_LengthToAreaFactor, 4.0, "[m_LengthToAreaFactor, this factor is used to get an Area from a Line Object]"), // 93
-    AppD(&CPendrixApp::m_RelationDistFact, 4.0, "[m_RelationDistFact, Factor used to calculate the range of two obejcts (-> wether there is a valid relationship or not)]"), // 94
-    AppI(&CPendrixApp::MinMoveDist, 5, "[MinMoveDist, Minimal distance a symbol must be moved to be considered moved (Formal View)]"), // 95
-    AppI(&CPendrixApp::m_MeetToleranceRow, 0, "[MeetTolerance, [0.1mm x 0.1mm] if the intersection of two regions is less than this value it is considered a meet relation]"), // 96
-    AppD(&CPendrixApp::MeetRelTolerance, 0.05, "[MeetRelTolerance, if the intersected area is bigger than 5% of the minimum area then the relation is considered meet]"), // 97
-    AppI(&CPendrixApp::m_SimpleLineWidth, 8, "[m_SimpleLineWidth, This is the width of a Line when considerd as a Region -> Line Area]"), // 98
-    AppD(&CPendrixApp::MinOverlapLength, 15.0, "[MinOverlapLength, in 0.1mm / this is the maximal length the two lines can overlap, so that the lines are still considered being in a meet condition]"), // 99
-    AppD(&CPendrixApp::max_MeetDistance, 15.0, "[max_MeetDistance, in 0.1mm if two objects are closer that this distance then they are considered being in a meet situation]"), // 100
-    AppD(&CPendrixApp::SmoothFactor, 20.0, "[SmoothFactor, used for the evaluation of element specific parameters ]"), // 101
-    AppD(&CPendrixApp::PerpTolerance, 15.0, "[PerpTolerance, +/-tolerance for 90\xC2\xB0 angles]"), // 102
-    AppD(&CPendrixApp::m_CloseDistance, 1.0, "[m_CloseDistance, tells beginning from what distance an obejct is considered close/far -> factor for formula]"), // 103
-    AppI(&CPendrixApp::ShowSelectedBkgr, 0, "[ShowSelectedBkgr, show the background of the selected region]"), // 104
-    AppI(&CPendrixApp::AutoDetectText, 0, "[AutoDetectText, Indicates if pendrix should detect text automatically]"), // 105
-    AppI(&CPendrixApp::m_DirRelApproach, 0, "[m_DirRelApproach, specifies which Direction Relation approach has to be considered]"), // 106
-    AppD(&CPendrixApp::DigiSnapDist, 15.0, "[DigiSnapDist, snap distance for digitizing mode in LP [0.1mm]"), // 107
-    AppI(&CPendrixApp::m_DigiPenSize, 4, "[m_DigiPenSize, digitizing pen size]"), // 108
-    AppD(&CPendrixApp::m_DeleteLengthRatio, 0.4, "[m_DeleteLengthRatio, ratio between the shorter segment and the total length, is always < 0.5]"), // 109
-    AppD(&CPendrixApp::m_MaxInterval, 10.0, "[m_MaxInterval, in 0.1[mm] interval, used for the get inside length funciton group]"), // 110
-    AppD(&CPendrixApp::m_MinMeetDistance, 8.0, "[m_MinMeetDistance, in 0.1[mm], a point must be closer than that to be considered a meet point]"), // 111
-    AppD(&CPendrixApp::MeetRelToleranceL, 0.05, "[MeetRelToleranceL, same as MeetRelTolerance, but this is for lines]"), // 112
-    AppD(&CPendrixApp::m_MaxEqualRatio, 0.03, "[m_MaxEqualRatio, in %,  ratio to capture the equal case]"), // 113
-    AppD(&CPendrixApp::m_DeltaX, 20.0, "[m_DeltaX, used for the random DB generation]"), // 114
-    AppD(&CPendrixApp::m_DeltaY, 20.0, "[m_DeltaY, used for the random DB generation]"), // 115
-    AppD(&CPendrixApp::m_DeltaAlpha, 5.0, "[m_DeltaAlpha, used for the random DB generation]"), // 116
-    AppD(&CPendrixApp::m_DeltaScale, 10.0, "[m_DeltaScale, used for the random DB generation]"), // 117
-    AppD(&CPendrixApp::m_DeltaAlphaS, 2.0, "[m_DeltaAlphaS, used for the random DB generation]"), // 118
-    AppD(&CPendrixApp::m_DeltaScaleS, 2.0, "[m_DeltaScaleS, used for the random DB generation]"), // 119
-    AppI(&CPendrixApp::m_RandDBRecordCount, 20, "[m_RandDBRecordCount, number of sketches to produce in the random generation]"), // 120
+    AppI(&CPendrixApp::SK_ShowAttachmentChk, 0, "[SK_ShowAttachmentChk, show attchments in Main Sketch View]").In(0, 1), // 17
+    AppI(&CPendrixApp::DB_ShowAttachmentChk, 0, "[DB_ShowAttachmentChk, show attchments in Result DLG]").In(0, 1), // 18
+    AppI(&CPendrixApp::SK_BrightnessChk, 0, "[SK_BrightnessChk, fade attachment images in the sketch]").In(0, 1), // 19
+    AppI(&CPendrixApp::DB_BrightnessChk, 0, "[DB_BrightnessChk, fade attachments in Result DLG]").In(0, 1), // 20
+    AppI(&CPendrixApp::SK_GrayScaleChk, 0, "[SK_GrayScaleChk, greyscale for attchment images in the Sketch]").In(0, 1), // 21
+    AppI(&CPendrixApp::DB_GrayScaleChk, 0, "[DB_GrayScaleChk, greyscale for attchments in Result DLG]").In(0, 1), // 22
+    AppI(&CPendrixApp::SK_Brightness, 150, "[SK_Brightness, specifies the brightness of the Sketch background image]").In(0, 1000), // 23
+    AppI(&CPendrixApp::DB_Brightness, 150, "[DB_Brightness, specifies the brightness of DB Record background images]").In(0, 1000), // 24
+    AppI(&CPendrixApp::SK_ColorizeChk, 0, "[SK_ColorizeChk, colorize SK]").In(0, 1), // 25
+    AppI(&CPendrixApp::SK_ReverseColorChk, 0, "[SK_ReverseColorChk, reverse color in SK]").In(0, 1), // 26
+    AppI(&CPendrixApp::DB_ReverseColorChk, 0, "[DB_ReverseColorChk, reverse color in DB]").In(0, 1), // 27
+    AppI(&CPendrixApp::SK_ColorizeColor, 15461820, "[SK_ColorizeColor, colorize color of SK]").In(0, 16777215), // 28
+    AppI(&CPendrixApp::MaxBrightness, 300, "[MaxBrightness, max brightness]").In(1, 1000), // 29
+    AppD(&CPendrixApp::max_TimeSpan, 0.8, "[max_TimeSpan seconds]").In(0.1, 10), // 30
+    AppI(&CPendrixApp::DefaultPenSize, 5, "[DefaultPenSize]").In(1, 20), // 31
+    AppD(&CPendrixApp::ObjectThreshold, 0.5, "[ObjectThreshold]").In(0, 1000), // 32
+    AppD(&CPendrixApp::TextThreshold, 0.5, "[TextThreshold]").In(0, 1000), // 33
+    AppD(&CPendrixApp::max_SnapDist2, 15.0, "[max_SnapDist2, in mm e.g. 0.8 (Any Point of a Line)]").In(0.1, 100), // 34
+    AppD(&CPendrixApp::max_SnapDist, 15.0, "[max_SnapDist, in mm 1.5 (Start/End Points)]").In(0.1, 100), // 35
+    AppD(&CPendrixApp::StartEndSnapDist, 25.0, "[StartEndSnapDist, in mm 1.8 (Start/End Points) during segmentation]").In(0.1, 100), // 36
+    AppI(&CPendrixApp::VectIntBuf, 20, "[VectIntBuf, this is the distance this line can be extended do generate an intersection]").In(0, 10000), // 37
+    AppD(&CPendrixApp::VectIntDist, 50.0, "[VectIntDist, this is the distance that the closest vector point can be away from the intersecting segment so that there will still be a connection]").In(0, 10000), // 38
+    AppD(&CPendrixApp::VectIntPercentage, 0.1, "[VectIntPercentage, in %, percentage on both ends of a stroke that accepts a vector intersection from an other stroke]").In(0, 1), // 39
+    AppD(&CPendrixApp::VectIntDimFact, 5.0, "[VectIntDimFact, factor with that the sensitivity is decreased if an intersection is to occor out of reach of the end points of a stroke]").In(0, 1000), // 40
+    AppD(&CPendrixApp::PerpAngleValue, 20.0, "[PerpAngleValue, this is the angle in deg that a intersectionangle can differ from 90\xC2\xB0 ]").In(0, 90), // 41
+    AppD(&CPendrixApp::MinIntersectionAngle, 25.0, "[MinIntersectionAngle, the minimal angle for the vector intersection to avoid schleifende schnitte]").In(0, 90), // 42
+    AppD(&CPendrixApp::ConnectDistFact, 1.0, "[ConnectDistFact, used in GetPointComponent bigger means that elements are more likely to be connected (no unit)]").In(0.001, 1000), // 43
+    AppD(&CPendrixApp::SnapFactor, 30.0, "[SnapFactor, Start/End Points: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]").In(0.01, 10000), // 44
+    AppD(&CPendrixApp::SnapFactor2, 150.0, "[SnapFactor2, Any Point of a Line: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]").In(0.01, 10000), // 45
+    AppI(&CPendrixApp::DocSizeX, 10000, "[DocSizeX, Default Document Size in 0.1 mm => 100cm]").In(100, 1000000), // 46
+    AppI(&CPendrixApp::DocSizeY, 10000, "[DocSizeY, Default Document Size in 0.1 mm => 100cm]").In(100, 1000000), // 47
+    AppD(&CPendrixApp::m_ZoomSensitivity, 2.0, "[m_ZoomSensitivity, 200% of the diagonal is usable for the intuitive zoom]").In(0.01, 100), // 48
+    AppD(&CPendrixApp::m_ViewReduFact, 0.9, "[m_ViewReduFact, reduction factor for the view OnFitSketch]").In(0.01, 1), // 49
+    AppD(&CPendrixApp::SelectionThreshold, 20.0, "[SelectionThreshold, User adjustable threshold for the selection of objects in logical coordinates]").In(1, 100), // 50
+    AppD(&CPendrixApp::Tolerance1, 2.0, "[Tolerance1, Initial Tolerance for the Smoothening of lines before the actual processing]").In(0, 1000), // 51
+    AppD(&CPendrixApp::Tolerance2, 5.0, "[Tolerance2, Tolerance for the Smoothening of lines for non text objects]").In(0.1, 70), // 52
+    AppI(&CPendrixApp::PointThreshold, 6, "[PointThreshold, Threshold for smoothening]").In(0, 1000), // 53
+    AppD(&CPendrixApp::DirChangeTreshold, 20.0, "[DirChangeTreshold, Threshold in old grad Grad\xC2\xB0 that a direction can vary before it is considered to change -> CStroke::GetDirChange()]").In(0, 360), // 54
+    AppD(&CPendrixApp::LinearityThreshold, 0.1, "[LinearityThreshold, Treshold in radiant that a direction can vary before it is considered to change -> CStroke::GetDirChange()]").In(0, 10), // 55
+    AppI(&CPendrixApp::TextBufferWidth, 200, "[TextBufferWidth, 2cm buffer width with that the Text MBR is extended when an associated MBR is searched -> in Logical Coord.]").In(0, 100000), // 56
+    AppD(&CPendrixApp::DashLength, 5.0, "[DashLength, default dash length]").In(0.1, 10000), // 57
+    AppI(&CPendrixApp::MinPtCount, 2, "[MinPtCount, specifies the minimum nuber of points that an element must have in the freehand mode]").In(1, 1000), // 58
+    AppI(&CPendrixApp::SymbolSize, 3, "[SymbolSize, Size of displayed symbols]").In(1, 100), // 59
+    AppD(&CPendrixApp::ApertureAngle, 35.0, "[ApertureAngle, Aperture angle used for the super stroke generation, in Degree\xC2\xB0]").In(0, 360), // 60
+    AppD(&CPendrixApp::MaxConDeflection, 45.0, "[MaxConDeflection, maximal difference between two absolute angles of two segments (start/end) to be considered inline]").In(0, 360), // 61
+    AppD(&CPendrixApp::MaxKernelDeflection, 110.0, "[MaxKernelDeflection, maximal deflection that the kernel may have]").In(0, 360), // 62
+    AppI(&CPendrixApp::BufferSquareSize, 10, "[BufferSquareSize, Size of one side of the Square used in the SuperStroke generation, in units, 0.1 mm == 1 unit]").In(1, 1000), // 63
+    AppD(&CPendrixApp::ConnsectionWidth, 250.0, "[ConnsectionWidth, The maximal range for a segment or pointto be connected with another segment, used in CSLine::Combine()]").In(0, 100000), // 64
+    AppI(&CPendrixApp::ConnectionRange, 150, "[ConnectionRange, the maximal range for a point to be conneted with a stroke -> used in two different similar cases (CRect and dist)]").In(0, 100000), // 65
+    AppD(&CPendrixApp::MinSegmentLength, 50.0, "[MinSegmentLength, 5 mm - minimal segment length for that the segment is being used withing the line extraction (getsupersegments, etc.) dimension in 0.1 mm]").In(0, 100000), // 66
+    AppD(&CPendrixApp::MinSegmentLength2, 20.0, "[MinSegmentLength2, 2 mm - general minimal segment length, for that a partially closed segment is further considerd]").In(0, 100000), // 67
+    AppD(&CPendrixApp::StraightCondAngle, 10.0, "[StraightCondAngle, This is the angle at which two segments have to intersect so that theuare considered straight]").In(0, 360), // 68
+    AppD(&CPendrixApp::MinNodeDistThis, 60.0, "[MinNodeDistThis, the minimal distance from start/end point to the next node that is required to start the undirectional closenes function in 0.1mm unit]").In(0, 100000), // 69
+    AppI(&CPendrixApp::VicinityThreshold, 10, "[VicinityThreshold, 1.0 mm distance to a start/end point under which other start/end points of other segments are considered very close -> snap in CleanUpConnections of CSObject (== Half the size of the rectangle in which the other point must fall)]").In(0, 100000), // 70
+    AppD(&CPendrixApp::LongSegmentLength, 250.0, "[LongSegmentLength, 2.5 cm: length of a segment from that on a segment is considered to be long, -> getprefered segment]").In(0, 100000), // 71
+    AppD(&CPendrixApp::PartClosedRedFact, 0.5, "[PartClosedRedFact, reduciton factor used in the getprefered segment function to cevaluate partially closed segments]").In(0, 1000), // 72
+    AppI(&CPendrixApp::HighlightObjects, 0, "[HighlightObjects, if set true then the object under which the mouse is is highlighted]").In(0, 1), // 73
+    AppD(&CPendrixApp::MinLength, 0.05, "[MinLength, in % the length that a partial line has to be that it is not dropped]").In(0, 1), // 74
+    AppD(&CPendrixApp::MinRatio, 0.6, "[MinRatio, in %, specifies ho much (length) of usable segments we must have per total length of segments]").In(0, 1), // 75
+    AppD(&CPendrixApp::MinArea, 0.1, "[MinArea, in % the area that a partial region has to be that it is not dropped]").In(0, 1), // 76
+    AppD(&CPendrixApp::MinAreaQuof, 0.005, "[MinAreaQuof, in % the % area that is necessary of the area that results from squaring the half length of the sum of strokes]").In(0, 1), // 77
+    AppD(&CPendrixApp::MinAreaCrit, 0.12, "[MinAreaCrit, Minimal area in % (e.g. 12) of the area of an obejct's convex hull that an obejcts region must spawn so that it is considered a region]").In(0, 1), // 78
+    AppD(&CPendrixApp::DirTolerance, 30.0, "[DirTolerance, Parameter for the Hatch Detection]").In(0, 360), // 79
+    AppD(&CPendrixApp::DirChangeSumTolerance, 80.0, "[DirChangeSumTolerance, Parameter for the Hatch Detection]").In(0, 100000), // 80
+    AppD(&CPendrixApp::DirChangeTolerance, 80.0, "[DirChangeTolerance, Parameter for the Hatch Detection]").In(0, 100000), // 81
+    AppI(&CPendrixApp::DirCountTolerance, 1, "[DirCountTolerance, Parameter for the Hatch Detection]").In(0, 1000), // 82
+    AppD(&CPendrixApp::ParallelFraction, 3.0, "[ParallelFraction, this is the dividend in order to get the maximal space between two parallel lines]").In(0.01, 1000), // 83
+    AppD(&CPendrixApp::ParallelAlpha, 30.0, "[ParallelAlpha, maximal deflectionangle of two lines so that they are considered parallel]").In(0, 360), // 84
+    AppD(&CPendrixApp::ParaAbsolutWidth, 200.0, "[ParaAbsolutWidth, in 0.1mm if set other than 0.0, this value is used to specify the maxium distance between two parallel line (that is line segments farther apart are not being considered parallel)]").In(0, 100000), // 85
+    AppD(&CPendrixApp::CloseToLineValue, 25.0, "[CloseToLineValue, This value is used for the ellimination of reduntant point in the kernel kreation p[hase of the lines (CleanKernel) it is in LC, that is 0.1 mm]").In(0, 100000), // 86
+    AppD(&CPendrixApp::MinStrokelength, 8.0, "[MinStrokelength, 0.8 mm The minimal length that a stroke has to have to be accepted as a stroke in freehand mode]").In(0, 100000), // 87
+    AppD(&CPendrixApp::MinKernelLength, 30.0, "[MinKernelLength, in 0.1mm, that is here we take e.g. 3.0 mm]").In(0, 100000), // 88
+    AppD(&CPendrixApp::RotDeltaAngle, 1.0, "[RotDeltaAngle, angle in deg\xC2\xB0 that is used for the increments to find the TMBR of an object]").In(0.1, 90), // 89
+    AppI(&CPendrixApp::DeltaBoundary, 50, "[DeltaBoundary, distance from boudary of view until first possible object position in formal view in LP 0.1mm per unit]").In(0, 10000), // 90
+    AppI(&CPendrixApp::SymbolBuffer, 10, "[SymbolBuffer, buffer around Symbols in Formal view in pixel]").In(0, 1000), // 91
+    AppI(&CPendrixApp::FormalSymbolSize, 48, "[FormalSymbolSize, symbolsize of an symbol in the formal view]").In(8, 512), // 92
+    AppD(&CPendrixApp::m_LengthToAreaFactor, 4.0, "[m_LengthToAreaFactor, this factor is used to get an Area from a Line Object]").In(0.001, 1000), // 93
+    AppD(&CPendrixApp::m_RelationDistFact, 4.0, "[m_RelationDistFact, Factor used to calculate the range of two obejcts (-> wether there is a valid relationship or not)]").In(0, 1000), // 94
+    AppI(&CPendrixApp::MinMoveDist, 5, "[MinMoveDist, Minimal distance a symbol must be moved to be considered moved (Formal View)]").In(0, 1000), // 95
+    AppI(&CPendrixApp::m_MeetToleranceRow, 0, "[MeetTolerance, [0.1mm x 0.1mm] if the intersection of two regions is less than this value it is considered a meet relation]").In(-2147483648, 2147483647), // 96
+    AppD(&CPendrixApp::MeetRelTolerance, 0.05, "[MeetRelTolerance, if the intersected area is bigger than 5% of the minimum area then the relation is considered meet]").In(0, 1), // 97
+    AppI(&CPendrixApp::m_SimpleLineWidth, 8, "[m_SimpleLineWidth, This is the width of a Line when considerd as a Region -> Line Area]").In(1, 1000), // 98
+    AppD(&CPendrixApp::MinOverlapLength, 15.0, "[MinOverlapLength, in 0.1mm / this is the maximal length the two lines can overlap, so that the lines are still considered being in a meet condition]").In(0, 100000), // 99
+    AppD(&CPendrixApp::max_MeetDistance, 15.0, "[max_MeetDistance, in 0.1mm if two objects are closer that this distance then they are considered being in a meet situation]").In(0, 100000), // 100
+    AppD(&CPendrixApp::SmoothFactor, 20.0, "[SmoothFactor, used for the evaluation of element specific parameters ]").In(0, 1000), // 101
+    AppD(&CPendrixApp::PerpTolerance, 15.0, "[PerpTolerance, +/-tolerance for 90\xC2\xB0 angles]").In(0, 90), // 102
+    AppD(&CPendrixApp::m_CloseDistance, 1.0, "[m_CloseDistance, tells beginning from what distance an obejct is considered close/far -> factor for formula]").In(0.001, 1000), // 103
+    AppI(&CPendrixApp::ShowSelectedBkgr, 0, "[ShowSelectedBkgr, show the background of the selected region]").In(0, 1), // 104
+    AppI(&CPendrixApp::AutoDetectText, 0, "[AutoDetectText, Indicates if pendrix should detect text automatically]").In(0, 1), // 105
+    AppI(&CPendrixApp::m_DirRelApproach, 0, "[m_DirRelApproach, specifies which Direction Relation approach has to be considered]").In(0, 1), // 106
+    AppD(&CPendrixApp::DigiSnapDist, 15.0, "[DigiSnapDist, snap distance for digitizing mode in LP [0.1mm]").In(0, 100000), // 107
+    AppI(&CPendrixApp::m_DigiPenSize, 4, "[m_DigiPenSize, digitizing pen size]").In(1, 20), // 108
+    AppD(&CPendrixApp::m_DeleteLengthRatio, 0.4, "[m_DeleteLengthRatio, ratio between the shorter segment and the total length, is always < 0.5]").In(0, 1), // 109
+    AppD(&CPendrixApp::m_MaxInterval, 10.0, "[m_MaxInterval, in 0.1[mm] interval, used for the get inside length funciton group]").In(0.1, 10000), // 110
+    AppD(&CPendrixApp::m_MinMeetDistance, 8.0, "[m_MinMeetDistance, in 0.1[mm], a point must be closer than that to be considered a meet point]").In(0, 100000), // 111
+    AppD(&CPendrixApp::MeetRelToleranceL, 0.05, "[MeetRelToleranceL, same as MeetRelTolerance, but this is for lines]").In(0, 1), // 112
+    AppD(&CPendrixApp::m_MaxEqualRatio, 0.03, "[m_MaxEqualRatio, in %,  ratio to capture the equal case]").In(0, 1), // 113
+    AppD(&CPendrixApp::m_DeltaX, 20.0, "[m_DeltaX, used for the random DB generation]").In(0, 500), // 114
+    AppD(&CPendrixApp::m_DeltaY, 20.0, "[m_DeltaY, used for the random DB generation]").In(0, 500), // 115
+    AppD(&CPendrixApp::m_DeltaAlpha, 5.0, "[m_DeltaAlpha, used for the random DB generation]").In(0, 360), // 116
+    AppD(&CPendrixApp::m_DeltaScale, 10.0, "[m_DeltaScale, used for the random DB generation]").In(0, 10), // 117
+    AppD(&CPendrixApp::m_DeltaAlphaS, 2.0, "[m_DeltaAlphaS, used for the random DB generation]").In(0, 360), // 118
+    AppD(&CPendrixApp::m_DeltaScaleS, 2.0, "[m_DeltaScaleS, used for the random DB generation]").In(0, 10), // 119
+    AppI(&CPendrixApp::m_RandDBRecordCount, 20, "[m_RandDBRecordCount, number of sketches to produce in the random generation]").In(0, 10000), // 120
 };
 // clang-format on
 static_assert(sizeof(Rows) / sizeof(Rows[0]) == RowCount);
@@ -267,7 +278,31 @@ bool ConvertDouble(const std::string& word, double& value) {
     return true;
 }
 
+// The key of a row: its bracket text up to the first comma ("RotDeltaAngle").
+std::string KeyOf(const Row& r) {
+    std::string key = r.text;
+    if (!key.empty() && key.front() == '[') key.erase(0, 1);
+    const size_t end = key.find_first_of(",]");
+    return end == std::string::npos ? key : key.substr(0, end);
+}
+
+std::string RangeText(const Row& r, double value, bool isInt) {
+    auto number = [isInt](double v) {
+        return isInt ? std::to_string(static_cast<long long>(v)) : NumberText::Format("%g", v);
+    };
+    return KeyOf(r) + " = " + number(value) + " (" + number(r.min) + " to " + number(r.max) + ")";
+}
+
 } // namespace
+
+bool RowRange(int row, double& min, double& max) {
+    if (row < 1 || row > RowCount) return false;
+    const Row& r = Rows[row - 1];
+    if (r.kind == RowKind::SaveOnExit || r.kind == RowKind::DocFolder) return false;
+    min = r.min;
+    max = r.max;
+    return true;
+}
 
 bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& text) {
     if (HasLineEnd(doc.m_DBFolder) || HasLineEnd(doc.m_BaseFolder)) return false;
@@ -305,7 +340,15 @@ bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& tex
     return true;
 }
 
-ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc) {
+ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::vector<std::string>* outOfRange) {
+    const CQuerySettings docDefaults;
+    // A value outside its row's range is named and replaced by its default.
+    auto check = [&](const Row& r, auto& member, auto defaultValue, bool isInt) {
+        const double v = static_cast<double>(member);
+        if (v >= r.min && v <= r.max) return;
+        if (outOfRange) outOfRange->push_back(RangeText(r, v, isInt));
+        member = defaultValue;
+    };
     std::streambuf* buf = in.rdbuf();
     if (!buf) return ParseResult::NoRows;
     std::streambuf& sb = *buf;
@@ -334,16 +377,21 @@ ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc) {
             break;
         case RowKind::DocFolder:
             if (!ReadLine(sb, word)) return ParseResult::SketchRowsMissing;
-            doc.*r.docFolder = Files::NormalizeStoredPath(word);
+            // A line end inside a folder is damage, which no folder row can
+            // be written back with: the folder stays as it was.
+            if (!HasLineEnd(word)) doc.*r.docFolder = Files::NormalizeStoredPath(word);
             break;
         case RowKind::DocInt:
-            if (ReadNumberWord(sb, word)) ConvertInt(word, doc.*r.docInt);
+            if (ReadNumberWord(sb, word) && ConvertInt(word, doc.*r.docInt))
+                check(r, doc.*r.docInt, docDefaults.*r.docInt, true);
             break;
         case RowKind::AppInt:
             delivered = ReadNumberWord(sb, word) && ConvertInt(word, app.*r.appInt);
+            if (delivered) check(r, app.*r.appInt, static_cast<int>(r.appDefault), true);
             break;
         case RowKind::AppDouble:
             delivered = ReadNumberWord(sb, word) && ConvertDouble(word, app.*r.appDouble);
+            if (delivered) check(r, app.*r.appDouble, r.appDefault, false);
             break;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <string>
+#include <vector>
 
 class CPendrixApp;
 struct CQuerySettings;
@@ -30,8 +31,16 @@ enum class ParseResult {
 // Reads the rows into app and doc as they come, so values read before a
 // failure stay. Each number row converts what stands at its start and skips
 // the rest of its line; a number that does not convert (or is not finite)
-// leaves its value as it was. Only row 120 is checked.
-ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc);
+// leaves its value as it was. A number outside its row's range (RowRange)
+// takes the row's default instead, and outOfRange (when given) receives
+// "key = value (min to max)" for it. A folder row holding a line end keeps
+// the folder as it was. Only row 120 is checked for being there.
+ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc,
+                  std::vector<std::string>* outOfRange = nullptr);
+
+// The range of the values a number row (2 to 14, 17 to 120) may hold; false
+// for the other rows.
+bool RowRange(int row, double& min, double& max);
 
 // Every application row of the file to its default (row 96 to 0).
 void RestoreApplicationDefaults(CPendrixApp& app);

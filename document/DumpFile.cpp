@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,9 +136,11 @@ int CPendrixDoc::PutAttachments(std::FILE* stream) {
     // file keeps what the document holds.
     int count = 0;
     std::string names;
+    // The title counts the names that follow: an empty name has no line.
     for (const std::string& a : m_Attachments) {
+        if (a.empty()) continue;
         ++count;
-        if (!a.empty()) names += OneLine(a) + "\n";
+        names += OneLine(a) + "\n";
     }
     const auto& p = m_ImagePlacement;
     const std::string titleEnd = std::string(" ") + std::string(33, '=');
@@ -260,51 +264,34 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
     };
     if (m_ObjectList.empty()) return fail("", false);
     if (path.empty()) return fail(NotOpenedMessage, true);
-    // A link is followed: the file it names is the one replaced.
-    std::string target = path;
     std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) target = resolved.string();
-    }
-    if (std::filesystem::is_directory(target, ec)) return notOpened(EISDIR);
-    // The new file is made beside the old one, under a name no listing of
-    // dump files takes, and renamed over it only when it is complete.
-    std::string temp = target + ".saving-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return notOpened(errno);
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
-    else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    std::FILE* f = fdopen(fd, "w+");
-    if (!f) {
-        const int code = errno;
-        close(fd);
-        std::remove(temp.c_str());
-        return notOpened(code);
-    }
+    if (std::filesystem::is_directory(Files::FollowLinks(path), ec)) return notOpened(EISDIR);
     CPendrixApp& app = GetPendrixApp();
     // The stream is this save's own: a stream another command left in the
     // shared member is closed, not overwritten.
     app.m_DumpFile.Close();
     const std::string previousPath = m_DumpPath;
     m_DumpPath = path;
-    bool ok = WriteDumpFile(f, FileNamePart(path)) == 1;
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int code = errno;
-        std::remove(temp.c_str());
+    // The whole file is made first; it replaces the old one in one step
+    // (Files::ReplaceFileContent), so no reader ever sees it half-written.
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&buffer, &size);
+    bool ok = f && WriteDumpFile(f, FileNamePart(path)) == 1;
+    if (f) ok = std::fclose(f) == 0 && ok;
+    const std::string text = ok && buffer ? std::string(buffer, size) : std::string();
+    std::free(buffer);
+    std::string reason = ok ? std::string() : std::strerror(ENOMEM);
+    const Files::ReplaceResult result =
+        ok ? Files::ReplaceFileContent(path, text, "saving", reason) : Files::ReplaceResult::Failed;
+    if (result != Files::ReplaceResult::Written) {
         m_DumpPath = previousPath;
-        return fail("Error in CPendrixDoc::SaveDumpFile()\nThe file could not be written:\n" + path + "\n" +
-                        std::strerror(code),
+        // Only a regular file the user may write is replaced: anything else
+        // (a pipe, a device, a file without the right to write it) is
+        // refused with the system's reason.
+        if (result == Files::ReplaceResult::Refused || result == Files::ReplaceResult::NotMade)
+            return fail(std::string(NotOpenedMessage) + "\n\n" + path + "\n" + reason, true);
+        return fail("Error in CPendrixDoc::SaveDumpFile()\nThe file could not be written:\n" + path + "\n" + reason,
                     true);
     }
     m_Saved = 1;
@@ -403,7 +390,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
         if (!Files::FileExists(GetDumpFilePath())) m_DumpPath.clear();
         for (;;) {
             if (!views->AskDumpFilePath(false, m_DumpPath, chosen)) return 0;
-            f = std::fopen(chosen.c_str(), "r+");
+            f = Files::OpenRegularFile(chosen, true);
             if (f) break;
             ShowMessage(NotOpenedMessage);
         }
@@ -500,8 +487,12 @@ bool CPendrixDoc::OpenDumpFile(const std::string& path, std::string* error) {
         return fail("Error in: CPendrixDoc::ReadDumpFile()\nThere is no view to show the sketch");
     if (IsFormalViewActive())
         return fail("Error in: CPendrixDoc::ReadDumpFile()\nThe sketch cannot be read into the Formal View");
-    std::FILE* f = std::fopen(path.c_str(), "r+");
-    if (!f) return fail(NotOpenedMessage);
+    // Only a regular file is read, and opened without waiting: a pipe would
+    // block for good, a device be read without end.
+    std::FILE* f = Files::OpenRegularFile(path, true);
+    if (!f)
+        return fail(errno == EINVAL ? std::string(NotOpenedMessage) + "\n" + path + ": it is not a regular file"
+                                    : std::string(NotOpenedMessage));
     if (!ReadDump(f, 1, error)) return false;
     m_DumpPath = path;
     if (error) error->clear();
@@ -524,7 +515,7 @@ void CPendrixDoc::OnGetObject() {
         std::FILE* f = nullptr;
         for (;;) {
             if (!views->AskDumpFilePath(false, m_DumpPath, chosen)) return;
-            f = std::fopen(chosen.c_str(), "r+");
+            f = Files::OpenRegularFile(chosen, true);
             if (f) break;
             ShowMessage(NotOpenedMessage);
         }

@@ -58,14 +58,22 @@ struct DumpFileContents {
 
 namespace DumpFile {
 
+// Where the header's file name begins: after the first rule (60 "=" and the
+// line end) and "=== Dump File: ".
+constexpr long HeaderNameOffset = 61 + 15;
+
 // The messages of a file that cannot be taken in.
 extern const char* const OnePointStrokeMessage; // "Error in: OnGetObject()\n Line with one point detected!"
 // The header writer's complaint of a missing stream.
 extern const char* const NoStreamMessage; // "Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!"
 
 // Reads the whole file from its beginning. 1 when it is a dump file that
-// can be taken in whole; otherwise 0 with error telling why (the Part's
-// text where it has one). Every count in the file is checked against the
+// can be taken in whole: its header, every object block whole, nothing but
+// the writer's rules between them, the object table with the rows its title
+// counts, the relation table where the object table has two rows or more,
+// and the attachments section whole where it has one. Otherwise 0 with
+// error telling why and at which line (the program's own text where it has
+// one). Every count in the file is checked against the
 // lines that actually follow, so damaged or hostile files end the read,
 // never the program.
 int Parse(std::FILE* file, DumpFileContents& contents, std::string& error);
@@ -76,8 +84,10 @@ int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& er
 
 // From the current position: passes over lines up to the next "Object
 // ptr: " line and reads that block. 1 with a block, 0 at the end of the
-// file (error empty) or for a broken block (error set).
-int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error);
+// file or at the object table (error empty) or for a broken block (error
+// set). strict: only the lines the writer puts between blocks may be passed
+// over; any other line is damage (error set).
+int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict = false);
 
 // The attachments section, searched from the current position; without one
 // the list is empty (answer 1). 0 for a damaged section.

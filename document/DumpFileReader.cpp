@@ -10,6 +10,7 @@
 #include "document/DumpFile.h"
 #include "geometry/TextHelpers.h"
 #include "platform/TextScan.h"
+#include "relations/DescriptionTables.h"
 
 namespace DumpFile {
 
@@ -35,6 +36,18 @@ bool StartsWith(std::string_view line, std::string_view prefix) {
 
 std::string AtLine(const CLineReader& reader) {
     return " (line " + std::to_string(reader.LineNumber()) + ")";
+}
+
+// The lines the writer puts between object blocks and before the first:
+// rules and header lines (beginning with "="), empty lines and the column
+// header.
+bool BetweenBlocks(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos || line[first] == '=' || line == ColumnHeader;
+}
+
+std::string TooLongError(const CLineReader& reader) {
+    return std::string(ReadError) + "A line is longer than any a Pendrix Dump File holds" + AtLine(reader);
 }
 
 // The count of a "Object ptr: " or "Stroke ptr: " line: characters 23 to 32,
@@ -153,12 +166,20 @@ int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& er
     return 1;
 }
 
-int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error) {
+int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict) {
     error.clear();
     std::string line;
     for (;;) {
-        if (!reader.ReadLine(line) || StartsWith(line, ObjectTableKey)) return 0;
+        if (!reader.ReadLine(line)) {
+            if (reader.TooLong()) error = TooLongError(reader);
+            return 0;
+        }
+        if (StartsWith(line, ObjectTableKey)) return 0;
         if (StartsWith(line, "Object ptr: ")) break;
+        if (strict && !BetweenBlocks(line)) {
+            error = std::string(ReadError) + "A line outside the object blocks is damaged" + AtLine(reader);
+            return 0;
+        }
     }
     const std::string where = AtLine(reader);
     int strokes = 0;
@@ -167,7 +188,8 @@ int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error)
         return 0;
     }
     auto truncated = [&] {
-        error = std::string(ReadError) + "The file ends inside an object block" + where;
+        error = reader.TooLong() ? TooLongError(reader)
+                                 : std::string(ReadError) + "The file ends inside an object block" + where;
         return 0;
     };
     if (!reader.ReadLine(line)) return truncated();
@@ -256,8 +278,15 @@ int ParseAttachments(CLineReader& reader, DumpFileContents& contents, std::strin
     reader.ReadLine(line);
     contents.Placement = values;
     contents.HasAttachments = true;
-    for (int i = 0; i < count && reader.ReadLine(line); ++i)
+    // The title counts the names that follow, one a line.
+    for (int i = 0; i < count; ++i) {
+        if (!reader.ReadLine(line)) {
+            error = reader.TooLong() ? TooLongError(reader)
+                                     : std::string(ReadError) + "The file ends inside its attachments" + where;
+            return 0;
+        }
         if (!line.empty()) contents.Attachments.push_back(line);
+    }
     return 1;
 }
 
@@ -271,15 +300,42 @@ int Parse(std::FILE* file, DumpFileContents& contents, std::string& error) {
     DumpFileContents read;
     {
         CLineReader reader(file);
-        if (!ParseHeader(reader, read, error)) return 0;
+        if (!ParseHeader(reader, read, error)) {
+            if (reader.TooLong()) error = TooLongError(reader);
+            return 0;
+        }
     }
     std::rewind(file);
     {
         CLineReader reader(file);
         DumpObject object;
-        while (ParseNextObject(reader, object, error))
+        while (ParseNextObject(reader, object, error, true))
             read.Objects.push_back(std::move(object));
         if (!error.empty()) return 0;
+    }
+    // The file holds the whole structure the writer writes: after the
+    // blocks the object table with all its rows, and the relation table
+    // where the sketch had two objects to relate. A file cut short or
+    // damaged there is refused, not taken in part.
+    std::rewind(file);
+    {
+        CLineReader reader(file);
+        std::vector<CObjDescription> objects;
+        if (!DescriptionTables::ReadObjectTable(reader, objects)) {
+            error = reader.TooLong() ? TooLongError(reader)
+                                     : std::string(ReadError) +
+                                           "The object descriptions are missing, damaged or cut short (line " +
+                                           std::to_string(reader.LineNumber()) + ")";
+            return 0;
+        }
+        std::vector<CRelDescription> relations;
+        if (objects.size() >= 2 && !DescriptionTables::ReadRelationTable(reader, relations)) {
+            error = reader.TooLong() ? TooLongError(reader)
+                                     : std::string(ReadError) +
+                                           "The relation descriptions are missing, damaged or cut short (line " +
+                                           std::to_string(reader.LineNumber()) + ")";
+            return 0;
+        }
     }
     std::rewind(file);
     {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
 #include "document/ConfigFile.h"
@@ -15,72 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file that path stands for: symbolic links are followed to their final
-// target, so that writing the settings keeps the links. Empty for a loop of
-// links.
-std::string FollowLinks(const std::string& path) {
-    fs::path p(path);
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
-        fs::path target = fs::read_symlink(p, ec);
-        if (ec) return p.string();
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    return {};
-}
-
-bool WriteWhole(std::FILE* f, const std::string& text) {
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    return std::fclose(f) == 0 && ok;
-}
-
-// Overwrites the file itself, for a folder where no file can be made beside
-// it. Should the new text not get onto the disk whole, the old one is put
-// back.
-bool OverwriteFile(const std::string& path, const std::string& text) {
-    std::string old;
-    const bool hadOld = Files::FileExists(path);
-    if (hadOld) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return false;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    if (WriteWhole(f, text)) return true;
-    if (hadOld) {
-        if (std::FILE* back = std::fopen(path.c_str(), "wb")) WriteWhole(back, old);
-    }
-    return false;
-}
-
-// Writes text to a sibling file first and moves it over path only when all
-// of it is on disk, so a failed write never leaves a truncated file in place
-// of a good one. A symbolic link is written through: the sibling is made
-// beside its target. Where no sibling can be made or moved (a folder the user
-// may not write, holding a file the user may), the file is overwritten
-// instead.
-bool ReplaceFile(const std::string& linkPath, const std::string& text) {
-    if (linkPath.empty()) return false;
-    const std::string path = FollowLinks(linkPath);
-    if (path.empty() || Files::FolderExists(path)) return false;
-    // An existing file that cannot be opened for writing is not replaced.
-    const bool exists = access(path.c_str(), F_OK) == 0;
-    if (exists && (!Files::FileExists(path) || access(path.c_str(), W_OK) != 0)) return false;
-    const std::string temp = path + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return OverwriteFile(path, text);
-    if (!WriteWhole(f, text)) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    std::remove(temp.c_str());
-    return exists && OverwriteFile(path, text);
-}
+// The kind of the configuration writer's temporary files: each write has a
+// name of its own ("pendrix.ini.new-<process>-<six characters>"), so two
+// copies of the program writing at once never share one, and a reader sees
+// one whole version or the other.
+constexpr const char* IniTempKind = "new";
 
 constexpr const char* NoRowsMessage = "Error reading from Pendrix INI file";
 constexpr const char* SketchRowsMessage =
@@ -89,6 +29,8 @@ constexpr const char* SketchRowsMessage =
 constexpr const char* LastRowMessage =
     "Errors occurred while reading the General Configuration from Pendrix INI "
     "file\n\nRestoring Application Defaults";
+constexpr const char* OutOfRangeMessage =
+    "These settings lie outside the range the program works with and were replaced by their defaults (";
 constexpr const char* NotSavedMessage = "The settings could not be saved to the file\n";
 
 } // namespace
@@ -118,14 +60,17 @@ void CPendrixApp::RestoreApplicationDefaults() {
 bool CPendrixApp::WriteIniFile(const CQuerySettings* doc) {
     if (!doc) return false;
     std::string text;
-    if (ConfigFile::Compose(*this, *doc, text) && ReplaceFile(m_IniPath, text)) return true;
+    std::string reason;
+    if (ConfigFile::Compose(*this, *doc, text) &&
+        Files::ReplaceFileContent(m_IniPath, text, IniTempKind, reason) == Files::ReplaceResult::Written)
+        return true;
     ShowMessage(NotSavedMessage + m_IniPath);
     return false;
 }
 
 bool CPendrixApp::DeleteIniFile() {
     // A symbolic link stays, so that the next write fills its target again.
-    const std::string path = FollowLinks(m_IniPath);
+    const std::string path = Files::FollowLinks(m_IniPath);
     return !path.empty() && Files::DeleteFile(path);
 }
 
@@ -134,10 +79,17 @@ bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {
     // read as nothing or block.
     if (!doc || !Files::FileExists(m_IniPath)) return false;
     ConfigFile::ParseResult result;
+    std::vector<std::string> outOfRange;
     {
         std::ifstream in(m_IniPath, std::ios::binary);
         if (!in) return false;
-        result = ConfigFile::Parse(in, *this, *doc);
+        result = ConfigFile::Parse(in, *this, *doc, &outOfRange);
+    }
+    if (!outOfRange.empty()) {
+        std::string text = OutOfRangeMessage + m_IniPath + ")\n";
+        for (const std::string& value : outOfRange)
+            text += "\n" + value;
+        ShowMessage(text);
     }
 
     switch (result) {
@@ -149,9 +101,10 @@ bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {
         return false;
     case ConfigFile::ParseResult::LastRowMissing:
         ShowMessage(LastRowMessage);
-        DeleteIniFile();
         RestoreApplicationDefaults();
-        WriteIniFile(doc);
+        // The defaults replace the damaged file in one step; only where
+        // they cannot be written is the damaged file deleted.
+        if (!WriteIniFile(doc)) DeleteIniFile();
         return false;
     case ConfigFile::ParseResult::Complete:
         break;

@@ -1,38 +1,21 @@
-// Any bytes as a dump file: read, and when it reads, opened into a sketch.
+// Any bytes as a dump file: read, and when it reads, read into a sketch;
+// then opened from its path as Open does it, which changes the sketch only
+// when the whole file reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "document/DumpFile.h"
-#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Messages.h"
 
-namespace {
-
-struct Views : NullDocumentViews {
-    bool HasActiveView() const override { return true; }
-};
-
-// Messages are part of reading bad files; they are not shown here.
-struct Silent : IMessageHandler {
-    MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::OK; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Silent silent;
-    static bool ready = [] {
-        SetMessageHandler(&silent);
-        CPendrixApp& app = GetPendrixApp();
-        app.m_SaveOnExit = 0;
-        app.m_IniPath = "/nonexistent/pendrix.ini";
-        return true;
-    }();
-    (void)ready;
+    QuietFuzzApplication();
     if (size == 0) return 0;
     std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "r");
     if (!f) return 0;
@@ -44,9 +27,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     CPendrixDoc doc;
-    Views views;
+    FuzzViews views;
     doc.AttachViews(&views);
     doc.ReadDumpFile(f, 1); // closes f
     doc.AttachViews(nullptr);
+    // Open as the command runs it: from the file's path into a sketch that
+    // already holds what the first read took in.
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("pendrix-fuzz-open-" + std::to_string(getpid()) + ".dmp"))
+            .string();
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, out);
+        std::fclose(out);
+        CPendrixDoc target;
+        target.AttachViews(&views);
+        const size_t before = target.m_ObjectList.size();
+        std::string error;
+        if (!target.OpenDumpFile(path, &error) && target.m_ObjectList.size() != before) __builtin_trap();
+        target.AttachViews(nullptr);
+    }
     return 0;
 }

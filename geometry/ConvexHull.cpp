@@ -16,9 +16,12 @@ int ComputeConvexHull(PPointList& input, PPointList& output) {
     }
 
     // Kept between calls: the closeness buffers of a sketch's relations ask
-    // for many hulls one after the other.
+    // for many hulls one after the other. The buffer is filled before the span
+    // over its pointers is formed: the order in which a call's arguments are
+    // evaluated is unspecified.
     static thread_local HullPointBuffer buffer;
-    const int h = ConvexHull2D(buffer.Pointers, CopyHullPoints(input, buffer));
+    const int n = CopyHullPoints(input, buffer);
+    const int h = ConvexHull2D(buffer.Pointers, n);
     for (int k = 0; k < h; ++k) {
         PPoint p;
         p.X = buffer.Pointers[k]->x;

@@ -3,6 +3,7 @@
 // a separator.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,63 @@ std::string NormalizeStoredPath(std::string path);
 // Appends '/' unless the path is empty or already ends with a separator.
 std::string WithTrailingSeparator(std::string path);
 
+// The file at path as a stream ("r", or "r+" with forUpdate), when it is a
+// regular file; null otherwise, errno telling why (EINVAL for a pipe, a
+// device, a folder). It is opened without waiting, so a pipe put under the
+// name cannot stall the program, nor a device be read without end.
+std::FILE* OpenRegularFile(const std::string& path, bool forUpdate = false);
+
 // Names (not paths) of the regular files in folder whose name ends in ".dmp",
 // matched without regard to case, sorted by name (byte order).
 std::vector<std::string> ListDumpFiles(const std::string& folder);
+
+// Temporary files. A file is written whole under a temporary name beside its
+// final place and only then given that place, so no reader ever takes a file
+// in the making for a whole one. A temporary name is the final name (or a
+// stem) + "." + kind + "-" + the writer's process number + "-" + six random
+// characters, for example "db00003.dmp.saving-4711-Ab3xYz": it never ends in
+// ".dmp", so no listing of dump files takes it, and the process number tells
+// a file whose writer was killed from one still being written.
+//
+// Makes and opens such a file beside path (mode 0600, closed on exec); the
+// descriptor, or -1 with errno set. tempPath receives its name.
+int CreateTempFile(const std::string& path, const char* kind, std::string& tempPath);
+// True for a name that CreateTempFile made for kind.
+bool IsTempFileName(const std::string& name, const char* kind);
+// Removes the temporary files of kind in folder whose writer is gone (no
+// process of that number is left; files of a process of another user, or
+// of a number this system does not know, are left alone unless they carry
+// no number and have not been touched for an hour). Answers how many went.
+int RemoveStaleTempFiles(const std::string& folder, const char* kind);
+// The same for the one entry name of folder (a name a listing gave): true
+// when it was such a file and went.
+bool RemoveIfStaleTempFile(const std::string& folder, const std::string& name, const char* kind);
+
+// The file that path stands for: symbolic links are followed to their final
+// target, so that writing through a link keeps the link. Empty for a loop
+// of links.
+std::string FollowLinks(const std::string& path);
+
+// How a replacement of a file's content ended.
+enum class ReplaceResult {
+    Written, // the file holds the new text, whole and synced
+    Refused, // nothing was written: the name is not a regular file, or the
+             // user may not write it
+    NotMade, // nothing was written: no file could be made there
+    Failed,  // writing failed part way; the file is as it was
+};
+
+// Gives the file at path (through links) the content text, so that it is
+// never seen half-written and never replaced without the right to write it.
+// Only a regular file that the user may write is replaced; the new text is
+// written whole under a temporary name of kind beside it, synced, and
+// renamed over it (stale temporary files of kind in that folder are removed
+// first). A file the user may write but not replace (a folder the user
+// cannot write, or a file of another owner, whose ownership a rename would
+// take) is written in place, the old content put back should that fail.
+// reason receives the system's reason on anything but Written.
+ReplaceResult ReplaceFileContent(const std::string& path, const std::string& text, const char* kind,
+                                 std::string& reason);
 
 // Restores the working directory it found when it goes out of scope.
 class ScopedWorkingDirectory {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sys/types.h>
 
 CLineReader::~CLineReader() {
@@ -12,15 +13,46 @@ CLineReader::~CLineReader() {
 
 bool CLineReader::ReadLine(std::string& line) {
     line.clear();
-    if (!m_File) return false;
-    // getline gives the true length, so a NUL byte inside a line does not
-    // cut it short.
-    const ssize_t n = getline(&m_Buffer, &m_Capacity, m_File);
-    if (n <= 0) return false;
-    size_t length = static_cast<size_t>(n);
-    if (m_Buffer[length - 1] == '\n') --length;
-    if (length > 0 && m_Buffer[length - 1] == '\r') --length;
-    line.assign(m_Buffer, length);
+    if (!m_File || m_TooLong) return false;
+    // The line is read in pieces, so that its length is known before it is
+    // held, and a line without an end in a huge file ends the read instead
+    // of taking all memory. fgets does not stop at a NUL byte; its own NUL
+    // after the piece is found as the last one in the buffer, which is
+    // filled with another byte first.
+    size_t piece = 256;
+    bool any = false;
+    for (;;) {
+        if (m_Capacity < piece + 1) {
+            char* grown = static_cast<char*>(std::realloc(m_Buffer, piece + 1));
+            if (!grown) return false;
+            m_Buffer = grown;
+            m_Capacity = piece + 1;
+        }
+        std::memset(m_Buffer, 1, piece + 1);
+        if (!std::fgets(m_Buffer, static_cast<int>(piece + 1), m_File)) break;
+        any = true;
+        const char* end = static_cast<const char*>(memrchr(m_Buffer, '\0', piece + 1));
+        const size_t n = end ? static_cast<size_t>(end - m_Buffer) : 0;
+        const bool ended = n > 0 && m_Buffer[n - 1] == '\n';
+        if (line.size() + n > MaxLineLength + 2) {
+            m_TooLong = true;
+            ++m_LineNumber;
+            line.clear();
+            return false;
+        }
+        line.append(m_Buffer, n);
+        if (ended) break;
+        if (piece < 65536) piece *= 4;
+    }
+    if (!any) return false;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > MaxLineLength) {
+        m_TooLong = true;
+        ++m_LineNumber;
+        line.clear();
+        return false;
+    }
     ++m_LineNumber;
     return true;
 }

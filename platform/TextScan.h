@@ -22,16 +22,25 @@ public:
     CLineReader(const CLineReader&) = delete;
     CLineReader& operator=(const CLineReader&) = delete;
 
+    // Far longer than any line the program writes: a longer one is damage
+    // (or a file of another kind), and it is never held whole.
+    static constexpr size_t MaxLineLength = size_t(1) << 20;
+
     // The next line without its line end (LF, CR LF); false at the end of
-    // the stream. A last line without a line end is still a line.
+    // the stream, and for a line longer than MaxLineLength (TooLong() then
+    // tells, and the reader reads no further). A last line without a line
+    // end is still a line.
     bool ReadLine(std::string& line);
-    // Number of lines read so far (the line just read has this number).
+    // Number of lines read so far (the line just read has this number; a
+    // line too long has the next one).
     long LineNumber() const { return m_LineNumber; }
+    bool TooLong() const { return m_TooLong; }
 
 private:
     std::FILE* m_File;
     long m_LineNumber = 0;
-    char* m_Buffer = nullptr; // getline's, grown as needed
+    bool m_TooLong = false;
+    char* m_Buffer = nullptr; // one piece of a line, grown as needed
     size_t m_Capacity = 0;
 };
 

@@ -67,6 +67,14 @@ bool NextRowLine(CLineReader& reader, std::string& line) {
     return false;
 }
 
+// After the rows a title promised: the table ends there, so the next line
+// that holds anything is a rule or title (a line of "=") or the file ends.
+// A row there means the title promised fewer rows than follow.
+bool TableEndsHere(CLineReader& reader, std::string& line) {
+    if (!NextRowLine(reader, line)) return !reader.TooLong();
+    return line[line.find_first_not_of(" \t\r\v\f")] == '=';
+}
+
 bool ReadInt32(CWordScanner& words, int& value) {
     // Written from 32-bit fields; anything wider is damage.
     int64_t v = 0;
@@ -208,6 +216,7 @@ int ReadObjectTable(CLineReader& reader, std::vector<CObjDescription>& rows) {
         if (!NextRowLine(reader, line) || !ParseObjectRow(line, work)) return 0;
         read.push_back(work);
     }
+    if (!TableEndsHere(reader, line)) return 0;
     rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return 1;
 }
@@ -226,6 +235,7 @@ int ReadRelationTable(CLineReader& reader, std::vector<CRelDescription>& rows) {
         work.TopoSim = work.MetrSim = work.DireSim = 0.0;
         read.push_back(work);
     }
+    if (!TableEndsHere(reader, line)) return 0;
     rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return 1;
 }

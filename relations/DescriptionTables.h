@@ -37,8 +37,10 @@ std::string FormatRelationRow(const CRelDescription& d);
 
 // From the current position: lines up to the table's title are passed
 // over, then its rows are read into rows (appended). 1 when the whole
-// table was read; 0 when the title never comes or the table is broken, and
-// then rows is as it was.
+// table was read; 0 when the title never comes or the table is broken (a
+// row that does not read, fewer rows than the title's count, or more: the
+// next line after the rows must begin with "=" unless the file ends), and
+// then rows is as it was. The line after the rows is consumed.
 int ReadObjectTable(CLineReader& reader, std::vector<CObjDescription>& rows);
 int ReadRelationTable(CLineReader& reader, std::vector<CRelDescription>& rows);
 

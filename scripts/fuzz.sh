@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-${PENDRIX_TEST_BUILD:-$root/build/test}}"
 build="$(cd "$build" && pwd)"
 seconds="${2:-${PENDRIX_FUZZ_SECONDS:-20}}"
-targets=(DumpFileFuzz ObjectTableFuzz RelationTableFuzz RecordHeaderFuzz)
+targets=(DumpFileFuzz ObjectTableFuzz RelationTableFuzz RecordHeaderFuzz DatabaseFolderFuzz)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/Files.h"
 #include "platform/TextScan.h"
 #include "support/TempFolder.h"
 
@@ -69,32 +70,65 @@ TEST(RecordFilesTest, NewRecordsFillTheGapsAndNeverOpenWhatExists) {
     fs::create_symlink(folder.Path() / "nowhere" / "target", folder.Path() / "db00002.dmp");
     Touch(folder.Path() / "db00004.dmp", "kept too");
 
-    RecordFiles::NewRecord r = RecordFiles::CreateNextRecordFile(dir, "db", ".dmp");
+    RecordFiles::NewRecord r = RecordFiles::BeginRecordFile(dir, "db", ".dmp");
     ASSERT_NE(r.File, nullptr);
     EXPECT_EQ(r.Name, "db00003.dmp");
     EXPECT_EQ(r.Path, dir + "/db00003.dmp");
+    // In the making it has no record name: no listing of records takes it.
+    EXPECT_FALSE(fs::exists(folder.Path() / "db00003.dmp"));
+    EXPECT_EQ(Files::ListDumpFiles(dir), (std::vector<std::string>{"db00000.dmp", "db00004.dmp"}));
     std::fputs("new", r.File);
-    std::fclose(r.File);
-    r = RecordFiles::CreateNextRecordFile(dir, "db", ".dmp");
+    ASSERT_TRUE(RecordFiles::CommitRecordFile(r, -1));
+    EXPECT_EQ(r.File, nullptr);
+    r = RecordFiles::BeginRecordFile(dir, "db", ".dmp");
     ASSERT_NE(r.File, nullptr);
     EXPECT_EQ(r.Name, "db00005.dmp");
-    std::fclose(r.File);
-    // What was there is as it was; the dangling link made no file.
+    ASSERT_TRUE(RecordFiles::CommitRecordFile(r, -1));
+    // A record given up leaves nothing.
+    r = RecordFiles::BeginRecordFile(dir, "db", ".dmp");
+    ASSERT_NE(r.File, nullptr);
+    EXPECT_EQ(r.Name, "db00006.dmp");
+    RecordFiles::AbandonRecordFile(r);
+    EXPECT_FALSE(fs::exists(folder.Path() / "db00006.dmp"));
+    // What was there is as it was; the dangling link made no file; no
+    // temporary file is left.
     std::ifstream kept(folder.Path() / "db00000.dmp");
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "kept");
     EXPECT_FALSE(fs::exists(folder.Path() / "nowhere"));
+    EXPECT_EQ(ReadAll(folder.Path() / "db00003.dmp"), "new");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 6u);
 
     // The last name taken: no number beyond it.
-    r = RecordFiles::CreateNextRecordFile(dir, "db", ".dmp", 6);
+    r = RecordFiles::BeginRecordFile(dir, "db", ".dmp", 6);
     EXPECT_EQ(r.File, nullptr);
     EXPECT_TRUE(r.AllNamesTaken);
 
-    r = RecordFiles::CreateNextRecordFile(dir + "/missing", "db", ".dmp");
+    r = RecordFiles::BeginRecordFile(dir + "/missing", "db", ".dmp");
     EXPECT_EQ(r.File, nullptr);
     EXPECT_FALSE(r.AllNamesTaken);
     EXPECT_EQ(r.Error, ENOENT);
+}
+
+// A name taken between the listing and the commit (another copy storing):
+// the record moves on to the next free number, and its header names it.
+TEST(RecordFilesTest, ANameTakenMeanwhileMovesTheRecordOnAndItsHeaderWithIt) {
+    TempFolder folder(CurrentTestFolderName("pendrix-records-"));
+    const std::string dir = folder.Path().string();
+    Touch(folder.Path() / "db00001.dmp", "other");
+    RecordFiles::NewRecord r = RecordFiles::BeginRecordFile(dir, "db", ".dmp");
+    ASSERT_NE(r.File, nullptr);
+    ASSERT_EQ(r.Name, "db00000.dmp");
+    std::fputs("head: db00000.dmp rest\n", r.File);
+    Touch(folder.Path() / "db00000.dmp", "taken meanwhile");
+    ASSERT_TRUE(RecordFiles::CommitRecordFile(r, 6));
+    EXPECT_EQ(r.Name, "db00002.dmp");
+    EXPECT_EQ(ReadAll(folder.Path() / "db00002.dmp"), "head: db00002.dmp rest\n");
+    EXPECT_EQ(ReadAll(folder.Path() / "db00000.dmp"), "taken meanwhile");
 }
 
 TEST(RecordFilesTest, OnlyRegularFilesOpenForReading) {

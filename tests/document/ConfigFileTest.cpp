@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <clocale>
 #include <filesystem>
@@ -149,8 +150,21 @@ TEST_F(ConfigFileTest, DefaultsWriteTheDefaultFileByteForByte) {
     // back; MeetTolerance is not one of the file's values.
     std::vector<std::string> lines = SplitLines(golden);
     SetRow(lines, 1, "0");
-    for (int row = 17; row <= 120; ++row)
-        SetRow(lines, row, IsDoubleRow(lines, row) ? "7.125" : "7");
+    // Each a value of its row's range other than the default.
+    for (int row = 17; row <= 120; ++row) {
+        double min = 0, max = 0;
+        ASSERT_TRUE(ConfigFile::RowRange(row, min, max)) << row;
+        const bool real = IsDoubleRow(lines, row);
+        auto text = [real](double v) {
+            return real ? NumberText::Format("%.3f", v) : std::to_string(static_cast<long long>(v));
+        };
+        const std::string golden = lines[LineOf(row)].substr(0, 12);
+        for (double v : {real ? 7.125 : 7.0, max, min}) {
+            if (v < min || v > max || golden.find(text(v)) != std::string::npos) continue;
+            SetRow(lines, row, text(v));
+            break;
+        }
+    }
     PutIni(Join(lines));
     ASSERT_TRUE(m_App.ReadIniFile(&m_Doc));
     const std::vector<std::string> changed = SplitLines(Composed(m_App, m_Doc));
@@ -403,7 +417,7 @@ TEST_F(ConfigFileTest, ChangedValuesSurviveWriteAndRead) {
     CQuerySettings& d = m_Doc;
     a.m_SaveOnExit = 0;
     d.m_SketchCompWeight = 7;
-    d.m_RelationCompWeight = -3;
+    d.m_RelationCompWeight = 3;
     d.m_RecordSimThreshold = 99;
     d.m_RLMethod = 6;
     d.m_TimeConstraintLevel = 0;
@@ -413,10 +427,11 @@ TEST_F(ConfigFileTest, ChangedValuesSurviveWriteAndRead) {
     a.SK_ColorizeColor = 0x00123456;
     a.max_TimeSpan = 1.25;
     a.VectIntPercentage = 0.333;
-    a.DocSizeX = 2147483647;
-    a.DocSizeY = -2147483647 - 1;
-    a.MinAreaQuof = -0.001;
-    a.ParaAbsolutWidth = 123456.789;
+    // The ends of their ranges.
+    a.DocSizeX = 1000000;
+    a.DocSizeY = 100;
+    a.MinAreaQuof = 0.001;
+    a.ParaAbsolutWidth = 99999.789;
     a.m_MeetToleranceRow = 42;
     a.MeetRelTolerance = 0.5;
     a.m_DeltaScaleS = 9.875;
@@ -433,23 +448,22 @@ TEST_F(ConfigFileTest, ChangedValuesSurviveWriteAndRead) {
     EXPECT_EQ(e, d);
     EXPECT_EQ(b.m_SaveOnExit, 0);
     EXPECT_EQ(b.SK_ColorizeColor, 0x00123456);
-    EXPECT_EQ(b.DocSizeY, -2147483647 - 1);
+    EXPECT_EQ(b.DocSizeY, 100);
     EXPECT_DOUBLE_EQ(b.VectIntPercentage, 0.333);
-    EXPECT_DOUBLE_EQ(b.ParaAbsolutWidth, 123456.789);
+    EXPECT_DOUBLE_EQ(b.ParaAbsolutWidth, 99999.789);
     EXPECT_EQ(b.m_MeetToleranceRow, 42);
     EXPECT_EQ(b.MeetTolerance, 700.0);
     EXPECT_EQ(Composed(b, e), written);
     EXPECT_TRUE(m_Messages.Texts().empty());
 }
 
-// Random values in every row: reading a file and writing it again gives the
-// same file, so every row lands in its own member and back.
+// Random values in every row, each within the range of its row: reading a
+// file and writing it again gives the same file, so every row lands in its
+// own member and back.
 TEST_F(ConfigFileTest, RandomFilesReadAndWriteBackUnchanged) {
     fs::create_directories(Sub("b/db"));
     const std::vector<std::string> golden = GoldenLines();
     std::mt19937 rng(20261215);
-    std::uniform_int_distribution<int> anyInt(INT_MIN, INT_MAX);
-    std::uniform_int_distribution<long long> thousandths(-1000000000LL, 1000000000LL);
     for (int round = 0; round < 20; ++round) {
         std::vector<std::string> lines = golden;
         SetRow(lines, 1, rng() % 2 ? "1" : "0");
@@ -458,11 +472,19 @@ TEST_F(ConfigFileTest, RandomFilesReadAndWriteBackUnchanged) {
                 SetRow(lines, row, "db/");
             else if (row == 16)
                 SetRow(lines, row, Sub("b/"));
-            else if (IsDoubleRow(golden, row))
-                SetRow(lines, row,
-                       NumberText::Format("%.3f", static_cast<double>(thousandths(rng)) / 1000.0));
-            else
-                SetRow(lines, row, std::to_string(anyInt(rng)));
+            else {
+                double min = 0, max = 0;
+                ASSERT_TRUE(ConfigFile::RowRange(row, min, max)) << row;
+                if (IsDoubleRow(golden, row)) {
+                    std::uniform_int_distribution<long long> within(static_cast<long long>(std::ceil(min * 1000)),
+                                                                    static_cast<long long>(std::floor(max * 1000)));
+                    SetRow(lines, row, NumberText::Format("%.3f", static_cast<double>(within(rng)) / 1000.0));
+                } else {
+                    std::uniform_int_distribution<long long> within(static_cast<long long>(min),
+                                                                    static_cast<long long>(max));
+                    SetRow(lines, row, std::to_string(within(rng)));
+                }
+            }
         }
         const std::string text = Join(lines);
         PutIni(text);
@@ -585,11 +607,14 @@ TEST_F(ConfigFileTest, BadInput) {
              SetRow(l, 35, "2.5e1");
              return Join(l);
          },
-         "", true,
+         // Beyond the range a brightness can have: named, and the default.
+         "These settings lie outside the range the program works with and were replaced by their defaults (" +
+             m_App.m_IniPath + ")\n\nSK_Brightness = 2147483647 (0 to 1000)\nDB_Brightness = -2147483648 (0 to 1000)",
+         true,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
              EXPECT_EQ(d.m_SketchCompWeight, 12);
-             EXPECT_EQ(a.SK_Brightness, INT_MAX);
-             EXPECT_EQ(a.DB_Brightness, INT_MIN);
+             EXPECT_EQ(a.SK_Brightness, 150);
+             EXPECT_EQ(a.DB_Brightness, 150);
              EXPECT_EQ(a.ObjectThreshold, 0.5);
              EXPECT_EQ(a.TextThreshold, 0.5);
              EXPECT_EQ(a.max_SnapDist2, 15.0);

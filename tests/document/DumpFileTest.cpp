@@ -213,6 +213,12 @@ std::string Block(const std::vector<std::vector<HandPoint>>& strokes) {
     return b + "Object end:        1 =======================================\n" + rule + "\n\n";
 }
 
+// The object table a file needs after its blocks (none of its rows: the
+// reader takes the objects from the blocks).
+std::string Tables() {
+    return DescriptionTables::ObjectTableHead(0) + "\n";
+}
+
 const std::vector<HandPoint> Square = {{100, -100, 5, 1.0, 3},
                                        {600, -100, 5, 1.5, 0},
                                        {600, -600, 5, 2.0, 0},
@@ -271,7 +277,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
          }},
         {"opening into a sketch with objects adds the file's objects",
          [](CPendrixDoc& d, DumpFileTest& t) {
-             WriteAll(t.Path("one.dmp"), Header() + Block({Square}));
+             WriteAll(t.Path("one.dmp"), Header() + Block({Square}) + Tables());
              DrawTwo(d);
              const int before = d.GetObjectCount();
              ASSERT_TRUE(d.OpenDumpFile(t.Path("one.dmp").string()));
@@ -284,7 +290,8 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
              WriteAll(t.Path("flags.dmp"), Header() + Block({{{100, -100, 7, 1.0, 3},
                                                               {300, -100, 7, 1.1, 8},
                                                               {350, -150, 7, 1.2, 8},
-                                                              {500, -100, 7, 1.3, 5}}}));
+                                                              {500, -100, 7, 1.3, 5}}}) +
+                                                       Tables());
              ASSERT_TRUE(d.OpenDumpFile(t.Path("flags.dmp").string()));
              ASSERT_EQ(d.GetObjectCount(), 1);
              const CStroke* s = d.FirstObject()->GetFirstElement();
@@ -297,7 +304,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
          }},
         {"a file without attachments gives none and switches the background off",
          [](CPendrixDoc& d, DumpFileTest& t) {
-             WriteAll(t.Path("bare.dmp"), Header() + Block({Square}));
+             WriteAll(t.Path("bare.dmp"), Header() + Block({Square}) + Tables());
              d.m_Attachments.push_back("old.bmp");
              GetPendrixApp().SK_ShowAttachmentChk = 1;
              ASSERT_TRUE(d.OpenDumpFile(t.Path("bare.dmp").string()));
@@ -308,7 +315,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
         {"time stamps of three decimals come back as written, late in a long session too",
          [](CPendrixDoc& d, DumpFileTest& t) {
              WriteAll(t.Path("late.dmp"),
-                      Header() + Block({{{100, -100, 5, 12.340, 0}, {500, -100, 5, 100000.370, 0}}}));
+                      Header() + Block({{{100, -100, 5, 12.340, 0}, {500, -100, 5, 100000.370, 0}}}) + Tables());
              ASSERT_TRUE(d.OpenDumpFile(t.Path("late.dmp").string()));
              const CStroke* s = d.FirstObject()->GetFirstElement();
              EXPECT_EQ(PointLine({0, 0, 0, s->m_PointList.front().Time.GetSeconds(), 0}),
@@ -335,7 +342,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
              ASSERT_TRUE(d.SaveDumpFileAs(t.Path("att.dmp").string()));
              const std::string text = ReadAll(t.Path("att.dmp"));
              EXPECT_NE(text.find("\n\n============================================================\n"
-                                 "= Sketch Attachments     3 =================================\n"
+                                 "= Sketch Attachments     2 =================================\n"
                                  "============================================================\n"
                                  "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n"
                                  "=      800      600       -5        7     8000     6000\n"
@@ -357,7 +364,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
          }},
         {"a file with CR LF line ends reads as one with LF",
          [](CPendrixDoc& d, DumpFileTest& t) {
-             std::string text = Header("Windows sketch") + Block({Square});
+             std::string text = Header("Windows sketch") + Block({Square}) + Tables();
              std::string crlf;
              for (char c : text)
                  crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -382,7 +389,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
 }
 
 TEST_F(DumpFileTest, DamagedFilesAreRefusedAndLeaveTheSketchAsItWas) {
-    const std::string good = Header("Good") + Block({Square});
+    const std::string good = Header("Good") + Block({Square}) + Tables();
     const std::string rule(60, '=');
     auto replace = [](std::string text, const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
@@ -433,10 +440,17 @@ TEST_F(DumpFileTest, DamagedFilesAreRefusedAndLeaveTheSketchAsItWas) {
         {"an empty file", "", "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
         {"a line of 100 MB where a point belongs",
          replace(good, "   600   -600   5      2.000      0", std::string(100u << 20, '7')),
-         "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
+         "Error in: CPendrixDoc::ReadDumpFile()\nA line is longer than any a Pendrix Dump File holds (line 16)"},
         {"a damaged attachments section",
          good + "\n" + rule + "\n= Sketch Attachments   many ===\n" + rule + "\n",
-         "Error in: CPendrixDoc::ReadDumpFile()\nThe attachments section is damaged (line 25)"},
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe attachments section is damaged (line 30)"},
+        {"attachments cut short", good + "\n" + rule + "\n= Sketch Attachments     2 ===\n" + rule + "\n" +
+             "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n" +
+             "=      800      600       -5        7     8000     6000\n" + rule + "\nfirst.bmp\n",
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe file ends inside its attachments (line 30)"},
+        {"cut right after a whole object block", Header("Good") + Block({Square}),
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe object descriptions are missing, damaged or cut short (line "
+         "22)"},
     };
     DrawTwo(doc);
     doc.m_SketchLevelObject.SetAnnotation("before");

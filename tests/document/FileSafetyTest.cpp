@@ -1,0 +1,385 @@
+// What the program promises about its files: a save killed at any moment
+// leaves the old file or the new one, never a mix; a file the user may not
+// write is never replaced, nor anything but a regular file; a damaged or
+// hostile file is refused whole with a message naming the line; several
+// copies writing the settings at once never leave a broken file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "document/ConfigFile.h"
+#include "document/DumpFile.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/NumberText.h"
+#include "platform/TextScan.h"
+#include "support/DocTestSupport.h"
+#include "support/SketchSynth.h"
+#include "support/StrokeSynth.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* NotOpened = "The file could not be opened!\nPlease try again.";
+constexpr uid_t Nobody = 65534;
+
+class FileSafetyTest : public ::testing::Test {
+public:
+    FileSafetyTest() : folder(CurrentTestFolderName("pendrix-files-")) {
+        GetPendrixApp().AutoDetectText = 0;
+        doc.AttachViews(&views);
+        StrokeSynth synth(11);
+        DrawSketch(doc, synth, 8);
+    }
+    ~FileSafetyTest() override {
+        doc.AttachViews(nullptr);
+        GetPendrixApp().m_DumpFile.Close();
+    }
+    fs::path Path(const std::string& name) const { return folder.Path() / name; }
+
+    // The sketch saved once, as the text of a good file.
+    std::string GoodFile() {
+        const fs::path p = Path("good.dmp");
+        EXPECT_TRUE(doc.SaveDumpFileAs(p.string()));
+        return ReadAll(p);
+    }
+
+    ScopedAppFolder app;
+    ScopedMessageCapture messages;
+    TempFolder folder;
+    CPendrixDoc doc;
+    FakeViews views;
+};
+
+// Runs what in a child process, as the user uid when the test runs as the
+// superuser (the permissions of a file bind every other user); answers the
+// child's exit code, or -1 when it could not run.
+int AsUser(uid_t uid, const std::function<int()>& what) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(99);
+        _exit(what());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FileSafetyTest, SaveAsReplacesOnlyARegularFileTheUserMayWrite) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a second user: the test runs as the superuser in CI";
+    const std::string good = GoodFile();
+    fs::permissions(folder.Path(), fs::perms::all);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool saved;
+        std::string reason; // in the message when refused
+        uid_t owner;        // afterwards
+    };
+    const Case cases[] = {
+        {"another user's file, not writable", [](const fs::path& p) { WriteAll(p, "theirs\n"); chmod(p.c_str(), 0644); },
+         false, "Permission denied", 0},
+        {"the user's own read-only file",
+         [](const fs::path& p) {
+             WriteAll(p, "theirs\n");
+             chmod(p.c_str(), 0444);
+             if (chown(p.c_str(), Nobody, Nobody) != 0) ADD_FAILURE() << "chown";
+         },
+         false, "Permission denied", Nobody},
+        {"a pipe", [](const fs::path& p) { mkfifo(p.c_str(), 0666); }, false, "it is not a regular file", 0},
+        {"another user's file the user may write: written in place, the owner stays",
+         [](const fs::path& p) { WriteAll(p, "theirs\n"); chmod(p.c_str(), 0666); }, true, "", 0},
+        {"a new file", [](const fs::path&) {}, true, "", Nobody},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = Path("target" + std::to_string(k++) + ".dmp");
+        c.make(p);
+        const bool fifo = fs::is_fifo(p);
+        const std::string before = fifo ? std::string() : ReadAll(p);
+        const int code = AsUser(Nobody, [&] {
+            messages.Clear();
+            std::string error;
+            const bool ok = doc.SaveDumpFileAs(p.string(), &error);
+            if (ok != c.saved) return 1;
+            if (!ok && error != std::string(NotOpened) + "\n\n" + p.string() + "\n" + c.reason) return 2;
+            if (!ok && messages.Texts() != std::vector<std::string>{error}) return 3;
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        struct stat st {};
+        ASSERT_EQ(lstat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner);
+        if (fifo) {
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        } else if (c.saved) {
+            const std::string now = ReadAll(p);
+            const std::string columns = "    X      Y  PenSize";
+            ASSERT_NE(now.find(columns), std::string::npos);
+            EXPECT_EQ(now.substr(now.find(columns)), good.substr(good.find(columns))) << "the whole sketch";
+        } else {
+            EXPECT_EQ(ReadAll(p), before);
+        }
+    }
+    // Nothing but the files themselves: no temporary file left anywhere.
+    for (const std::string& n : FolderNames(folder.Path()))
+        EXPECT_EQ(n.find(".saving-"), std::string::npos) << n;
+}
+
+TEST_F(FileSafetyTest, ASaveAsKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+    StrokeSynth synth(12);
+    DrawSketch(doc, synth, 30);
+    const fs::path p = Path("map.dmp");
+    WriteAll(p, "the previous sketch\n");
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> wait(1, 120);
+    const auto start = std::chrono::steady_clock::now();
+    std::string whole;
+    for (int kill = 0; kill < 12 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20); ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                doc.SketchChanged();
+                doc.SaveDumpFileAs(p.string());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait(rng)));
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string now = ReadAll(p);
+        if (now != "the previous sketch\n") {
+            std::FILE* f = Files::OpenRegularFile(p.string());
+            ASSERT_NE(f, nullptr);
+            DumpFileContents contents;
+            std::string error;
+            EXPECT_EQ(DumpFile::Parse(f, contents, error), 1) << error;
+            std::fclose(f);
+        }
+    }
+    // The next save clears what the killed ones left behind.
+    ASSERT_TRUE(doc.SaveDumpFileAs(p.string()));
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"map.dmp"});
+}
+
+TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
+    const std::string good = GoodFile();
+    auto at = [&](const std::string& key) {
+        const size_t p = good.find(key);
+        EXPECT_NE(p, std::string::npos) << key;
+        return p;
+    };
+    // The end of the first object block.
+    const size_t blockEnd = good.find('\n', good.find("\n\n", at("Object end: ")) + 1);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string reason;
+    };
+    std::string byte = good;
+    byte[at("Object ptr: ") + 9] = 'x'; // "Object ptx: "
+    // The object title counts one row fewer than follow.
+    std::string lowered = good;
+    const size_t count = at("= Object Descriptions ") + 22;
+    lowered.replace(count, 5, NumberText::Format("%5d", std::stoi(good.substr(count, 5)) - 1));
+    const size_t rows = (at("= Object Descriptions") + at("= Relation Descriptions")) / 2;
+    const Case cases[] = {
+        {"cut right after a whole object block", good.substr(0, blockEnd), "The object descriptions are missing"},
+        {"one byte changed in an Object ptr line", byte, "A line outside the object blocks is damaged"},
+        {"cut inside the object table", good.substr(0, rows), "The object descriptions are missing"},
+        {"cut inside the relation table", good.substr(0, at("= Relation Descriptions") + 1200),
+         "The relation descriptions are missing"},
+        {"more rows than the object title counts", lowered, "The object descriptions are missing"},
+    };
+    const size_t objectsBefore = static_cast<size_t>(doc.GetObjectCount());
+    const std::string pathBefore = doc.m_DumpPath;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = Path("damaged.dmp");
+        WriteAll(p, c.text);
+        messages.Clear();
+        std::string error;
+        EXPECT_FALSE(doc.OpenDumpFile(p.string(), &error));
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        if (!c.reason.empty()) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+        EXPECT_NE(error.find("(line "), std::string::npos) << error;
+        EXPECT_EQ(static_cast<size_t>(doc.GetObjectCount()), objectsBefore);
+        EXPECT_EQ(doc.m_DumpPath, pathBefore);
+    }
+}
+
+TEST_F(FileSafetyTest, OpenReadsOnlyRegularFilesAndNoEndlessLine) {
+    const fs::path fifo = Path("pipe.dmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Path("zero.dmp"));
+    // A line without an end, longer than any the writer makes.
+    const std::string good = GoodFile();
+    WriteAll(Path("long.dmp"), good.substr(0, 200) + std::string(CLineReader::MaxLineLength + 10, '7'));
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string error;
+    } cases[] = {
+        {"a pipe", fifo, std::string(NotOpened) + "\n" + fifo.string() + ": it is not a regular file"},
+        {"a device", Path("zero.dmp"),
+         std::string(NotOpened) + "\n" + Path("zero.dmp").string() + ": it is not a regular file"},
+        {"an endless line", Path("long.dmp"),
+         "Error in: CPendrixDoc::ReadDumpFile()\nA line is longer than any a Pendrix Dump File holds (line 4)"},
+    };
+    const int objects = doc.GetObjectCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(doc.OpenDumpFile(c.path.string(), &error));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.error});
+        EXPECT_EQ(doc.GetObjectCount(), objects);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The configuration file
+
+class IniSafetyTest : public ::testing::Test {
+public:
+    IniSafetyTest() : folder(CurrentTestFolderName("pendrix-ini-")) {
+        m_App.m_AppFolder = folder.Path().string() + "/";
+        m_App.m_IniPath = m_App.m_AppFolder + "pendrix.ini";
+        m_Doc.SetDefaults(m_App.m_AppFolder);
+    }
+    std::string Composed(const CPendrixApp& a, const CQuerySettings& d) const {
+        std::string text;
+        EXPECT_TRUE(ConfigFile::Compose(a, d, text));
+        return text;
+    }
+    ScopedMessageCapture messages;
+    Files::ScopedWorkingDirectory keepCwd;
+    TempFolder folder;
+    CPendrixApp m_App;
+    CQuerySettings m_Doc;
+};
+
+TEST_F(IniSafetyTest, CopiesWritingAtOnceNeverLeaveABrokenFile) {
+    ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 3; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CPendrixApp a = m_App;
+            CQuerySettings d = m_Doc;
+            for (int k = 0; k < 150; ++k) {
+                d.m_TopologyWeight = (w * 7 + k) % 100;
+                a.m_RandDBRecordCount = k;
+                a.WriteIniFile(&d);
+            }
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    int reads = 0;
+    int broken = 0;
+    for (;;) {
+        bool running = false;
+        for (pid_t pid : writers)
+            running = waitpid(pid, nullptr, WNOHANG) == 0 || running;
+        std::ifstream in(m_App.m_IniPath, std::ios::binary);
+        CPendrixApp a = m_App;
+        CQuerySettings d = m_Doc;
+        if (ConfigFile::Parse(in, a, d) != ConfigFile::ParseResult::Complete) ++broken;
+        ++reads;
+        if (!running) break;
+    }
+    EXPECT_GT(reads, 10);
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pendrix.ini"});
+}
+
+TEST_F(IniSafetyTest, ACutFileWithACarriageReturnInAFolderGetsTheDefaultsBack) {
+    fs::copy_file(std::string(PENDRIX_SOURCE_DIR) + "/tests/data/files/pendrix-cut-with-cr.ini", m_App.m_IniPath);
+    CQuerySettings doc = m_Doc;
+    EXPECT_FALSE(m_App.ReadIniFile(&doc));
+    ASSERT_TRUE(fs::exists(m_App.m_IniPath)) << "the defaults are written back";
+    CPendrixApp defaults = m_App;
+    defaults.RestoreApplicationDefaults();
+    EXPECT_EQ(ReadAll(m_App.m_IniPath), Composed(defaults, doc));
+    EXPECT_EQ(doc.m_DBFolder, m_Doc.m_DBFolder) << "the damaged folder is not taken";
+    // It reads whole now.
+    messages.Clear();
+    CQuerySettings again = m_Doc;
+    EXPECT_TRUE(m_App.ReadIniFile(&again));
+}
+
+TEST_F(IniSafetyTest, ValuesOutsideTheirRangeAreNamedAndTakeTheirDefaults) {
+    ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+    std::string text = ReadAll(m_App.m_IniPath);
+    auto setRow = [&text](const std::string& key, const std::string& value) {
+        const size_t at = text.find("[" + key);
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t start = text.rfind('\n', at) + 1;
+        text.replace(start, at - start, std::string(12 - std::min<size_t>(12, value.size()), ' ') + value + " ");
+    };
+    setRow("RotDeltaAngle", "0.000001");
+    setRow("BufferSquareSize", "0");
+    setRow("DashLength", "-5.000");
+    setRow("m_VoronoiDepth", "100000");
+    setRow("MinStrokelength", "9.500");
+    WriteAll(m_App.m_IniPath, text);
+    CQuerySettings doc = m_Doc;
+    CPendrixApp app = m_App;
+    app.RotDeltaAngle = 2.0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(app.ReadIniFile(&doc));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string& m = messages.Texts()[0];
+    for (const char* named : {"m_VoronoiDepth = 100000 (1 to 100)", "DashLength = -5 (0.1 to 10000)",
+                              "BufferSquareSize = 0 (1 to 1000)", "RotDeltaAngle = 1e-06 (0.1 to 90)"})
+        EXPECT_NE(m.find(named), std::string::npos) << named << " in " << m;
+    EXPECT_EQ(m.find("MinStrokelength"), std::string::npos);
+    EXPECT_EQ(app.RotDeltaAngle, 1.0);
+    EXPECT_EQ(app.BufferSquareSize, 10);
+    EXPECT_EQ(app.DashLength, 5.0);
+    EXPECT_EQ(doc.m_VoronoiDepth, 1);
+    EXPECT_EQ(app.MinStrokelength, 9.5);
+    // Every row's default lies in its range.
+    for (int row = 1; row <= ConfigFile::RowCount; ++row) {
+        double min = 0, max = 0;
+        if (!ConfigFile::RowRange(row, min, max)) continue;
+        EXPECT_LT(min, max) << row;
+    }
+    CPendrixApp defaults;
+    CQuerySettings defaultDoc;
+    defaultDoc.SetDefaults(m_App.m_AppFolder);
+    std::istringstream in(Composed(defaults, defaultDoc));
+    std::vector<std::string> outside;
+    EXPECT_EQ(ConfigFile::Parse(in, defaults, defaultDoc, &outside), ConfigFile::ParseResult::Complete);
+    EXPECT_TRUE(outside.empty());
+}
+
+} // namespace
