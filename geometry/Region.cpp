@@ -525,44 +525,40 @@ void CSRegion::IntersectLine(const CSLine& line, std::list<CSLine>* out) {
     // between crossings has points off the boundary. At a grazing angle such
     // a point can fall on another edge of the outline; it then takes the
     // side its edge lies on.
+    const std::vector<PPoint> vertices(qp.begin(), qp.end());
+    AddVertexNeighbours(qp);
     struct Point {
         PPoint p;
         int side; // -1: tested, else 1 inside, 0 outside
     };
     std::vector<Point> points;
-    points.reserve(qp.size() * 3);
-    {
-        auto it = qp.begin();
-        points.push_back({*it, -1});
-        const PPoint* a = &*it;
-        for (++it; it != qp.end(); ++it) {
-            const PPoint& c = *it;
-            if (c.X != a->X || c.Y != a->Y) {
-                std::array<CPoint, 2> offsets;
-                GetEndOffsetPoints(a->Pt(), c.Pt(), offsets, 1);
-                for (const CPoint& o : offsets) {
-                    if (o == a->Pt() || o == c.Pt()) continue;
-                    PPoint added = *a;
-                    added.X = o.x;
-                    added.Y = o.y;
-                    int side = -1;
-                    if (IsPointOnOutline(m_PointList, o))
-                        side = IsPointInOutline(m_PointList, (a->X + static_cast<double>(c.X)) / 2,
-                                                (a->Y + static_cast<double>(c.Y)) / 2)
-                                   ? 1
-                                   : 0;
-                    points.push_back({added, side});
-                }
-                points.push_back({c, -1});
-            }
-            a = &c;
+    points.reserve(qp.size());
+    size_t next = 0; // the vertex of the crossings' list the walk expects
+    const bool added = qp.size() > vertices.size(); // else the list is as it was
+    for (const PPoint& p : qp) {
+        if (!added) {
+            points.push_back({p, -1});
+            continue;
         }
-        // Without a point added the list stays as it was.
-        if (points.size() <= qp.size()) {
-            points.clear();
-            for (const PPoint& p : qp)
-                points.push_back({p, -1});
+        while (next > 0 && next < vertices.size() && vertices[next].X == vertices[next - 1].X &&
+               vertices[next].Y == vertices[next - 1].Y)
+            ++next; // repeated points are gone
+        if (next < vertices.size() && p.X == vertices[next].X && p.Y == vertices[next].Y) {
+            points.push_back({p, -1});
+            ++next;
+            continue;
         }
+        // A point beside the ends of the edge before vertex next.
+        int side = -1;
+        if (next > 0 && next < vertices.size() && IsPointOnOutline(m_PointList, p.Pt())) {
+            const PPoint& a = vertices[next - 1];
+            const PPoint& c = vertices[next];
+            side = IsPointInOutline(m_PointList, (a.X + static_cast<double>(c.X)) / 2,
+                                    (a.Y + static_cast<double>(c.Y)) / 2)
+                       ? 1
+                       : 0;
+        }
+        points.push_back({p, side});
     }
 
     bool ok = false;

@@ -95,16 +95,18 @@ void DrawHandMap(SketchPen& pen, std::mt19937& rng, int count) {
     pen.Finish();
 }
 
-TEST(DrawnMapMessages, OrdinaryMapsShowNoErrorBox) {
+// Draws and processes maps of count objects, sizes drawn between least and
+// most, and expects none of the faults' boxes.
+void ExpectNoFaultBoxes(int maps, int least, int most) {
     ScopedFixedClock clock;
     ScopedAppFolder folder;
     std::map<std::string, int> shown;
     int unclosed = 0;
     std::mt19937 sizes(3606);
-    for (int map = 0; map < 30; ++map) {
+    for (int map = 0; map < maps; ++map) {
         // Mostly small and middle-sized maps, a few large ones.
         const double u = HandShapes::Real(sizes, 0, 1);
-        const int count = 25 + static_cast<int>(175 * u * u * u);
+        const int count = least + static_cast<int>((most - least) * u * u * u);
         ScopedMessageCapture messages;
         CPendrixDoc doc;
         FakeViews views;
@@ -131,8 +133,16 @@ TEST(DrawnMapMessages, OrdinaryMapsShowNoErrorBox) {
         EXPECT_EQ(n, 0) << fault[1];
     }
     EXPECT_EQ(unclosed, 0);
-    for (const auto& [text, n] : shown)
-        std::printf("%5d  %s\n", n, text.c_str());
+}
+
+TEST(DrawnMapMessages, OrdinaryMapsShowNoErrorBox) {
+    ExpectNoFaultBoxes(6, 25, 45);
+}
+
+// The long run: 30 maps of 25 to 200 objects (several minutes under the
+// sanitizers; run with --gtest_also_run_disabled_tests).
+TEST(DrawnMapMessages, DISABLED_ThirtyMapsOf25To200Objects) {
+    ExpectNoFaultBoxes(30, 25, 200);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "document/PendrixApp.h"
 #include "geometry/GeoPolygon.h"
 #include "geometry/Line.h"
+#include "geometry/PointList.h"
 #include "geometry/Region.h"
 #include "geometry/Segment.h"
 #include "platform/Clock.h"
@@ -417,6 +418,18 @@ TEST_F(RegionTest, TouchingSquaresGoThroughTheJitter) {
         for (const CPoint& p : PointsOf(*i))
             EXPECT_NEAR(p.x, 100, 10);
     }
+}
+
+TEST_F(RegionTest, InsertedCrossingsMeasureTheAreaAgain) {
+    // The crossing on the sloped edge, (50, -16.5), rounds to (50, -17):
+    // the outline changes, and so does its area.
+    CSRegion r = MakeRegion({{0, 0}, {100, -33}, {100, -100}, {0, -100}, {0, 0}});
+    const double before = r.GetArea();
+    CSLine l = MakeElement<CSLine>({{50, 10}, {50, -60}});
+    r.InsertIntersections(&l);
+    ASSERT_EQ(r.m_PointList.size(), 6u);
+    EXPECT_NE(r.GetArea(), before);
+    EXPECT_DOUBLE_EQ(r.GetArea(), std::fabs(GetArea(r.m_PointList)));
 }
 
 TEST_F(RegionTest, AddResultRegionsTruncatesTowardZero) {

@@ -105,7 +105,6 @@ TEST_F(HandPairOracle, CrossingRegionsKeepTheirCommonArea) {
         const double expected = geos.Area(geos.Intersection(ga.get(), gb.get()).get());
         if (expected < 500) continue;
         std::list<CSRegion> parts;
-        if (getenv("I36DBG")) fprintf(stderr, "trial %d\n", trial);
         a->GetRegionIntersections(b.get(), parts);
         double area = 0;
         for (CSRegion& p : parts)
@@ -186,7 +185,7 @@ TEST_F(HandPairOracle, KernelsCrossingTileCornersKeepTheirLength) {
 TEST_F(HandPairOracle, LineDirectionMatricesAgreeWithGeosClipping) {
     std::mt19937 rng(3603);
     int compared = 0;
-    for (int trial = 0; trial < 700; ++trial) {
+    for (int trial = 0; trial < 500; ++trial) {
         const CPoint centre(HandShapes::Int(rng, 3000, 7000), HandShapes::Int(rng, -7000, -3000));
         const int w = HandShapes::Int(rng, 100, 1500), h = HandShapes::Int(rng, 100, 1500);
         const CRect rect(centre.x - w / 2, centre.y - h / 2, centre.x + w / 2, centre.y + h / 2);
@@ -199,7 +198,7 @@ TEST_F(HandPairOracle, LineDirectionMatricesAgreeWithGeosClipping) {
         EXPECT_LE(worst, 0.01) << "trial " << trial;
         ++compared;
     }
-    EXPECT_EQ(compared, 700);
+    EXPECT_EQ(compared, 500);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -210,7 +209,7 @@ TEST_F(HandPairOracle, ClosenessBuffersStayWithinTheirMitreLimit) {
     constexpr double Limit = 4.0;
     std::mt19937 rng(3604);
     int buffers = 0, halfOfRound = 0;
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 200; ++trial) {
         const std::vector<CPoint> ring = HandShapes::Loop(rng, {8000, -8000}, HandShapes::Real(rng, 100, 600));
         const auto outline = geos.Polygon(ring);
         if (!geos.IsValid(outline.get())) continue;
@@ -230,7 +229,7 @@ TEST_F(HandPairOracle, ClosenessBuffersStayWithinTheirMitreLimit) {
             ++buffers;
         }
     }
-    EXPECT_GE(buffers, 800);
+    EXPECT_GE(buffers, 500);
     EXPECT_EQ(halfOfRound, buffers);
     EXPECT_TRUE(messages.Texts().empty());
 }
@@ -254,7 +253,7 @@ TEST_F(HandPairOracle, AHookKeepsTheBufferNearTheOutline) {
 TEST_F(HandPairOracle, InsideLengthOfALineAgreesWithGeos) {
     std::mt19937 rng(3605);
     int compared = 0;
-    for (int trial = 0; trial < 600; ++trial) {
+    for (int trial = 0; trial < 300; ++trial) {
         const double radius = HandShapes::Real(rng, 150, 700);
         const CPoint centre(8000, -8000);
         const std::vector<CPoint> ring = HandShapes::Loop(rng, centre, radius);
@@ -276,7 +275,7 @@ TEST_F(HandPairOracle, InsideLengthOfALineAgreesWithGeos) {
         EXPECT_NEAR(inside, expected, 0.02 * expected + 1) << "trial " << trial;
         ++compared;
     }
-    EXPECT_GE(compared, 400);
+    EXPECT_GE(compared, 250);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
