@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/image.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -663,6 +664,10 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     EXPECT_EQ(std::next(Model().m_ObjectList.begin())->get()->m_Weight, 40);
     Model().m_Saved = 1;
     SetFileChooser(previous);
+    // The recent files are the other tests' again.
+    wxFileHistory* history = Docs()->GetFileHistory();
+    for (size_t i = history->GetCount(); i-- > 0;)
+        if (history->GetHistoryFile(i).Contains("pen-lossy-save")) Docs()->RemoveFileFromHistory(i);
 }
 
 } // namespace
