@@ -13,9 +13,9 @@
 #include <wx/filehistory.h>
 #include <wx/image.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
-#include <wx/toolbar.h>
 
 #include "app/CommandBars.h"
 #include "app/LightStatusBar.h"
@@ -544,6 +544,8 @@ TEST_F(PenInputTest, CreateRandomDatasetsLeavesTheWindowEmptyAndSaysSo) {
     EXPECT_NE(said.find(settings.m_Name), std::string::npos) << said;
     EXPECT_TRUE(SaveScreenshot("random-datasets-empty-window.png"));
     app.m_AppFolder = appFolder;
+}
+
 // The menu item's state after the idle pass of the toolkit.
 bool MenuEnabled(int command) {
     CMainFrame* frame = wxGetApp().GetMainFrame();
