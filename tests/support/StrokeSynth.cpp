@@ -85,7 +85,12 @@ CStroke StrokeSynth::Circle(CPoint centre, int radius) {
         const double a = 2 * std::numbers::pi * (k % n) / n;
         CPoint p(centre.x + static_cast<int32_t>(std::lround(radius * std::cos(a))),
                  centre.y + static_cast<int32_t>(std::lround(radius * std::sin(a))));
-        if (k > 0 && k < n) p += CSize(Jitter(), Jitter());
+        if (k > 0 && k < n) {
+            // Drawn one after the other, y first, so every compiler makes the same circle.
+            const int dy = Jitter();
+            const int dx = Jitter();
+            p += CSize(dx, dy);
+        }
         points.push_back(p);
     }
     for (CPoint& p : points) {
