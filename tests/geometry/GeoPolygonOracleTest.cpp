@@ -478,7 +478,10 @@ TEST(GeoPolygonOracle, NonStarPolygonsWithAxisParallelBoxEdgesAgreeWithGeos) {
         const int kindA = Uniform(rng, 1, 3);
         const int kindB = Uniform(rng, 0, 3);
         auto ra = make(kindA, 500, 500);
-        auto rb = make(kindB, 500 + Uniform(rng, -300, 300), 500 + Uniform(rng, -300, 300));
+        // The offsets are drawn one after the other, y first, so every compiler makes the same pair.
+        const int offsetY = Uniform(rng, -300, 300);
+        const int offsetX = Uniform(rng, -300, 300);
+        auto rb = make(kindB, 500 + offsetX, 500 + offsetY);
         if (rng() % 2) std::swap(ra, rb);
         const Pair pair = MakePair(geos, std::move(ra), std::move(rb));
         if (!pair.ga) continue;

@@ -34,8 +34,10 @@ std::vector<CStroke> RoughHatchFrom(StrokeSynth& synth, std::mt19937& random, CP
     std::vector<CStroke> out;
     const int n = Uniform(random, 4, 7);
     for (int k = 0; k < n; ++k) {
-        const CPoint from(start.x + k * across.cx + Uniform(random, -5, 5),
-                          start.y + k * across.cy + Uniform(random, -5, 5));
+        // Drawn one after the other, y first, so every compiler makes the same hatch.
+        const int dy = Uniform(random, -5, 5);
+        const int dx = Uniform(random, -5, 5);
+        const CPoint from(start.x + k * across.cx + dx, start.y + k * across.cy + dy);
         out.push_back(synth.Line(from, from + along));
         synth.Pause(0.3);
     }

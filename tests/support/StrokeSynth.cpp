@@ -33,8 +33,11 @@ std::vector<CPoint> StrokeSynth::Sample(const std::vector<CPoint>& vertices) {
         const int pieces = std::max(1, static_cast<int>(std::lround(length / step)));
         for (int k = 1; k < pieces; ++k) {
             const double f = static_cast<double>(k) / pieces;
-            CPoint p(static_cast<int32_t>(std::lround(a.x + f * dx)) + Jitter(),
-                     static_cast<int32_t>(std::lround(a.y + f * dy)) + Jitter());
+            // Drawn one after the other, y first, so every compiler makes the same stroke.
+            const int jy = Jitter();
+            const int jx = Jitter();
+            CPoint p(static_cast<int32_t>(std::lround(a.x + f * dx)) + jx,
+                     static_cast<int32_t>(std::lround(a.y + f * dy)) + jy);
             out.push_back(p);
         }
         out.push_back(b);
