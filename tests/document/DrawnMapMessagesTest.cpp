@@ -78,9 +78,12 @@ void DrawHandMap(SketchPen& pen, std::mt19937& rng, int count) {
             const double dx = side.back().x - side.front().x, dy = side.back().y - side.front().y;
             const double len = std::max(1.0, std::hypot(dx, dy));
             std::vector<CPoint> other;
-            for (const CPoint& p : side)
-                other.push_back(HandShapes::Round(p.x - dy / len * width + Real(rng, -3, 3),
-                                                  p.y + dx / len * width + Real(rng, -3, 3)));
+            for (const CPoint& p : side) {
+                // Drawn one after the other, y first, so every compiler draws the same road.
+                const double offY = Real(rng, -3, 3);
+                const double offX = Real(rng, -3, 3);
+                other.push_back(HandShapes::Round(p.x - dy / len * width + offX, p.y + dx / len * width + offY));
+            }
             if (Int(rng, 0, 1)) std::reverse(other.begin(), other.end());
             pen.Draw([&](StrokeSynth& s, CSize) {
                 std::vector<CStroke> out{s.Polyline(side)};

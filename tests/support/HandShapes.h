@@ -57,7 +57,11 @@ inline std::vector<CPoint> Loop(std::mt19937& r, CPoint centre, double radius) {
     for (int k = 0; k < n; ++k) {
         const double t = start + (clockwise ? -1 : 1) * 2 * M_PI * k / n;
         const auto [x, y] = at(t, 1.0);
-        pts.push_back(Round(x + Real(r, -2, 2), y + Real(r, -2, 2)));
+        // The offsets are drawn one after the other, y first, so every
+        // compiler draws the same loop.
+        const double dy = Real(r, -2, 2);
+        const double dx = Real(r, -2, 2);
+        pts.push_back(Round(x + dx, y + dy));
         if (k == hookAt) {
             // Out and back to the next point: a near reversal, pointing
             // away from the centre.
@@ -93,7 +97,9 @@ inline std::vector<CPoint> Line(std::mt19937& r, CPoint start, double heading, d
         x += step * std::cos(heading);
         y += step * std::sin(heading);
         run += step;
-        const CPoint p = Round(x + Real(r, -1, 1), y + Real(r, -1, 1));
+        const double dy = Real(r, -1, 1);
+        const double dx = Real(r, -1, 1);
+        const CPoint p = Round(x + dx, y + dy);
         if (p != pts.back()) pts.push_back(CPoint(std::max(p.x, 10), std::min(p.y, -10)));
     }
     return pts;
