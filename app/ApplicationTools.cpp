@@ -6,9 +6,9 @@
 #include "app/HelpWindow.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
-#include "database/DatabaseTools.h"
 #include "dialogs/PreferencesDlg.h"
 #include "document/Commands.h"
+#include "document/DatabaseTools.h"
 
 namespace {
 

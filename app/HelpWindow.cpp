@@ -3,8 +3,8 @@
 #include <wx/sizer.h>
 
 #include "document/PendrixApp.h"
-#include "document/UserGuide.h"
 #include "platform/Messages.h"
+#include "presentation/UserGuide.h"
 
 namespace {
 CHelpWindow* g_Open = nullptr;

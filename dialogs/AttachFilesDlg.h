@@ -12,7 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 class wxCheckBox;
 class wxListBox;

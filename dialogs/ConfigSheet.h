@@ -1,6 +1,6 @@
 // The modal "Configuration" sheet: the pages Relation Network, DB Query,
 // Image Preferences and Processing over the sheet's values
-// (document/ConfigSheetModel.h). The sheet opens on the page last shown;
+// (presentation/ConfigSheetModel.h). The sheet opens on the page last shown;
 // a page is initialised when it is first shown, and OK reads back only the
 // pages that were shown. A number that is out of its range, or no number,
 // is refused with a message and the sheet stays open on its page.
@@ -10,7 +10,7 @@
 
 #include <wx/propdlg.h>
 
-#include "document/ConfigSheetModel.h"
+#include "presentation/ConfigSheetModel.h"
 
 #include <wx/panel.h>
 

@@ -4,7 +4,7 @@
 
 #include <wx/dialog.h>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 class CDBAnalysisDlg : public wxDialog {
 public:

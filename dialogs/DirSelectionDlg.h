@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 class wxListBox;
 class wxStaticText;

@@ -9,7 +9,7 @@
 
 #include <wx/window.h>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 // The field with the range's id below parent.
 bool ReadNumberField(wxWindow* parent, const FieldRange& range, int& value);

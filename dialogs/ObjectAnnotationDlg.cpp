@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 
 #include "dialogs/DialogLayout.h"
-#include "document/ObjectDialogModels.h"
+#include "presentation/ObjectDialogModels.h"
 #include "recognition/SketchObject.h"
 
 using namespace DialogLayout;

@@ -18,7 +18,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/UpDownArrows.h"
-#include "document/ObjectDialogModels.h"
+#include "presentation/ObjectDialogModels.h"
 
 class CPendrixDoc;
 class CSObject;

@@ -1,7 +1,7 @@
 // "Similarity Ranking": every ranked record with its similarities in a list
 // sortable by each column, the tab-delimited result listing written with
 // "Save in File", and the ranking printed with "Print". The sort and the
-// listing's text are the ranking's own (database/ResultBrowser.h).
+// listing's text are the ranking's own (presentation/ResultBrowser.h).
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
-#include "database/ResultBrowser.h"
+#include "presentation/ResultBrowser.h"
 
 class CPendrixDoc;
 

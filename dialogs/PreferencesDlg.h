@@ -7,7 +7,7 @@
 
 #include <wx/dialog.h>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 class wxSlider;
 class wxStaticText;

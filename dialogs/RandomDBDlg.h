@@ -6,7 +6,7 @@
 
 #include <wx/dialog.h>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 class CRandomDBDlg : public wxDialog {
 public:

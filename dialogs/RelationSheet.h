@@ -18,8 +18,8 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/UpDownArrows.h"
-#include "document/Dib.h"
-#include "document/RelationSheetModel.h"
+#include "platform/Dib.h"
+#include "presentation/RelationSheetModel.h"
 
 class CRelationSheet;
 

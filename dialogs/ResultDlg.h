@@ -2,7 +2,7 @@
 // stepping through the records that pass the ranking threshold, the
 // weights, thresholds and relation model with Update, the configuration
 // sheet, the similarity ranking and the query's times. The rules are the
-// browser's own (database/ResultBrowser.h); this window shows them.
+// browser's own (presentation/ResultBrowser.h); this window shows them.
 #pragma once
 
 #include <array>
@@ -17,7 +17,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include "database/ResultBrowser.h"
+#include "presentation/ResultBrowser.h"
 
 class CDibImage;
 class CIconButton;

@@ -6,7 +6,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 CRotationDlg::CRotationDlg(wxWindow* parent, int& angle)
     : wxDialog(parent, wxID_ANY, " Rotation Dialog "), m_Angle(angle), m_Value(angle) {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/DibProcessor.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
+#include "platform/DibProcessor.h"
 #include "platform/Messages.h"
 
 ImagePlacement PlaceBackgroundImage(int widthPx, int heightPx, int sx, int sy, int docX, int docY) {

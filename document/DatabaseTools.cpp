@@ -1,4 +1,4 @@
-#include "database/DatabaseTools.h"
+#include "document/DatabaseTools.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentDialogs.h"
 #include "platform/Random.h"
+#include "presentation/DocumentDialogs.h"
 
 class CPendrixDoc;
 

@@ -22,11 +22,11 @@
 #include "database/DBRecord.h"
 #include "database/Query.h"
 #include "document/CommandState.h"
-#include "document/DibImage.h"
 #include "document/DocumentViews.h"
 #include "document/QuerySettings.h"
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"
+#include "platform/DibImage.h"
 #include "platform/Types.h"
 #include "recognition/SketchObject.h"
 #include "relations/MeshEdge.h"
@@ -233,7 +233,7 @@ public:
     // and text objects into m_RegionCount ... m_TextCount; the object count.
     int AssessObjects();
 
-    // ---- the database of record files (database/DatabaseDoc.cpp) ----
+    // ---- the database of record files (document/DatabaseCommands.cpp) ----
     // The base folder and the database folder name, joined.
     std::string GetDBFolderPath() const;
     // Stores the sketch in the database folder as the first record file
@@ -294,7 +294,7 @@ public:
     // The first attachment, or an empty text.
     std::string GetMainAttachment() const;
 
-    // ---- the framework's file hooks (DocumentServices.cpp) ----
+    // ---- the framework's file hooks (FileCommands.cpp) ----
     // Open: the dump file is read into the sketch, its objects added to
     // those there. An empty path asks for the file. 1 when it was read.
     int OpenSketchFile(const std::string& path);
@@ -558,7 +558,7 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
-    // ==== relation sheet (document/RelationSheetModel.cpp) ====
+    // ==== relation sheet (presentation/RelationSheetModel.cpp) ====
     // The sheet for one binary relation, preset with its four weights
     // (nothing for null). After OK the weights are stored and, when one
     // differs, the relation's changed flag is set; whatever the outcome, an
@@ -588,7 +588,7 @@ public:
     void OnPrintDatabase();
     void OnFilePrintSetup();
 
-    // ==== clipboard, annotation, rotation and document services (document/SketchServices.cpp) ====
+    // ==== clipboard, annotation, rotation and document services (document/SketchCommands.cpp) ====
     // The answers of the configuration sheet.
     enum : int { DialogOK = 1, DialogCancel = 2 };
     // The clipboard object: a copy of the object, strokes duplicated, with a

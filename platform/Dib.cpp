@@ -1,4 +1,4 @@
-#include "document/Dib.h"
+#include "platform/Dib.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "document/DibImage.h"
+#include "platform/DibImage.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "document/DibProcessor.h"
+#include "platform/DibProcessor.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // row; -1 means the image edge (CDibImage::ClipRect).
 #pragma once
 
-#include "document/DibImage.h"
 #include "platform/Canvas.h"
+#include "platform/DibImage.h"
 
 class CDibProcessor {
 public:

@@ -1,4 +1,4 @@
-#include "document/ConfigSheetModel.h"
+#include "presentation/ConfigSheetModel.h"
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"

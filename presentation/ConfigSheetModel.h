@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 class CPendrixApp;
 class CPendrixDoc;

@@ -1,4 +1,4 @@
-#include "document/DocumentDialogs.h"
+#include "presentation/DocumentDialogs.h"
 
 #include <algorithm>
 #include <charconv>

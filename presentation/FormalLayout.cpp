@@ -1,14 +1,14 @@
-#include "document/FormalLayout.h"
+#include "presentation/FormalLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "document/FormalSymbols.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/DrawHelpers.h"
 #include "platform/Messages.h"
+#include "presentation/FormalSymbols.h"
 
 namespace {
 

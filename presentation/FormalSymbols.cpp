@@ -1,4 +1,4 @@
-#include "document/FormalSymbols.h"
+#include "presentation/FormalSymbols.h"
 
 #include <algorithm>
 #include <array>

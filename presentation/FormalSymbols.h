@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-#include "document/Dib.h"
 #include "platform/Canvas.h"
+#include "platform/Dib.h"
 #include "platform/PackedImage.h"
 
 constexpr int SymbolPictureSize = 48;

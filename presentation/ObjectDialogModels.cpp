@@ -1,4 +1,4 @@
-#include "document/ObjectDialogModels.h"
+#include "presentation/ObjectDialogModels.h"
 
 #include <cmath>
 #include <numbers>

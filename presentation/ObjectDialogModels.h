@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/RelationSheetModel.h"
 #include "platform/Types.h"
+#include "presentation/RelationSheetModel.h"
 
 class CPendrixDoc;
 class CSObject;

@@ -1,4 +1,4 @@
-#include "document/PrintLayout.h"
+#include "presentation/PrintLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 
 #include "database/DBRecord.h"
 #include "document/BackgroundImage.h"
-#include "document/DibImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
+#include "platform/DibImage.h"
 #include "recognition/SketchObject.h"
 
 namespace {

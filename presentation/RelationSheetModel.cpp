@@ -1,4 +1,4 @@
-#include "document/RelationSheetModel.h"
+#include "presentation/RelationSheetModel.h"
 
 #include <algorithm>
 #include <cmath>

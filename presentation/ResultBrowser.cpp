@@ -1,4 +1,4 @@
-#include "database/ResultBrowser.h"
+#include "presentation/ResultBrowser.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +11,11 @@
 
 #include "database/DBRecord.h"
 #include "document/BackgroundImage.h"
-#include "document/DibImage.h"
-#include "document/DibProcessor.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
+#include "platform/DibImage.h"
+#include "platform/DibProcessor.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"

@@ -1,4 +1,4 @@
-#include "document/SketchPainter.h"
+#include "presentation/SketchPainter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include "document/BackgroundImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "document/SketchViewController.h"
 #include "platform/Messages.h"
+#include "presentation/SketchViewController.h"
 #include "relations/Relation.h"
 
 namespace {

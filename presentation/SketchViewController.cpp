@@ -1,4 +1,4 @@
-#include "document/SketchViewController.h"
+#include "presentation/SketchViewController.h"
 
 #include <algorithm>
 #include <array>

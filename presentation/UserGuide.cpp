@@ -1,4 +1,4 @@
-#include "document/UserGuide.h"
+#include "presentation/UserGuide.h"
 
 #include <algorithm>
 #include <cerrno>

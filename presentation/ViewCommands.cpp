@@ -1,4 +1,4 @@
-#include "document/ViewCommands.h"
+#include "presentation/ViewCommands.h"
 
 #include <algorithm>
 #include <array>

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "document/CommandState.h"
-#include "document/SketchViewController.h"
 #include "document/ViewDisplayFlags.h"
 #include "geometry/Geometry.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
+#include "presentation/SketchViewController.h"
 
 class CPendrixDoc;
 class CSObject;

@@ -321,7 +321,7 @@ public:
     // against this object's description at the scale, best first.
     void RankDBRecord(CDBRecord& record, double scale);
 
-    // ---- a loaded stored object (database/DatabaseDoc.cpp) ----
+    // ---- a loaded stored object (document/DatabaseCommands.cpp) ----
     // Takes number, type, weight and match value from the description;
     // nothing for null.
     void SetFromDBObject(const CObjDescription* description);

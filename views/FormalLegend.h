@@ -1,12 +1,12 @@
 // The legend of the formal view: a small modeless window, " Formal View
 // Legend", that explains the symbols. Its rows, group boxes and places are
-// document/FormalSymbols' legend table in dialog units; the window paints
+// presentation/FormalSymbols' legend table in dialog units; the window paints
 // them all itself.
 #pragma once
 
 #include <wx/dialog.h>
 
-#include "document/FormalSymbols.h"
+#include "presentation/FormalSymbols.h"
 
 class CFormalLegend : public wxDialog {
 public:

@@ -1,5 +1,5 @@
 // The formal view: a second window on a sketch that shows it as a graph of
-// symbols (document/FormalLayout). The window paints the layout in plain
+// symbols (presentation/FormalLayout). The window paints the layout in plain
 // pixels, hands it the mouse and key events, carries out its repaint
 // requests and shows the legend (views/FormalLegend).
 #pragma once
@@ -10,8 +10,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "document/FormalLayout.h"
-#include "document/FormalSymbols.h"
+#include "presentation/FormalLayout.h"
+#include "presentation/FormalSymbols.h"
 
 class CFormalLegend;
 class CPendrixDoc;

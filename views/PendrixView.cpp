@@ -7,7 +7,7 @@
 #include "app/ChildFrame.h"
 #include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
-#include "document/ViewCommands.h"
+#include "presentation/ViewCommands.h"
 #include "views/SketchCanvas.h"
 #include "views/ViewCommandWindow.h"
 #include "views/WxCanvas.h"

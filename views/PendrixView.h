@@ -10,10 +10,10 @@
 #include <wx/docview.h>
 
 #include "document/DocumentViews.h"
-#include "document/SketchPainter.h"
-#include "document/SketchViewController.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
+#include "presentation/SketchPainter.h"
+#include "presentation/SketchViewController.h"
 
 class CSketchCanvas;
 class CPendrixDoc;

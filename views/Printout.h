@@ -2,7 +2,7 @@
 // sketch page (printed with or without the print dialog, and previewed),
 // and the grid of sketches and the "Listing of Query Results", which go
 // straight to the default printer. The pages are laid out and drawn by the
-// model (document/PrintLayout.h); here they get a canvas on the printer or
+// model (presentation/PrintLayout.h); here they get a canvas on the printer or
 // preview context, scaled from the page size in millimetres to the size of
 // the context, so a preview shows what the printer prints.
 //
@@ -17,7 +17,7 @@
 #include <wx/cmndata.h>
 #include <wx/print.h>
 
-#include "document/PrintLayout.h"
+#include "presentation/PrintLayout.h"
 
 class CPendrixDoc;
 class wxWindow;

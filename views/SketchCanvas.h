@@ -17,7 +17,7 @@
 #include <wx/region.h>
 #include <wx/scrolwin.h>
 
-#include "document/SketchViewController.h"
+#include "presentation/SketchViewController.h"
 
 class CPendrixView;
 

@@ -9,7 +9,7 @@
 #include "app/CommandBars.h"
 #include "document/Commands.h"
 #include "document/PendrixDoc.h"
-#include "document/ViewCommands.h"
+#include "presentation/ViewCommands.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 #include "views/WxCanvas.h"

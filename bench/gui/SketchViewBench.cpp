@@ -27,10 +27,10 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "document/SketchPainter.h"
-#include "document/SketchViewController.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "presentation/SketchPainter.h"
+#include "presentation/SketchViewController.h"
 #include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 #include "views/WxCanvas.h"

@@ -15,15 +15,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "database/DatabaseTools.h"
 #include "database/RecordFiles.h"
-#include "document/DocumentDialogs.h"
+#include "document/DatabaseTools.h"
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "presentation/DocumentDialogs.h"
 #include "relations/DescriptionTables.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchSynth.h"

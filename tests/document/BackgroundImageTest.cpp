@@ -5,8 +5,8 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "document/SketchPainter.h"
 #include "platform/Messages.h"
+#include "presentation/SketchPainter.h"
 #include "support/DocTestSupport.h"
 #include "support/ImageFiles.h"
 #include "support/StrokeSynth.h"

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <sys/resource.h>
 
-#include "database/DatabaseTools.h"
 #include "database/RecordFiles.h"
+#include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"

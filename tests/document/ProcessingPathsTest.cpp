@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "database/DBRecord.h"
-#include "database/DatabaseTools.h"
+#include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"

@@ -8,8 +8,8 @@
 #include <wx/log.h>
 #include <wx/palette.h>
 
-#include "document/DibImage.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/DibImage.h"
 #include "platform/ImageLoad.h"
 #include "platform/PackedImage.h"
 #include "support/ImageFiles.h"

@@ -14,12 +14,12 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "document/SketchPainter.h"
-#include "document/SketchViewController.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/PackedImage.h"
+#include "presentation/SketchPainter.h"
+#include "presentation/SketchViewController.h"
 #include "support/SketchPen.h"
 #include "views/WxCanvas.h"
 

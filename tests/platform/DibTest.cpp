@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "document/Dib.h"
-#include "document/DibImage.h"
-#include "document/DibProcessor.h"
+#include "platform/Dib.h"
+#include "platform/DibImage.h"
+#include "platform/DibProcessor.h"
 #include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 

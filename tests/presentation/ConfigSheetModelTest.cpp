@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "document/ConfigSheetModel.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "presentation/ConfigSheetModel.h"
 #include "support/DocTestSupport.h"
 #include "support/ImageFiles.h"
 #include "support/SketchSynth.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <limits>
 
-#include "document/DocumentDialogs.h"
 #include "document/PendrixApp.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "presentation/DocumentDialogs.h"
 #include "support/DocTestSupport.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 // The formal view without a window: placement grid, starting positions,
 // hit tests, selection, multi-selection, drag and drop, the right button,
 // painting and the legend.
-#include "document/FormalLayout.h"
+#include "presentation/FormalLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "document/FormalSymbols.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "presentation/FormalSymbols.h"
 #include "support/DocTestSupport.h"
 #include "support/PairObjects.h"
 

@@ -1,7 +1,7 @@
 // The object annotation and object description dialogs without their
 // windows: the annotation lines kept, the measures shown of point, line and
 // region objects, the shape and weight written back, and the needle.
-#include "document/ObjectDialogModels.h"
+#include "presentation/ObjectDialogModels.h"
 
 #include <gtest/gtest.h>
 

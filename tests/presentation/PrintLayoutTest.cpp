@@ -8,8 +8,8 @@
 
 #include "database/DBRecord.h"
 #include "document/PendrixDoc.h"
-#include "document/PrintLayout.h"
 #include "platform/Messages.h"
+#include "presentation/PrintLayout.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
 

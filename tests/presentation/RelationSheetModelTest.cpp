@@ -2,7 +2,7 @@
 // previews, the topology markers and resistance, the metric rows left
 // enabled, the direction matrix, Inverse and the weights the document takes
 // back.
-#include "document/RelationSheetModel.h"
+#include "presentation/RelationSheetModel.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "database/RecordFiles.h"
-#include "database/ResultBrowser.h"
-#include "document/DibImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "platform/DibImage.h"
 #include "platform/Messages.h"
+#include "presentation/ResultBrowser.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
 #include "support/DocTestSupport.h"

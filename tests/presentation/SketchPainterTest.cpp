@@ -1,6 +1,6 @@
 // The sketch view's painting on the recording canvas: which layers are
 // drawn, in which order and with which pens, for the display switches.
-#include "document/SketchPainter.h"
+#include "presentation/SketchPainter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,9 +13,9 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "document/SketchViewController.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "presentation/SketchViewController.h"
 #include "relations/Relation.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchPen.h"

@@ -1,7 +1,7 @@
 // The sketch view's pen input without a window: mouse events in device
 // pixels go to the controller, a fake window records what it asks for, and
 // the document (with fake views) shows what became of the strokes.
-#include "document/SketchViewController.h"
+#include "presentation/SketchViewController.h"
 
 #include <cmath>
 #include <iterator>

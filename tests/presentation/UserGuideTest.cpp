@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/UserGuide.h"
+#include "presentation/UserGuide.h"
 #include "support/TempFolder.h"
 
 namespace {

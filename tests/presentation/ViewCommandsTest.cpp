@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "document/Commands.h"
-#include "document/DibImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "document/SketchPainter.h"
-#include "document/ViewCommands.h"
 #include "geometry/PPoint.h"
+#include "platform/DibImage.h"
 #include "platform/Messages.h"
+#include "presentation/SketchPainter.h"
+#include "presentation/ViewCommands.h"
 #include "support/DocTestSupport.h"
 #include "support/FakeViewHost.h"
 #include "support/StrokeSynth.h"

@@ -12,10 +12,10 @@
 
 #include "database/Query.h"
 
-#include "document/DocumentDialogs.h"
 #include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "platform/Types.h"
+#include "presentation/DocumentDialogs.h"
 
 class CPendrixDoc;
 

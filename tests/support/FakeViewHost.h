@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "document/SketchViewController.h"
+#include "presentation/SketchViewController.h"
 
 class FakeViewHost : public ISketchViewHost {
 public:
