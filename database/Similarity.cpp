@@ -11,7 +11,6 @@
 
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
-#include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -19,6 +18,7 @@
 #include "relations/RelDescription.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
+#include "settings/Settings.h"
 
 const std::array<std::array<int16_t, 8>, 8> TopologyDistanceTable = {{
     {0, 1, 2, 3, 3, 4, 4, 3},
@@ -335,7 +335,7 @@ double CDBRecord::ComputeDireSim(CSBinRelation* relation, int a, int b) {
         return 0.0;
     }
     const bool inverse = IsInverse(a, b) != 0;
-    if (GetPendrixApp().m_DirRelApproach != 0) {
+    if (GetSettings().m_DirRelApproach != 0) {
         double sum = 0.0;
         for (size_t i = 0; i < 3; ++i)
             for (size_t j = 0; j < 3; ++j) {

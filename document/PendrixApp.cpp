@@ -133,3 +133,9 @@ CPendrixApp& GetPendrixApp() {
     static CPendrixApp app;
     return app;
 }
+
+// Here rather than beside the settings: the settings are the application
+// object's, made on first use whichever of the two is asked first.
+CPendrixSettings& GetSettings() {
+    return GetPendrixApp();
+}

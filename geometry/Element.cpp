@@ -7,11 +7,11 @@
 #include <iterator>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "geometry/Segment.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -274,7 +274,7 @@ double CSElement::GetTMBRRatio() {
 double CSElement::GetAngularSum(int recompute) {
     if (m_PointList.size() <= 2) return 0;
     if (m_DirChangeSum != 0 && !recompute) return m_AngularSum;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     PPointList thinned = m_PointList;
     SimplifyPointListWithTolerance(thinned, app.SmoothFactor);
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/DrawHelpers.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "geometry/Region.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int LineType = 1;
 // (its half distance as pen size) and the record of that hit.
 bool Probe(CPoint p, CPoint e, const PPointList& partner, double maxDistance, PPoint& mid,
            ProbeRecord& record) {
-    const double alpha = GetPendrixApp().ParallelAlpha;
+    const double alpha = GetSettings().ParallelAlpha;
     const bool verticalProbe = e.y == 0;
     const double D = verticalProbe ? 0.0 : -static_cast<double>(e.x) / static_cast<double>(e.y);
     const CPoint pe = p + e;
@@ -191,7 +191,7 @@ void CSLine::Draw(Canvas& dc, Color colour, int width, bool noSymbols) {
     const Pen old = dc.SelectPen(pen);
     const PPointList& list = m_PointList;
     if (!list.empty()) {
-        const int size = GetPendrixApp().SymbolSize;
+        const int size = GetSettings().SymbolSize;
         if (!noSymbols) DrawCircle(dc, list.front().Pt(), width, colour, size);
         dc.Polyline(PointPositions(list));
         if (!noSymbols) DrawCross2(dc, list.back().Pt(), size, colour);
@@ -217,7 +217,7 @@ int CSLine::IsParallel(CSLine& other, std::list<CSLine>& out) {
         ShowMessage("Error in: CSLine::IsParallel()\none of the PointLists is empty!");
         return -1;
     }
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     double maxDistance = std::fmin(GetLength(), other.GetLength()) / app.ParallelFraction;
     if (app.ParaAbsolutWidth > 0 && app.ParaAbsolutWidth <= maxDistance) maxDistance = app.ParaAbsolutWidth;
 
@@ -280,7 +280,7 @@ int CSLine::FindParallelStretch(CSLine* work, const ProbeRecord* start, const Pr
     const PPointList& b = other->m_PointList;
     // The start and end angles need two midpoints.
     if (w.size() < 2 || b.empty()) return 0;
-    const double maxDistance = std::fmin(GetLength(), other->GetLength()) / GetPendrixApp().ParallelFraction;
+    const double maxDistance = std::fmin(GetLength(), other->GetLength()) / GetSettings().ParallelFraction;
     const PPointList& a = m_PointList;
 
     int added = 0;
@@ -314,7 +314,7 @@ int CSLine::FindParallelStretch(CSLine* work, const ProbeRecord* start, const Pr
 
 int CSLine::IsCloseTo(CSLine& other) {
     if (m_PointList.empty() || other.m_PointList.empty() || &other == this) return 0;
-    const double T = GetPendrixApp().CloseToLineValue;
+    const double T = GetSettings().CloseToLineValue;
     const PPointList& a = m_PointList;
     const PPointList& b = other.m_PointList;
     const double d[4] = {other.GetMinDistance(a.front().Pt(), 0), other.GetMinDistance(a.back().Pt(), 0),
@@ -365,7 +365,7 @@ int CSLine::Combine(CSLine* other) {
     PPointList& a = m_PointList;
     PPointList& b = other->m_PointList;
     if (b.empty() || a.size() < 2) return 0;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     const CPoint aLast = a.back().Pt(), aPrev = std::prev(a.end(), 2)->Pt();
     const CPoint aFirst = a.front().Pt(), aSecond = std::next(a.begin())->Pt();
 
@@ -411,7 +411,7 @@ int CSLine::Combine(CSLine* other) {
 
 int CSLine::ConnectTo(CSLine& other) {
     if (&other == this || m_PointList.size() < 2 || other.m_PointList.size() < 2) return 0;
-    const int w = static_cast<int>(GetPendrixApp().ConnsectionWidth);
+    const int w = static_cast<int>(GetSettings().ConnsectionWidth);
     auto square = [w](CPoint c) { return CRect(c.x - w, c.y - w, c.x + w, c.y + w); };
     int joined = 0;
     if (other.HasPointInRect(square(m_PointList.front().Pt())) && JoinEnd(other, 0)) ++joined;
@@ -431,7 +431,7 @@ bool CSLine::JoinEnd(CSLine& other, int end) {
     PPointList& a = m_PointList;
     PPointList& b = other.m_PointList;
     if (&other == this || a.size() < 2 || b.size() < 2) return false;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     const CPoint e = end == 0 ? a.front().Pt() : a.back().Pt();
     const CPoint second = end == 0 ? std::next(a.begin())->Pt() : std::prev(a.end(), 2)->Pt();
     const PtArray pts[2] = {{e.x, e.y}, {second.x, second.y}};
@@ -479,7 +479,7 @@ int CSLine::Simplify(int mode) {
 
 bool CSLine::TrimAtSharedPoints(CSLine* other) {
     if (!other || m_PointList.empty() || other->m_PointList.empty()) return false;
-    const double minLength = GetPendrixApp().MinKernelLength;
+    const double minLength = GetSettings().MinKernelLength;
     bool found = false;
     // Trimming can remove the point the walk stands on (a point that occurs
     // twice), so the walk goes by index and looks the point up again.

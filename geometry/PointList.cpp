@@ -6,11 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 
 int SimplifyPointList(PPointList& list, int mode) {
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     return SimplifyPointListWithTolerance(list, mode == 1 ? app.Tolerance1 : app.Tolerance2);
 }
 
@@ -473,7 +473,7 @@ int CheckIntSectLocation(const PPointList& list, const CPoint& point, const CPoi
     }
     // A stroke of no length has no middle part.
     if (length == 0) return 1;
-    const double fraction = GetPendrixApp().VectIntPercentage;
+    const double fraction = GetSettings().VectIntPercentage;
     if (s / length > fraction && (length - s) / length > fraction) return 0;
     return 1;
 }

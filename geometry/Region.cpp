@@ -9,7 +9,6 @@
 #include <vector>
 #include <utility>
 
-#include "document/PendrixApp.h"
 #include "geometry/DrawHelpers.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/GeoPolygon.h"
@@ -18,6 +17,7 @@
 #include "geometry/Segment.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ int CSRegion::Draw(Canvas& dc, Color colour, int width, bool noSymbols) {
     const Pen old = own ? dc.SelectPen(pen) : dc.CurrentPen();
     const PPointList& list = m_PointList;
     if (!list.empty() && list.size() <= MaxDrawnPoints) {
-        const int size = GetPendrixApp().SymbolSize;
+        const int size = GetSettings().SymbolSize;
         if (!noSymbols) DrawCircle(dc, list.front().Pt(), width, colour, size);
         dc.MoveTo(list.front().Pt());
         for (auto it = std::next(list.begin()); it != list.end(); ++it) {

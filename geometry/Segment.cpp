@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/DrawHelpers.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool CSegment::Draw(Canvas& dc, Color color) {
     }
     const Pen old = dc.SelectPen(pen);
     if (!m_PointList.empty()) {
-        const int symbolSize = GetPendrixApp().SymbolSize;
+        const int symbolSize = GetSettings().SymbolSize;
         DrawCircle(dc, m_PointList.front().Pt(), 0, color, symbolSize);
         dc.Polyline(PointPositions(m_PointList));
         DrawCross2(dc, m_PointList.back().Pt(), symbolSize, color);

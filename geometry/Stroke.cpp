@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 
 CStroke::CStroke(CPoint startPoint, CPoint endPoint, const CTimeStamp& startTime, const CTimeStamp& endTime,
                  Color color, int penSize, int strokeNumber)
@@ -314,7 +314,7 @@ int CStroke::GetDirChangeCount() {
     }
     if (m_PointList.size() < 3) return 0;
 
-    const double threshold = GetPendrixApp().DirChangeTreshold;
+    const double threshold = GetSettings().DirChangeTreshold;
     int side = 0;
     auto p0 = m_PointList.begin();
     auto p1 = std::next(p0);
@@ -373,7 +373,7 @@ CRect CStroke::GetHitRect() {
 
 bool CStroke::IsValidStroke() {
     if (m_PointList.empty()) return false;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     return static_cast<int64_t>(m_PointList.size()) >= app.MinPtCount && GetLength() >= app.MinStrokelength;
 }
 
@@ -410,7 +410,7 @@ CPoint CStroke::GetExtremePoint(int side) const {
 }
 
 bool CStroke::IsNear(CPoint point) const {
-    const int threshold = static_cast<int>(GetPendrixApp().SelectionThreshold);
+    const int threshold = static_cast<int>(GetSettings().SelectionThreshold);
     CRect r = m_Rect.NormalizedCopy();
     r.InflateRect(threshold, threshold);
     return IsPointInRect(point, r);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int GetRotateTMBR(const PPointList& list, double angle, TMBRRecord& record) {
 TMBRRecord SearchTMBR(const PPointList& list, const CRect& start) {
     TMBRRecord best = RecordOfRect(start);
 
-    const double d = DegToRad(GetPendrixApp().RotDeltaAngle);
+    const double d = DegToRad(GetSettings().RotDeltaAngle);
     // A step of 0 or less (a hand-edited configuration) would never reach a
     // right angle: only the start candidate is answered then.
     int64_t n = 0;

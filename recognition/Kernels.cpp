@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "recognition/SuperSegments.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ int SimplifyKernels(std::list<CSLine>& kernels, int mode) {
 }
 
 int CheckKernels(std::list<CSLine>& kernels) {
-    const double maxDeflection = GetPendrixApp().MaxKernelDeflection;
+    const double maxDeflection = GetSettings().MaxKernelDeflection;
     std::list<CSLine> rebuilt;
     bool madePieces = false;
     for (const CSLine& k : kernels) {
@@ -131,7 +131,7 @@ int TrimKernels(std::list<CSLine>& kernels) {
 
 int CSObject::BuildKernels() {
     if (m_Type != ObjLine || m_OutlineLines.empty()) return 0;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     m_Kernels.clear();
 
     if (m_OutlineLines.size() == 1) {
@@ -169,7 +169,7 @@ int CSObject::BuildKernels() {
         MergeCloseKernels(m_Kernels);
         SimplifyKernels(m_Kernels, 1);
         CheckKernels(m_Kernels);
-        RemoveShortKernels(m_Kernels, GetPendrixApp().MinKernelLength);
+        RemoveShortKernels(m_Kernels, GetSettings().MinKernelLength);
         CombineKernels(m_Kernels);
         ConnectKernels(m_Kernels);
         TrimKernels(m_Kernels);

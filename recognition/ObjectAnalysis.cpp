@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr double CommonLineStartLength = 100000.0;
 
 // A hatch stroke is nearly straight: few and small turns.
 bool IsHatchStroke(CStroke& s) {
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     return s.GetDirChangeCount() <= app.DirCountTolerance &&
            s.GetDirChangeSum() <= app.DirChangeSumTolerance &&
            std::fabs(s.GetSignedDirChangeSum()) <= app.DirChangeTolerance;
@@ -27,7 +27,7 @@ bool IsHatchStroke(CStroke& s) {
 // Three strokes drawn in one direction, their centres nearly on one line that
 // runs across the strokes rather than along them.
 bool IsHatchWindow(CStroke& a, CStroke& b, CStroke& c) {
-    const double tolerance = GetPendrixApp().DirTolerance;
+    const double tolerance = GetSettings().DirTolerance;
     if (!IsSameDirection(a.GetDirection(), b.GetDirection(), tolerance)) return false;
     if (!IsSameDirection(b.GetDirection(), c.GetDirection(), tolerance)) return false;
     double angle = 0.0;
@@ -77,7 +77,7 @@ int CSObject::DetermineType() {
         CSegment& hull = GetConvexHull();
         const double regionArea = GetRegionArea();
         const double hullArea = hull.GetArea();
-        const double minAreaCrit = GetPendrixApp().MinAreaCrit;
+        const double minAreaCrit = GetSettings().MinAreaCrit;
         m_Type = (hullArea * minAreaCrit >= regionArea || hullArea == 0.0) ? ObjLine : ObjRegion;
     } else if (!m_OutlineLines.empty()) {
         m_Type = ObjLine;

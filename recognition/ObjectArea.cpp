@@ -1,8 +1,8 @@
 // The object's convex hull and area, cached until the analysis is cleared.
-#include "document/PendrixApp.h"
 #include "geometry/ConvexHull.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "settings/Settings.h"
 
 CSegment& CSObject::GetConvexHull() {
     if (!m_ConvexHull.m_PointList.empty()) return m_ConvexHull;
@@ -45,7 +45,7 @@ double KernelBufferAreas(const std::list<CSLine>& kernels) {
 
 double CSObject::GetArea() {
     if (m_Area != 0.0) return m_Area;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     double area = 0;
     if (m_Type == ObjUnclassified) {
         if (!m_Regions.empty())

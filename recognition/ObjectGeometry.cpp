@@ -9,7 +9,6 @@
 #include <list>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/Geometry.h"
@@ -19,6 +18,7 @@
 #include "relations/DelaunayMesh.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -267,7 +267,7 @@ int CSObject::GetNearestElement(CSElement*& element, CPoint point, double& dista
     if (!nearest) return 0;
     element = nearest;
     distance = best;
-    return best < GetPendrixApp().SelectionThreshold ? 1 : 0;
+    return best < GetSettings().SelectionThreshold ? 1 : 0;
 }
 
 CPoint CSObject::GetNearestPoint(CPoint point, double& distance) {
@@ -395,7 +395,7 @@ double CSObject::GetInsideLength(CPoint a, CPoint b, double& meetLength) {
             inside = InsideLengthOfEdge(m_Regions, a, b, length);
     }
 
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     const double interval = app.m_MaxInterval;
     double n = 1.0;
     if (interval > 0.0 && length > interval)

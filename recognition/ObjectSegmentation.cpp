@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ void CSObject::CleanUpConnections() {
     // Ends that lie within the vicinity square of a node meet there. The
     // records keep the coordinates they were found with, so a chain of
     // nodes is not pulled along step by step.
-    const int v = GetPendrixApp().VicinityThreshold;
+    const int v = GetSettings().VicinityThreshold;
     for (size_t n = 0; n < nodes.size(); ++n) {
         const PPoint& N = nodes[n].Point;
         std::vector<size_t> collected;
@@ -207,7 +207,7 @@ void CSObject::CleanSpikes() {
         ShowMessage("Error in: CSObject::CleanSpikes()\nNo Segments in Array");
         return;
     }
-    const double minLength = GetPendrixApp().MinSegmentLength2;
+    const double minLength = GetSettings().MinSegmentLength2;
     bool deleted = false;
     for (CSegment& s : m_Segments)
         if (s.m_Type == 1 && s.GetLength() <= minLength) {
@@ -484,7 +484,7 @@ int CSObject::CleanSegments() {
     MarkInnerRegions();
 
     if (!m_Regions.empty()) {
-        const CPendrixApp& app = GetPendrixApp();
+        const CPendrixSettings& app = GetSettings();
         m_Area = 0.0;
         const double area = GetArea();
         const double hullArea = GetConvexHull().GetArea();

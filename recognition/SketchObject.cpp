@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -307,7 +307,7 @@ void CSObject::SimplifyObject() {
         ShowMessage("Error in: CSObject::SimplifyObject()\nList is Empty");
         return;
     }
-    const int threshold = GetPendrixApp().PointThreshold;
+    const int threshold = GetSettings().PointThreshold;
     for (const StrokePtr& s : m_StrokeList)
         if (static_cast<int>(s->m_PointList.size()) > threshold) s->SimplifyElement(2);
     m_Simplified = 1;
@@ -317,7 +317,7 @@ void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDo
     if (m_StrokeList.empty() || objects.empty()) return;
     ResetSegments();
     const CSObject* current = doc ? doc->m_pCurrentObject : nullptr;
-    const int snap = static_cast<int>(GetPendrixApp().max_SnapDist);
+    const int snap = static_cast<int>(GetSettings().max_SnapDist);
     std::vector<CStroke*> ownStrokes;
     for (const StrokePtr& t : m_StrokeList)
         ownStrokes.push_back(t.get());
@@ -422,7 +422,7 @@ double CSObject::Linearity() {
     const CPoint c1 = m_StrokeList.front()->GetCenter();
     const CPoint cn = m_StrokeList.back()->GetCenter();
     const double chord = GetDistance(c1, cn);
-    const double threshold = GetPendrixApp().LinearityThreshold;
+    const double threshold = GetSettings().LinearityThreshold;
     CPoint prev = c1;
     double sum = 0.0;
     auto it = std::next(m_StrokeList.begin());
@@ -502,7 +502,7 @@ bool CSObject::MoveBy(CPoint offset, CPendrixDoc* doc, int checkView) {
     if (offset == CPoint(0, 0)) return false;
     CRect moved = m_Rect.NormalizedCopy();
     moved.OffsetRect(offset);
-    CSize size(GetPendrixApp().DocSizeX, GetPendrixApp().DocSizeY);
+    CSize size(GetSettings().DocSizeX, GetSettings().DocSizeY);
     if (doc) size = doc->m_DocSize;
     auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     if (!within(moved.top, -size.cy, 0) || !within(moved.bottom, -size.cy, 0)) return false;

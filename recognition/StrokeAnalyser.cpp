@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/Geometry.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ double ChordDirection(CPoint a, CPoint b) {
 
 } // namespace
 
-double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixApp& app,
+double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixSettings& app,
                         bool& decisive) {
     decisive = false;
     const double s0 = stroke.m_StartTime.GetSeconds();
@@ -74,7 +74,7 @@ double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPe
     return 1.0 - gap / (2.0 * span);
 }
 
-double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixApp& app, bool& decisive) {
+double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixSettings& app, bool& decisive) {
     decisive = false;
     const double tS = (stroke.m_StartTime.GetSeconds() + stroke.m_EndTime.GetSeconds()) / 2.0;
     const double tO = (object.m_StartTime.GetSeconds() + object.m_EndTime.GetSeconds()) / 2.0;
@@ -140,7 +140,7 @@ double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixApp& a
 }
 
 bool StrokeBelongsToObject(CStroke& stroke, CSObject& object) {
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     bool decisive = false;
     const double t = GetTimeComponent(stroke, object, app, decisive);
     if (decisive) return t >= app.ObjectThreshold;
@@ -215,7 +215,7 @@ int IsEraseGesture(CSObject& object, int& flag) {
     const double cx = GetDistance(C, X);
     const double r1 = std::min(ax, l1 - ax) / l1;
     const double r2 = std::min(cx, l2 - cx) / l2;
-    const double ratio = GetPendrixApp().m_DeleteLengthRatio;
+    const double ratio = GetSettings().m_DeleteLengthRatio;
     if (!(r1 > ratio) || !(r2 > ratio)) return 0;
     flag = 1;
     return 1;

@@ -7,7 +7,7 @@
 #include "geometry/Stroke.h"
 #include "recognition/SketchObject.h"
 
-class CPendrixApp;
+struct CPendrixSettings;
 class CPendrixDoc;
 
 // The analyser's answers.
@@ -23,10 +23,10 @@ enum : int {
 int AssignStrokeToObject(CPendrixDoc& doc, const StrokePtr& stroke);
 bool StrokeBelongsToObject(CStroke& stroke, CSObject& object);
 // Each in 0..1; decisive is set when the value alone decides.
-double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixApp& app,
+double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixSettings& app,
                         bool& decisive);
 // Refreshes the stroke's start and end point from its points.
-double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixApp& app, bool& decisive);
+double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixSettings& app, bool& decisive);
 // 1 when the object is an erase gesture (flag set to the same value).
 // Refreshes the start and end points of the object's strokes.
 int IsEraseGesture(CSObject& object, int& flag);

@@ -7,19 +7,19 @@
 #include <optional>
 #include <vector>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "geometry/Stroke.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "settings/Settings.h"
 
 int GetSnapDistance() {
-    return static_cast<int>(GetPendrixApp().StartEndSnapDist + 0.5);
+    return static_cast<int>(GetSettings().StartEndSnapDist + 0.5);
 }
 
 int GetPerpSnapDistance() {
-    return static_cast<int>(GetPendrixApp().max_SnapDist2 + 0.5);
+    return static_cast<int>(GetSettings().max_SnapDist2 + 0.5);
 }
 
 namespace {
@@ -97,7 +97,7 @@ class CrossingPass {
 public:
     CrossingPass(CStroke& s, CStroke& f, bool ownList, const CRect& rectF)
         : S(s), F(f), own(ownList), m_RectF(rectF) {
-        const CPendrixApp& app = GetPendrixApp();
+        const CPendrixSettings& app = GetSettings();
         snap = GetSnapDistance();
         snap2 = GetPerpSnapDistance();
         vectIntBuf = app.VectIntBuf;
@@ -477,7 +477,7 @@ int CStroke::CloseToInterSect(int flag) {
         ShowMessage("Error in: CSegment::CloseToInterSect(int flag)\nNo valid argument passed");
         return 1;
     }
-    const double limit = GetPendrixApp().MinNodeDistThis;
+    const double limit = GetSettings().MinNodeDistThis;
     // The walk leaves out both ends: they are always nodes. The path only
     // grows, so once it has reached the limit only the search for a node
     // is left.
@@ -536,7 +536,7 @@ int CStroke::PreviousSelfIntersection() const {
     if (!Same(*n1, *n2)) return 0;
     const double sum =
         GetInnerDist(m_PointList.front().Pt(), n1->Pt()) + GetInnerDist(m_PointList.back().Pt(), n2->Pt());
-    return sum <= GetPendrixApp().MinNodeDistThis ? 1 : 0;
+    return sum <= GetSettings().MinNodeDistThis ? 1 : 0;
 }
 
 int CStroke::InsertPointAfter(const PPoint& x, CPoint p) {
@@ -553,7 +553,7 @@ int CStroke::InsertPointAfter(const PPoint& x, CPoint p) {
 
 int CStroke::FindVectorIntersection() {
     if (m_PointList.size() < 4) return 0;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     const int buffer = app.VectIntBuf;
     const double maxDist = app.VectIntDist;
     const double perpAngle = app.PerpAngleValue;

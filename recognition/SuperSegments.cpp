@@ -4,10 +4,10 @@
 #include <iterator>
 #include <utility>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void PromoteWhenNoChainStart(std::vector<CSegment>& segments) {
 // Score of a candidate: its closeness to the wanted direction, reduced for
 // short candidates and for candidates that end freely.
 double Score(const SegmentCandidate& c, double closeness) {
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     double score = closeness;
     if (c.Length < app.LongSegmentLength) score *= c.Length / app.LongSegmentLength;
     if (c.Type == 1) score *= app.PartClosedRedFact;
@@ -63,7 +63,7 @@ int GetPreferedSegment(std::vector<SegmentCandidate>& candidates, CPoint /*p*/, 
         ShowMessage("Error in: GetPreferedSegment()\nArray is empty!");
         return -1;
     }
-    const double straight = GetPendrixApp().StraightCondAngle;
+    const double straight = GetSettings().StraightCondAngle;
 
     double best = 0.0;
     int winner = -1;
@@ -127,7 +127,7 @@ int GetSuperSegments(std::vector<CSegment>& segments, CSObject* owner) {
     }
 
     // Short spikes hanging off the graph are not part of any outline.
-    const double minLength = GetPendrixApp().MinSegmentLength;
+    const double minLength = GetSettings().MinSegmentLength;
     for (size_t i = 0; i < segments.size(); ++i) {
         if (segments[i].m_Type != 1 || segments[i].GetLength() > minLength) continue;
         Disconnect(segments, static_cast<int>(i));
@@ -220,7 +220,7 @@ int GetSuperSegments(std::list<CSegment>& segments) {
         ShowMessage("Error in: GetSuperSegments()\nList is empty!");
         return 0;
     }
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     const int range = app.ConnectionRange;
     const int buffer = app.BufferSquareSize;
     const double maxDeflection = app.MaxConDeflection;
@@ -330,7 +330,7 @@ int CSObject::GetOutlineLines() {
         ShowMessage("Error in: CSObject::GetOutlineLines()\nArray is empty!");
         return -1;
     }
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     std::vector<CSegment> work = m_Segments;
     int n = static_cast<int>(work.size());
     if (ObjectIsConnected()) n = GetSuperSegments(work, this);

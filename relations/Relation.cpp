@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "recognition/SketchObject.h"
 #include "relations/DescriptionTables.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int NearestSide(const std::array<CPoint, 4>& candidates, CPoint p, double& dista
 }
 
 int HalfSymbolSize() {
-    return GetPendrixApp().FormalSymbolSize / 2;
+    return GetSettings().FormalSymbolSize / 2;
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/ConvexHull.h"
 #include "geometry/Geometry.h"
@@ -25,6 +24,7 @@
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -315,7 +315,7 @@ void CPendrixDoc::FilterCloseRelations() {
     if (m_RelationList.empty()) return;
     RelationList& close = m_RelationLists[SlotClose];
     close.clear();
-    const double factor = GetPendrixApp().m_RelationDistFact;
+    const double factor = GetSettings().m_RelationDistFact;
     for (auto it = m_RelationList.rbegin(); it != m_RelationList.rend(); ++it) {
         CSBinRelation* pair = AsBinary(*it);
         if (!pair || !pair->m_pObjA || !pair->m_pObjB) continue;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "document/PendrixApp.h"
 #include "geometry/Geometry.h"
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ std::string LineTopologyText(CSBinRelation& relation) {
 // How near A is to B (or to its boundary) for the topologies that leave the
 // two apart: A's area against the square of the distance of the centres.
 std::string DistanceText(CSBinRelation& relation, TopologyCode topology) {
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     if (!app.HasSketchDocument() || !relation.m_pObjA || !relation.m_pObjB) return "";
     const double a = relation.m_pObjA->GetArea();
     const double h = GetDistance(RectCentre(*relation.m_pObjA), RectCentre(*relation.m_pObjB));

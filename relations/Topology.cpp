@@ -12,12 +12,12 @@
 // comparison decides; no such value is stored.
 #include <cmath>
 
-#include "document/PendrixApp.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
+#include "settings/Settings.h"
 
 TopologyCode CSBinRelation::GetTopologyB() {
     if (m_Topology != TopoNone) return m_Topology;
@@ -27,7 +27,7 @@ TopologyCode CSBinRelation::GetTopologyB() {
         ShowMessage("Error in CSBinRelation::GetTopologyB()\n one Obj ptr is NULL!");
         return TopoNone;
     }
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
 
     CRect common;
     if (!common.IntersectRect(a->m_Rect, b->m_Rect)) {
@@ -151,7 +151,7 @@ void CSBinRelation::ComputeBoundaryOverlap() {
 }
 
 int CSBinRelation::IsLineMeet() {
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     if (GetTrueInterSectCount() != 0) return HasLongOverlap() ? 0 : 1;
     if (!m_pObjA || !m_pObjB) return 0;
     double& minDist = m_MetricValues[Metric::MinDist];
@@ -161,7 +161,7 @@ int CSBinRelation::IsLineMeet() {
 
 int CSBinRelation::HasLongOverlap() {
     if (GetTrueInterSectCount() == 0) return 0;
-    const CPendrixApp& app = GetPendrixApp();
+    const CPendrixSettings& app = GetSettings();
     for (const CPoint& x : m_TrueIntersections) {
         CPoint previous, next;
         if (m_pObjA->GetNeighbourPoints(x, previous, next) != 1) continue;
