@@ -40,7 +40,10 @@ void SplitAtSharpTurns(const CSLine& kernel, double maxDeflection, std::list<CSL
     while (j < n) {
         double angle = 0.0;
         const int code = GetIntersectionAngle(pts[j - 2].Pt(), pts[j - 1].Pt(), pts[j].Pt(), angle);
-        if (code < -1 || code > 1) {
+        // A centre line of hand-drawn strokes can step back on itself by a
+        // unit or two: that is a turn of 180 degrees, the sharpest of all,
+        // and splits the kernel like any turn above the limit.
+        if (code < -1 || code > 2) {
             ShowMessage("Error in: CheckKernels()\nWe get something weird back from GetIntersection Angle");
             ++j;
             continue;
@@ -174,6 +177,15 @@ int CSObject::BuildKernels() {
         ConnectKernels(m_Kernels);
         TrimKernels(m_Kernels);
         SortLinesByLength(m_Kernels);
+    }
+    if (m_Kernels.empty()) {
+        // Every piece was too short to keep (two strokes that run side by
+        // side for a few units only, a small cross): the lines as drawn
+        // stand for the object, as a single line does.
+        for (const CSLine& l : m_OutlineLines) {
+            m_Kernels.push_back(l);
+            m_Kernels.back().SetPenSize(app.m_SimpleLineWidth);
+        }
     }
     return static_cast<int>(m_Kernels.size());
 }

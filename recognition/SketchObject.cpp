@@ -453,16 +453,19 @@ double CSObject::Linearity() {
 double CSObject::GetDirection() {
     if (m_StartPoint == m_EndPoint) return -1.0;
     if (m_Direction != -1.0) return m_Direction;
+    // Like an object that ends where it starts, one whose direction points
+    // coincide (a kernel that closes, strokes about one centre) has none.
+    auto direction = [](CPoint from, CPoint to) { return from == to ? -1.0 : ::GetDirection(from, to, 1); };
     if (m_Type == ObjLine && !m_Kernels.empty() && !m_Kernels.front().m_PointList.empty()) {
         const CSLine& k = m_Kernels.front();
-        m_Direction = ::GetDirection(k.m_PointList.front().Pt(), k.m_PointList.back().Pt(), 1);
+        m_Direction = direction(k.m_PointList.front().Pt(), k.m_PointList.back().Pt());
     } else if (m_Type == ObjRegion && !m_Regions.empty()) {
         const TMBRRecord t = m_Regions.front().GetTMBR();
-        m_Direction = ::GetDirection(t.Midpoints[0], t.Midpoints[1], 1);
+        m_Direction = direction(t.Midpoints[0], t.Midpoints[1]);
     } else if (m_StrokeList.size() == 1) {
         m_Direction = ::GetDirection(m_StartPoint, m_EndPoint, 1);
     } else if (!m_StrokeList.empty()) {
-        m_Direction = ::GetDirection(m_StrokeList.front()->GetCenter(), m_StrokeList.back()->GetCenter(), 1);
+        m_Direction = direction(m_StrokeList.front()->GetCenter(), m_StrokeList.back()->GetCenter());
     }
     return m_Direction;
 }

@@ -200,6 +200,9 @@ int IsEraseGesture(CSObject& object, int& flag) {
     const double l2 = GetDistance(C, E);
     if (l1 + l2 > 0.0 && std::fabs(l1 - l2) / ((l1 + l2) / 2.0) > 0.35) return 0;
 
+    // A closed stroke has no chord to take a direction from: two loops are
+    // no cross.
+    if (A == B || C == E) return 0;
     const double g = ChordDirection(A, B);
     if (!((g >= 30.0 && g <= 60.0) || (g >= 120.0 && g <= 150.0))) return 0;
     const double h = ChordDirection(C, E);

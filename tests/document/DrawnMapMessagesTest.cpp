@@ -1,11 +1,15 @@
 // Ordinary drawing shows no error box: maps of 25 to 200 objects drawn as a
-// hand draws them (wobbling strokes, regions closed in one stroke or in
-// three, roads of two strokes, lines crossing regions, labels), processed
-// with Update Objects and Update Relations, and the boxes counted by text.
+// hand draws them (DrawHandMap: wobbling strokes, pen stops, hooks, loose
+// closes, regions in one stroke or in three, roads of two strokes, tiny
+// objects, lines crossing regions, labels), processed with Update Objects
+// and Update Relations, stored and queried, and the boxes counted by text.
+// Beside the count, one small case for each kind of drawing that used to
+// show a box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -15,11 +19,16 @@
 #include "document/PendrixDoc.h"
 #include "geometry/Region.h"
 #include "recognition/SketchObject.h"
+#include "recognition/StrokeAnalyser.h"
+#include "relations/Relation.h"
+#include "geometry/Geometry.h"
+#include "geometry/Line.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/HandShapes.h"
 #include "support/PenSketch.h"
 #include "support/SketchPen.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -37,72 +46,14 @@ bool IsFault(const std::string& text, const char* const (&fault)[2]) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Splits a closed loop into three strokes, each beginning where the one
-// before ended.
-std::vector<std::vector<CPoint>> InThree(const std::vector<CPoint>& loop) {
-    const size_t n = loop.size();
-    const size_t a = n / 3, b = 2 * n / 3;
-    return {std::vector<CPoint>(loop.begin(), loop.begin() + static_cast<long>(a) + 1),
-            std::vector<CPoint>(loop.begin() + static_cast<long>(a), loop.begin() + static_cast<long>(b) + 1),
-            std::vector<CPoint>(loop.begin() + static_cast<long>(b), loop.end())};
-}
-
-// A drawn map of count objects anywhere on the sheet: regions of every
-// size, lines and roads across them, labels.
-void DrawHandMap(SketchPen& pen, std::mt19937& rng, int count) {
-    using HandShapes::Int;
-    using HandShapes::Real;
-    for (int k = 0; k < count; ++k) {
-        const CPoint at(Int(rng, 600, 9400), Int(rng, -9400, -600));
-        const int kind = Int(rng, 0, 9);
-        if (kind <= 3) {
-            const std::vector<CPoint> loop = HandShapes::Loop(rng, at, Real(rng, 60, 600));
-            const bool three = Int(rng, 0, 3) == 0;
-            pen.Draw([&](StrokeSynth& s, CSize) {
-                std::vector<CStroke> out;
-                for (const auto& part : three ? InThree(loop) : std::vector<std::vector<CPoint>>{loop}) {
-                    out.push_back(s.Polyline(part));
-                    s.Pause(0.25);
-                }
-                return out;
-            });
-        } else if (kind <= 6) {
-            pen.Draw([&](StrokeSynth& s, CSize) {
-                return std::vector<CStroke>{
-                    s.Polyline(HandShapes::Line(rng, at, Real(rng, 0, 2 * M_PI), Real(rng, 150, 2500)))};
-            });
-        } else if (kind <= 8) {
-            // Two strokes side by side, 60 to 220 units apart.
-            const std::vector<CPoint> side = HandShapes::Line(rng, at, Real(rng, 0, 2 * M_PI), Real(rng, 300, 2500));
-            const double width = Real(rng, 60, 220);
-            const double dx = side.back().x - side.front().x, dy = side.back().y - side.front().y;
-            const double len = std::max(1.0, std::hypot(dx, dy));
-            std::vector<CPoint> other;
-            for (const CPoint& p : side) {
-                // Drawn one after the other, y first, so every compiler draws the same road.
-                const double offY = Real(rng, -3, 3);
-                const double offX = Real(rng, -3, 3);
-                other.push_back(HandShapes::Round(p.x - dy / len * width + offX, p.y + dx / len * width + offY));
-            }
-            if (Int(rng, 0, 1)) std::reverse(other.begin(), other.end());
-            pen.Draw([&](StrokeSynth& s, CSize) {
-                std::vector<CStroke> out{s.Polyline(side)};
-                s.Pause(0.3);
-                out.push_back(s.Polyline(other));
-                return out;
-            });
-        } else {
-            pen.Text(at, Int(rng, 2, 5));
-        }
-    }
-    pen.Finish();
-}
-
 // Draws and processes maps of count objects, sizes drawn between least and
-// most, and expects none of the faults' boxes.
+// most, each stored and then queried against the last few stored, and
+// expects none of the faults' boxes.
 void ExpectNoFaultBoxes(int maps, int least, int most) {
     ScopedFixedClock clock;
     ScopedAppFolder folder;
+    const TempFolder base(CurrentTestFolderName("pendrix-drawn-maps-"));
+    std::filesystem::create_directory(base.Path() / "database");
     std::map<std::string, int> shown;
     int unclosed = 0;
     std::mt19937 sizes(3606);
@@ -114,10 +65,12 @@ void ExpectNoFaultBoxes(int maps, int least, int most) {
         CPendrixDoc doc;
         FakeViews views;
         doc.AttachViews(&views);
+        doc.m_Query.m_BaseFolder = base.Path().string() + "/";
+        doc.m_Query.m_DBFolder = "database/";
+        doc.m_ConfirmStore = 0;
         SketchPen pen(doc, 100 + static_cast<uint32_t>(map));
         pen.synth.jitter = 2;
-        std::mt19937 rng(7000 + static_cast<uint32_t>(map));
-        DrawHandMap(pen, rng, count);
+        DrawHandMap(pen, count, 7000 + static_cast<uint32_t>(map));
         doc.OnUpdateAllObjects();
         // Every region is closed: its last point repeats its first.
         for (const auto& o : doc.m_ObjectList)
@@ -125,6 +78,16 @@ void ExpectNoFaultBoxes(int maps, int least, int most) {
                 if (r.m_PointList.size() > 2 && r.m_PointList.front().Pt() != r.m_PointList.back().Pt())
                     ++unclosed;
         doc.OnUpdateAllRelations();
+        // The database holds the three maps drawn last.
+        std::vector<std::filesystem::path> stored;
+        for (const auto& e : std::filesystem::directory_iterator(base.Path() / "database"))
+            stored.push_back(e.path());
+        std::sort(stored.begin(), stored.end());
+        for (size_t k = 0; k + 2 < stored.size(); ++k)
+            std::filesystem::remove(stored[k]);
+        doc.StoreSketchInDB(0);
+        doc.OnQueryButton();
+        EXPECT_EQ(views.queryResults.size(), 1u) << "map " << map;
         for (const std::string& t : messages.Texts())
             ++shown[t];
         doc.AttachViews(nullptr);
@@ -142,10 +105,185 @@ TEST(DrawnMapMessages, OrdinaryMapsShowNoErrorBox) {
     ExpectNoFaultBoxes(6, 25, 45);
 }
 
-// The long run: 30 maps of 25 to 200 objects (several minutes under the
-// sanitizers; run with --gtest_also_run_disabled_tests).
+// The long run: 30 maps of 25 to 200 objects. A minute or more under the
+// address sanitizer, so the optimised builds run it (a test of its own in
+// tests/CMakeLists.txt); elsewhere run with --gtest_also_run_disabled_tests.
 TEST(DrawnMapMessages, DISABLED_ThirtyMapsOf25To200Objects) {
     ExpectNoFaultBoxes(30, 25, 200);
+}
+
+class DrawnShapes : public ::testing::Test {
+protected:
+    DrawnShapes() { doc.AttachViews(&views); }
+    ~DrawnShapes() override { doc.AttachViews(nullptr); }
+
+    ScopedFixedClock clock;
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    CPendrixDoc doc;
+    FakeViews views;
+};
+
+CSLine Line(const std::vector<CPoint>& points) {
+    CSLine l;
+    for (CPoint p : points)
+        l.AddPoint(p);
+    return l;
+}
+
+std::vector<CPoint> PointsOf(const CSLine& l) {
+    std::vector<CPoint> out;
+    for (const PPoint& p : l.m_PointList)
+        out.push_back(p.Pt());
+    return out;
+}
+
+// Two loops drawn in one go (a park with a pond, a block with its yard)
+// are one object of two closed strokes. Such a pair has no chords to cross,
+// so it is no erase gesture, and no direction of a chord is asked for.
+TEST_F(DrawnShapes, TwoLoopsInOneObjectAreNoEraseGesture) {
+    SketchPen pen(doc);
+    CSObject* park = pen.Draw([](StrokeSynth& s, CSize) {
+        std::vector<CStroke> out{s.Circle({3000, -3000}, 400)};
+        s.Pause(0.3);
+        out.push_back(s.Circle({3000, -3000}, 150));
+        return out;
+    });
+    pen.Finish();
+    ASSERT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.m_ObjectList.front().get(), park);
+    EXPECT_EQ(park->GetStrokeCount(), 2);
+    int flag = 1;
+    EXPECT_EQ(IsEraseGesture(*park, flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// Line objects whose centre lines are all too short to keep: the two
+// strokes run side by side for a few units only. The lines as drawn stand
+// for the object, so it keeps kernels and buffer regions for the relations.
+TEST_F(DrawnShapes, LinesWhoseCentreLineIsTooShortAreTheirOwnKernels) {
+    struct Case {
+        const char* name;
+        std::vector<CPoint> a, b;
+    };
+    const Case cases[] = {
+        {"a long stroke with a short one close beside it",
+         {{1000, -1000}, {2000, -1000}},
+         {{1500, -1005}, {1525, -1005}}},
+        {"a small equals sign", {{1000, -1000}, {1025, -1000}}, {{1000, -1010}, {1025, -1010}}},
+    };
+    GetPendrixApp().m_SimpleLineWidth = 8;
+    for (const Case& c : cases) {
+        CSObject o;
+        o.m_Type = ObjLine;
+        o.m_OutlineLines = {Line(c.a), Line(c.b)};
+        EXPECT_EQ(o.BuildKernels(), 2) << c.name;
+        ASSERT_EQ(o.m_Kernels.size(), 2u) << c.name;
+        EXPECT_EQ(PointsOf(o.m_Kernels.front()), c.a) << c.name;
+        EXPECT_EQ(PointsOf(o.m_Kernels.back()), c.b) << c.name;
+        for (const CSLine& k : o.m_Kernels)
+            for (const PPoint& p : k.m_PointList)
+                EXPECT_EQ(p.PenSize, 8) << c.name;
+        o.MakeRegionsFromLines();
+        EXPECT_EQ(o.m_Regions.size(), 2u) << c.name;
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// The same through the pen: a small equals sign drawn over a block's edge
+// takes part in the relations without a box.
+TEST_F(DrawnShapes, SmallEqualsSignOverABlockIsRelatedWithoutABox) {
+    SketchPen pen(doc);
+    CSObject* block = pen.Rect({1000, -1000}, {1400, -1400});
+    CSObject* sign = pen.Draw(
+        [](StrokeSynth& s, CSize d) {
+            std::vector<CStroke> out{s.Line(CPoint(1388, -1200) + d, CPoint(1413, -1200) + d)};
+            s.Pause(0.3);
+            out.push_back(s.Line(CPoint(1388, -1210) + d, CPoint(1413, -1210) + d));
+            return out;
+        },
+        CSize(5000, 0));
+    pen.Finish();
+    ASSERT_NE(block, sign);
+    doc.OnUpdateAllObjects();
+    EXPECT_EQ(sign->m_Type, ObjLine);
+    EXPECT_FALSE(sign->m_Kernels.empty());
+    EXPECT_FALSE(sign->m_Regions.empty());
+    doc.OnUpdateAllRelations();
+    ASSERT_EQ(doc.m_RelationList.size(), 1u);
+    auto* relation = dynamic_cast<CSBinRelation*>(doc.m_RelationList.front());
+    ASSERT_NE(relation, nullptr);
+    EXPECT_GT(relation->GetTrueInterSectCount(), 0);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// A line object whose first kernel ends where it starts has no direction,
+// like an object that ends where it starts.
+TEST_F(DrawnShapes, ClosedKernelHasNoDirection) {
+    CSObject o;
+    o.m_Type = ObjLine;
+    o.m_Kernels.push_back(Line({{1000, -1000}, {1200, -1000}, {1100, -1200}, {1000, -1000}}));
+    o.m_StartPoint = CPoint(1000, -1000);
+    o.m_EndPoint = CPoint(1200, -1000);
+    EXPECT_EQ(o.GetDirection(), -1.0);
+    o.m_Kernels.front().m_PointList.pop_back();
+    EXPECT_DOUBLE_EQ(o.GetDirection(), GetDirection(CPoint(1000, -1000), CPoint(1100, -1200), 1));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// A region drawn in three strokes that each run on past the join: the traced
+// outline stops short of its start, and the region closes it, so the
+// closing edge is crossed and measured like every other edge.
+TEST_F(DrawnShapes, ThreeStrokeRegionWithOvershootingJoinsIsClosed) {
+    std::mt19937 rng(584);
+    const double radius = HandShapes::Real(rng, 100, 600);
+    std::vector<CPoint> loop = HandShapes::Loop(rng, {5000, -5000}, radius);
+    const size_t n = loop.size();
+    std::vector<std::vector<CPoint>> parts{
+        std::vector<CPoint>(loop.begin(), loop.begin() + static_cast<long>(n / 3) + 1),
+        std::vector<CPoint>(loop.begin() + static_cast<long>(n / 3), loop.begin() + static_cast<long>(2 * n / 3) + 1),
+        std::vector<CPoint>(loop.begin() + static_cast<long>(2 * n / 3), loop.end())};
+    // Each stroke runs on past its end by 10 to 80 units.
+    for (auto& p : parts) {
+        const double over = HandShapes::Real(rng, 10, 80);
+        HandShapes::Real(rng, 10, 80); // an overshoot at the start, not drawn
+        const CPoint from = p[p.size() - 2], to = p.back();
+        const double dx = to.x - from.x, dy = to.y - from.y, l = std::max(1.0, std::hypot(dx, dy));
+        p.push_back(HandShapes::Round(to.x + dx / l * over, to.y + dy / l * over));
+    }
+    SketchPen pen(doc);
+    pen.synth.jitter = 2;
+    CSObject* region = pen.Draw([&](StrokeSynth& s, CSize) {
+        std::vector<CStroke> out;
+        for (const auto& p : parts) {
+            out.push_back(s.Polyline(p));
+            s.Pause(0.25);
+        }
+        return out;
+    });
+    pen.Finish();
+    ASSERT_EQ(doc.GetObjectCount(), 1);
+    ASSERT_EQ(region->GetStrokeCount(), 3);
+    doc.OnUpdateAllObjects();
+    ASSERT_EQ(region->m_Type, ObjRegion);
+    ASSERT_FALSE(region->m_Regions.empty());
+    const CSRegion& outline = region->m_Regions.front();
+    ASSERT_GT(outline.m_PointList.size(), 3u);
+    EXPECT_EQ(outline.m_PointList.front().Pt(), outline.m_PointList.back().Pt());
+    // The closing edge: from the point before the last to the last.
+    const CPoint a = std::prev(outline.m_PointList.end(), 2)->Pt();
+    const CPoint b = outline.m_PointList.back().Pt();
+    ASSERT_GT(GetDistance(a, b), 20.0);
+    const CPoint mid((a.x + b.x) / 2, (a.y + b.y) / 2);
+    EXPECT_LE(outline.GetMinDistance(mid, 0), 1.0);
+    // A short line across the middle of the closing edge crosses it.
+    const double len = GetDistance(a, b);
+    const CSize across(static_cast<int>(std::lround(-(b.y - a.y) / len * 15)),
+                       static_cast<int>(std::lround((b.x - a.x) / len * 15)));
+    CPoint at;
+    EXPECT_GE(outline.IntersectSegment(mid - across, mid + across, at), 1);
+    EXPECT_LE(GetDistance(at, mid), 2.0);
 }
 
 } // namespace

@@ -54,14 +54,14 @@ TEST_F(KernelsTest, RoadOfTwoParallelLinesHasOneCentreLine) {
         size_t messages;
     };
     // Drawn against each other, the centre line is extended at its start
-    // back over itself; the check for sharp turns reports that reversal
-    // and leaves the doubled-back point out, so one centre line remains.
+    // back over itself; the check for sharp turns splits at that reversal
+    // and the short piece goes, so one centre line remains, without a box.
     const Case cases[] = {
         {"aligned ends", {{1000, -1000}, {2000, -1000}}, {{1000, -1100}, {2000, -1100}}, 0},
         {"aligned ends, drawn against each other",
          {{1000, -1000}, {2000, -1000}},
          {{2000, -1100}, {1000, -1100}},
-         1},
+         0},
         {"one end offset", {{1000, -1000}, {2000, -1000}}, {{1030, -1100}, {2000, -1100}}, 0},
         {"both ends offset", {{1000, -1000}, {2000, -1000}}, {{980, -1100}, {2030, -1100}}, 0},
     };
@@ -130,6 +130,21 @@ TEST_F(KernelsTest, SharpTurnsSplitKernels) {
          110.0,
          3,
          {{{0, -500}, {300, -500}}, {{0, 0}, {200, 0}}, {{20, -40}, {220, -80}}}},
+        {"a step back on itself is a turn of 180 degrees",
+         {{{0, 0}, {200, 0}, {198, 0}, {400, 0}}},
+         110.0,
+         2,
+         {{{0, 0}, {200, 0}}, {{198, 0}, {400, 0}}}},
+        {"a step back to the point before",
+         {{{0, 0}, {100, 50}, {200, 0}, {100, 50}}},
+         110.0,
+         1,
+         {{{0, 0}, {100, 50}, {200, 0}}}},
+        {"a step back stays under a limit of 180 degrees",
+         {{{0, 0}, {200, 0}, {198, 0}, {400, 0}}},
+         180.0,
+         1,
+         {{{0, 0}, {200, 0}, {198, 0}, {400, 0}}}},
         {"only short kernels: nothing rebuilt", {{{0, 0}, {200, 0}}}, 110.0, 0, {{{0, 0}, {200, 0}}}},
         {"the limit is read at use",
          {{{0, 0}, {200, 0}, {20, -40}, {220, -80}}},

@@ -37,7 +37,8 @@ CSLine Line(const std::vector<CPoint>& points) {
 // midline, so the hook no longer sends it back along the partner stroke to
 // the far end (which left two or three overlapping kernels): each road gives
 // one kernel. In road-03 the hook's midpoint and the extension's first point
-// make an exact reversal, and the split at sharp turns says so once.
+// make an exact reversal, a turn of 180 degrees that the split at sharp
+// turns cuts off like any other, without a box.
 TEST(RoadKernelTest, HandDrawnRoadsGiveCentreLinesBetweenTheStrokes) {
     struct Case {
         const char* file;
@@ -46,8 +47,7 @@ TEST(RoadKernelTest, HandDrawnRoadsGiveCentreLinesBetweenTheStrokes) {
     const Case cases[] = {
         {"roads/road-01.txt", {}},
         {"roads/road-02.txt", {}},
-        {"roads/road-03.txt",
-         {"Error in: CheckKernels()\nWe get something weird back from GetIntersection Angle"}},
+        {"roads/road-03.txt", {}},
         {"roads/road-04.txt", {}},
         {"roads/road-05.txt", {}},
         {"roads/road-06.txt", {}},

@@ -7,6 +7,7 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "recognition/SketchObject.h"
+#include "support/HandShapes.h"
 
 namespace {
 
@@ -252,4 +253,157 @@ void DrawMap(SketchPen& sketch, int count, uint32_t seed) {
         }
     }
     sketch.Finish();
+}
+
+namespace {
+
+// A pen stop at p: the point repeated, or the pen wobbling a unit about it.
+void PenStop(std::mt19937& r, CPoint p, std::vector<CPoint>& out) {
+    out.push_back(p);
+    const int n = HandShapes::Int(r, 1, 4);
+    for (int k = 0; k < n; ++k) {
+        if (HandShapes::Int(r, 0, 1)) out.push_back(p + CSize(HandShapes::Int(r, -1, 1), HandShapes::Int(r, -1, 1)));
+        out.push_back(p);
+    }
+}
+
+// The points with pen stops at the ends and now and then between.
+std::vector<CPoint> WithPenStops(std::mt19937& r, const std::vector<CPoint>& pts) {
+    std::vector<CPoint> out;
+    for (size_t k = 0; k < pts.size(); ++k) {
+        if (k == 0 || k + 1 == pts.size() || HandShapes::Int(r, 0, 15) == 0)
+            PenStop(r, pts[k], out);
+        else
+            out.push_back(pts[k]);
+    }
+    return out;
+}
+
+// A short hook at the end of a line: a few units on, then sharply back.
+void Hook(std::mt19937& r, std::vector<CPoint>& pts) {
+    if (pts.size() < 2) return;
+    const CPoint a = pts[pts.size() - 2], b = pts.back();
+    const double heading = std::atan2(b.y - a.y, b.x - a.x) + HandShapes::Real(r, 2.3, 3.1) *
+                                                                    (HandShapes::Int(r, 0, 1) ? 1 : -1);
+    const double len = HandShapes::Real(r, 6, 30);
+    pts.push_back(HandShapes::Round(b.x + len * std::cos(heading), b.y + len * std::sin(heading)));
+}
+
+// Splits a closed loop into three strokes, each beginning where the one
+// before ended.
+std::vector<std::vector<CPoint>> InThree(const std::vector<CPoint>& loop) {
+    const size_t n = loop.size();
+    const size_t a = n / 3, b = 2 * n / 3;
+    return {std::vector<CPoint>(loop.begin(), loop.begin() + static_cast<long>(a) + 1),
+            std::vector<CPoint>(loop.begin() + static_cast<long>(a), loop.begin() + static_cast<long>(b) + 1),
+            std::vector<CPoint>(loop.begin() + static_cast<long>(b), loop.end())};
+}
+
+// The loop's close changed: run on past the start along the loop, or stop
+// short of it.
+std::vector<CPoint> LooseClose(std::mt19937& r, std::vector<CPoint> loop) {
+    const int how = HandShapes::Int(r, 0, 3);
+    if (how == 1 && loop.size() > 6) {
+        const size_t on = static_cast<size_t>(HandShapes::Int(r, 1, 3));
+        for (size_t k = 1; k <= on; ++k)
+            loop.push_back(loop[k] + CSize(HandShapes::Int(r, -4, 4), HandShapes::Int(r, -4, 4)));
+    } else if (how == 2 && loop.size() > 8) {
+        loop.resize(loop.size() - static_cast<size_t>(HandShapes::Int(r, 1, 2)));
+    }
+    return loop;
+}
+
+std::vector<CPoint> Clipped(std::vector<CPoint> pts) {
+    for (CPoint& p : pts)
+        p = CPoint(std::clamp(p.x, 10, 9990), std::clamp(p.y, -9990, -10));
+    return pts;
+}
+
+} // namespace
+
+void DrawHandMap(SketchPen& pen, int count, uint32_t seed) {
+    using HandShapes::Int;
+    using HandShapes::Real;
+    std::mt19937 rng(seed);
+    std::vector<CPoint> drawn; // points of the regions drawn so far
+    auto draw = [&](const std::vector<std::vector<CPoint>>& strokes) {
+        pen.Draw([&](StrokeSynth& s, CSize) {
+            std::vector<CStroke> out;
+            for (const auto& part : strokes) {
+                out.push_back(s.Polyline(Clipped(part)));
+                s.Pause(Real(rng, 0.15, 0.35));
+            }
+            return out;
+        });
+    };
+    for (int k = 0; k < count; ++k) {
+        const CPoint at(Int(rng, 600, 9400), Int(rng, -9400, -600));
+        const int kind = Int(rng, 0, 19);
+        if (kind <= 6) {
+            // A region; tiny now and then.
+            const double radius = kind == 6 ? Real(rng, 12, 45) : Real(rng, 60, 600);
+            std::vector<CPoint> loop = HandShapes::Loop(rng, at, radius);
+            if (Int(rng, 0, 2) == 0) loop = LooseClose(rng, loop);
+            if (Int(rng, 0, 1)) loop = WithPenStops(rng, loop);
+            drawn.insert(drawn.end(), loop.begin(), loop.end());
+            const bool three = Int(rng, 0, 3) == 0 && loop.size() >= 9;
+            draw(three ? InThree(loop) : std::vector<std::vector<CPoint>>{loop});
+        } else if (kind == 7) {
+            // A region with a yard drawn inside it at once.
+            const double radius = Real(rng, 150, 600);
+            std::vector<CPoint> outer = HandShapes::Loop(rng, at, radius);
+            std::vector<CPoint> inner = HandShapes::Loop(rng, at, radius * Real(rng, 0.2, 0.5));
+            drawn.insert(drawn.end(), outer.begin(), outer.end());
+            draw({outer, inner});
+        } else if (kind <= 10) {
+            // A line or a path, tiny now and then, with hooks and pen stops;
+            // started on something drawn before now and then.
+            const CPoint from = !drawn.empty() && Int(rng, 0, 2) == 0
+                                    ? drawn[static_cast<size_t>(Int(rng, 0, static_cast<int>(drawn.size()) - 1))]
+                                    : at;
+            const double length = kind == 10 ? Real(rng, 15, 60) : Real(rng, 150, 2500);
+            std::vector<CPoint> line = HandShapes::Line(rng, from, Real(rng, 0, 2 * M_PI), length);
+            if (Int(rng, 0, 2) == 0) Hook(rng, line);
+            if (Int(rng, 0, 3) == 0) std::reverse(line.begin(), line.end());
+            if (Int(rng, 0, 2) == 0) Hook(rng, line);
+            if (Int(rng, 0, 1)) line = WithPenStops(rng, line);
+            if (kind == 10 && Int(rng, 0, 1)) {
+                // Two tiny strokes: a small cross.
+                const std::vector<CPoint> other =
+                    HandShapes::Line(rng, at + CSize(Int(rng, -20, 20), Int(rng, -20, 20)), Real(rng, 0, 2 * M_PI),
+                                     Real(rng, 15, 60));
+                draw({line, other});
+            } else {
+                draw({line});
+            }
+        } else if (kind <= 14) {
+            // A road: two strokes side by side, narrowing or widening, the
+            // second shorter or longer than the first, drawn either way.
+            std::vector<CPoint> side = HandShapes::Line(rng, at, Real(rng, 0, 2 * M_PI), Real(rng, 200, 2500));
+            const double w0 = Real(rng, 60, 320), w1 = Int(rng, 0, 1) ? w0 : Real(rng, 60, 320);
+            const double dx = side.back().x - side.front().x, dy = side.back().y - side.front().y;
+            const double len = std::max(1.0, std::hypot(dx, dy));
+            const size_t n = side.size();
+            const size_t first = Int(rng, 0, 2) == 0 ? static_cast<size_t>(Int(rng, 0, static_cast<int>(n) / 3)) : 0;
+            const size_t last = Int(rng, 0, 2) == 0 ? n - static_cast<size_t>(Int(rng, 0, static_cast<int>(n) / 3)) : n;
+            std::vector<CPoint> other;
+            for (size_t j = first; j < last; ++j) {
+                const double f = n > 1 ? static_cast<double>(j) / (n - 1) : 0;
+                const double width = w0 + (w1 - w0) * f;
+                // Drawn one after the other, y first, so every compiler draws the same road.
+                const double offY = Real(rng, -3, 3);
+                const double offX = Real(rng, -3, 3);
+                other.push_back(HandShapes::Round(side[j].x - dy / len * width + offX,
+                                                  side[j].y + dx / len * width + offY));
+            }
+            if (other.size() < 2) other = {side.front() + CSize(0, 100), side.back() + CSize(0, 100)};
+            if (Int(rng, 0, 1)) std::reverse(other.begin(), other.end());
+            if (Int(rng, 0, 3) == 0) Hook(rng, side);
+            if (Int(rng, 0, 1)) side = WithPenStops(rng, side);
+            draw({side, other});
+        } else {
+            pen.Text(at, Int(rng, 2, 5));
+        }
+    }
+    pen.Finish();
 }

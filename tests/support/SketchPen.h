@@ -65,3 +65,12 @@ void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed);
 // running over several blocks, and labels beside them, each at a seeded
 // place of its own cell of the area, as a user sketches a neighbourhood.
 void DrawMap(SketchPen& sketch, int count, uint32_t seed);
+
+// A map of count objects drawn in haste anywhere on the sheet, with the
+// faults of a hand: regions closed in one stroke or in three, closes that
+// overshoot or stop short, pen stops that repeat a point or wobble about
+// it, hooks at stroke ends, tiny regions and lines, roads of two strokes
+// 60 to 320 units apart that converge or overlap only in part, lines that
+// start on or run across what is drawn, regions with a yard drawn inside
+// at once, and labels. The same seed draws the same map.
+void DrawHandMap(SketchPen& sketch, int count, uint32_t seed);
