@@ -23,6 +23,7 @@
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "relations/PairGeometry.h"
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
 
@@ -482,6 +483,7 @@ void CPendrixDoc::ComputeAllTopologies() {
 void CPendrixDoc::ComputeAllMetrics() {
     // The objects stay as they are while their relations are measured.
     CBufferBaseScope bases;
+    CEdgeCacheScope edges;
     ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetMetric(); });
 }
 
