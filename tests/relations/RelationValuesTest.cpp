@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/RelationFingerprint.h"
 #include "support/SketchPen.h"
