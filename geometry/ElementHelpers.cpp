@@ -60,12 +60,12 @@ void OffsetOutline(CSElement& source, CSElement& target, double distance) {
     if (source.m_PointList.size() < 2) return;
 
     const int side = distance > 0 ? 1 : -1;
-    const std::vector<CPoint> pts = [&] {
-        std::vector<CPoint> v;
-        for (const PPoint& p : source.m_PointList)
-            v.push_back(p.Pt());
-        return v;
-    }();
+    // Kept between calls: the closeness buffers of a sketch's relations move
+    // many outlines one after the other.
+    static thread_local std::vector<CPoint> pts;
+    pts.clear();
+    for (const PPoint& p : source.m_PointList)
+        pts.push_back(p.Pt());
     const OffsetEdge first = OffsetOf(pts[0], pts[1], distance, side);
     OffsetEdge previous = first;
     for (size_t i = 2; i < pts.size(); ++i) {
@@ -106,9 +106,32 @@ bool IsPointOnOutline(const PPointList& outline, const CPoint& p) {
 
 void ConvexHullToElement(PPointList& list, CSElement& element) {
     if (list.size() <= 2) return;
-    PPointList hull;
-    ComputeConvexHull(list, hull);
-    element.m_PointList.swap(hull);
+    const bool closedTriangle =
+        list.size() == 3 && list.front().X == list.back().X && list.front().Y == list.back().Y;
+    if (&list != &element.m_PointList || closedTriangle) {
+        PPointList hull;
+        ComputeConvexHull(list, hull);
+        element.m_PointList.swap(hull);
+        return;
+    }
+    // The hull of the element's own points replaces them in the nodes they
+    // had, as ComputeConvexHull makes its points.
+    static thread_local HullPointBuffer buffer;
+    const int n = CopyHullPoints(list, buffer);
+    const int h = ConvexHull2D(buffer.Pointers, n);
+    const bool close = h > 0 && (buffer.Pointers[0]->x != buffer.Pointers[h - 1]->x ||
+                                 buffer.Pointers[0]->y != buffer.Pointers[h - 1]->y);
+    list.resize(static_cast<size_t>(h) + (close ? 1 : 0));
+    auto it = list.begin();
+    for (int k = 0; k < h; ++k, ++it) {
+        PPoint p;
+        p.X = buffer.Pointers[k]->x;
+        p.Y = buffer.Pointers[k]->y;
+        p.PenSize = 0;
+        p.Flag = 0;
+        *it = p;
+    }
+    if (close) *it = list.front();
 }
 
 void GetLengthsAtPoint(const CSElement& element, CPoint point, double& before, double& after) {

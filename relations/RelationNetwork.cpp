@@ -488,6 +488,8 @@ void CPendrixDoc::ComputeAllMetrics() {
 }
 
 void CPendrixDoc::ComputeAllDirections() {
+    // The objects stay as they are while their directions are found.
+    CBufferBaseScope boxes;
     ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetDirections(); });
 }
 
