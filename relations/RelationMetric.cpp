@@ -402,8 +402,20 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
     // The buffer replaces whatever the work region held, also when the base
     // is too small to be moved.
     work.ResetGeometry();
-    OffsetOutline(fresh ? *fresh : kept->outline, work, distance);
-    ConvexHullToElement(work.m_PointList, work);
+    CSRegion& base = fresh ? *fresh : kept->outline;
+    if (distance == 0) {
+        OffsetOutline(base, work, distance);
+        ConvexHullToElement(work.m_PointList, work);
+    } else if (base.m_PointList.size() > 2) {
+        // Moved into storage kept between calls; the hull of that, or the
+        // moved points themselves when too few for one, is the buffer.
+        static thread_local CSRegion moved;
+        OffsetOutline(base, moved, distance);
+        if (moved.m_PointList.size() > 2)
+            ConvexHullToElement(moved.m_PointList, work);
+        else
+            work.m_PointList = moved.m_PointList;
+    }
     work.SetPointMark(true);
     work.UpdatePointArray();
     const double b = work.GetArea();
