@@ -303,6 +303,9 @@ void CPendrixDoc::CollectObjectPairs() {
     std::vector<CSObject*> candidates;
     for (const auto& o : m_ObjectList)
         if (o->m_Type == ObjRegion || o->m_Type == ObjLine) candidates.push_back(o.get());
+    const size_t pairs = candidates.size() < 2 ? 0 : candidates.size() * (candidates.size() - 1) / 2;
+    m_OwnedRelations.reserve(m_OwnedRelations.size() + pairs);
+    m_RelationIndex.Reserve(m_RelationList.size() + pairs);
     for (size_t i = 0; i < candidates.size(); ++i)
         for (size_t j = i + 1; j < candidates.size(); ++j) {
             CSObject* const pair[2] = {candidates[i], candidates[j]};
