@@ -29,9 +29,38 @@ OffsetEdge OffsetOf(const CPoint& p, const CPoint& q, double distance, int side)
 // is cut off square to the turn at the ends of the two offset edges.
 constexpr double MitreLimit = 4.0;
 
+// Appends points to an element as CSElement::AddPoint does, in the nodes
+// of its earlier points where it had some: an outline moved again and
+// again keeps its storage.
+class PointAppender {
+public:
+    explicit PointAppender(CSElement& target) : m_Target(target) {
+        m_Spare.splice(m_Spare.end(), target.m_PointList);
+    }
+    void AddPoint(CPoint point) {
+        PPointList& list = m_Target.m_PointList;
+        if (m_Spare.empty()) {
+            list.push_back(MakePPoint(point, CTimeStamp(), 0, 0));
+        } else {
+            list.splice(list.end(), m_Spare, m_Spare.begin());
+            list.back() = MakePPoint(point, CTimeStamp(), 0, 0);
+        }
+        m_Added = true;
+    }
+    // The measures of the points go, as after every AddPoint.
+    void Finish() {
+        if (m_Added) m_Target.PointsChanged();
+    }
+
+private:
+    CSElement& m_Target;
+    PPointList m_Spare;
+    bool m_Added = false;
+};
+
 // previous runs along the outline to vertex a, next from vertex b on (the
 // same vertex, or the two ends of an outline that is not closed).
-void AddCorner(CSElement& target, const OffsetEdge& previous, const OffsetEdge& next, const CPoint& a,
+void AddCorner(PointAppender& target, const OffsetEdge& previous, const OffsetEdge& next, const CPoint& a,
                const CPoint& b, double distance) {
     if (previous.end == next.start) return;
     CPoint corner;
@@ -55,27 +84,28 @@ void OffsetOutline(CSElement& source, CSElement& target, double distance) {
     }
     source.Clean(0);
     if (!source.m_PointList.empty() && GetArea(source.m_PointList) < 0) source.Reverse();
-    target.m_PointList.clear();
+    PointAppender appender(target);
     target.m_Rect = CRect();
     if (source.m_PointList.size() < 2) return;
 
     const int side = distance > 0 ? 1 : -1;
-    const std::vector<CPoint> pts = [&] {
-        std::vector<CPoint> v;
-        for (const PPoint& p : source.m_PointList)
-            v.push_back(p.Pt());
-        return v;
-    }();
+    // Kept between calls: the closeness buffers of a sketch's relations move
+    // many outlines one after the other.
+    static thread_local std::vector<CPoint> pts;
+    pts.clear();
+    for (const PPoint& p : source.m_PointList)
+        pts.push_back(p.Pt());
     const OffsetEdge first = OffsetOf(pts[0], pts[1], distance, side);
     OffsetEdge previous = first;
     for (size_t i = 2; i < pts.size(); ++i) {
         const OffsetEdge next = OffsetOf(pts[i - 1], pts[i], distance, side);
-        AddCorner(target, previous, next, pts[i - 1], pts[i - 1], distance);
+        AddCorner(appender, previous, next, pts[i - 1], pts[i - 1], distance);
         previous = next;
     }
-    AddCorner(target, previous, first, pts.back(), pts[0], distance);
+    AddCorner(appender, previous, first, pts.back(), pts[0], distance);
 
-    if (!target.m_PointList.empty()) target.AddPoint(target.m_PointList.front().Pt());
+    if (!target.m_PointList.empty()) appender.AddPoint(target.m_PointList.front().Pt());
+    appender.Finish();
     target.SetPointMark(true);
 }
 
@@ -106,9 +136,32 @@ bool IsPointOnOutline(const PPointList& outline, const CPoint& p) {
 
 void ConvexHullToElement(PPointList& list, CSElement& element) {
     if (list.size() <= 2) return;
-    PPointList hull;
-    ComputeConvexHull(list, hull);
-    element.m_PointList.swap(hull);
+    const bool closedTriangle =
+        list.size() == 3 && list.front().X == list.back().X && list.front().Y == list.back().Y;
+    if (&list != &element.m_PointList || closedTriangle) {
+        PPointList hull;
+        ComputeConvexHull(list, hull);
+        element.m_PointList.swap(hull);
+        return;
+    }
+    // The hull of the element's own points replaces them in the nodes they
+    // had, as ComputeConvexHull makes its points.
+    static thread_local HullPointBuffer buffer;
+    const int n = CopyHullPoints(list, buffer);
+    const int h = ConvexHull2D(buffer.Pointers, n);
+    const bool close = h > 0 && (buffer.Pointers[0]->x != buffer.Pointers[h - 1]->x ||
+                                 buffer.Pointers[0]->y != buffer.Pointers[h - 1]->y);
+    list.resize(static_cast<size_t>(h) + (close ? 1 : 0));
+    auto it = list.begin();
+    for (int k = 0; k < h; ++k, ++it) {
+        PPoint p;
+        p.X = buffer.Pointers[k]->x;
+        p.Y = buffer.Pointers[k]->y;
+        p.PenSize = 0;
+        p.Flag = 0;
+        *it = p;
+    }
+    if (close) *it = list.front();
 }
 
 void GetLengthsAtPoint(const CSElement& element, CPoint point, double& before, double& after) {

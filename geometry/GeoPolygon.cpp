@@ -84,13 +84,10 @@ int16_t CGeoPolygon::GetOrientation() const {
     return GetSignedArea() >= 0.0 ? 1 : 2;
 }
 
-int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
-    // A crossing computed on an axis-parallel edge along the box can come out
-    // a rounding step beyond it; the walk below decides such points.
-    if (p.X < m_BoxMin.X - GeoTolerance || p.X > m_BoxMax.X + GeoTolerance ||
-        p.Y < m_BoxMin.Y - GeoTolerance || p.Y > m_BoxMax.Y + GeoTolerance)
-        return GEO_OUTSIDE;
-    const auto v = VertexArray();
+namespace {
+
+// Where p lies against the outline of the vertices v, p being within its box.
+int16_t ClassifyAmong(const std::vector<const CGeoPoint*>& v, const CGeoPoint& p) {
     const int n = static_cast<int>(v.size());
     if (n == 0) return GEO_OUTSIDE;
 
@@ -153,12 +150,37 @@ int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
     return crossings % 2 == 1 ? GEO_INSIDE : GEO_OUTSIDE;
 }
 
+} // namespace
+
+bool CGeoPolygon::IsBeyondBox(const CGeoPoint& p) const {
+    // A crossing computed on an axis-parallel edge along the box can come out
+    // a rounding step beyond it; the walk decides such points.
+    return p.X < m_BoxMin.X - GeoTolerance || p.X > m_BoxMax.X + GeoTolerance ||
+           p.Y < m_BoxMin.Y - GeoTolerance || p.Y > m_BoxMax.Y + GeoTolerance;
+}
+
+int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
+    if (IsBeyondBox(p)) return GEO_OUTSIDE;
+    return ClassifyAmong(VertexArray(), p);
+}
+
 int16_t CGeoPolygon::ClassifyPolygon(const CGeoShape& fragment) const {
     const auto& items = fragment.GetVertices().Items();
     if (items.empty()) return -1;
     int in = 0, out = 0, on = 0;
+    // The outline's vertices are gathered once for all the fragment's points.
+    std::vector<const CGeoPoint*> outline;
+    bool gathered = false;
+    auto classify = [&](const CGeoPoint& p) -> int16_t {
+        if (IsBeyondBox(p)) return GEO_OUTSIDE;
+        if (!gathered) {
+            outline = VertexArray();
+            gathered = true;
+        }
+        return ClassifyAmong(outline, p);
+    };
     for (const auto& v : items) {
-        switch (Classify(*v)) {
+        switch (classify(*v)) {
         case GEO_INSIDE:
             ++in;
             break;

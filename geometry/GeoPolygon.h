@@ -27,6 +27,8 @@ class CGeoPolygon : public CGeoShape {
 public:
     // 1 inside, 2 outside, 3 on the outline.
     int16_t Classify(const CGeoPoint& p) const;
+    // Beyond the box (with the tolerance): outside without a walk.
+    bool IsBeyondBox(const CGeoPoint& p) const;
 
     // Half the sum over consecutive vertices of x(i+1) y(i) - y(i+1) x(i);
     // no closing edge, since the closing vertex is in the list. Positive for

@@ -297,7 +297,10 @@ struct CommonMeasure {
 };
 
 void AddInsidePieces(const PPointList& a, bool forward, const PPointList& b, CommonMeasure& m) {
-    std::vector<CPoint> pa, pb;
+    // Kept between calls: every clipping measures its outlines.
+    static thread_local std::vector<CPoint> pa, pb;
+    pa.clear();
+    pb.clear();
     for (const PPoint& p : a)
         pa.push_back(p.Pt());
     if (!forward) std::reverse(pa.begin(), pa.end());
@@ -312,11 +315,15 @@ void AddInsidePieces(const PPointList& a, bool forward, const PPointList& b, Com
             const double len2 = dx * dx + dy * dy;
             double t = len2 > 0 ? ((x - x1) * dx + (y - y1) * dy) / len2 : 0;
             t = std::clamp(t, 0.0, 1.0);
-            if (std::hypot(x - x1 - t * dx, y - y1 - t * dy) < 1e-6) return true;
+            // The length is at least the longer leg: a leg of 1e-6 or more
+            // decides without it.
+            const double ex = x - x1 - t * dx, ey = y - y1 - t * dy;
+            if (std::fabs(ex) >= 1e-6 || std::fabs(ey) >= 1e-6) continue;
+            if (std::hypot(ex, ey) < 1e-6) return true;
         }
         return false;
     };
-    std::vector<double> cuts;
+    static thread_local std::vector<double> cuts;
     for (size_t i = 1; i < pa.size(); ++i) {
         const double ax = pa[i - 1].x, ay = pa[i - 1].y;
         const double dx = pa[i].x - ax, dy = pa[i].y - ay;

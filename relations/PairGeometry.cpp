@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -156,7 +158,125 @@ double PointToBlockedEdges(const std::vector<EdgeBox>& edges, const std::vector<
     return best;
 }
 
+// The edges of an element with two points or more, with their blocks and
+// the box of them all; nothing for fewer points.
+struct ElementEdges {
+    std::vector<EdgeBox> edges;
+    std::vector<BlockBox> blocks;
+    BlockBox all{0, 0, 0, 0, 0, 0};
+};
+
+void FindEdges(const CSElement& e, ElementEdges& out) {
+    out.edges.clear();
+    out.blocks.clear();
+    if (e.m_PointList.size() < 2) return;
+    out.edges = EdgeBoxes(e);
+    out.blocks = BlockBoxes(out.edges);
+    out.all = Enclosing(out.blocks);
+}
+
+std::unordered_map<const CSElement*, std::unique_ptr<ElementEdges>>* g_EdgeCache = nullptr;
+int g_EdgeCacheScopes = 0;
+
+// The element's edges: kept for the scope when one lives, else found into
+// local.
+const ElementEdges& EdgesOf(const CSElement* e, ElementEdges& local) {
+    if (!g_EdgeCache) {
+        FindEdges(*e, local);
+        return local;
+    }
+    std::unique_ptr<ElementEdges>& slot = (*g_EdgeCache)[e];
+    if (!slot) {
+        slot = std::make_unique<ElementEdges>();
+        FindEdges(*e, *slot);
+    }
+    return *slot;
+}
+
+// The squared distance between two boxes; no more than that of any point of
+// one to any edge box within the other.
+double BoxesDistanceSquared(const BlockBox& a, const BlockBox& b) {
+    const double dx = a.maxX < b.minX ? static_cast<double>(b.minX) - a.maxX
+                                      : (b.maxX < a.minX ? static_cast<double>(a.minX) - b.maxX : 0.0);
+    const double dy = a.maxY < b.minY ? static_cast<double>(b.minY) - a.maxY
+                                      : (b.maxY < a.minY ? static_cast<double>(a.minY) - b.maxY : 0.0);
+    return dx * dx + dy * dy;
+}
+
+// As PointToBlockedEdges for every point of from (the edges' starts and the
+// last edge's end), passing over the blocks of points whose box is beyond
+// best from all of to's edges, and the points so.
+double PointsToBlockedEdges(const ElementEdges& from, const ElementEdges& to, double best) {
+    for (const BlockBox& b : from.blocks) {
+        if (Beyond(BoxesDistanceSquared(b, to.all), best)) continue;
+        auto take = [&](CPoint p) {
+            if (Beyond(BoxDistanceSquared(p, to.all.minX, to.all.minY, to.all.maxX, to.all.maxY), best)) return;
+            best = PointToBlockedEdges(to.edges, to.blocks, p, best);
+        };
+        for (size_t k = b.first; k < b.last; ++k)
+            take(from.edges[k].p);
+        if (b.last == from.edges.size()) take(from.edges.back().q);
+    }
+    return best;
+}
+
+// The least distance of any point of either element to the other element's
+// edges, from best on: a distance is taken only when strictly smaller, so
+// the answer is best when nothing is nearer.
+double ElementDistance(CSElement* e1, CSElement* e2, double best) {
+    if (!e1 || !e2 || e1->m_PointList.empty() || e2->m_PointList.empty()) {
+        ShowMessage("Error in: GetMinDistance()\nAt least one element ptr is NULL");
+        return UndefinedDistance;
+    }
+    ElementEdges local1, local2;
+    const ElementEdges& edges1 = EdgesOf(e1, local1);
+    const ElementEdges& edges2 = EdgesOf(e2, local2);
+    if (!edges1.blocks.empty() && !edges2.blocks.empty()) {
+        // The least distance is the least of all point-edge distances, in
+        // whatever order they are taken: the point of e1 nearest to e2's box
+        // goes first, so that the bound the blocks are passed over by is
+        // tight from the start.
+        const BlockBox& all = edges2.all;
+        const PPoint* nearest = nullptr;
+        double least = 0.0;
+        for (const PPoint& p : e1->m_PointList) {
+            const double d = BoxDistanceSquared(p.Pt(), all.minX, all.minY, all.maxX, all.maxY);
+            if (!nearest || d < least) {
+                nearest = &p;
+                least = d;
+            }
+        }
+        if (!Beyond(least, best)) best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest->Pt(), best);
+        best = PointsToBlockedEdges(edges1, edges2, best);
+        return PointsToBlockedEdges(edges2, edges1, best);
+    }
+    for (auto [from, to, toEdges] : {std::tuple{e1, e2, &edges2}, std::tuple{e2, e1, &edges1}}) {
+        if (to->m_PointList.size() < 2) {
+            // Every point of the other element asks in vain.
+            for (size_t i = 0; i < from->m_PointList.size(); ++i) {
+                const double d = GetMinDistance(static_cast<const CSElement*>(to), CPoint());
+                if (d < best) best = d;
+            }
+            continue;
+        }
+        for (const PPoint& p : from->m_PointList)
+            best = PointToBlockedEdges(toEdges->edges, toEdges->blocks, p.Pt(), best);
+    }
+    return best;
+}
+
 } // namespace
+
+CEdgeCacheScope::CEdgeCacheScope() {
+    if (g_EdgeCacheScopes++ == 0)
+        g_EdgeCache = new std::unordered_map<const CSElement*, std::unique_ptr<ElementEdges>>();
+}
+
+CEdgeCacheScope::~CEdgeCacheScope() {
+    if (--g_EdgeCacheScopes > 0) return;
+    delete g_EdgeCache;
+    g_EdgeCache = nullptr;
+}
 
 // ---- crossings ----
 
@@ -290,65 +410,19 @@ double GetMinDistance(CSObject* a, CSObject* b) {
         return 0.0;
     }
     if (foundB == 0) return 0.0;
+    // Each element pair is searched only for distances below the least one
+    // found so far: what it passes over could not have been taken.
     double best = UndefinedDistance;
     for (CSElement* e1 : ea)
         for (CSElement* e2 : eb) {
-            const double d = GetMinDistance(e1, e2);
+            const double d = ElementDistance(e1, e2, best);
             if (d < best) best = d;
         }
     return best;
 }
 
 double GetMinDistance(CSElement* e1, CSElement* e2) {
-    if (!e1 || !e2 || e1->m_PointList.empty() || e2->m_PointList.empty()) {
-        ShowMessage("Error in: GetMinDistance()\nAt least one element ptr is NULL");
-        return UndefinedDistance;
-    }
-    double best = UndefinedDistance;
-    // The edges of each element with two points or more, found once.
-    struct Edges {
-        std::vector<EdgeBox> edges;
-        std::vector<BlockBox> blocks;
-    };
-    auto edgesOf = [](const CSElement* e) {
-        Edges out;
-        if (e->m_PointList.size() >= 2) {
-            out.edges = EdgeBoxes(*e);
-            out.blocks = BlockBoxes(out.edges);
-        }
-        return out;
-    };
-    const Edges edges1 = edgesOf(e1), edges2 = edgesOf(e2);
-    if (!edges1.blocks.empty() && !edges2.blocks.empty()) {
-        // The least distance is the least of all point-edge distances, in
-        // whatever order they are taken: the point of e1 nearest to e2's box
-        // goes first, so that the bound the blocks are passed over by is
-        // tight from the start.
-        const BlockBox all = Enclosing(edges2.blocks);
-        const PPoint* nearest = nullptr;
-        double least = 0.0;
-        for (const PPoint& p : e1->m_PointList) {
-            const double d = BoxDistanceSquared(p.Pt(), all.minX, all.minY, all.maxX, all.maxY);
-            if (!nearest || d < least) {
-                nearest = &p;
-                least = d;
-            }
-        }
-        best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest->Pt(), best);
-    }
-    for (auto [from, to, toEdges] : {std::tuple{e1, e2, &edges2}, std::tuple{e2, e1, &edges1}}) {
-        if (to->m_PointList.size() < 2) {
-            // Every point of the other element asks in vain.
-            for (size_t i = 0; i < from->m_PointList.size(); ++i) {
-                const double d = GetMinDistance(static_cast<const CSElement*>(to), CPoint());
-                if (d < best) best = d;
-            }
-            continue;
-        }
-        for (const PPoint& p : from->m_PointList)
-            best = PointToBlockedEdges(toEdges->edges, toEdges->blocks, p.Pt(), best);
-    }
-    return best;
+    return ElementDistance(e1, e2, UndefinedDistance);
 }
 
 double GetMinDistance(const CSElement* element, CPoint point) {

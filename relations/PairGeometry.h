@@ -50,6 +50,18 @@ double GetMinDistance(const CSElement* element, CPoint point);
 // The least distance of the point to the object's regions or kernels.
 double GetMinDistance(CSObject* object, CPoint point);
 
+// While one lives, the least-distance searches find each element's edges
+// and their boxes once for all the pairs searched in the meantime; the
+// elements must not change meanwhile. The distances stay those of finding
+// the edges at every search.
+class CEdgeCacheScope {
+public:
+    CEdgeCacheScope();
+    ~CEdgeCacheScope();
+    CEdgeCacheScope(const CEdgeCacheScope&) = delete;
+    CEdgeCacheScope& operator=(const CEdgeCacheScope&) = delete;
+};
+
 // Sums of the regions' areas, the lines' lengths and the distances between
 // consecutive points; 0 for a missing or empty list.
 double GetRegionListArea(std::list<CSRegion>* regions);

@@ -248,6 +248,34 @@ int32_t Depth(int32_t y) {
     return static_cast<int32_t>(v < 0 ? -v : v);
 }
 
+// The boxes of an object's regions (region object) or kernels (line
+// object), in their order.
+void FindElementBoxes(CSObject* object, std::vector<RegionBox>& boxes) {
+    boxes.clear();
+    if (object->m_Type == ObjRegion) {
+        boxes.reserve(object->m_Regions.size());
+        for (CSRegion& r : object->m_Regions)
+            boxes.push_back(BoxOf(r));
+    } else {
+        boxes.reserve(object->m_Kernels.size());
+        for (const CSLine& k : object->m_Kernels)
+            boxes.push_back(BoxOf(k));
+    }
+}
+
+// Kept while a CBufferBaseScope lives.
+std::unordered_map<const CSObject*, std::vector<RegionBox>>* g_ElementBoxes = nullptr;
+
+const std::vector<RegionBox>& ElementBoxesOf(CSObject* object, std::vector<RegionBox>& local) {
+    if (!g_ElementBoxes) {
+        FindElementBoxes(object, local);
+        return local;
+    }
+    auto [it, added] = g_ElementBoxes->try_emplace(object);
+    if (added) FindElementBoxes(object, it->second);
+    return it->second;
+}
+
 // The closeness a line gets from its length alone.
 double LengthCloseness(double length, double distance) {
     const double r = Ratio(length, length + distance);
@@ -281,17 +309,10 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
     const int32_t ys[4] = {0, std::max(rect.top, rect.bottom), std::min(rect.top, rect.bottom), -TileLimit};
     const bool isRegion = object->m_Type == ObjRegion;
 
-    // The regions' boxes are found once for the nine tiles.
-    std::vector<RegionBox> boxes;
-    if (isRegion) {
-        boxes.reserve(object->m_Regions.size());
-        for (CSRegion& r : object->m_Regions)
-            boxes.push_back(BoxOf(r));
-    } else {
-        boxes.reserve(object->m_Kernels.size());
-        for (const CSLine& k : object->m_Kernels)
-            boxes.push_back(BoxOf(k));
-    }
+    // The regions' boxes are found once for the nine tiles (once for the
+    // scope, when one lives).
+    std::vector<RegionBox> local;
+    const std::vector<RegionBox>& boxes = ElementBoxesOf(object, local);
 
     double measure[3][3] = {};
     double total = 0.0;
@@ -350,14 +371,18 @@ BufferBase& BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
 } // namespace
 
 CBufferBaseScope::CBufferBaseScope() {
-    if (g_BufferBaseScopes++ == 0)
+    if (g_BufferBaseScopes++ == 0) {
         g_BufferBases = new std::unordered_map<const CSObject*, std::unique_ptr<BufferBase>>();
+        g_ElementBoxes = new std::unordered_map<const CSObject*, std::vector<RegionBox>>();
+    }
 }
 
 CBufferBaseScope::~CBufferBaseScope() {
     if (--g_BufferBaseScopes > 0) return;
     delete g_BufferBases;
     g_BufferBases = nullptr;
+    delete g_ElementBoxes;
+    g_ElementBoxes = nullptr;
 }
 
 double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
@@ -377,8 +402,20 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
     // The buffer replaces whatever the work region held, also when the base
     // is too small to be moved.
     work.ResetGeometry();
-    OffsetOutline(fresh ? *fresh : kept->outline, work, distance);
-    ConvexHullToElement(work.m_PointList, work);
+    CSRegion& base = fresh ? *fresh : kept->outline;
+    if (distance == 0) {
+        OffsetOutline(base, work, distance);
+        ConvexHullToElement(work.m_PointList, work);
+    } else if (base.m_PointList.size() > 2) {
+        // Moved into storage kept between calls; the hull of that, or the
+        // moved points themselves when too few for one, is the buffer.
+        static thread_local CSRegion moved;
+        OffsetOutline(base, moved, distance);
+        if (moved.m_PointList.size() > 2)
+            ConvexHullToElement(moved.m_PointList, work);
+        else
+            work.m_PointList = moved.m_PointList;
+    }
     work.SetPointMark(true);
     work.UpdatePointArray();
     const double b = work.GetArea();

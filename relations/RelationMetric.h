@@ -27,8 +27,9 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work);
 // While one lives, GetBufferRatio finds each object's base region once (as
 // the outline moving makes it ready: repeated points merged, turned
 // counter-clockwise) and its area, for all the relations measured in the
-// meantime; the objects must not change meanwhile. The values stay those of
-// finding the base at every call.
+// meantime, and GetDirectionMatrix the boxes of each object's regions or
+// kernels; the objects must not change meanwhile. The values stay those of
+// finding them at every call.
 class CBufferBaseScope {
 public:
     CBufferBaseScope();

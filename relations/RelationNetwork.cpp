@@ -22,6 +22,7 @@
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "relations/PairGeometry.h"
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
 #include "settings/Settings.h"
@@ -302,6 +303,9 @@ void CPendrixDoc::CollectObjectPairs() {
     std::vector<CSObject*> candidates;
     for (const auto& o : m_ObjectList)
         if (o->m_Type == ObjRegion || o->m_Type == ObjLine) candidates.push_back(o.get());
+    const size_t pairs = candidates.size() < 2 ? 0 : candidates.size() * (candidates.size() - 1) / 2;
+    m_OwnedRelations.reserve(m_OwnedRelations.size() + pairs);
+    m_RelationIndex.Reserve(m_RelationList.size() + pairs);
     for (size_t i = 0; i < candidates.size(); ++i)
         for (size_t j = i + 1; j < candidates.size(); ++j) {
             CSObject* const pair[2] = {candidates[i], candidates[j]};
@@ -482,10 +486,13 @@ void CPendrixDoc::ComputeAllTopologies() {
 void CPendrixDoc::ComputeAllMetrics() {
     // The objects stay as they are while their relations are measured.
     CBufferBaseScope bases;
+    CEdgeCacheScope edges;
     ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetMetric(); });
 }
 
 void CPendrixDoc::ComputeAllDirections() {
+    // The objects stay as they are while their directions are found.
+    CBufferBaseScope boxes;
     ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetDirections(); });
 }
 

@@ -50,6 +50,8 @@ int GetVoronoiNeighbors(CPendrixDoc* doc);
 class CRelationIndex {
 public:
     void Clear();
+    // Room for n pairs without growing.
+    void Reserve(size_t n) { m_Pairs.reserve(n); }
     void Add(CSRelation* relation);
     // The first binary relation between a and b, either order; null if none.
     CSBinRelation* FindPair(const CSObject* a, const CSObject* b) const;

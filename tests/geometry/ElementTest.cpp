@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/PendrixApp.h"
@@ -585,6 +586,60 @@ TEST_F(ElementTest, ConvexHullToElement) {
     CSElement untouched = MakeElement({{7, 7}});
     ConvexHullToElement(two, untouched);
     EXPECT_EQ(PointsOf(untouched), (std::vector<CPoint>{{7, 7}}));
+}
+
+// Every field of every point, in order.
+std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, uint32_t>> FullPoints(const CSElement& e) {
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, uint32_t>> out;
+    for (const PPoint& p : e.m_PointList)
+        out.emplace_back(p.X, p.Y, p.PenSize, p.Flag, p.Time.GetWord());
+    return out;
+}
+
+TEST_F(ElementTest, OffsetOutlineIntoAnElementThatHeldPointsIsAsIntoAnEmptyOne) {
+    const std::vector<CPoint> sources[] = {
+        ClosedSquare,
+        {{0, 0}, {40, 90}, {80, 0}, {120, 90}, {160, 0}, {80, -60}, {0, 0}},
+        {{0, 0}, {0, 100}, {0, 100}, {100, 100}, {100, 0}, {0, 0}},
+        {{0, 0}, {10, 0}, {0, 0}},
+    };
+    const std::vector<CPoint> held[] = {{}, {{5, 5}}, std::vector<CPoint>(40, CPoint{3, 4})};
+    for (const auto& pts : sources)
+        for (double distance : {12.5, -6.0, 30.0}) {
+            CSElement fresh;
+            CSElement freshSource = MakeElement(pts, 4);
+            OffsetOutline(freshSource, fresh, distance);
+            for (const auto& before : held) {
+                CSElement source = MakeElement(pts, 4);
+                CSElement target = MakeElement(before, 4);
+                target.m_Length = 7;
+                OffsetOutline(source, target, distance);
+                EXPECT_EQ(FullPoints(target), FullPoints(fresh)) << pts.size() << " " << distance;
+                EXPECT_EQ(target.m_Rect, fresh.m_Rect);
+                EXPECT_EQ(target.m_Length, fresh.m_PointList.empty() ? 7 : 0) << pts.size() << " " << distance;
+            }
+        }
+}
+
+TEST_F(ElementTest, ConvexHullOfAnElementsOwnPointsIsTheHullOfACopy) {
+    const std::vector<CPoint> inputs[] = {
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}},
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+        {{0, 0}, {10, 0}, {0, 0}},
+        {{0, 0}, {10, 0}, {20, 0}, {20, 0}, {5, 0}},
+        {{3, 3}, {3, 3}, {3, 3}, {3, 3}},
+        {{0, 0}, {50, 80}, {100, 0}, {50, 20}, {60, 10}, {40, 30}, {50, 80}, {0, 0}},
+    };
+    for (const auto& pts : inputs) {
+        CSElement copySource = MakeElement(pts, 4, std::vector<int32_t>(pts.size(), PF_LINETO));
+        PPointList copy = copySource.m_PointList;
+        CSElement fromCopy = MakeElement({{7, 7}});
+        ConvexHullToElement(copy, fromCopy);
+        CSElement own = MakeElement(pts, 4, std::vector<int32_t>(pts.size(), PF_LINETO));
+        ConvexHullToElement(own.m_PointList, own);
+        EXPECT_EQ(FullPoints(own), FullPoints(fromCopy)) << pts.size();
+    }
 }
 
 TEST_F(ElementTest, LengthsAtPoint) {
