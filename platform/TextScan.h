@@ -1,6 +1,6 @@
 // Reading the program's text files: whole lines of any length from a C
-// stream, and the numbers of a line taken one whitespace-separated word at a
-// time in the C locale.
+// stream or from the same bytes held in memory, and the numbers of a line
+// taken one whitespace-separated word at a time in the C locale.
 //
 // Files come from outside (other machines, older versions, damage), so
 // nothing read here is trusted: a line ending in CR LF reads as one ending

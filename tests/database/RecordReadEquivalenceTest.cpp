@@ -178,7 +178,8 @@ public:
         }
         EXPECT_EQ(static_cast<size_t>(read), kept.size());
         EXPECT_GE(kept.size(), atLeast);
-        EXPECT_EQ(doc.m_ReadRecordNames, keptNames);
+        const auto& names = doc.m_ReadRecordNames;
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), keptNames);
         if (skipped.empty())
             EXPECT_TRUE(messages.Texts().empty());
         else
