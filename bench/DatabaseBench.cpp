@@ -16,8 +16,13 @@
 // folders (Search Database as the command runs it), and its work after the
 // read: association, similarities and ranking of the records read.
 // Goal: the whole query within 1.5 times the read-and-split floor.
+//
+// The memory of the query: what it holds at most and what it keeps (the
+// ranked record list), per record, counted by the binary's operator new
+// (AllocationCount.h); run alone for a resident-size figure of its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +38,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "database/RecordFiles.h"
 #include "database/Similarity.h"
 #include "document/NullDocumentViews.h"
@@ -348,6 +354,38 @@ static void BM_QueryDatabase(benchmark::State& state) {
     Report(state, f);
 }
 BENCHMARK(BM_QueryDatabase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The query's memory: the record list of an earlier query emptied first
+// (outside the timing), then the most the query holds at once and what it
+// keeps, per record read.
+static void BM_QueryMemory(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RecordFolder& f = TheFolders().Get(n);
+    QuerySketch q(n);
+    int64_t peak = 0, kept = 0, allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        q.doc.ClearDBRecords();
+        AllocationCount::ResetPeak();
+        const AllocationCount::Snapshot before = AllocationCount::Now();
+        state.ResumeTiming();
+        q.doc.OnQueryButton();
+        state.PauseTiming();
+        const AllocationCount::Snapshot after = AllocationCount::Now();
+        if (q.doc.GetDBRecordCount() != n) state.SkipWithError("records left out");
+        peak = std::max(peak, after.Peak - before.Live);
+        kept = after.Live - before.Live;
+        allocations = after.Allocations - before.Allocations;
+        state.ResumeTiming();
+    }
+    const double records = static_cast<double>(n);
+    state.counters["peak_bytes_per_record"] = static_cast<double>(peak) / records;
+    state.counters["kept_bytes_per_record"] = static_cast<double>(kept) / records;
+    state.counters["allocations_per_record"] = static_cast<double>(allocations) / records;
+    state.counters["max_resident_MB"] = static_cast<double>(AllocationCount::MaxResidentBytes()) / 1e6;
+    Report(state, f);
+}
+BENCHMARK(BM_QueryMemory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The query's work after the read: every record associated, scored and
 // ranked, the records read once before.

@@ -57,16 +57,22 @@ int CompareScore(const ScoreEntry& a, const ScoreEntry& b) {
 void CSObject::RankDBRecord(CDBRecord& record, double scale) {
     const auto& stored = std::as_const(record.m_ObjDescriptions);
     if (stored.empty()) return;
-    m_RankList.clear();
+    // Scored and ordered in one reused array, then listed: the scores are
+    // all numbers, so the stable descending sort is the order of
+    // SortScoreList.
+    static thread_local std::vector<ScoreEntry> scored;
+    scored.clear();
     for (size_t i = 0; i < stored.size(); ++i) {
         const double score = GetGeometrySimilarity(&m_Description, &stored[i], scale, 1);
         if (!IsScore(score)) {
             ShowMessage(InvalidScoreText);
             continue;
         }
-        m_RankList.push_back({static_cast<int>(i), score});
+        scored.push_back({static_cast<int>(i), score});
     }
-    SortScoreList(m_RankList);
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const ScoreEntry& a, const ScoreEntry& b) { return a.Score > b.Score; });
+    m_RankList.assign(scored.begin(), scored.end());
 }
 
 // ---- the document ----

@@ -215,6 +215,48 @@ std::FILE* OpenRecordFile(const std::string& path) {
     return Files::OpenRegularFile(path);
 }
 
+WholeRead ReadWholeRecordFile(const std::string& path, std::vector<char>& buffer, std::string_view& text,
+                              size_t limit) {
+    text = std::string_view();
+    // As OpenRecordFile opens it: without waiting, and only a regular file.
+    const int fd = ::open(Files::NormalizeStoredPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return WholeRead::CannotOpen;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return WholeRead::CannotOpen;
+    }
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return WholeRead::Stream;
+    }
+    // One byte more than the size, so that a file grown since is seen.
+    size_t want = static_cast<size_t>(st.st_size) + 1;
+    if (buffer.size() < want) buffer.resize(want);
+    size_t got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got > limit) {
+                ::close(fd);
+                return WholeRead::Stream;
+            }
+            buffer.resize(std::min(std::max(buffer.size() * 2, size_t(4096)), limit + 1));
+        }
+        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return WholeRead::Stream;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text = std::string_view(buffer.data(), got);
+    return WholeRead::Read;
+}
+
 int ReadRecordHeader(CLineReader& reader, RecordHeader& header) {
     header = RecordHeader();
     std::string line;

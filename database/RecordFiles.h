@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CLineReader;
@@ -69,6 +70,17 @@ void AbandonRecordFile(NewRecord& record);
 // The file at path for reading, when it is a regular file; null otherwise
 // (errno tells why).
 std::FILE* OpenRecordFile(const std::string& path);
+
+// A record file read whole for reading from memory (a CLineReader over
+// the text reads it exactly as a stream of the file): Read; CannotOpen when
+// it cannot be opened or is not a regular file (errno tells why); Stream
+// when it is larger than limit or a read fails, and then it is read as a
+// stream from OpenRecordFile. The buffer is reused from file to file and
+// only grows; text lies in it.
+enum class WholeRead { Read, CannotOpen, Stream };
+constexpr size_t WholeReadLimit = size_t(8) << 20;
+WholeRead ReadWholeRecordFile(const std::string& path, std::vector<char>& buffer, std::string_view& text,
+                              size_t limit = WholeReadLimit);
 
 // The counts and annotation of a record file's header.
 struct RecordHeader {

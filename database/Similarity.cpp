@@ -4,6 +4,7 @@
 // and the ranking of the records.
 #include "database/Similarity.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -72,6 +73,23 @@ double Total(const std::list<double>& areaLength) {
 
 // Counts of turns, walked in parallel: equal counts score 1, and a
 // difference weighs less the more turns there are.
+// 1.3 to the power of a count, as std::pow gives it: counts are small
+// integers, so the powers of the first ones are taken once.
+double PowerOfCount(double k) {
+    constexpr int Kept = 64;
+    static const auto powers = [] {
+        // Taken from the library at run time, never folded by the compiler.
+        volatile double base = 1.3;
+        std::array<double, Kept> p{};
+        for (int i = 0; i < Kept; ++i)
+            p[static_cast<size_t>(i)] = std::pow(base, static_cast<double>(i));
+        return p;
+    }();
+    if (k >= 0.0 && k < Kept && k == static_cast<double>(static_cast<int>(k)))
+        return powers[static_cast<size_t>(k)];
+    return std::pow(1.3, k);
+}
+
 double CompareCounts(const std::list<int>& sketch, const std::list<int>& stored) {
     if (sketch.empty() || stored.empty()) return 0.0;
     double sum = 0.0;
@@ -80,7 +98,7 @@ double CompareCounts(const std::list<int>& sketch, const std::list<int>& stored)
         const double a = *u;
         const double b = *v;
         const double d = std::fabs(a - b);
-        sum += d == 0.0 ? 1.0 : 1.0 - std::fmin(1.0, d * d / (2.5 * std::pow(1.3, std::fmin(a, b))));
+        sum += d == 0.0 ? 1.0 : 1.0 - std::fmin(1.0, d * d / (2.5 * PowerOfCount(std::fmin(a, b))));
         ++pairs;
     }
     return sum / pairs;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +23,20 @@ namespace {
 
 constexpr const char* StoringText = "Storing the sketch in the database (";
 constexpr const char* AssessingText = "Assessing and Updating Objects - Please be patient!";
+
+// Both description tables from the reader's position into record, named
+// name: the number of object descriptions, 0 when the tables do not read
+// (the record's lists are then empty).
+int ReadRecordTables(CLineReader& reader, const std::string& name, CDBRecord& record) {
+    record.m_ObjDescriptions.clear();
+    record.m_RelDescriptions.clear();
+    record.m_FileName = name;
+    RecordDescriptions read;
+    if (!ReadDescriptionTables(reader, read)) return 0;
+    record.m_ObjDescriptions = std::move(read.Objects);
+    record.m_RelDescriptions = std::move(read.Relations);
+    return static_cast<int>(record.m_ObjDescriptions.size());
+}
 
 int CountTextObjects(const SketchObjectList& objects) {
     int n = 0;
@@ -169,14 +185,8 @@ int CPendrixDoc::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* 
 
 int CPendrixDoc::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut) {
     if (!stream) return 0;
-    record.m_ObjDescriptions.clear();
-    record.m_RelDescriptions.clear();
-    record.m_FileName = name;
-    RecordDescriptions read;
-    if (!ReadDescriptionTables(stream, read)) return 0;
-    record.m_ObjDescriptions = std::move(read.Objects);
-    record.m_RelDescriptions = std::move(read.Relations);
-    const int count = static_cast<int>(record.m_ObjDescriptions.size());
+    CLineReader reader(stream);
+    const int count = ReadRecordTables(reader, name, record);
     // A record without object descriptions is not read, so it never stands
     // in the list without a name beside it.
     if (keepOut == 0 && count > 0) m_DBRecords.push_back(record);
@@ -219,37 +229,48 @@ int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<
     ClearDBRecords();
     const std::string dir = Files::WithTrailingSeparator(Files::NormalizeStoredPath(folder));
     std::vector<RecordFiles::SkippedRecord> skipped;
-    // One buffer for every file, large enough for a record in one read.
+    // One buffer for every file: a record is read whole and then from
+    // memory, a file too large for that as a stream through the buffer.
     std::vector<char> buffer(size_t{1} << 16);
     int read = 0;
     for (const std::string& name : names) {
         if (progress) views->StepProgressBar();
-        std::FILE* f = RecordFiles::OpenRecordFile(dir + name);
-        if (!f) {
+        std::string_view text;
+        const RecordFiles::WholeRead whole = RecordFiles::ReadWholeRecordFile(dir + name, buffer, text);
+        std::FILE* f = nullptr;
+        if (whole == RecordFiles::WholeRead::Stream) {
+            f = RecordFiles::OpenRecordFile(dir + name);
+            if (f) std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+        }
+        if (whole == RecordFiles::WholeRead::CannotOpen || (whole == RecordFiles::WholeRead::Stream && !f)) {
             skipped.push_back({name, "it cannot be opened"});
             continue;
         }
-        std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-        int regions = 0, lines = 0, points = 0, texts = 0;
-        std::string annotation;
-        if (!ReadDBHeader(f, &regions, &lines, &points, &texts, annotation)) {
+        // The header and then the tables, from the one reader: the stream's
+        // lines or the same lines in memory.
+        std::optional<CLineReader> fromFile;
+        std::optional<CLineReader> fromText;
+        CLineReader& reader = f ? fromFile.emplace(f) : fromText.emplace(text);
+        RecordFiles::RecordHeader header;
+        if (!RecordFiles::ReadRecordHeader(reader, header)) {
             skipped.push_back({name, "its header is damaged or cut short"});
-        } else if (AddDBRecordFromFile(f, name) > 0) {
-            CDBRecord& record = m_DBRecords.back();
-            record.m_Regions = regions;
-            record.m_Lines = lines;
-            record.m_Points = points;
-            record.m_TextObjects = texts;
-            record.m_Annotation = annotation;
+        } else if (CDBRecord& record = m_DBRecords.emplace_back(); ReadRecordTables(reader, name, record) > 0) {
+            record.m_Regions = header.Regions;
+            record.m_Lines = header.Lines;
+            record.m_Points = header.Points;
+            record.m_TextObjects = header.Texts;
+            record.m_Annotation = std::move(header.Annotation);
             m_ReadRecordNames.push_back(name);
             ++read;
-        } else if (regions + lines >= 2) {
+        } else {
+            m_DBRecords.pop_back();
             // A sketch of fewer than two line and region objects has no
             // relation table and is passed over as it always was; any other
             // record without its tables is damaged.
-            skipped.push_back({name, "its description tables are damaged or cut short"});
+            if (header.Regions + header.Lines >= 2)
+                skipped.push_back({name, "its description tables are damaged or cut short"});
         }
-        std::fclose(f);
+        if (f) std::fclose(f);
     }
     if (!skipped.empty()) ShowMessage(RecordFiles::SkippedRecordsMessage(folder, skipped));
     return read;

@@ -12,6 +12,7 @@ CLineReader::~CLineReader() {
 }
 
 bool CLineReader::ReadLine(std::string& line) {
+    if (m_InMemory) return ReadLineInMemory(line);
     line.clear();
     if (!m_File || m_TooLong) return false;
     // The line is read in pieces, so that its length is known before it is
@@ -57,6 +58,25 @@ bool CLineReader::ReadLine(std::string& line) {
     return true;
 }
 
+bool CLineReader::ReadLineInMemory(std::string& line) {
+    line.clear();
+    if (m_TooLong || m_Pos >= m_Text.size()) return false;
+    const char* start = m_Text.data() + m_Pos;
+    const size_t left = m_Text.size() - m_Pos;
+    // NUL bytes are part of a line here as they are from a stream.
+    const auto* end = static_cast<const char*>(std::memchr(start, '\n', left));
+    size_t n = end ? static_cast<size_t>(end - start) : left;
+    m_Pos += end ? n + 1 : n;
+    if (n > 0 && start[n - 1] == '\r') --n;
+    ++m_LineNumber;
+    if (n > MaxLineLength) {
+        m_TooLong = true;
+        return false;
+    }
+    line.assign(start, n);
+    return true;
+}
+
 namespace {
 
 bool IsBlank(char c) {
@@ -85,7 +105,50 @@ bool ToInt(std::string_view word, int& value) {
     return true;
 }
 
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr double ExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain decimals the program writes ("-12.345", "7"): with at most 15
+// digits in all, the digits are an exact integer and the power of ten
+// exact, so their one correctly rounded quotient is the nearest double to
+// the decimal, the very value a full conversion gives. Anything else is
+// left to the full conversion.
+bool PlainDecimal(std::string_view word, double& value) {
+    const char* p = word.data();
+    const char* const end = p + word.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0;
+    const char* const whole = p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count) {
+        if (count == 15) return false;
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (p == whole) return false;
+    int decimals = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals) {
+            if (count == 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        }
+        if (decimals == 0) return false;
+    }
+    if (p != end) return false;
+    double v = static_cast<double>(digits);
+    if (decimals > 0) v /= ExactPowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
 bool ToDouble(std::string_view word, double& value) {
+    if (PlainDecimal(word, value)) return true;
     if (word.size() > 1 && word[0] == '+' && word[1] != '-') word.remove_prefix(1);
     if (word.empty()) return false;
     double v = 0.0;

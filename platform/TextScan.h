@@ -1,6 +1,6 @@
 // Reading the program's text files: whole lines of any length from a C
-// stream, and the numbers of a line taken one whitespace-separated word at a
-// time in the C locale.
+// stream or from the same bytes held in memory, and the numbers of a line
+// taken one whitespace-separated word at a time in the C locale.
 //
 // Files come from outside (other machines, older versions, damage), so
 // nothing read here is trusted: a line ending in CR LF reads as one ending
@@ -18,6 +18,10 @@ class CLineReader {
 public:
     // Not owned: the caller opens and closes the stream.
     explicit CLineReader(std::FILE* file) : m_File(file) {}
+    // The lines of text held in memory (a whole file read at once), read
+    // exactly as the same bytes read from a stream. Not owned: the text
+    // outlives the reader.
+    explicit CLineReader(std::string_view text) : m_Text(text), m_InMemory(true) {}
     ~CLineReader();
     CLineReader(const CLineReader&) = delete;
     CLineReader& operator=(const CLineReader&) = delete;
@@ -37,7 +41,12 @@ public:
     bool TooLong() const { return m_TooLong; }
 
 private:
-    std::FILE* m_File;
+    bool ReadLineInMemory(std::string& line);
+
+    std::FILE* m_File = nullptr;
+    std::string_view m_Text; // in memory: the text, and how far it is read
+    size_t m_Pos = 0;
+    bool m_InMemory = false;
     long m_LineNumber = 0;
     bool m_TooLong = false;
     char* m_Buffer = nullptr; // one piece of a line, grown as needed

@@ -1,5 +1,6 @@
 #include "relations/DescriptionTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,18 @@
 
 #include "platform/NumberText.h"
 #include "platform/TextScan.h"
+
+namespace {
+
+// The rows read go to the end of rows; into an empty list they go whole.
+template <typename T> void AppendRows(std::vector<T>& rows, std::vector<T>& read) {
+    if (rows.empty())
+        rows = std::move(read);
+    else
+        rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+}
+
+} // namespace
 
 namespace DescriptionTables {
 
@@ -75,6 +88,12 @@ bool TableEndsHere(CLineReader& reader, std::string& line) {
     return line[line.find_first_not_of(" \t\r\v\f")] == '=';
 }
 
+// Room for the rows a title promises, as far as any record holds them: a
+// larger count from a damaged title grows the list as its rows come.
+size_t RowsToReserve(int count) {
+    return static_cast<size_t>(std::min(count, 8192));
+}
+
 bool ReadInt32(CWordScanner& words, int& value) {
     // Written from 32-bit fields; anything wider is damage.
     int64_t v = 0;
@@ -86,7 +105,7 @@ bool ReadInt32(CWordScanner& words, int& value) {
 // n values (n from the file: the loop ends at the first word that is not
 // there or not a number, so it never runs past the line).
 template <typename T, typename Next>
-bool ReadList(CWordScanner& words, int64_t n, std::vector<T>& list, Next next) {
+bool ReadList(CWordScanner& words, int64_t n, std::list<T>& list, Next next) {
     for (int64_t i = 0; i < n; ++i) {
         T v{};
         if (!next(words, v)) return false;
@@ -105,24 +124,15 @@ bool ParseObjectRow(const std::string& line, CObjDescription& d) {
         return false;
     auto dbl = [](CWordScanner& s, double& v) { return s.NextDouble(v); };
     auto num = [](CWordScanner& s, int& v) { return s.NextInt(v); };
-    std::vector<double> area, angular, dirSum, ratio;
-    std::vector<int> perp, absDir, dirCount, neighbours;
+    // Straight into the lists: a row that does not read is not kept.
     const int64_t n = d.Cnt;
-    if (!ReadList(w, n + 1, area, dbl) || !ReadList(w, n, angular, dbl) || !ReadList(w, n, dirSum, dbl) ||
-        !ReadList(w, n, ratio, dbl) || !ReadList(w, n, perp, num) || !ReadList(w, n, absDir, num) ||
-        !ReadList(w, n, dirCount, num))
+    if (!ReadList(w, n + 1, d.AreaLength, dbl) || !ReadList(w, n, d.AngularSum, dbl) ||
+        !ReadList(w, n, d.DirChangeSum, dbl) || !ReadList(w, n, d.TMBRRatio, dbl) ||
+        !ReadList(w, n, d.PerpAngleCount, num) || !ReadList(w, n, d.AbsDirChangeCount, num) ||
+        !ReadList(w, n, d.DirChangeCount, num))
         return false;
     int vrCount = 0;
-    if (!w.NextInt(vrCount) || vrCount < 0 || !ReadList(w, vrCount, neighbours, num)) return false;
-    d.AreaLength.assign(area.begin(), area.end());
-    d.AngularSum.assign(angular.begin(), angular.end());
-    d.DirChangeSum.assign(dirSum.begin(), dirSum.end());
-    d.TMBRRatio.assign(ratio.begin(), ratio.end());
-    d.PerpAngleCount.assign(perp.begin(), perp.end());
-    d.AbsDirChangeCount.assign(absDir.begin(), absDir.end());
-    d.DirChangeCount.assign(dirCount.begin(), dirCount.end());
-    d.VRNeighbors.assign(neighbours.begin(), neighbours.end());
-    return true;
+    return w.NextInt(vrCount) && vrCount >= 0 && ReadList(w, vrCount, d.VRNeighbors, num);
 }
 
 bool ParseRelationRow(const std::string& line, CRelDescription& d) {
@@ -209,15 +219,13 @@ int ReadObjectTable(CLineReader& reader, std::vector<CObjDescription>& rows) {
         return 0;
     if (!SkipLines(reader, 2, line)) return 0;
     std::vector<CObjDescription> read;
-    CObjDescription work;
+    read.reserve(RowsToReserve(count));
     // Every row is a line of the file, so a count larger than the file ends
     // at its end.
-    for (int i = 0; i < count; ++i) {
-        if (!NextRowLine(reader, line) || !ParseObjectRow(line, work)) return 0;
-        read.push_back(work);
-    }
+    for (int i = 0; i < count; ++i)
+        if (!NextRowLine(reader, line) || !ParseObjectRow(line, read.emplace_back())) return 0;
     if (!TableEndsHere(reader, line)) return 0;
-    rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    AppendRows(rows, read);
     return 1;
 }
 
@@ -229,14 +237,12 @@ int ReadRelationTable(CLineReader& reader, std::vector<CRelDescription>& rows) {
         return 0;
     if (!SkipLines(reader, 2, line)) return 0;
     std::vector<CRelDescription> read;
-    CRelDescription work;
-    for (int i = 0; i < count; ++i) {
-        if (!NextRowLine(reader, line) || !ParseRelationRow(line, work)) return 0;
-        work.TopoSim = work.MetrSim = work.DireSim = 0.0;
-        read.push_back(work);
-    }
+    read.reserve(RowsToReserve(count));
+    // A row read sets every field but the similarities, which start at 0.
+    for (int i = 0; i < count; ++i)
+        if (!NextRowLine(reader, line) || !ParseRelationRow(line, read.emplace_back())) return 0;
     if (!TableEndsHere(reader, line)) return 0;
-    rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    AppendRows(rows, read);
     return 1;
 }
 
@@ -245,14 +251,14 @@ int ReadRelationTable(CLineReader& reader, std::vector<CRelDescription>& rows) {
 int ReadDescriptionTables(std::FILE* file, RecordDescriptions& descriptions) {
     if (!file) return 0;
     CLineReader reader(file);
+    return ReadDescriptionTables(reader, descriptions);
+}
+
+int ReadDescriptionTables(CLineReader& reader, RecordDescriptions& descriptions) {
     RecordDescriptions read;
     if (!DescriptionTables::ReadObjectTable(reader, read.Objects)) return 0;
     if (!DescriptionTables::ReadRelationTable(reader, read.Relations)) return 0;
-    if (descriptions.Objects.empty())
-        descriptions.Objects = std::move(read.Objects);
-    else
-        descriptions.Objects.insert(descriptions.Objects.end(), std::make_move_iterator(read.Objects.begin()),
-                                    std::make_move_iterator(read.Objects.end()));
-    descriptions.Relations.insert(descriptions.Relations.end(), read.Relations.begin(), read.Relations.end());
+    AppendRows(descriptions.Objects, read.Objects);
+    AppendRows(descriptions.Relations, read.Relations);
     return 1;
 }

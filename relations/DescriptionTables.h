@@ -57,3 +57,5 @@ struct RecordDescriptions {
 // of fewer than two objects) is not read (0), as a record without
 // relations cannot be compared. On 0 descriptions is as it was.
 int ReadDescriptionTables(std::FILE* file, RecordDescriptions& descriptions);
+// The same from the reader's position.
+int ReadDescriptionTables(CLineReader& reader, RecordDescriptions& descriptions);

@@ -345,6 +345,13 @@ TEST(DescriptionTablesTest, ReadersOnOddAndDamagedTables) {
             EXPECT_EQ(read.Objects.back().AreaLength.size(), 4u);
             EXPECT_EQ(read.Relations.back().ID0, 5);
         }
+        // The same text read from memory reads the same.
+        CLineReader inMemory{std::string_view(c.text)};
+        RecordDescriptions fromText;
+        fromText.Objects.push_back(CObjDescription());
+        EXPECT_EQ(ReadDescriptionTables(inMemory, fromText), c.answer);
+        EXPECT_EQ(fromText.Objects.size(), 1 + c.objects);
+        EXPECT_EQ(fromText.Relations.size(), c.objects);
     }
 }
 

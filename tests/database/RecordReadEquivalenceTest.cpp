@@ -1,0 +1,336 @@
+// The database read takes each record file whole and reads its lines from
+// memory, with a quick conversion for the plain decimals the tables hold.
+// Here it is held against the stream read of the same files (header and
+// tables through a reader of the open file, as a file too large to read
+// whole is still read) and the full number conversion: every field of
+// every record must come out the same to the bit, and every record left
+// out must be left out for the same reason.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/RecordFiles.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/TextScan.h"
+#include "relations/DescriptionTables.h"
+#include "support/DocTestSupport.h"
+#include "support/MapSketch.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the straightforward forms ----
+
+// The full conversion of a word: a leading '+' passed over, the whole word
+// a finite number.
+bool FullToDouble(std::string_view word, double& value) {
+    if (word.size() > 1 && word[0] == '+' && word[1] != '-') word.remove_prefix(1);
+    if (word.empty()) return false;
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+// One record file through a reader of the open stream.
+struct StreamRead {
+    bool opened = false;
+    int header = 0;
+    RecordFiles::RecordHeader counts;
+    int tables = 0;
+    RecordDescriptions descriptions;
+};
+
+StreamRead ReadByStream(const std::string& path) {
+    StreamRead r;
+    std::FILE* f = RecordFiles::OpenRecordFile(path);
+    if (!f) return r;
+    r.opened = true;
+    CLineReader reader(f);
+    r.header = RecordFiles::ReadRecordHeader(reader, r.counts);
+    if (r.header) r.tables = ReadDescriptionTables(reader, r.descriptions);
+    std::fclose(f);
+    return r;
+}
+
+// ---- field by field ----
+
+bool Same(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+template <class List> bool SameDoubles(const List& a, const List& b) {
+    if (a.size() != b.size()) return false;
+    auto j = b.begin();
+    for (auto i = a.begin(); i != a.end(); ++i, ++j)
+        if (!Same(*i, *j)) return false;
+    return true;
+}
+
+void ExpectSameObject(const CObjDescription& a, const CObjDescription& b) {
+    EXPECT_EQ(a.ID, b.ID);
+    EXPECT_EQ(a.Type, b.Type);
+    EXPECT_EQ(a.Cnt, b.Cnt);
+    EXPECT_EQ(a.Weight, b.Weight);
+    EXPECT_TRUE(Same(a.ObjSim, b.ObjSim));
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(a.right, b.right);
+    EXPECT_EQ(a.bottom, b.bottom);
+    EXPECT_TRUE(Same(a.Alpha, b.Alpha));
+    EXPECT_TRUE(Same(a.TMBR_A, b.TMBR_A));
+    EXPECT_TRUE(Same(a.TMBR_B, b.TMBR_B));
+    EXPECT_TRUE(SameDoubles(a.AreaLength, b.AreaLength));
+    EXPECT_TRUE(SameDoubles(a.TMBRRatio, b.TMBRRatio));
+    EXPECT_TRUE(SameDoubles(a.AngularSum, b.AngularSum));
+    EXPECT_TRUE(SameDoubles(a.DirChangeSum, b.DirChangeSum));
+    EXPECT_EQ(a.PerpAngleCount, b.PerpAngleCount);
+    EXPECT_EQ(a.DirChangeCount, b.DirChangeCount);
+    EXPECT_EQ(a.AbsDirChangeCount, b.AbsDirChangeCount);
+    EXPECT_EQ(a.VRNeighbors, b.VRNeighbors);
+}
+
+void ExpectSameRelation(const CRelDescription& a, const CRelDescription& b) {
+    EXPECT_EQ(a.Topo, b.Topo);
+    EXPECT_EQ(a.SubTopo, b.SubTopo);
+    EXPECT_EQ(a.ID0, b.ID0);
+    EXPECT_EQ(a.ID1, b.ID1);
+    EXPECT_EQ(a.DirPos0, b.DirPos0);
+    EXPECT_EQ(a.DirPos1, b.DirPos1);
+    EXPECT_EQ(a.Weight, b.Weight);
+    EXPECT_EQ(a.TopoW, b.TopoW);
+    EXPECT_EQ(a.MetrW, b.MetrW);
+    EXPECT_EQ(a.DireW, b.DireW);
+    EXPECT_TRUE(Same(a.TopoSim, b.TopoSim));
+    EXPECT_TRUE(Same(a.MetrSim, b.MetrSim));
+    EXPECT_TRUE(Same(a.DireSim, b.DireSim));
+    EXPECT_TRUE(SameDoubles(a.MetricValues, b.MetricValues));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(SameDoubles(a.DMA[i], b.DMA[i]));
+        EXPECT_TRUE(SameDoubles(a.DMB[i], b.DMB[i]));
+    }
+}
+
+class RecordReadEquivalenceTest : public ::testing::Test {
+public:
+    RecordReadEquivalenceTest() : folder(CurrentTestFolderName("pendrix-readeq-")) {
+        GetPendrixApp().AutoDetectText = 0;
+        fs::create_directory(DB());
+    }
+
+    fs::path DB() const { return folder.Path() / "database"; }
+    std::string DBFolder() const { return DB().string() + "/"; }
+
+    // Seeded map sketches of 6 to 13 objects, stored by the document as the
+    // records of a database are.
+    void StoreMaps(int count) {
+        for (int k = 0; k < count; ++k) {
+            CPendrixDoc maker;
+            FakeViews views;
+            maker.AttachViews(&views);
+            maker.m_Query.m_BaseFolder = folder.Path().string() + "/";
+            maker.m_Query.m_DBFolder = "database/";
+            maker.m_ConfirmStore = 0;
+            const uint32_t seed = 500u + static_cast<uint32_t>(k);
+            StrokeSynth synth(seed);
+            DrawMapSketch(maker, synth, MakeMapSketch(seed, 6 + k % 8));
+            maker.StoreSketchInDB(0);
+            maker.AttachViews(nullptr);
+        }
+    }
+
+    // The folder read as the query reads it, held against the stream read
+    // of each listed file; at least atLeast records are read.
+    void ExpectReadAsByStream(size_t atLeast) {
+        CPendrixDoc doc;
+        FakeViews views;
+        doc.AttachViews(&views);
+        messages.Clear();
+        const int read = doc.ReadDB(DBFolder(), nullptr, nullptr, nullptr);
+        doc.AttachViews(nullptr);
+        std::vector<RecordFiles::SkippedRecord> skipped;
+        std::vector<StreamRead> kept;
+        std::vector<std::string> keptNames;
+        for (const std::string& name : Files::ListDumpFiles(DBFolder())) {
+            StreamRead r = ReadByStream(DBFolder() + name);
+            if (!r.opened)
+                skipped.push_back({name, "it cannot be opened"});
+            else if (!r.header)
+                skipped.push_back({name, "its header is damaged or cut short"});
+            else if (r.tables && !r.descriptions.Objects.empty()) {
+                kept.push_back(std::move(r));
+                keptNames.push_back(name);
+            } else if (r.counts.Regions + r.counts.Lines >= 2)
+                skipped.push_back({name, "its description tables are damaged or cut short"});
+        }
+        EXPECT_EQ(static_cast<size_t>(read), kept.size());
+        EXPECT_GE(kept.size(), atLeast);
+        const auto& names = doc.m_ReadRecordNames;
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), keptNames);
+        if (skipped.empty())
+            EXPECT_TRUE(messages.Texts().empty());
+        else
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>({RecordFiles::SkippedRecordsMessage(DBFolder(), skipped)}));
+        ASSERT_EQ(doc.m_DBRecords.size(), kept.size());
+        auto r = doc.m_DBRecords.begin();
+        for (size_t i = 0; i < kept.size(); ++i, ++r) {
+            SCOPED_TRACE(keptNames[i]);
+            EXPECT_EQ(r->m_FileName, keptNames[i]);
+            EXPECT_EQ(r->m_Annotation, kept[i].counts.Annotation);
+            EXPECT_EQ(r->m_Regions, kept[i].counts.Regions);
+            EXPECT_EQ(r->m_Lines, kept[i].counts.Lines);
+            EXPECT_EQ(r->m_Points, kept[i].counts.Points);
+            EXPECT_EQ(r->m_TextObjects, kept[i].counts.Texts);
+            const auto& objects = kept[i].descriptions.Objects;
+            const auto& relations = kept[i].descriptions.Relations;
+            ASSERT_EQ(r->m_ObjDescriptions.size(), objects.size());
+            ASSERT_EQ(r->m_RelDescriptions.size(), relations.size());
+            for (size_t k = 0; k < objects.size(); ++k)
+                ExpectSameObject(r->m_ObjDescriptions[k], objects[k]);
+            for (size_t k = 0; k < relations.size(); ++k)
+                ExpectSameRelation(r->m_RelDescriptions[k], relations[k]);
+        }
+    }
+
+    ScopedAppFolder app;
+    ScopedMessageCapture messages;
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST(PlainDecimalTest, EveryWordConvertsAsTheFullConversionDoes) {
+    std::vector<std::string> words = {
+        "0", "-0", "0.0", "-0.0", "1", "-1", "7.", ".5", "-.5", "+1.5", "+-1.5", "-+1.5", "--1", "-", "+", ".",
+        "1.2.3", "1e5", "1E-3", "-2.5e+2", "0x10", "nan", "-nan", "inf", "-inf", "infinity", "1,5", "12a",
+        "123456789012345", "-123456789012345", "1234567890123456", "12345678901234567890", "99999999999999.9",
+        "999999999999999.9", "0.000000000000001", "0.0000000000000001", "00000000000001.5",
+        "000000000000001.5", "1.7976931348623157e308", "1e400", "4.9e-324", "1e-400", "3.14159265358979",
+        "2.718281828459045", "0.1", "0.2", "0.3", "9007199254740993", "900719925474099.3", "1710.26",
+    };
+    std::mt19937 random(12345);
+    // What the table writers print: fixed decimals of every width they use,
+    // over magnitudes from almost nothing to beyond any sketch.
+    const char* formats[] = {"%.1f", "%.2f", "%.3f", "%.4f", "%.0f", "%.6f", "%.9f"};
+    for (int i = 0; i < 40000; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-6.0, 16.0)(random));
+        const double v = std::uniform_real_distribution<double>(-magnitude, magnitude)(random);
+        char text[64];
+        std::snprintf(text, sizeof text, formats[i % 7], v);
+        words.push_back(text);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        // Random digits with a point anywhere, up to 18 of them.
+        std::string w = i % 3 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) w += '.';
+            w += static_cast<char>('0' + random() % 10);
+        }
+        words.push_back(w);
+    }
+    for (const std::string& w : words) {
+        double expected = -12345.0, actual = -12345.0;
+        const bool full = FullToDouble(w, expected);
+        const bool quick = TextScan::ToDouble(w, actual);
+        ASSERT_EQ(quick, full) << w;
+        ASSERT_TRUE(Same(actual, expected)) << w << ": " << actual << " against " << expected;
+    }
+}
+
+TEST_F(RecordReadEquivalenceTest, StoredMapsReadAsTheStreamReadsThem) {
+    StoreMaps(16);
+    ExpectReadAsByStream(16);
+}
+
+// Damage of every kind the lines can carry, each file beside the sound ones.
+TEST_F(RecordReadEquivalenceTest, DamagedRecordsAreLeftOutAsTheStreamLeavesThemOut) {
+    StoreMaps(3);
+    const std::vector<std::string> names = Files::ListDumpFiles(DBFolder());
+    ASSERT_EQ(names.size(), 3u);
+    const std::string sound = ReadAll(DB() / names[0]);
+    const std::string other = ReadAll(DB() / names[1]);
+    ASSERT_GT(sound.size(), 2000u);
+    const size_t objects = sound.find("= Object Descriptions");
+    const size_t relations = sound.find("= Relation Descriptions");
+    ASSERT_NE(objects, std::string::npos);
+    ASSERT_NE(relations, std::string::npos);
+    auto crlf = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    auto replaceAt = [](std::string text, size_t at, size_t n, const std::string& with) {
+        return text.replace(at, n, with);
+    };
+    const size_t firstRow = sound.find('\n', sound.find('\n', sound.find('\n', objects) + 1) + 1) + 1;
+    const size_t lastLine = sound.rfind('\n', sound.size() - 2) + 1;
+    int n = 10;
+    auto write = [&](const std::string& text) {
+        WriteAll(DB() / RecordFiles::RecordFileName("db", n++, ".dmp"), text);
+    };
+    // Cut anywhere: in the header, in each table, in a row, at a line end.
+    for (size_t cut : {size_t(0), size_t(1), size_t(61), size_t(200), objects + 5, firstRow + 7, relations + 3,
+                       relations + 500, sound.size() / 2, sound.size() - 1, lastLine})
+        write(sound.substr(0, std::min(cut, sound.size())));
+    write(crlf(sound));
+    write(sound.substr(0, sound.size() - 1)); // no line end after the last row
+    write(sound + "\n\n\n");
+    write(replaceAt(sound, firstRow + 3, 1, std::string(1, '\0')));    // a NUL in a row
+    write(replaceAt(sound, objects - 1, 1, std::string("\r")));       // a lone CR before the title
+    write(replaceAt(sound, firstRow, 0, std::string(3000, ' ') + "\n")); // a long line of blanks
+    write(replaceAt(sound, firstRow + 2, 0, "+"));
+    write(replaceAt(sound, firstRow + 2, 0, "1e"));
+    write(sound.substr(0, relations) + other.substr(other.find("= Relation Descriptions")));
+    // A line longer than any the reader takes, before and inside the tables.
+    write(replaceAt(sound, objects, 0, std::string(CLineReader::MaxLineLength + 1, 'x') + "\n"));
+    write(replaceAt(sound, firstRow, 0, std::string(CLineReader::MaxLineLength, '1') + "\n"));
+    write(std::string(CLineReader::MaxLineLength + 3, '='));
+    // The sound ones, the one with CR LF line ends and the one without the
+    // last line end at least.
+    ExpectReadAsByStream(3 + 2);
+}
+
+// A file too large to read whole is read as a stream, with the same result
+// as the same record without the filler.
+TEST_F(RecordReadEquivalenceTest, AFileTooLargeToReadWholeIsReadAsAStream) {
+    StoreMaps(2);
+    const std::vector<std::string> names = Files::ListDumpFiles(DBFolder());
+    ASSERT_EQ(names.size(), 2u);
+    std::string big = ReadAll(DB() / names[0]);
+    const size_t objects = big.find("= Object Descriptions");
+    ASSERT_NE(objects, std::string::npos);
+    std::string filler;
+    while (filler.size() <= RecordFiles::WholeReadLimit)
+        filler += std::string(1000, 'f') + "\n";
+    big.insert(big.rfind('\n', objects - 2) + 1, filler);
+    WriteAll(DB() / "db00007.dmp", big);
+    std::vector<char> buffer;
+    std::string_view text;
+    EXPECT_EQ(RecordFiles::ReadWholeRecordFile(DBFolder() + "db00007.dmp", buffer, text),
+              RecordFiles::WholeRead::Stream);
+    EXPECT_EQ(RecordFiles::ReadWholeRecordFile(DBFolder() + names[1], buffer, text),
+              RecordFiles::WholeRead::Read);
+    EXPECT_EQ(text, ReadAll(DB() / names[1]));
+    EXPECT_EQ(RecordFiles::ReadWholeRecordFile(DBFolder() + "missing.dmp", buffer, text),
+              RecordFiles::WholeRead::CannotOpen);
+    EXPECT_EQ(RecordFiles::ReadWholeRecordFile(folder.Path().string(), buffer, text),
+              RecordFiles::WholeRead::CannotOpen);
+    ExpectReadAsByStream(3);
+}
