@@ -139,9 +139,16 @@ template <class Object> bool Selected(const Object& current, const Object& wante
 
 } // namespace
 
-wxPen CWxCanvas::PenFor(const Pen& pen) {
-    const PenKey key{pen.style, PenPixels(pen.width), pen.color};
+CWxCanvas::PenKey CWxCanvas::PenKeyOf(const Pen& pen) const {
+    return PenKey{pen.style, PenPixels(pen.width), pen.color};
+}
+
+wxPen CWxCanvas::PenFor(const PenKey& key) {
     return Cached(m_Pens, key, [&] { return wxPen(ToWx(key.color), key.pixels, ToWx(key.style)); });
+}
+
+wxGraphicsPen CWxCanvas::GraphicsPenFor(wxGraphicsContext& gc, const PenKey& key) {
+    return Cached(m_GraphicsPens, key, [&] { return gc.CreatePen(PenFor(key)); });
 }
 
 wxBrush CWxCanvas::BrushFor(BrushStyle style, Color color) {
@@ -163,11 +170,17 @@ wxFont CWxCanvas::FontFor(const Font& font) {
 }
 
 void CWxCanvas::ApplyPen() {
-    const wxPen pen = PenFor(m_Pen);
-    if (Selected(m_Dc.GetPen(), pen)) return;
-    // The lines held back are drawn with the pen they were given.
-    FlushLines();
+    const wxPen pen = PenFor(PenKeyOf(m_Pen));
+    // Held lines may have left their own pen in the graphics context.
+    if (!m_GcPenStale && Selected(m_Dc.GetPen(), pen)) return;
     m_Dc.SetPen(pen);
+    m_GcPenStale = false;
+}
+
+void CWxCanvas::PrepareDc() {
+    FlushLines();
+    ApplyPen();
+    ApplyTextColours();
 }
 
 void CWxCanvas::ApplyBrush() {
@@ -201,7 +214,9 @@ Pen CWxCanvas::SelectPen(const Pen& pen) {
     EndRun();
     const Pen old = m_Pen;
     m_Pen = pen;
-    ApplyPen();
+    // The context gets the pen when something else than held lines is
+    // drawn with it.
+    if (HasHeld() && !(PenKeyOf(pen) == m_HeldPen)) FlushLines();
     return old;
 }
 
@@ -255,8 +270,15 @@ bool CWxCanvas::HoldsLines() const {
     return m_JoinedLines && m_Pen.style == PenStyle::Solid && m_Mix == DrawMix::Copy;
 }
 
+void CWxCanvas::Hold() {
+    const PenKey key = PenKeyOf(m_Pen);
+    if (HasHeld() && !(key == m_HeldPen)) FlushLines();
+    m_HeldPen = key;
+}
+
 void CWxCanvas::BeginPiece(wxPoint p) {
     if (!m_BatchedLines) FlushLines();
+    Hold();
     if (!m_Run.empty()) m_RunEnds.push_back(m_Run.size());
     m_Run.push_back(p);
 }
@@ -281,8 +303,11 @@ void CWxCanvas::FlushLines() {
                 path.MoveToPoint(c.x + c.radius * std::cos(c.start), c.y + c.radius * std::sin(c.start));
                 path.AddArc(c.x, c.y, c.radius, c.start, c.end, false);
             }
+            gc->SetPen(GraphicsPenFor(*gc, m_HeldPen));
+            m_GcPenStale = true;
             gc->StrokePath(path);
         } else {
+            m_Dc.SetPen(PenFor(m_HeldPen));
             size_t begin = 0;
             for (const size_t end : m_RunEnds) {
                 if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &m_Run[begin]);
@@ -297,11 +322,12 @@ void CWxCanvas::FlushLines() {
             for (const wxPoint& d : m_Dots)
                 dots.AddRectangle(d.x, d.y, 1, 1);
             gc->SetPen(wxNullGraphicsPen);
-            gc->SetBrush(wxBrush(m_Dc.GetPen().GetColour()));
+            m_GcPenStale = true;
+            gc->SetBrush(wxBrush(ToWx(m_HeldPen.color)));
             gc->FillPath(dots, wxWINDING_RULE);
             gc->SetBrush(m_Dc.GetBrush());
-            gc->SetPen(m_Dc.GetPen());
         } else {
+            m_Dc.SetPen(PenFor(m_HeldPen));
             for (const wxPoint& d : m_Dots)
                 m_Dc.DrawPoint(d);
         }
@@ -311,7 +337,6 @@ void CWxCanvas::FlushLines() {
     m_Circles.clear();
     m_Dots.clear();
     m_RunOpen = false;
-    ApplyTextColours();
 }
 
 void CWxCanvas::MoveTo(CPoint p) {
@@ -321,7 +346,7 @@ void CWxCanvas::MoveTo(CPoint p) {
 
 void CWxCanvas::LineTo(CPoint p) {
     if (!HoldsLines()) {
-        FlushLines();
+        PrepareDc();
         m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
     } else {
         if (!m_RunOpen) BeginPiece(ToDevice(m_Pos));
@@ -340,25 +365,25 @@ void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
         m_RunOpen = false;
         return;
     }
-    FlushLines();
+    PrepareDc();
     const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawLines(static_cast<int>(device.size()), device.data());
 }
 
 void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
-    FlushLines();
+    PrepareDc();
     if (points.size() < 2) return;
     const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
 }
 
 void CWxCanvas::Rectangle(const CRect& r) {
-    FlushLines();
+    PrepareDc();
     m_Dc.DrawRectangle(ToDevice(r));
 }
 
 void CWxCanvas::Ellipse(const CRect& r) {
-    FlushLines();
+    PrepareDc();
     m_Dc.DrawEllipse(ToDevice(r));
 }
 
@@ -369,6 +394,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
     const double sa = RayAngle(centre, start), ea = RayAngle(centre, end);
     if (m_BatchedLines && HoldsLines() && sa == ea) {
         if (box.width <= 0 || box.height <= 0) {
+            Hold();
             m_Dots.emplace_back(box.x, box.y);
             return;
         }
@@ -376,11 +402,12 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
             // A whole circle, where the context would draw it.
             const int cx = static_cast<int>(box.x + box.width / 2.0);
             const int cy = static_cast<int>(box.y + box.height / 2.0);
+            Hold();
             m_Circles.push_back({cx, cy, box.height / 2.0, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
             return;
         }
     }
-    FlushLines();
+    PrepareDc();
     if (box.width <= 0 || box.height <= 0) {
         // An arc of less than a pixel across (a marker far zoomed out): the
         // toolkit's arc cannot be scaled to it.
@@ -394,7 +421,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
 }
 
 void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
-    FlushLines();
+    PrepareDc();
     const wxPen oldPen = m_Dc.GetPen();
     const wxBrush oldBrush = m_Dc.GetBrush();
     m_Dc.SetPen(*wxTRANSPARENT_PEN);
@@ -405,7 +432,7 @@ void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
 }
 
 void CWxCanvas::InvertRect(const CRect& r) {
-    FlushLines();
+    PrepareDc();
     const wxPen oldPen = m_Dc.GetPen();
     const wxBrush oldBrush = m_Dc.GetBrush();
     const wxRasterOperationMode oldMode = m_Dc.GetLogicalFunction();
@@ -419,15 +446,16 @@ void CWxCanvas::InvertRect(const CRect& r) {
 }
 
 void CWxCanvas::SetPixel(CPoint p, Color c) {
-    FlushLines();
+    PrepareDc();
     const wxPen old = m_Dc.GetPen();
-    m_Dc.SetPen(PenFor(Pen{PenStyle::Solid, 0, c}));
+    m_Dc.SetPen(PenFor(PenKeyOf(Pen{PenStyle::Solid, 0, c})));
     m_Dc.DrawPoint(ToDevice(p));
     m_Dc.SetPen(old);
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     FlushLines();
+    ApplyTextColours();
     ApplyFont();
     const wxString s = Utf8(text);
     const wxPoint at = ToDevice(p);
@@ -533,7 +561,7 @@ CRect CWxCanvas::GetClipBox() const {
 
 int CWxCanvas::StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
                              std::span<const uint8_t> dib) {
-    FlushLines();
+    PrepareDc();
     DibLayout layout;
     if (!ReadDibLayout(dib, layout)) return 0;
     const wxRect target = ToDevice(dest);

@@ -21,6 +21,7 @@
 #include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/graphics.h>
 #include <wx/overlay.h>
 #include <wx/pen.h>
 #include <wx/weakref.h>
@@ -106,7 +107,13 @@ private:
     // The toolkit's objects for the selected values, made once per canvas:
     // a font is costly to make at a pixel height, and labels switch between
     // the same few fonts and pens all the time.
-    wxPen PenFor(const Pen& pen);
+    struct PenKey;
+    PenKey PenKeyOf(const Pen& pen) const;
+    wxPen PenFor(const PenKey& key);
+    wxGraphicsPen GraphicsPenFor(wxGraphicsContext& gc, const PenKey& key);
+    // Draws what is held back and gives the context the selected pen and
+    // the text colours, before the context draws by itself.
+    void PrepareDc();
     wxBrush BrushFor(BrushStyle style, Color color);
     wxFont FontFor(const Font& font);
     struct FontKey;
@@ -117,6 +124,9 @@ private:
     bool HoldsLines() const;
     // The next LineTo starts a new piece: the run ends where it is.
     void EndRun() { m_RunOpen = false; }
+    bool HasHeld() const { return !m_Run.empty() || !m_Circles.empty() || !m_Dots.empty(); }
+    // Lines are held back with the selected pen from here on.
+    void Hold();
     // Starts a new piece of the held lines at p (device pixels).
     void BeginPiece(wxPoint p);
     // Draws the lines held back.
@@ -142,6 +152,7 @@ private:
 
     wxDC& m_Dc;
     std::vector<std::pair<PenKey, wxPen>> m_Pens;
+    std::vector<std::pair<PenKey, wxGraphicsPen>> m_GraphicsPens;
     std::vector<std::pair<BrushKey, wxBrush>> m_Brushes;
     std::vector<std::pair<FontKey, wxFont>> m_Fonts;
     std::vector<wxPoint> m_Points;
@@ -157,6 +168,9 @@ private:
     };
     std::vector<HeldCircle> m_Circles;
     bool m_RunOpen = false; // the last piece ends at m_Pos
+    PenKey m_HeldPen{};      // the pen of the lines held back
+    // The graphics context's pen is not the device context's.
+    bool m_GcPenStale = false;
     Mapping m_Mapping;
     Pen m_Pen;
     Brush m_Brush;
