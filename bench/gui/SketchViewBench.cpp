@@ -79,6 +79,14 @@ public:
 
 struct ViewState : CSketchViewState {};
 
+// The back buffer's frame as the view starts it: the part to paint, white.
+void ClearFrame(wxMemoryDC& dc) {
+    dc.SetClippingRegion(0, 0, Width, Height);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, Width, Height);
+}
+
 // args: zoom in percent, all analysis layers (0/1).
 void BM_PaintAnalysedSketch(benchmark::State& state) {
     QuietMessages quiet;
@@ -93,10 +101,7 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
     wxBitmap bitmap(Width, Height, 24);
     for (auto _ : state) {
         wxMemoryDC dc(bitmap);
-        dc.SetClippingRegion(0, 0, Width, Height);
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(0, 0, Width, Height);
+        ClearFrame(dc);
         CWxCanvas canvas(dc, mapping);
         painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
     }
@@ -129,10 +134,7 @@ void BM_PaintFloor(benchmark::State& state) {
         points += s.size();
     for (auto _ : state) {
         wxMemoryDC dc(bitmap);
-        dc.SetClippingRegion(0, 0, Width, Height);
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(0, 0, Width, Height);
+        ClearFrame(dc);
         dc.SetPen(*wxBLACK_PEN);
         for (const auto& s : strokes)
             if (s.size() >= 2) dc.DrawLines(static_cast<int>(s.size()), s.data());
