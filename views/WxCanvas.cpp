@@ -232,6 +232,7 @@ Font CWxCanvas::SelectFont(const Font& font) {
     EndRun();
     const Font old = m_Font;
     m_Font = font;
+    ApplyFont();
     return old;
 }
 
@@ -288,11 +289,33 @@ void CWxCanvas::FlushLines() {
     wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
     if (!m_RunEnds.empty() || !m_Circles.empty()) {
         if (gc) {
-            // One path, stroked as the context strokes each of its lines.
-            wxGraphicsPath path = gc->CreatePath();
+            // The context tessellates a path as a whole: where two of its
+            // pieces cross, the pixels come out otherwise than with each
+            // piece on its own. So a path takes only pieces that lie apart;
+            // the pieces are of one colour, and their order does not show.
+            struct Group {
+                wxGraphicsPath path;
+                std::vector<wxRect> boxes;
+            };
+            std::vector<Group> groups;
+            const int margin = m_HeldPen.pixels + 2;
+            auto groupFor = [&](const wxRect& box) -> wxGraphicsPath& {
+                for (Group& g : groups)
+                    if (std::none_of(g.boxes.begin(), g.boxes.end(),
+                                     [&](const wxRect& other) { return other.Intersects(box); })) {
+                        g.boxes.push_back(box);
+                        return g.path;
+                    }
+                groups.push_back({gc->CreatePath(), {box}});
+                return groups.back().path;
+            };
             size_t begin = 0;
             for (const size_t end : m_RunEnds) {
                 if (end - begin >= 2) {
+                    wxRect box(m_Run[begin], m_Run[begin]);
+                    for (size_t k = begin + 1; k < end; ++k)
+                        box.Union(wxRect(m_Run[k], m_Run[k]));
+                    wxGraphicsPath& path = groupFor(box.Inflate(margin));
                     path.MoveToPoint(m_Run[begin].x, m_Run[begin].y);
                     for (size_t k = begin + 1; k < end; ++k)
                         path.AddLineToPoint(m_Run[k].x, m_Run[k].y);
@@ -300,12 +323,15 @@ void CWxCanvas::FlushLines() {
                 begin = end;
             }
             for (const HeldCircle& c : m_Circles) {
+                const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
+                wxGraphicsPath& path = groupFor(wxRect(c.x - reach, c.y - reach, 2 * reach + 1, 2 * reach + 1));
                 path.MoveToPoint(c.x + c.radius * std::cos(c.start), c.y + c.radius * std::sin(c.start));
                 path.AddArc(c.x, c.y, c.radius, c.start, c.end, false);
             }
             gc->SetPen(GraphicsPenFor(*gc, m_HeldPen));
             m_GcPenStale = true;
-            gc->StrokePath(path);
+            for (const Group& g : groups)
+                gc->StrokePath(g.path);
         } else {
             m_Dc.SetPen(PenFor(m_HeldPen));
             size_t begin = 0;
@@ -315,27 +341,9 @@ void CWxCanvas::FlushLines() {
             }
         }
     }
-    if (!m_Dots.empty()) {
-        if (gc) {
-            // Each point is its pixel filled in the pen's colour.
-            wxGraphicsPath dots = gc->CreatePath();
-            for (const wxPoint& d : m_Dots)
-                dots.AddRectangle(d.x, d.y, 1, 1);
-            gc->SetPen(wxNullGraphicsPen);
-            m_GcPenStale = true;
-            gc->SetBrush(wxBrush(ToWx(m_HeldPen.color)));
-            gc->FillPath(dots, wxWINDING_RULE);
-            gc->SetBrush(m_Dc.GetBrush());
-        } else {
-            m_Dc.SetPen(PenFor(m_HeldPen));
-            for (const wxPoint& d : m_Dots)
-                m_Dc.DrawPoint(d);
-        }
-    }
     m_Run.clear();
     m_RunEnds.clear();
     m_Circles.clear();
-    m_Dots.clear();
     m_RunOpen = false;
 }
 
@@ -393,12 +401,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
     // Angles taken with y up are the screen's counter-clockwise angles.
     const double sa = RayAngle(centre, start), ea = RayAngle(centre, end);
     if (m_BatchedLines && HoldsLines() && sa == ea) {
-        if (box.width <= 0 || box.height <= 0) {
-            Hold();
-            m_Dots.emplace_back(box.x, box.y);
-            return;
-        }
-        if (box.width == box.height) {
+        if (box.width > 0 && box.width == box.height) {
             // A whole circle, where the context would draw it.
             const int cx = static_cast<int>(box.x + box.width / 2.0);
             const int cy = static_cast<int>(box.y + box.height / 2.0);

@@ -52,8 +52,8 @@ public:
     bool SetBkTransparent(bool transparent) override;
 
     // A run of LineTo calls with a solid pen is drawn as one joined line
-    // instead of one stroke per segment. The runs, polylines, small circles
-    // and points drawn one after the other with one solid pen are held back
+    // instead of one stroke per segment. The runs, polylines and small
+    // circles drawn one after the other with one solid pen are held back
     // and given to the toolkit together when the pen changes or anything
     // else is drawn: what lies under them is drawn before them either way.
     void MoveTo(CPoint p) override;
@@ -80,7 +80,7 @@ public:
         FlushLines();
         m_JoinedLines = joined;
     }
-    // Off: each joined run, polyline, circle and point is drawn by a call of
+    // Off: each joined run, polyline and circle is drawn by a call of
     // its own when it ends, as the device context draws it.
     void SetBatchedLines(bool batched) {
         FlushLines();
@@ -124,7 +124,7 @@ private:
     bool HoldsLines() const;
     // The next LineTo starts a new piece: the run ends where it is.
     void EndRun() { m_RunOpen = false; }
-    bool HasHeld() const { return !m_Run.empty() || !m_Circles.empty() || !m_Dots.empty(); }
+    bool HasHeld() const { return !m_Run.empty() || !m_Circles.empty(); }
     // Lines are held back with the selected pen from here on.
     void Hold();
     // Starts a new piece of the held lines at p (device pixels).
@@ -156,11 +156,10 @@ private:
     std::vector<std::pair<BrushKey, wxBrush>> m_Brushes;
     std::vector<std::pair<FontKey, wxFont>> m_Fonts;
     std::vector<wxPoint> m_Points;
-    // The lines held back, in device pixels: the points of every piece, the
-    // end of each piece in m_Run, and the points drawn as one pixel each.
+    // The lines held back, in device pixels: the points of every piece and
+    // the end of each piece in m_Run.
     std::vector<wxPoint> m_Run;
     std::vector<size_t> m_RunEnds;
-    std::vector<wxPoint> m_Dots;
     // Circles held back: centre (as the context rounds it) and radius.
     struct HeldCircle {
         int x, y;

@@ -420,8 +420,8 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
             RecordProperty("differing_pixels", static_cast<int>(differing));
             RecordProperty("painted_pixels", static_cast<int>(painted));
         }
-        std::printf("%s: %ld of %ld painted pixels differ from the segments\n", c.name[0] ? c.name : "whole area",
-                    differing, painted);
+        std::printf("%s: of %ld painted pixels, %ld differ from the segments, %ld from the lines drawn call by call\n",
+                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering);
     }
 }
 
