@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/math.h>
 
 #include "platform/PackedImage.h"
 
@@ -135,9 +139,16 @@ template <class Object> bool Selected(const Object& current, const Object& wante
 
 } // namespace
 
-wxPen CWxCanvas::PenFor(const Pen& pen) {
-    const PenKey key{pen.style, PenPixels(pen.width), pen.color};
+CWxCanvas::PenKey CWxCanvas::PenKeyOf(const Pen& pen) const {
+    return PenKey{pen.style, PenPixels(pen.width), pen.color};
+}
+
+wxPen CWxCanvas::PenFor(const PenKey& key) {
     return Cached(m_Pens, key, [&] { return wxPen(ToWx(key.color), key.pixels, ToWx(key.style)); });
+}
+
+wxGraphicsPen CWxCanvas::GraphicsPenFor(wxGraphicsContext& gc, const PenKey& key) {
+    return Cached(m_GraphicsPens, key, [&] { return gc.CreatePen(PenFor(key)); });
 }
 
 wxBrush CWxCanvas::BrushFor(BrushStyle style, Color color) {
@@ -145,8 +156,12 @@ wxBrush CWxCanvas::BrushFor(BrushStyle style, Color color) {
     return Cached(m_Brushes, key, [&] { return wxBrush(ToWx(key.color), ToWx(key.style)); });
 }
 
+CWxCanvas::FontKey CWxCanvas::FontKeyOf(const Font& font) const {
+    return FontKey{font.face, FontPixels(font.height ? font.height : 40), font.weight >= 600, font.italic};
+}
+
 wxFont CWxCanvas::FontFor(const Font& font) {
-    const FontKey key{font.face, FontPixels(font.height ? font.height : 40), font.weight >= 600, font.italic};
+    const FontKey key = FontKeyOf(font);
     return Cached(m_Fonts, key, [&] {
         wxFontInfo info(wxSize(0, key.pixels));
         info.FaceName(Utf8(key.face)).Bold(key.bold).Italic(key.italic);
@@ -155,8 +170,17 @@ wxFont CWxCanvas::FontFor(const Font& font) {
 }
 
 void CWxCanvas::ApplyPen() {
-    const wxPen pen = PenFor(m_Pen);
-    if (!Selected(m_Dc.GetPen(), pen)) m_Dc.SetPen(pen);
+    const wxPen pen = PenFor(PenKeyOf(m_Pen));
+    // Held lines may have left their own pen in the graphics context.
+    if (!m_GcPenStale && Selected(m_Dc.GetPen(), pen)) return;
+    m_Dc.SetPen(pen);
+    m_GcPenStale = false;
+}
+
+void CWxCanvas::PrepareDc() {
+    FlushLines();
+    ApplyPen();
+    ApplyTextColours();
 }
 
 void CWxCanvas::ApplyBrush() {
@@ -169,6 +193,15 @@ void CWxCanvas::ApplyFont() {
     if (!Selected(m_Dc.GetFont(), font)) m_Dc.SetFont(font);
 }
 
+void CWxCanvas::ApplyTextColours() {
+    // The context makes its text font again at each change of colour.
+    const wxColour fg = ToWx(m_TextColor), bg = ToWx(m_BkColor);
+    if (m_Dc.GetTextForeground() != fg) m_Dc.SetTextForeground(fg);
+    if (m_Dc.GetTextBackground() != bg) m_Dc.SetTextBackground(bg);
+    const int mode = m_BkTransparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID;
+    if (m_Dc.GetBackgroundMode() != mode) m_Dc.SetBackgroundMode(mode);
+}
+
 const std::vector<wxPoint>& CWxCanvas::DevicePoints(const std::vector<CPoint>& points) {
     m_Points.clear();
     m_Points.reserve(points.size());
@@ -178,15 +211,17 @@ const std::vector<wxPoint>& CWxCanvas::DevicePoints(const std::vector<CPoint>& p
 }
 
 Pen CWxCanvas::SelectPen(const Pen& pen) {
-    FlushLines();
+    EndRun();
     const Pen old = m_Pen;
     m_Pen = pen;
-    ApplyPen();
+    // The context gets the pen when something else than held lines is
+    // drawn with it.
+    if (HasHeld() && !(PenKeyOf(pen) == m_HeldPen)) FlushLines();
     return old;
 }
 
 Brush CWxCanvas::SelectBrush(const Brush& brush) {
-    FlushLines();
+    EndRun();
     const Brush old = m_Brush;
     m_Brush = brush;
     ApplyBrush();
@@ -194,7 +229,7 @@ Brush CWxCanvas::SelectBrush(const Brush& brush) {
 }
 
 Font CWxCanvas::SelectFont(const Font& font) {
-    FlushLines();
+    EndRun();
     const Font old = m_Font;
     m_Font = font;
     ApplyFont();
@@ -210,95 +245,186 @@ DrawMix CWxCanvas::SetMix(DrawMix mix) {
 }
 
 Color CWxCanvas::SetTextColor(Color c) {
-    FlushLines();
+    EndRun();
     const Color old = m_TextColor;
     m_TextColor = c;
-    m_Dc.SetTextForeground(ToWx(c));
     return old;
 }
 
 Color CWxCanvas::SetBkColor(Color c) {
-    FlushLines();
+    EndRun();
     const Color old = m_BkColor;
     m_BkColor = c;
-    m_Dc.SetTextBackground(ToWx(c));
     return old;
 }
 
 bool CWxCanvas::SetBkTransparent(bool transparent) {
-    FlushLines();
+    EndRun();
     const bool old = m_BkTransparent;
     m_BkTransparent = transparent;
-    m_Dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
     return old;
 }
 
+bool CWxCanvas::HoldsLines() const {
+    // Dashes would start again at every segment; other mixes are drawn as
+    // they come.
+    return m_JoinedLines && m_Pen.style == PenStyle::Solid && m_Mix == DrawMix::Copy;
+}
+
+void CWxCanvas::Hold() {
+    const PenKey key = PenKeyOf(m_Pen);
+    if (HasHeld() && !(key == m_HeldPen)) FlushLines();
+    m_HeldPen = key;
+}
+
+void CWxCanvas::BeginPiece(wxPoint p) {
+    if (!m_BatchedLines) FlushLines();
+    Hold();
+    if (!m_Run.empty()) m_RunEnds.push_back(m_Run.size());
+    m_Run.push_back(p);
+}
+
 void CWxCanvas::FlushLines() {
-    if (m_Run.size() >= 2) m_Dc.DrawLines(static_cast<int>(m_Run.size()), m_Run.data());
+    if (!m_Run.empty()) m_RunEnds.push_back(m_Run.size());
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    if (!m_RunEnds.empty() || !m_Circles.empty()) {
+        if (gc) {
+            // The context tessellates a path as a whole: where two of its
+            // pieces cross, the pixels come out otherwise than with each
+            // piece on its own. So a path takes only pieces that lie apart;
+            // the pieces are of one colour, and their order does not show.
+            struct Group {
+                wxGraphicsPath path;
+                std::vector<wxRect> boxes;
+            };
+            std::vector<Group> groups;
+            const int margin = m_HeldPen.pixels + 2;
+            auto groupFor = [&](const wxRect& box) -> wxGraphicsPath& {
+                for (Group& g : groups)
+                    if (std::none_of(g.boxes.begin(), g.boxes.end(),
+                                     [&](const wxRect& other) { return other.Intersects(box); })) {
+                        g.boxes.push_back(box);
+                        return g.path;
+                    }
+                groups.push_back({gc->CreatePath(), {box}});
+                return groups.back().path;
+            };
+            size_t begin = 0;
+            for (const size_t end : m_RunEnds) {
+                if (end - begin >= 2) {
+                    wxRect box(m_Run[begin], m_Run[begin]);
+                    for (size_t k = begin + 1; k < end; ++k)
+                        box.Union(wxRect(m_Run[k], m_Run[k]));
+                    wxGraphicsPath& path = groupFor(box.Inflate(margin));
+                    path.MoveToPoint(m_Run[begin].x, m_Run[begin].y);
+                    for (size_t k = begin + 1; k < end; ++k)
+                        path.AddLineToPoint(m_Run[k].x, m_Run[k].y);
+                }
+                begin = end;
+            }
+            for (const HeldCircle& c : m_Circles) {
+                const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
+                wxGraphicsPath& path = groupFor(wxRect(c.x - reach, c.y - reach, 2 * reach + 1, 2 * reach + 1));
+                path.MoveToPoint(c.x + c.radius * std::cos(c.start), c.y + c.radius * std::sin(c.start));
+                path.AddArc(c.x, c.y, c.radius, c.start, c.end, false);
+            }
+            gc->SetPen(GraphicsPenFor(*gc, m_HeldPen));
+            m_GcPenStale = true;
+            for (const Group& g : groups)
+                gc->StrokePath(g.path);
+        } else {
+            m_Dc.SetPen(PenFor(m_HeldPen));
+            size_t begin = 0;
+            for (const size_t end : m_RunEnds) {
+                if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &m_Run[begin]);
+                begin = end;
+            }
+        }
+    }
     m_Run.clear();
+    m_RunEnds.clear();
+    m_Circles.clear();
+    m_RunOpen = false;
 }
 
 void CWxCanvas::MoveTo(CPoint p) {
-    FlushLines();
+    EndRun();
     m_Pos = p;
 }
 
 void CWxCanvas::LineTo(CPoint p) {
-    // Dashes would start again at every segment; other mixes are drawn as
-    // they come.
-    if (!m_JoinedLines || m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
-        FlushLines();
+    if (!HoldsLines()) {
+        PrepareDc();
         m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
     } else {
-        if (m_Run.empty()) m_Run.push_back(ToDevice(m_Pos));
+        if (!m_RunOpen) BeginPiece(ToDevice(m_Pos));
         m_Run.push_back(ToDevice(p));
+        m_RunOpen = true;
     }
     m_Pos = p;
 }
 
 void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
-    FlushLines();
     if (points.size() < 2) return;
+    if (HoldsLines()) {
+        BeginPiece(ToDevice(points.front()));
+        for (size_t k = 1; k < points.size(); ++k)
+            m_Run.push_back(ToDevice(points[k]));
+        m_RunOpen = false;
+        return;
+    }
+    PrepareDc();
     const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawLines(static_cast<int>(device.size()), device.data());
 }
 
 void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
-    FlushLines();
+    PrepareDc();
     if (points.size() < 2) return;
     const std::vector<wxPoint>& device = DevicePoints(points);
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
 }
 
 void CWxCanvas::Rectangle(const CRect& r) {
-    FlushLines();
+    PrepareDc();
     m_Dc.DrawRectangle(ToDevice(r));
 }
 
 void CWxCanvas::Ellipse(const CRect& r) {
-    FlushLines();
+    PrepareDc();
     m_Dc.DrawEllipse(ToDevice(r));
 }
 
 void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
-    FlushLines();
     const wxRect box = ToDevice(r);
+    const CPoint centre = r.CenterPoint();
+    // Angles taken with y up are the screen's counter-clockwise angles.
+    const double sa = RayAngle(centre, start), ea = RayAngle(centre, end);
+    if (m_BatchedLines && HoldsLines() && sa == ea) {
+        if (box.width > 0 && box.width == box.height) {
+            // A whole circle, where the context would draw it.
+            const int cx = static_cast<int>(box.x + box.width / 2.0);
+            const int cy = static_cast<int>(box.y + box.height / 2.0);
+            Hold();
+            m_Circles.push_back({cx, cy, box.height / 2.0, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
+            return;
+        }
+    }
+    PrepareDc();
     if (box.width <= 0 || box.height <= 0) {
         // An arc of less than a pixel across (a marker far zoomed out): the
         // toolkit's arc cannot be scaled to it.
         m_Dc.DrawPoint(box.x, box.y);
         return;
     }
-    const CPoint centre = r.CenterPoint();
-    // Angles taken with y up are the screen's counter-clockwise angles.
     const wxBrush old = m_Dc.GetBrush();
     m_Dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    m_Dc.DrawEllipticArc(box.x, box.y, box.width, box.height, RayAngle(centre, start), RayAngle(centre, end));
+    m_Dc.DrawEllipticArc(box.x, box.y, box.width, box.height, sa, ea);
     m_Dc.SetBrush(old);
 }
 
 void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
-    FlushLines();
+    PrepareDc();
     const wxPen oldPen = m_Dc.GetPen();
     const wxBrush oldBrush = m_Dc.GetBrush();
     m_Dc.SetPen(*wxTRANSPARENT_PEN);
@@ -309,7 +435,7 @@ void CWxCanvas::FillRect(const CRect& r, const Brush& brush) {
 }
 
 void CWxCanvas::InvertRect(const CRect& r) {
-    FlushLines();
+    PrepareDc();
     const wxPen oldPen = m_Dc.GetPen();
     const wxBrush oldBrush = m_Dc.GetBrush();
     const wxRasterOperationMode oldMode = m_Dc.GetLogicalFunction();
@@ -323,16 +449,17 @@ void CWxCanvas::InvertRect(const CRect& r) {
 }
 
 void CWxCanvas::SetPixel(CPoint p, Color c) {
-    FlushLines();
+    PrepareDc();
     const wxPen old = m_Dc.GetPen();
-    m_Dc.SetPen(PenFor(Pen{PenStyle::Solid, 0, c}));
+    m_Dc.SetPen(PenFor(PenKeyOf(Pen{PenStyle::Solid, 0, c})));
     m_Dc.DrawPoint(ToDevice(p));
     m_Dc.SetPen(old);
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     FlushLines();
-    if (!m_Dc.GetFont().IsOk()) ApplyFont();
+    ApplyTextColours();
+    ApplyFont();
     const wxString s = Utf8(text);
     const wxPoint at = ToDevice(p);
     // The context would measure the text after drawing it, for a bounding
@@ -358,9 +485,62 @@ void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     gc->SetCompositionMode(mode);
 }
 
+namespace {
+
+// Text extents on the screen's contexts, by font and text: a label is
+// measured again at every paint, and the toolkit lays the text out for it
+// each time.
+class TextExtentCache {
+public:
+    std::string& Key(const std::string& face, int pixels, bool bold, bool italic, const wxDC& dc,
+                     const std::string& text) {
+        double sx = 1, sy = 1;
+        dc.GetUserScale(&sx, &sy);
+        m_Key.clear();
+        m_Key.append(face).push_back('\0');
+        m_Key.append(std::to_string(pixels)).push_back(bold ? 'b' : '-');
+        m_Key.push_back(italic ? 'i' : '-');
+        for (const double scale : {dc.GetContentScaleFactor(), sx, sy})
+            m_Key.append(std::to_string(scale)).push_back('\0');
+        m_Key.append(text);
+        return m_Key;
+    }
+    const wxSize* Find(const std::string& key) const {
+        const auto it = m_Extents.find(key);
+        return it == m_Extents.end() ? nullptr : &it->second;
+    }
+    void Add(const std::string& key, wxSize extent) {
+        if (m_Extents.size() >= 4096) m_Extents.clear();
+        m_Extents.emplace(key, extent);
+    }
+
+private:
+    std::unordered_map<std::string, wxSize> m_Extents;
+    std::string m_Key;
+};
+
+TextExtentCache& ScreenTextExtents() {
+    static TextExtentCache cache;
+    return cache;
+}
+
+} // namespace
+
 CSize CWxCanvas::GetTextExtent(const std::string& text) {
-    if (!m_Dc.GetFont().IsOk()) ApplyFont();
-    const wxSize px = m_Dc.GetTextExtent(Utf8(text));
+    // Printing contexts measure in their own way.
+    const bool cached = !m_Printing && m_Dc.GetGraphicsContext() && m_Dc.IsKindOf(wxCLASSINFO(wxMemoryDC));
+    wxSize px;
+    TextExtentCache& extents = ScreenTextExtents();
+    const FontKey font = FontKeyOf(m_Font);
+    const std::string* key =
+        cached ? &extents.Key(font.face, font.pixels, font.bold, font.italic, m_Dc, text) : nullptr;
+    if (const wxSize* known = key ? extents.Find(*key) : nullptr) {
+        px = *known;
+    } else {
+        ApplyFont();
+        px = m_Dc.GetTextExtent(Utf8(text));
+        if (key) extents.Add(*key, px);
+    }
     const CSize logical = m_Mapping.DPtoLP(CSize(px.x, px.y));
     return CSize(std::abs(logical.cx), std::abs(logical.cy));
 }
@@ -384,7 +564,7 @@ CRect CWxCanvas::GetClipBox() const {
 
 int CWxCanvas::StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
                              std::span<const uint8_t> dib) {
-    FlushLines();
+    PrepareDc();
     DibLayout layout;
     if (!ReadDibLayout(dib, layout)) return 0;
     const wxRect target = ToDevice(dest);

@@ -21,6 +21,7 @@
 #include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/graphics.h>
 #include <wx/overlay.h>
 #include <wx/pen.h>
 #include <wx/weakref.h>
@@ -51,8 +52,10 @@ public:
     bool SetBkTransparent(bool transparent) override;
 
     // A run of LineTo calls with a solid pen is drawn as one joined line
-    // when the run ends (at MoveTo or at any other call that draws or
-    // changes what draws), instead of one stroke per segment.
+    // instead of one stroke per segment. The runs, polylines and small
+    // circles drawn one after the other with one solid pen are held back
+    // and given to the toolkit together when the pen changes or anything
+    // else is drawn: what lies under them is drawn before them either way.
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
@@ -71,10 +74,17 @@ public:
                       std::span<const uint8_t> dib) override;
 
     void SetPrinting(bool printing) { m_Printing = printing; }
-    // Off: every LineTo is drawn at once as a segment of its own.
+    // Off: every LineTo is drawn at once as a segment of its own, and
+    // nothing is held back.
     void SetJoinedLines(bool joined) {
         FlushLines();
         m_JoinedLines = joined;
+    }
+    // Off: each joined run, polyline and circle is drawn by a call of
+    // its own when it ends, as the device context draws it.
+    void SetBatchedLines(bool batched) {
+        FlushLines();
+        m_BatchedLines = batched;
     }
     // The pixel width a pen of the given logical width draws with.
     int PenPixels(int logicalWidth) const;
@@ -91,15 +101,35 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void ApplyFont();
+    // Text colours and background mode are given to the context only when
+    // something is drawn.
+    void ApplyTextColours();
     // The toolkit's objects for the selected values, made once per canvas:
     // a font is costly to make at a pixel height, and labels switch between
     // the same few fonts and pens all the time.
-    wxPen PenFor(const Pen& pen);
+    struct PenKey;
+    PenKey PenKeyOf(const Pen& pen) const;
+    wxPen PenFor(const PenKey& key);
+    wxGraphicsPen GraphicsPenFor(wxGraphicsContext& gc, const PenKey& key);
+    // Draws what is held back and gives the context the selected pen and
+    // the text colours, before the context draws by itself.
+    void PrepareDc();
     wxBrush BrushFor(BrushStyle style, Color color);
     wxFont FontFor(const Font& font);
+    struct FontKey;
+    FontKey FontKeyOf(const Font& font) const;
     // The points in device pixels, in a buffer kept between calls.
     const std::vector<wxPoint>& DevicePoints(const std::vector<CPoint>& points);
-    // Draws the run of LineTo segments not yet drawn.
+    // Whether lines drawn now may be held back.
+    bool HoldsLines() const;
+    // The next LineTo starts a new piece: the run ends where it is.
+    void EndRun() { m_RunOpen = false; }
+    bool HasHeld() const { return !m_Run.empty() || !m_Circles.empty(); }
+    // Lines are held back with the selected pen from here on.
+    void Hold();
+    // Starts a new piece of the held lines at p (device pixels).
+    void BeginPiece(wxPoint p);
+    // Draws the lines held back.
     void FlushLines();
 
     struct PenKey {
@@ -122,10 +152,24 @@ private:
 
     wxDC& m_Dc;
     std::vector<std::pair<PenKey, wxPen>> m_Pens;
+    std::vector<std::pair<PenKey, wxGraphicsPen>> m_GraphicsPens;
     std::vector<std::pair<BrushKey, wxBrush>> m_Brushes;
     std::vector<std::pair<FontKey, wxFont>> m_Fonts;
     std::vector<wxPoint> m_Points;
-    std::vector<wxPoint> m_Run; // the LineTo run not yet drawn, in device pixels
+    // The lines held back, in device pixels: the points of every piece and
+    // the end of each piece in m_Run.
+    std::vector<wxPoint> m_Run;
+    std::vector<size_t> m_RunEnds;
+    // Circles held back: centre (as the context rounds it) and radius.
+    struct HeldCircle {
+        int x, y;
+        double radius, start, end; // angles in radians, clockwise on screen
+    };
+    std::vector<HeldCircle> m_Circles;
+    bool m_RunOpen = false; // the last piece ends at m_Pos
+    PenKey m_HeldPen{};      // the pen of the lines held back
+    // The graphics context's pen is not the device context's.
+    bool m_GcPenStale = false;
     Mapping m_Mapping;
     Pen m_Pen;
     Brush m_Brush;
@@ -136,6 +180,7 @@ private:
     bool m_BkTransparent = false;
     bool m_Printing = false;
     bool m_JoinedLines = true;
+    bool m_BatchedLines = true;
     CPoint m_Pos;
 };
 

@@ -7,6 +7,10 @@
 // drawn) and at zoom 1 (a window's part of it), with the default layers and
 // with every analysis layer on. Goal: 8 ms, half a 60 Hz frame.
 //
+// BM_PaintFloor is its anchor: the same frame with nothing but the
+// objects' strokes, each one call of the toolkit with a one-pixel pen, at
+// the zoom that shows the whole area.
+//
 // BM_GrowingStrokeStep is one mouse move of a stroke being drawn with 50
 // objects on the screen: the controller takes the point, and the repaint
 // that asks for copies the back buffer there and draws the transient
@@ -27,6 +31,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "geometry/PointList.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "presentation/SketchPainter.h"
@@ -74,6 +79,14 @@ public:
 
 struct ViewState : CSketchViewState {};
 
+// The back buffer's frame as the view starts it: the part to paint, white.
+void ClearFrame(wxMemoryDC& dc) {
+    dc.SetClippingRegion(0, 0, Width, Height);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, Width, Height);
+}
+
 // args: zoom in percent, all analysis layers (0/1).
 void BM_PaintAnalysedSketch(benchmark::State& state) {
     QuietMessages quiet;
@@ -88,10 +101,7 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
     wxBitmap bitmap(Width, Height, 24);
     for (auto _ : state) {
         wxMemoryDC dc(bitmap);
-        dc.SetClippingRegion(0, 0, Width, Height);
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(0, 0, Width, Height);
+        ClearFrame(dc);
         CWxCanvas canvas(dc, mapping);
         painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
     }
@@ -104,6 +114,35 @@ BENCHMARK(BM_PaintAnalysedSketch)
     ->Args({100, 0})
     ->Args({100, 1})
     ->Unit(benchmark::kMillisecond);
+
+void BM_PaintFloor(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, 0.27);
+    std::vector<std::vector<wxPoint>> strokes;
+    for (const auto& o : doc->m_ObjectList)
+        for (const auto& stroke : o->m_StrokeList) {
+            std::vector<wxPoint>& device = strokes.emplace_back();
+            for (const CPoint& p : PointPositions(stroke->m_PointList)) {
+                const CPoint d = mapping.LPtoDP(p);
+                device.emplace_back(d.x, d.y);
+            }
+        }
+    wxBitmap bitmap(Width, Height, 24);
+    size_t points = 0;
+    for (const auto& s : strokes)
+        points += s.size();
+    for (auto _ : state) {
+        wxMemoryDC dc(bitmap);
+        ClearFrame(dc);
+        dc.SetPen(*wxBLACK_PEN);
+        for (const auto& s : strokes)
+            if (s.size() >= 2) dc.DrawLines(static_cast<int>(s.size()), s.data());
+    }
+    state.counters["strokes"] = static_cast<double>(strokes.size());
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond);
 
 void BM_GrowingStrokeStep(benchmark::State& state) {
     QuietMessages quiet;

@@ -9,7 +9,10 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include "document/PendrixApp.h"
@@ -334,10 +337,14 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
     EXPECT_FALSE(IsWhite(image, d.x, d.y)) << "a point where the arc is";
 }
 
-// A run of segments is drawn as one joined line; against the same sketch
-// drawn segment by segment, only pixels at the joins may differ, fewer than
-// a tenth of a percent of those painted. The pair of pictures is kept for a
-// reviewer: paint-joined-lines.png and paint-segment-lines.png.
+// A run of segments is drawn as one joined line, and the lines drawn one
+// after the other with one pen are given to the toolkit together. Against
+// the same sketch drawn call by call, the held-back lines change no pixel;
+// against the sketch drawn segment by segment, only pixels at the joins may
+// differ, fewer than a tenth of a percent of those painted. The pair of
+// pictures of each view is kept for a reviewer: paint-joined-lines.png and
+// paint-segment-lines.png for the whole area with every analysis layer,
+// the others with the view's name in theirs.
 TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     ScopedMessageCapture messages;
     GetPendrixApp().m_SaveOnExit = 0;
@@ -351,42 +358,99 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     }
     doc.OnUpdateAllObjects();
     Clock::SetFixedUtc(std::nullopt);
-    struct View : CSketchViewState {} view;
-    view.m_Zoom = 0.27; // the whole area
-    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
-    auto paint = [&](bool joined) {
-        wxBitmap bitmap(1280, 1024, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            CWxCanvas canvas(dc, mapping);
-            canvas.SetJoinedLines(joined);
-            CSketchPainter painter;
-            painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
-        }
-        return bitmap.ConvertToImage();
+    struct Case {
+        const char* name; // "" for the first pair's plain names
+        double zoom;
+        int viewMode;
+        bool layers;
     };
-    const wxImage joined = paint(true);
-    const wxImage segments = paint(false);
-    const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(joined.SaveFile(wxString::FromUTF8((dir / "paint-joined-lines.png").string()), wxBITMAP_TYPE_PNG));
-    EXPECT_TRUE(
-        segments.SaveFile(wxString::FromUTF8((dir / "paint-segment-lines.png").string()), wxBITMAP_TYPE_PNG));
-    long painted = 0, differing = 0;
-    for (int y = 0; y < joined.GetHeight(); ++y)
-        for (int x = 0; x < joined.GetWidth(); ++x) {
-            if (!IsWhite(joined, x, y) || !IsWhite(segments, x, y)) ++painted;
-            if (joined.GetRed(x, y) != segments.GetRed(x, y) || joined.GetGreen(x, y) != segments.GetGreen(x, y) ||
-                joined.GetBlue(x, y) != segments.GetBlue(x, y))
-                ++differing;
+    const Case cases[] = {
+        {"", 0.27, ViewSketch, true},              // the whole area, every layer
+        {"-zoom100", 1.0, ViewSketch, true},        // wider pens, markers as circles
+        {"-default", 0.27, ViewSketch, false},      // the view's own defaults
+        {"-interpreted", 0.27, ViewInterpreted, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name[0] ? c.name : "whole area");
+        struct View : CSketchViewState {} view;
+        view.m_Zoom = c.zoom;
+        view.m_ViewMode = c.viewMode;
+        if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+        const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
+        enum class Drawing { Batched, CallByCall, Segments };
+        auto paint = [&](Drawing drawing) {
+            wxBitmap bitmap(1280, 1024, 24);
+            {
+                wxMemoryDC dc(bitmap);
+                dc.SetBackground(*wxWHITE_BRUSH);
+                dc.Clear();
+                CWxCanvas canvas(dc, mapping);
+                canvas.SetJoinedLines(drawing != Drawing::Segments);
+                canvas.SetBatchedLines(drawing == Drawing::Batched);
+                CSketchPainter painter;
+                painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
+            }
+            return bitmap.ConvertToImage();
+        };
+        const wxImage joined = paint(Drawing::Batched);
+        const wxImage callByCall = paint(Drawing::CallByCall);
+        const wxImage segments = paint(Drawing::Segments);
+        const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
+        std::filesystem::create_directories(dir);
+        const std::string suffix = std::string(c.name) + ".png";
+        EXPECT_TRUE(joined.SaveFile(wxString::FromUTF8((dir / ("paint-joined-lines" + suffix)).string()),
+                                    wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(segments.SaveFile(wxString::FromUTF8((dir / ("paint-segment-lines" + suffix)).string()),
+                                      wxBITMAP_TYPE_PNG));
+        auto same = [](const wxImage& a, const wxImage& b, int x, int y) {
+            return a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
+                   a.GetBlue(x, y) == b.GetBlue(x, y);
+        };
+        long painted = 0, differing = 0, heldBackDiffering = 0;
+        for (int y = 0; y < joined.GetHeight(); ++y)
+            for (int x = 0; x < joined.GetWidth(); ++x) {
+                if (!IsWhite(joined, x, y) || !IsWhite(segments, x, y)) ++painted;
+                if (!same(joined, segments, x, y)) ++differing;
+                if (!same(joined, callByCall, x, y)) ++heldBackDiffering;
+            }
+        EXPECT_GT(painted, c.layers ? 20000 : 5000);
+        EXPECT_EQ(heldBackDiffering, 0) << "held-back lines against the same lines drawn call by call";
+        EXPECT_LT(differing * 1000, painted) << differing << " of " << painted << " painted pixels differ";
+        if (!c.name[0]) {
+            RecordProperty("differing_pixels", static_cast<int>(differing));
+            RecordProperty("painted_pixels", static_cast<int>(painted));
         }
-    EXPECT_GT(painted, 20000);
-    EXPECT_LT(differing * 1000, painted) << differing << " of " << painted << " painted pixels differ";
-    RecordProperty("differing_pixels", static_cast<int>(differing));
-    RecordProperty("painted_pixels", static_cast<int>(painted));
+        std::printf("%s: of %ld painted pixels, %ld differ from the segments, %ld from the lines drawn call by call\n",
+                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering);
+    }
+}
+
+// Text extents of the screen's contexts are kept between paintings: each is
+// what the context itself measures, for every font and text.
+TEST(WxCanvasTest, KeptTextExtentsAreTheContextsOwn) {
+    Offscreen o;
+    const Mapping mapping = Mapping::Metric(96, 0.5);
+    struct Case {
+        int height, weight;
+        const char* text;
+    };
+    const Case cases[] = {{40, 400, "7f3a9c10"}, {40, 700, "7f3a9c10"}, {80, 400, "7f3a9c10"},
+                          {40, 400, "Region"},   {40, 400, ""},         {30, 400, "Line Line"}};
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            CWxCanvas canvas(o.dc, mapping);
+            Font font;
+            font.height = c.height;
+            font.weight = c.weight;
+            canvas.SelectFont(font);
+            const CSize kept = canvas.GetTextExtent(c.text);
+            // The context's own measure with the font the canvas draws with.
+            canvas.TextOut(CPoint(0, 0), "x");
+            const wxSize px = o.dc.GetTextExtent(wxString::FromUTF8(c.text));
+            const CSize logical = mapping.DPtoLP(CSize(px.x, px.y));
+            EXPECT_EQ(kept, CSize(std::abs(logical.cx), std::abs(logical.cy)))
+                << c.text << " at " << c.height << "/" << c.weight << ", round " << round;
+        }
 }
 
 } // namespace
