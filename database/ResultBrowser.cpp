@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iterator>
 
 #include "database/DBRecord.h"
@@ -16,6 +18,7 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
@@ -1368,4 +1371,57 @@ std::string CResultRanking::ListingTable(const CPendrixDoc& doc) const {
 
 std::string CResultRanking::Listing(CPendrixDoc& doc, const ListingContext& context) const {
     return ListingHeader(doc, context) + ListingTable(doc);
+}
+
+namespace {
+
+const char* const ListingFolderText = "Error creating the result directory\nUsing current working directory!";
+const char* const ListingNameText = "Please specify a valid file name!";
+const char* const ListingNotOpenedText = "Could not write the result file!";
+const char* const ListingNotWrittenText = "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!";
+
+std::string LocalText(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+} // namespace
+
+std::string CResultRanking::ListingFolder(std::string& message) {
+    const CPendrixApp& app = GetPendrixApp();
+    const std::string folder = app.m_AppFolder + app.m_ResultFolder;
+    std::error_code error;
+    if (Files::FolderExists(folder) || std::filesystem::create_directories(folder, error)) return folder;
+    message = ListingFolderText;
+    return app.m_AppFolder;
+}
+
+std::string CResultRanking::ListingFileName(CPendrixDoc& doc) {
+    const std::string name = std::filesystem::path(doc.GetDumpFilePath()).filename().string();
+    return (name.empty() ? doc.m_Title : name) + ".txt";
+}
+
+std::string CResultRanking::SaveListing(CPendrixDoc& doc, const std::string& path,
+                                        const std::string& remarks) const {
+    ListingContext context;
+    context.Date = LocalText("%m/%d/%y");
+    context.Time = LocalText("%H:%M:%S");
+    context.Remarks = remarks;
+    return SaveListing(doc, path, context);
+}
+
+std::string CResultRanking::SaveListing(CPendrixDoc& doc, const std::string& path,
+                                        ListingContext context) const {
+    context.ListFileName = std::filesystem::path(path).filename().string();
+    if (context.ListFileName.empty()) return ListingNameText;
+    std::FILE* f = std::fopen(path.c_str(), "w+");
+    if (!f) return ListingNotOpenedText;
+    const std::string text = Listing(doc, context);
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed ? std::string() : std::string(ListingNotWrittenText);
 }

@@ -433,6 +433,19 @@ public:
     std::string ListingHeader(CPendrixDoc& doc, const ListingContext& context) const;
     std::string ListingTable(const CPendrixDoc& doc) const;
 
+    // Save in File. The folder offered: the result folder of the
+    // application folder, made when missing; the application folder when it
+    // cannot be made, with the message to show.
+    static std::string ListingFolder(std::string& message);
+    // The name offered: the sketch's file name with ".txt"; a sketch without
+    // one offers its title rather than a bare extension.
+    static std::string ListingFileName(CPendrixDoc& doc);
+    // Writes the listing to the path chosen, dated now; the context's list
+    // file name is the path's. Answers the message to show, or empty when
+    // the listing was written.
+    std::string SaveListing(CPendrixDoc& doc, const std::string& path, const std::string& remarks) const;
+    std::string SaveListing(CPendrixDoc& doc, const std::string& path, ListingContext context) const;
+
 private:
     std::vector<CResultRow> m_Rows;
     std::vector<const CResultRow*> m_Display;

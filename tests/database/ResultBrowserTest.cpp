@@ -646,6 +646,65 @@ TEST(ResultRankingTest, SortingByColumns) {
     EXPECT_EQ(ranking.Descriptions(), (std::vector<std::string>{"d", "a", "a", "C", "b"}));
 }
 
+// Save in File: the folder and the name offered, the listing written under
+// the name chosen, and the message for each way it can fail.
+TEST(ResultRankingTest, SavingTheListingInAFile) {
+    ScopedAppFolder app;
+    ScopedMessageCapture messages;
+    CPendrixDoc d;
+    d.m_Title = "query";
+    RankingDoc(d, {{"b", 0.9}, {"a", 0.5}});
+    CResultRanking ranking;
+    ranking.Build(d);
+
+    // The result folder is made where it is missing.
+    std::string message;
+    const std::string results = app.Folder() + GetPendrixApp().m_ResultFolder;
+    EXPECT_EQ(CResultRanking::ListingFolder(message), results);
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(fs::is_directory(results));
+    // A file in its place: the application folder, said so.
+    fs::remove_all(results);
+    std::FILE* blocker = std::fopen(results.substr(0, results.size() - 1).c_str(), "w");
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+    EXPECT_EQ(CResultRanking::ListingFolder(message), app.Folder());
+    EXPECT_EQ(message, "Error creating the result directory\nUsing current working directory!");
+
+    // The sketch's file name with ".txt".
+    EXPECT_EQ(CResultRanking::ListingFileName(d), "query.dmp.txt");
+    d.m_DumpPath = app.Folder() + "drawn/map.dmp";
+    EXPECT_EQ(CResultRanking::ListingFileName(d), "map.dmp.txt");
+
+    // The listing names the file it is written to.
+    const std::string path = app.Folder() + "ranking.txt";
+    const ListingContext context{"12/15/26", "16:45:00", "ignored.txt", "remark"};
+    EXPECT_EQ(ranking.SaveListing(d, path, context), "");
+    ListingContext named = context;
+    named.ListFileName = "ranking.txt";
+    EXPECT_EQ(ReadAll(path), ranking.Listing(d, named));
+    // Dated now, with the remarks given.
+    EXPECT_EQ(ranking.SaveListing(d, path, std::string("now")), "");
+    const std::string dated = ReadAll(path);
+    EXPECT_NE(dated.find("List Filename:\t\t\tranking.txt\n"), std::string::npos);
+    EXPECT_NE(dated.find("\nRemarks:\t\t\tnow\n"), std::string::npos);
+    EXPECT_EQ(dated.find("12/15/26"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folder, no file name", app.Folder(), "Please specify a valid file name!"},
+        {"a folder that is not there", app.Folder() + "missing/ranking.txt", "Could not write the result file!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ranking.SaveListing(d, c.path, context), c.message) << c.name;
+    EXPECT_FALSE(fs::exists(app.Folder() + "missing"));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
 } // namespace
 
 // ---- selection and hand association ----

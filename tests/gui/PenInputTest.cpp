@@ -22,6 +22,7 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "database/DatabaseTools.h"
 #include "document/Commands.h"
 #include "document/DocumentDialogs.h"
@@ -32,7 +33,6 @@
 #include "support/ViewPen.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
-#include "views/SketchViews.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "app/PendrixDocManager.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/SketchRecovery.h"
@@ -30,7 +31,6 @@
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
-#include "views/SketchViews.h"
 
 namespace {
 
