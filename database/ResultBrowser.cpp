@@ -743,6 +743,46 @@ bool CResultBrowser::RightClickInRecord(const CRect& pane) {
     return RecordImageShown(pane);
 }
 
+PaneClickAnswer CResultBrowser::ClickInPane(PaneClick click, int pane, CPoint at, double slack,
+                                            bool showRelations, int g) {
+    if (!Current() || (pane != 1 && pane != 2)) return PaneClickAnswer::Nothing;
+    const PaneMapping mapping = PaneMappingOf(pane);
+    if (!mapping.Usable) return PaneClickAnswer::Nothing;
+    const CPoint p = mapping.FromPane(at);
+    const double tolerance = slack / mapping.Scale;
+    switch (click) {
+    case PaneClick::LeftUp:
+        if (pane == 1) {
+            PickInSketch(showRelations ? HitTestRelation(p) : nullptr, HitTestQueryObject(p, tolerance));
+        } else {
+            // An object out of the query gets its relation symbols again.
+            CSObject* object = m_Sel.Object;
+            const bool wasOut = object && !object->m_Active;
+            PickInRecord(HitTestRecordObject(p, tolerance));
+            if (wasOut) LayoutObjectRelations(object, g);
+        }
+        return PaneClickAnswer::Changed;
+    case PaneClick::DoubleClick: {
+        if (pane == 2)
+            return DoubleClickInRecord(PaneRect(2)) ? PaneClickAnswer::RecordPaneChanged
+                                                    : PaneClickAnswer::Nothing;
+        CSObject* before = m_Sel.Object;
+        const bool wasActive = before && before->m_Active;
+        DoubleClickInSketch(HitTestQueryObject(p, tolerance));
+        if (before && !wasActive) LayoutObjectRelations(before, g);
+        return PaneClickAnswer::Changed;
+    }
+    case PaneClick::RightUp:
+        if (pane == 2)
+            return RightClickInRecord(PaneRect(2)) ? PaneClickAnswer::ToggleAttachment
+                                                   : PaneClickAnswer::Nothing;
+        return RightClickInSketch(HitTestRelation(p), HitTestQueryObject(p, tolerance))
+                   ? PaneClickAnswer::Properties
+                   : PaneClickAnswer::Changed;
+    }
+    return PaneClickAnswer::Changed;
+}
+
 bool CResultBrowser::RecordImageShown(const CRect& pane) {
     return GetPendrixApp().DB_ShowAttachmentChk && RecordImage(pane) != nullptr;
 }
@@ -1083,6 +1123,19 @@ std::string CResultBrowser::TimingText() const {
 
 // ---- panes ----
 
+const CRect& CResultBrowser::PaneRect(int pane) {
+    static const CRect SketchPane(4, 3, 233, 171);
+    static const CRect RecordPane(238, 3, 466, 171);
+    return pane == 1 ? SketchPane : RecordPane;
+}
+
+PaneMapping CResultBrowser::PaneMappingOf(int pane) const {
+    if (!m_Doc) return {};
+    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->m_Extent);
+    const CDBRecord* record = Current();
+    return record ? PaneMapping::Compute(PaneRect(2), record->GetBoundRect()) : PaneMapping();
+}
+
 PaneMapping PaneMapping::Compute(const CRect& pane, const CRect& extent) {
     PaneMapping m;
     const double pw = pane.right - pane.left - 2 * Margin;
@@ -1378,7 +1431,8 @@ namespace {
 const char* const ListingFolderText = "Error creating the result directory\nUsing current working directory!";
 const char* const ListingNameText = "Please specify a valid file name!";
 const char* const ListingNotOpenedText = "Could not write the result file!";
-const char* const ListingNotWrittenText = "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!";
+const char* const ListingNotWrittenText =
+    "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!";
 
 std::string LocalText(const char* format) {
     const std::time_t now = std::time(nullptr);

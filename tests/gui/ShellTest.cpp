@@ -454,6 +454,22 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
         }
     EXPECT_EQ(recovered, objects);
     EXPECT_TRUE(SaveScreenshot("recovered-sketch.png"));
+    // PROBE
+    for (wxDocument* d : Docs()->GetDocumentsVector()) {
+        auto* open = dynamic_cast<CPendrixWxDoc*>(d);
+        if (!open) continue;
+        for (CPendrixView* v : open->GetSketchViews().SketchViews()) {
+            auto* c = v->GetCanvas();
+            const wxPoint o = c->CalcUnscrolledPosition(wxPoint(0, 0));
+            const CRect e = open->GetModel().m_Extent;
+            const Mapping m = v->GetMapping();
+            const CRect ep = m.LPtoDP(e);
+            fprintf(stderr, "PROBE doc %s objs %d shown %d scroll %d,%d client %d,%d virt %d,%d extent %d,%d,%d,%d px %d,%d,%d,%d centerPending %d\n",
+                    open->GetTitle().utf8_string().c_str(), open->GetModel().GetObjectCount(), c->IsShownOnScreen(), o.x, o.y,
+                    c->GetClientSize().x, c->GetClientSize().y, c->GetVirtualSize().x, c->GetVirtualSize().y, e.left, e.top, e.right, e.bottom,
+                    ep.left, ep.top, ep.right, ep.bottom, v->GetController()->m_CenterPending);
+        }
+    }
     for (wxDocument* d : Docs()->GetDocumentsVector())
         d->Modify(false);
     app.m_AppFolder = appFolder;
