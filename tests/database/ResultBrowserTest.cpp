@@ -733,6 +733,20 @@ public:
                 }
         return false;
     }
+    // A picture of 40 x 30 pixels placed over the record's left half; its
+    // path.
+    std::string PlaceSmallPicture() {
+        const CRect bound = record->GetBoundRect().NormalizedCopy();
+        BmpSpec spec;
+        spec.width = 40;
+        spec.height = 30;
+        spec.pixel = [](int, int) { return 0x204080u; };
+        const std::string path = (folder.Path() / "picture.bmp").string();
+        WriteBytes(path, MakeBmpFile(spec));
+        Doc().m_RecordImagePlacement = {bound.left,  bound.bottom,      spec.width,
+                                        spec.height, bound.Width() / 2, bound.Height()};
+        return path;
+    }
     CResultBrowser b{&Doc()};
     CDBRecord* record = nullptr;
 };
@@ -1098,17 +1112,9 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
 
 TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown) {
     const CRect pane(238, 3, 466, 171);
-    const CRect bound = record->GetBoundRect().NormalizedCopy();
-    BmpSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.pixel = [](int, int) { return 0x204080u; };
-    const std::string good = (folder.Path() / "picture.bmp").string();
+    const std::string good = PlaceSmallPicture();
     const std::string bad = (folder.Path() / "broken.bmp").string();
-    WriteBytes(good, MakeBmpFile(spec));
     WriteBytes(bad, std::vector<uint8_t>(64, 0x42));
-    Doc().m_RecordImagePlacement = {bound.left,  bound.bottom,      spec.width,
-                                    spec.height, bound.Width() / 2, bound.Height()};
     CPendrixApp& app = GetPendrixApp();
     EXPECT_FALSE(b.RecordObjectsHidden());
 
@@ -1208,7 +1214,8 @@ TEST_F(BrowserSelectionTest, AClickInAPaneHitsWhatLiesUnderThePointer) {
     ASSERT_GE(key, 0);
     CSObject* partner = b.FindRecordObject(key);
     ASSERT_NE(partner, nullptr);
-    const double slack = 1.5;
+    // As six pixels of a window with characters eight pixels wide.
+    const double slack = 3.0;
     // A point of an object in dialog units of its pane.
     auto onObject = [&](int pane, const CSObject* o) {
         return b.PaneMappingOf(pane).ToPane(o->m_StrokeList.front()->m_PointList.front().Pt());
@@ -1349,16 +1356,7 @@ TEST_F(BrowserSelectionTest, ThePanesShowTheirCaptionsObjectsSelectionAndSymbols
 
 TEST_F(BrowserSelectionTest, TheRecordPaneShowsTheAttachedImageBehindTheObjectsOrItsMarker) {
     const CResultPanePainter painter([](CPoint p) { return CPoint(2 * p.x, 2 * p.y); });
-    const CRect bound = record->GetBoundRect().NormalizedCopy();
-    BmpSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.pixel = [](int, int) { return 0x204080u; };
-    const std::string picture = (folder.Path() / "picture.bmp").string();
-    WriteBytes(picture, MakeBmpFile(spec));
-    Doc().m_RecordImagePlacement = {bound.left,  bound.bottom,      spec.width,
-                                    spec.height, bound.Width() / 2, bound.Height()};
-    Doc().m_DBAttachments = {picture};
+    Doc().m_DBAttachments = {PlaceSmallPicture()};
     CPendrixApp& app = GetPendrixApp();
     using Op = RecordingCanvas::Op;
     const Color marker = MakeRGB(105, 135, 242);
