@@ -447,29 +447,26 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
         EXPECT_EQ(SketchRecovery::Kept().empty(), answer == MsgAnswer::Yes);
     }
     int recovered = -1;
+    CPendrixView* shown = nullptr;
     for (wxDocument* d : Docs()->GetDocumentsVector())
         if (auto* open = dynamic_cast<CPendrixWxDoc*>(d); open && open->GetModel().GetObjectCount() > 0) {
             recovered = open->GetModel().GetObjectCount();
             EXPECT_TRUE(open->IsModified()) << "the sketch is still to be saved";
+            if (!open->GetSketchViews().SketchViews().empty())
+                shown = open->GetSketchViews().SketchViews()[0];
         }
     EXPECT_EQ(recovered, objects);
+    // Its window shows the recovered objects, though they lie off the
+    // middle of the sheet.
+    ASSERT_NE(shown, nullptr);
+    PumpEvents();
+    const wxImage window = CaptureWindow(shown->GetCanvas());
+    int ink = 0;
+    for (int y = 0; y < window.GetHeight(); ++y)
+        for (int x = 0; x < window.GetWidth(); ++x)
+            ink += window.GetRed(x, y) + window.GetGreen(x, y) + window.GetBlue(x, y) < 384 ? 1 : 0;
+    EXPECT_GT(ink, 500);
     EXPECT_TRUE(SaveScreenshot("recovered-sketch.png"));
-    // PROBE
-    for (wxDocument* d : Docs()->GetDocumentsVector()) {
-        auto* open = dynamic_cast<CPendrixWxDoc*>(d);
-        if (!open) continue;
-        for (CPendrixView* v : open->GetSketchViews().SketchViews()) {
-            auto* c = v->GetCanvas();
-            const wxPoint o = c->CalcUnscrolledPosition(wxPoint(0, 0));
-            const CRect e = open->GetModel().m_Extent;
-            const Mapping m = v->GetMapping();
-            const CRect ep = m.LPtoDP(e);
-            fprintf(stderr, "PROBE doc %s objs %d shown %d scroll %d,%d client %d,%d virt %d,%d extent %d,%d,%d,%d px %d,%d,%d,%d centerPending %d\n",
-                    open->GetTitle().utf8_string().c_str(), open->GetModel().GetObjectCount(), c->IsShownOnScreen(), o.x, o.y,
-                    c->GetClientSize().x, c->GetClientSize().y, c->GetVirtualSize().x, c->GetVirtualSize().y, e.left, e.top, e.right, e.bottom,
-                    ep.left, ep.top, ep.right, ep.bottom, v->GetController()->m_CenterPending);
-        }
-    }
     for (wxDocument* d : Docs()->GetDocumentsVector())
         d->Modify(false);
     app.m_AppFolder = appFolder;
