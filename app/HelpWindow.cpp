@@ -22,6 +22,8 @@ CHelpWindow* CHelpWindow::ShowUserGuide(wxWindow* parent) {
             return nullptr;
         }
         g_Open = new CHelpWindow(parent, wxString::FromUTF8(html));
+        // Over the middle of the main window, not at the screen's corner.
+        if (parent) g_Open->CentreOnParent();
     }
     g_Open->Show();
     g_Open->Raise();

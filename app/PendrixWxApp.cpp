@@ -13,6 +13,7 @@
 #include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
 #include "document/SketchRecovery.h"
+#include "presentation/SketchViewController.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
@@ -176,6 +177,10 @@ void PendrixWxApp::OfferKeptSketches() {
         model.m_Saved = 0;
         doc->SetTitle(wxString::FromUTF8(model.m_Title));
         doc->Modify(true);
+        // The view shows the recovered objects, wherever on the sheet they
+        // were drawn.
+        for (CPendrixView* view : doc->GetSketchViews().SketchViews())
+            if (CSketchViewController* controller = view->GetController()) controller->m_CenterOnObjects = 1;
         doc->UpdateAllViews();
     }
 }

@@ -9,8 +9,8 @@
 
 #include <wx/docview.h>
 
+#include "app/SketchViews.h"
 #include "document/PendrixDoc.h"
-#include "views/SketchViews.h"
 
 class CPendrixWxDoc : public wxDocument {
 public:

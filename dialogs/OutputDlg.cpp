@@ -1,9 +1,5 @@
 #include "dialogs/OutputDlg.h"
 
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
-
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -22,10 +18,6 @@ using DialogLayout::Text;
 namespace {
 
 const char* const NoDocText = "Error in COutputDlg::OnInitDialog() : NULL Ptr";
-const char* const FolderText = "Error creating the result directory\nUsing current working directory!";
-const char* const NoNameText = "Please specify a valid file name!";
-const char* const NotOpenedText = "Could not write the result file!";
-const char* const NotWrittenText = "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!";
 const wxColour ListColour(212, 230, 235);
 
 bool RunSaveDialog(wxWindow* parent, const std::string& folder, const std::string& name, std::string& path) {
@@ -38,15 +30,6 @@ bool RunSaveDialog(wxWindow* parent, const std::string& folder, const std::strin
         chosen.SetExt("txt");
     path = chosen.GetFullPath().utf8_string();
     return true;
-}
-
-std::string LocalText(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
 }
 
 } // namespace
@@ -128,17 +111,10 @@ void COutputDlg::OnColumnClick(wxListEvent& event) {
 
 void COutputDlg::OnSaveInFile(wxCommandEvent&) {
     if (!m_Doc) return;
-    CPendrixApp& app = GetPendrixApp();
-    std::string folder = app.m_AppFolder + app.m_ResultFolder;
-    std::error_code error;
-    if (!Files::FolderExists(folder) && !std::filesystem::create_directories(folder, error)) {
-        ShowMessage(FolderText);
-        folder = app.m_AppFolder;
-    }
-    // The sketch's file name with ".txt"; a sketch without one offers its
-    // title rather than a bare extension.
-    std::string name = wxFileName(Text(m_Doc->GetDumpFilePath())).GetFullName().utf8_string();
-    name = (name.empty() ? m_Doc->m_Title : name) + ".txt";
+    std::string message;
+    const std::string folder = CResultRanking::ListingFolder(message);
+    if (!message.empty()) ShowMessage(message);
+    const std::string name = CResultRanking::ListingFileName(*m_Doc);
     std::string path;
     const bool chosen = m_ChooseFile && m_ChooseFile(folder, name, path);
     // The program's working directory is the application folder whatever
@@ -147,25 +123,8 @@ void COutputDlg::OnSaveInFile(wxCommandEvent&) {
         ~BackHome() { Files::SetWorkingDirectory(GetPendrixApp().m_AppFolder); }
     } home;
     if (!chosen) return;
-    const std::string listName = wxFileName(Text(path)).GetFullName().utf8_string();
-    if (listName.empty()) {
-        ShowMessage(NoNameText);
-        return;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "w+");
-    if (!f) {
-        ShowMessage(NotOpenedText);
-        return;
-    }
-    ListingContext context;
-    context.Date = LocalText("%m/%d/%y");
-    context.Time = LocalText("%H:%M:%S");
-    context.ListFileName = listName;
-    context.Remarks = m_Remarks->GetValue().utf8_string();
-    const std::string text = m_Ranking.Listing(*m_Doc, context);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) ShowMessage(NotWrittenText);
+    message = m_Ranking.SaveListing(*m_Doc, path, m_Remarks->GetValue().utf8_string());
+    if (!message.empty()) ShowMessage(message);
 }
 
 void COutputDlg::OnPrint(wxCommandEvent&) {

@@ -25,30 +25,8 @@ using DialogLayout::Text;
 
 namespace {
 
-// Panes of the template, dialog units.
-const CRect SketchPane(4, 3, 233, 171);
-const CRect RecordPane(238, 3, 466, 171);
-// The record pane's lower right corner, marked when the record has an image
-// that is not shown.
-const CRect ImageMarker(460, 166, 464, 169);
-const wxColour ImageMarkerColour(105, 135, 242);
-
-const wxColour CaptionColour(21, 104, 184);
-const wxColour MatchedColour(0, 0, 0);
-const wxColour OtherColour(222, 222, 222);
 const wxColour RelationAColour(21, 104, 184);
 const wxColour RelationBColour(116, 195, 242);
-const wxColour SelectedColour(21, 104, 184);
-const wxColour PreviousColour(121, 188, 94);
-const wxColour OutOfQueryColour(216, 19, 130);
-const wxColour SymbolColour(110, 110, 110);
-const wxColour SelectedSymbolColour(105, 135, 242);
-
-void Diamond(wxDC& dc, wxPoint c, int half) {
-    wxPoint points[5] = {
-        {c.x, c.y - half}, {c.x + half, c.y}, {c.x, c.y + half}, {c.x - half, c.y}, {c.x, c.y - half}};
-    dc.DrawLines(5, points);
-}
 
 // The shown value of a number field: integers as they are, the others
 // with the decimals a percentage needs.
@@ -82,7 +60,8 @@ wxBitmap LoadBitmap(const std::string& name) {
 CResultDlg::CResultDlg(wxWindow* parent, CPendrixDoc* doc, const QueryRun& run)
     : wxDialog(parent, wxID_ANY, " Result Browser", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxFULL_REPAINT_ON_RESIZE),
-      m_Browser(doc), m_Run(run) {
+      m_Browser(doc), m_Run(run),
+      m_PanePainter([this](CPoint p) { return DialogLayout::ToPixels(this, p); }) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_CheckOK = LoadBitmap("CheckOK.bmp");
     m_CheckNOK = LoadBitmap("CheckNOK.bmp");
@@ -159,11 +138,8 @@ CIconButton* CResultDlg::IconButton(int id) const {
 }
 
 wxRect CResultDlg::PaneRect(int pane) const {
-    const CRect& r = pane == 1 ? SketchPane : RecordPane;
-    auto* self = const_cast<CResultDlg*>(this);
-    const wxPoint a = DialogLayout::Pos(self, r.left, r.top);
-    const wxPoint b = DialogLayout::Pos(self, r.right, r.bottom);
-    return wxRect(a, b);
+    const CRect r = m_PanePainter.PanePixels(pane);
+    return wxRect(wxPoint(r.left, r.top), wxPoint(r.right, r.bottom));
 }
 
 void CResultDlg::BuildControls() {
@@ -429,11 +405,7 @@ int CResultDlg::SymbolHalfSize() const {
 }
 
 PaneMapping CResultDlg::Mapping(int pane) const {
-    const CPendrixDoc* doc = m_Browser.Document();
-    if (!doc) return {};
-    if (pane == 1) return PaneMapping::Compute(SketchPane, doc->m_Extent);
-    const CDBRecord* record = m_Browser.Current();
-    return record ? PaneMapping::Compute(RecordPane, record->GetBoundRect()) : PaneMapping();
+    return m_Browser.PaneMappingOf(pane);
 }
 
 wxPoint CResultDlg::ToPixels(int pane, CPoint point) const {
@@ -449,51 +421,35 @@ CPoint CResultDlg::FromPixels(int pane, wxPoint pixel) const {
 void CResultDlg::OnMouse(wxMouseEvent& event) {
     // The toolkit's own handling follows whatever the browser does.
     event.Skip();
-    if (!m_Browser.Current()) return;
     const wxPoint at = event.GetPosition();
     const int pane = PaneRect(1).Contains(at) ? 1 : PaneRect(2).Contains(at) ? 2 : 0;
-    if (pane == 0 || !Mapping(pane).Usable) return;
-    const CPoint p = FromPixels(pane, at);
-    // A few pixels of the pane, as far as the pointer can be off.
-    const double units = ConvertPixelsToDialog(wxSize(6, 0)).x / Mapping(pane).Scale;
-    const bool show = m_ShowRelations->GetValue();
     const wxEventType type = event.GetEventType();
-    if (type == wxEVT_LEFT_UP) {
-        if (pane == 1)
-            m_Browser.PickInSketch(show ? m_Browser.HitTestRelation(p) : nullptr,
-                                   m_Browser.HitTestQueryObject(p, units));
-        else {
-            const bool wasOut = m_Browser.Selection().Object && !m_Browser.Selection().Object->m_Active;
-            CSObject* object = m_Browser.Selection().Object;
-            m_Browser.PickInRecord(m_Browser.HitTestRecordObject(p, units));
-            if (wasOut) m_Browser.LayoutObjectRelations(object, SymbolHalfSize());
-        }
-    } else if (type == wxEVT_LEFT_DCLICK) {
-        if (pane == 2) {
-            if (m_Browser.DoubleClickInRecord(RecordPane)) {
-                RefreshRect(PaneRect(2).Inflate(DialogLayout::Size(this, 2, 2)), false);
-                Update();
-            }
-            return;
-        }
-        CSObject* before = m_Browser.Selection().Object;
-        const bool wasActive = before && before->m_Active;
-        m_Browser.DoubleClickInSketch(m_Browser.HitTestQueryObject(p, units));
-        if (before && !wasActive) m_Browser.LayoutObjectRelations(before, SymbolHalfSize());
-    } else if (type == wxEVT_RIGHT_UP) {
-        if (pane == 2) {
-            if (m_Browser.RightClickInRecord(RecordPane)) {
-                wxCommandEvent toggle(wxEVT_BUTTON, IDC_ATTACHMENT);
-                OnToggleAttachment(toggle);
-                Update();
-            }
-            return;
-        }
-        if (m_Browser.RightClickInSketch(m_Browser.HitTestRelation(p),
-                                         m_Browser.HitTestQueryObject(p, units))) {
-            WriteControls();
-            m_Browser.Properties(show);
-        }
+    const PaneClick click = type == wxEVT_LEFT_UP       ? PaneClick::LeftUp
+                            : type == wxEVT_LEFT_DCLICK ? PaneClick::DoubleClick
+                                                        : PaneClick::RightUp;
+    const wxPoint units = ConvertPixelsToDialog(at);
+    // A few pixels of the pane, as far as the pointer can be off.
+    const double slack = ConvertPixelsToDialog(wxSize(6, 0)).x;
+    const bool show = m_ShowRelations->GetValue();
+    switch (m_Browser.ClickInPane(click, pane, CPoint(units.x, units.y), slack, show, SymbolHalfSize())) {
+    case PaneClickAnswer::Nothing:
+        return;
+    case PaneClickAnswer::RecordPaneChanged:
+        RefreshRect(PaneRect(2).Inflate(DialogLayout::Size(this, 2, 2)), false);
+        Update();
+        return;
+    case PaneClickAnswer::ToggleAttachment: {
+        wxCommandEvent toggle(wxEVT_BUTTON, IDC_ATTACHMENT);
+        OnToggleAttachment(toggle);
+        Update();
+        return;
+    }
+    case PaneClickAnswer::Properties:
+        WriteControls();
+        m_Browser.Properties(show);
+        break;
+    case PaneClickAnswer::Changed:
+        break;
     }
     WriteControls();
     Update();
@@ -714,130 +670,6 @@ void CResultDlg::OnPaint(wxPaintEvent&) {
 }
 
 void CResultDlg::PaintPane(wxDC& dc, int pane) {
-    const wxRect r = PaneRect(pane);
-    CDibImage* image = nullptr;
-    if (pane == 2 && GetPendrixApp().DB_ShowAttachmentChk) image = m_Browser.RecordImage(RecordPane);
-    const bool imageShown = image && PaintRecordImage(dc, *image);
-    if (!imageShown) {
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(r);
-    }
-    CPendrixDoc* doc = m_Browser.Document();
-    if (!doc) return;
-
-    const CDBRecord* record = m_Browser.Current();
-    std::string caption;
-    if (pane == 1) {
-        const std::string& annotation = doc->m_SketchLevelObject.m_Annotation;
-        caption = "Sketched Query: " + (annotation.empty() ? doc->m_Title + ".dmp" : annotation);
-    } else {
-        caption = "Current DB Record: " + (record ? m_Browser.DisplayName() : std::string());
-    }
-
-    const SketchObjectList& objects = pane == 1 ? doc->m_ObjectList : doc->m_DBObjectList;
-    CRect extent;
-    if (pane == 1)
-        extent = doc->m_Extent;
-    else if (record)
-        extent = record->GetBoundRect();
-    const PaneMapping mapping = PaneMapping::Compute(pane == 1 ? SketchPane : RecordPane, extent);
-    // The record's objects can be hidden only over its picture.
-    if (mapping.Usable && (pane == 1 || (record && !(imageShown && m_Browser.RecordObjectsHidden())))) {
-        dc.SetClippingRegion(wxRect(r).Deflate(1));
-        const BrowserSelection& sel = m_Browser.Selection();
-        const bool show = pane == 1 && m_ShowRelations->GetValue();
-        auto toPixels = [&](CPoint p) {
-            const CPoint q = mapping.ToPane(p);
-            return DialogLayout::Pos(this, q.x, q.y);
-        };
-        std::vector<std::pair<CSBinRelation*, const SymbolLayout*>> symbols;
-        if (show)
-            for (CSRelation* rel : doc->m_RelationLists[SlotActive]) {
-                auto* b = dynamic_cast<CSBinRelation*>(rel);
-                const SymbolLayout* layout = b ? m_Browser.Symbol(b) : nullptr;
-                if (b && layout && b->m_Matched && layout->Placed()) symbols.push_back({b, layout});
-            }
-        for (auto [rel, layout] : symbols) {
-            dc.SetPen(wxPen(rel == sel.Relation ? SelectedSymbolColour : SymbolColour, 1));
-            dc.DrawLine(toPixels(layout->Points[0]), toPixels(layout->Points[1]));
-            dc.DrawLine(toPixels(layout->Points[3]), toPixels(layout->Points[4]));
-        }
-        for (const auto& o : objects) {
-            if (o->m_Type == ObjText) continue;
-            const CSObject* p = o.get();
-            wxColour colour = p->m_Matched ? MatchedColour : OtherColour;
-            if (p == sel.RelA || p == sel.RelPartnerA)
-                colour = RelationAColour;
-            else if (p == sel.RelB || p == sel.RelPartnerB)
-                colour = RelationBColour;
-            else if (p == sel.Object || p == sel.Partner)
-                colour = SelectedColour;
-            else if (p == sel.PrevObject || p == sel.PrevPartner)
-                colour = PreviousColour;
-            dc.SetPen(wxPen(colour, 2));
-            for (const StrokePtr& stroke : o->m_StrokeList) {
-                if (stroke->m_PointList.size() < 2) continue;
-                std::vector<wxPoint> points;
-                points.reserve(stroke->m_PointList.size());
-                for (const PPoint& q : stroke->m_PointList)
-                    points.push_back(toPixels(q.Pt()));
-                dc.DrawLines(static_cast<int>(points.size()), points.data());
-            }
-            if (!o->m_Active) {
-                dc.SetPen(wxPen(OutOfQueryColour, 1));
-                const CRect& b = o->m_Rect;
-                dc.DrawLine(toPixels(CPoint(b.left, b.top)), toPixels(CPoint(b.right, b.bottom)));
-                dc.DrawLine(toPixels(CPoint(b.left, b.bottom)), toPixels(CPoint(b.right, b.top)));
-            }
-        }
-        for (auto [rel, layout] : symbols) {
-            const wxPoint c = toPixels(layout->Points[2]);
-            dc.SetPen(wxPen(rel == sel.Relation ? SelectedSymbolColour : SymbolColour, 1));
-            Diamond(dc, c, 7);
-            Diamond(dc, c, 4);
-            if (rel->Weight == 0) {
-                dc.SetPen(wxPen(OutOfQueryColour, 1));
-                dc.DrawLine(c.x - 14, c.y - 14, c.x + 15, c.y + 15);
-                dc.DrawLine(c.x - 14, c.y + 14, c.x + 15, c.y - 15);
-            }
-        }
-        dc.DestroyClippingRegion();
-    }
-    wxFont font(wxFontInfo(wxSize(0, 14)).FaceName("Arial").Family(wxFONTFAMILY_ROMAN));
-    dc.SetFont(font);
-    dc.SetTextForeground(CaptionColour);
-    dc.SetTextBackground(*wxWHITE);
-    const wxPoint text = PaneRect(pane).GetTopLeft() + DialogLayout::Size(this, 2, 2);
-    dc.DrawText(Text(caption), text);
-    if (pane == 2 && !imageShown && m_Browser.HasImageMarker(RecordPane)) {
-        dc.SetPen(wxPen(ImageMarkerColour, 1));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(wxRect(DialogLayout::Pos(this, ImageMarker.left, ImageMarker.top),
-                                DialogLayout::Pos(this, ImageMarker.right, ImageMarker.bottom)));
-    }
-}
-
-bool CResultDlg::PaintRecordImage(wxDC& dc, CDibImage& image) {
-    const wxRect pane = PaneRect(2);
-    const CRect& f = m_Browser.ImageFrame().Frame;
-    const wxRect frame(DialogLayout::Pos(this, f.left, f.top), DialogLayout::Pos(this, f.right, f.bottom));
-    if (frame.width < 2 || frame.height < 2) return false;
-    if (!frame.Contains(pane)) {
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(pane);
-    }
-    {
-        CWxCanvas canvas(dc, Mapping::Identity());
-        image.RealizePalette(canvas);
-        image.Draw(canvas, frame.x, frame.y, frame.width - 1, frame.height - 1);
-    }
-    dc.SetPen(*wxBLACK_PEN);
-    const wxPoint a = pane.GetTopLeft(), b = pane.GetBottomRight();
-    dc.DrawLine(a.x, a.y, b.x, a.y);
-    dc.DrawLine(b.x, a.y, b.x, b.y);
-    dc.DrawLine(b.x, b.y, a.x, b.y);
-    dc.DrawLine(a.x, b.y, a.x, a.y);
-    return true;
+    CWxCanvas canvas(dc, Mapping::Identity());
+    m_PanePainter.Paint(canvas, m_Browser, pane, m_ShowRelations->GetValue());
 }

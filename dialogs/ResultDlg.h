@@ -18,8 +18,8 @@
 #include <wx/textctrl.h>
 
 #include "presentation/ResultBrowser.h"
+#include "presentation/ResultPanePainter.h"
 
-class CDibImage;
 class CIconButton;
 class CSObject;
 class wxButton;
@@ -140,14 +140,12 @@ private:
     int SymbolHalfSize() const;
     void OnPaint(wxPaintEvent& event);
     void PaintPane(wxDC& dc, int pane);
-    // The record's image in its frame over the record pane; false when
-    // nothing could be drawn.
-    bool PaintRecordImage(wxDC& dc, CDibImage& image);
     // Reads the editable fields into the browser's settings.
     void ReadControls();
 
     CResultBrowser m_Browser;
     QueryRun m_Run;
+    CResultPanePainter m_PanePainter;
     bool m_Writing = false;
     bool m_Closing = false;
     wxBitmap m_CheckOK;

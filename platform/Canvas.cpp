@@ -233,6 +233,16 @@ void RecordingCanvas::TextOut(CPoint p, const std::string& text)
     c.text = text;
 }
 
+void RecordingCanvas::SetClipRect(const CRect& r)
+{
+    Record(Op::SetClipRect).points = {r.TopLeft(), r.BottomRight()};
+}
+
+void RecordingCanvas::ResetClip()
+{
+    Record(Op::ResetClip);
+}
+
 CSize RecordingCanvas::GetTextExtent(const std::string& text)
 {
     // A fixed-pitch guess: half the font height per character.

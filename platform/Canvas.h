@@ -127,6 +127,10 @@ public:
     virtual CRect GetClipBox() const { return {}; }
     // True while printing or previewing.
     virtual bool IsPrinting() const { return false; }
+    // What is drawn from now on is cut to r (logical units) until ResetClip;
+    // a canvas without clipping draws everything.
+    virtual void SetClipRect(const CRect& /*r*/) {}
+    virtual void ResetClip() {}
 
     // Draws the source rectangle of a DIB (platform/PackedImage.h; its origin
     // is the lower-left pixel, as the bitmap rows are stored) stretched into
@@ -147,7 +151,7 @@ public:
     enum class Op {
         CreatePen, CreateBrush, SelectPen, SelectBrush, SelectFont, SetMix, SetTextColor, SetBkColor,
         SetBkTransparent, MoveTo, LineTo, Polyline, Polygon, Rectangle, Ellipse, Arc, FillRect, InvertRect,
-        SetPixel, TextOut, StretchDIBits
+        SetPixel, TextOut, StretchDIBits, SetClipRect, ResetClip
     };
     struct Call {
         Op op;
@@ -207,6 +211,8 @@ public:
     CSize GetTextExtent(const std::string& text) override;
     CRect GetClipBox() const override { return clipBox; }
     bool IsPrinting() const override { return printing; }
+    void SetClipRect(const CRect& r) override;
+    void ResetClip() override;
     // Records the call; answers the source height as far as the DIB holds
     // that many rows.
     int StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,

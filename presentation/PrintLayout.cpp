@@ -11,6 +11,7 @@
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
 #include "platform/DibImage.h"
+#include "platform/Files.h"
 #include "recognition/SketchObject.h"
 
 namespace {
@@ -304,6 +305,55 @@ int GridPageCount(int names, bool results, int columns, int rows) {
     const int perPage = g.columns * g.rows;
     const int n = names + (results ? 1 : 0);
     return n / perPage + (n % perPage ? 1 : 0);
+}
+
+SketchListPlan PlanSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, int columns,
+                              const std::string& annotation, int first, int last) {
+    OrderRange(first, last);
+    PrintFooter footer;
+    footer.stamp = CurrentPrintStamp();
+    footer.queryFile = GetPendrixApp().m_AppFolder + doc.GetDumpFilePath();
+    footer.database = doc.GetDBFolderPath();
+    footer.annotation = annotation;
+
+    SketchListPlan plan;
+    if (columns == -1) {
+        if (!names || names->empty()) return plan;
+        plan.Print = plan.Listing = true;
+        plan.list.doc = &doc;
+        plan.list.names = *names;
+        plan.list.first = std::max(first, 1);
+        plan.list.last = std::min(last, static_cast<int>(names->size()));
+        plan.list.footer = footer;
+        return plan;
+    }
+
+    doc.ClearDBObjectList();
+    std::vector<std::string> all;
+    if (names && !names->empty()) {
+        all = *names;
+    } else if (!names) {
+        const std::string folder = doc.GetDBFolderPath();
+        if (!Files::FolderExists(folder)) {
+            plan.Error = "Error in CPendrixView::PrintSketchList()\nThe specified database is invalid";
+            return plan;
+        }
+        all = Files::ListDumpFiles(folder);
+        if (all.empty()) {
+            plan.Error = "No files in the database directory (" + folder + ")";
+            return plan;
+        }
+    }
+    if (all.empty()) {
+        plan.Error = "The specified database is empty!";
+        return plan;
+    }
+    plan.Print = true;
+    plan.grid.doc = &doc;
+    plan.grid.names = SelectRange(all, first, last);
+    plan.grid.results = names != nullptr;
+    plan.grid.footer = footer;
+    return plan;
 }
 
 bool SetCellTransform(CPoint corner, const CRect& sketchRect, int width, int height, double res,

@@ -159,5 +159,24 @@ int PrintListHeader(Canvas* dc, const ListPrintJob& job, const ListLayout& layou
 ListPageStart PrintListPage(Canvas* dc, const ListPrintJob& job, const ListLayout& layout,
                             ListPageStart start, int y, int page, int pages);
 
+// ---- a print of record sketches ----
+
+// What a print of record sketches is to print, or why it prints nothing.
+// The printer's own checks and its resolution are the caller's.
+struct SketchListPlan {
+    // Something to print; else Error says why (empty: nothing is said).
+    bool Print = false;
+    std::string Error;
+    // The listing of the names (list), or the grid of sketches (grid).
+    bool Listing = false;
+    GridPrintJob grid;
+    ListPrintJob list;
+};
+// names: the ranked list, or null for every record file of the database
+// folder; columns -1 asks for the listing; the range is 1-based, in either
+// order. The grid starts from an empty record object list.
+SketchListPlan PlanSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, int columns,
+                              const std::string& annotation, int first, int last);
+
 // The 2.4 mm and 3.2 mm fonts of the printouts, in printer pixels.
 Font PrintFont(double resolution, double mm, bool bold = false);

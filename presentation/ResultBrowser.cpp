@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iterator>
 
 #include "database/DBRecord.h"
@@ -16,6 +18,7 @@
 #include "geometry/TextHelpers.h"
 #include "platform/DibImage.h"
 #include "platform/DibProcessor.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
@@ -740,6 +743,46 @@ bool CResultBrowser::RightClickInRecord(const CRect& pane) {
     return RecordImageShown(pane);
 }
 
+PaneClickAnswer CResultBrowser::ClickInPane(PaneClick click, int pane, CPoint at, double slack,
+                                            bool showRelations, int g) {
+    if (!Current() || (pane != 1 && pane != 2)) return PaneClickAnswer::Nothing;
+    const PaneMapping mapping = PaneMappingOf(pane);
+    if (!mapping.Usable) return PaneClickAnswer::Nothing;
+    const CPoint p = mapping.FromPane(at);
+    const double tolerance = slack / mapping.Scale;
+    switch (click) {
+    case PaneClick::LeftUp:
+        if (pane == 1) {
+            PickInSketch(showRelations ? HitTestRelation(p) : nullptr, HitTestQueryObject(p, tolerance));
+        } else {
+            // An object out of the query gets its relation symbols again.
+            CSObject* object = m_Sel.Object;
+            const bool wasOut = object && !object->m_Active;
+            PickInRecord(HitTestRecordObject(p, tolerance));
+            if (wasOut) LayoutObjectRelations(object, g);
+        }
+        return PaneClickAnswer::Changed;
+    case PaneClick::DoubleClick: {
+        if (pane == 2)
+            return DoubleClickInRecord(PaneRect(2)) ? PaneClickAnswer::RecordPaneChanged
+                                                    : PaneClickAnswer::Nothing;
+        CSObject* before = m_Sel.Object;
+        const bool wasActive = before && before->m_Active;
+        DoubleClickInSketch(HitTestQueryObject(p, tolerance));
+        if (before && !wasActive) LayoutObjectRelations(before, g);
+        return PaneClickAnswer::Changed;
+    }
+    case PaneClick::RightUp:
+        if (pane == 2)
+            return RightClickInRecord(PaneRect(2)) ? PaneClickAnswer::ToggleAttachment
+                                                   : PaneClickAnswer::Nothing;
+        return RightClickInSketch(HitTestRelation(p), HitTestQueryObject(p, tolerance))
+                   ? PaneClickAnswer::Properties
+                   : PaneClickAnswer::Changed;
+    }
+    return PaneClickAnswer::Changed;
+}
+
 bool CResultBrowser::RecordImageShown(const CRect& pane) {
     return GetPendrixApp().DB_ShowAttachmentChk && RecordImage(pane) != nullptr;
 }
@@ -1080,6 +1123,19 @@ std::string CResultBrowser::TimingText() const {
 
 // ---- panes ----
 
+const CRect& CResultBrowser::PaneRect(int pane) {
+    static const CRect SketchPane(4, 3, 233, 171);
+    static const CRect RecordPane(238, 3, 466, 171);
+    return pane == 1 ? SketchPane : RecordPane;
+}
+
+PaneMapping CResultBrowser::PaneMappingOf(int pane) const {
+    if (!m_Doc) return {};
+    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->m_Extent);
+    const CDBRecord* record = Current();
+    return record ? PaneMapping::Compute(PaneRect(2), record->GetBoundRect()) : PaneMapping();
+}
+
 PaneMapping PaneMapping::Compute(const CRect& pane, const CRect& extent) {
     PaneMapping m;
     const double pw = pane.right - pane.left - 2 * Margin;
@@ -1368,4 +1424,58 @@ std::string CResultRanking::ListingTable(const CPendrixDoc& doc) const {
 
 std::string CResultRanking::Listing(CPendrixDoc& doc, const ListingContext& context) const {
     return ListingHeader(doc, context) + ListingTable(doc);
+}
+
+namespace {
+
+const char* const ListingFolderText = "Error creating the result directory\nUsing current working directory!";
+const char* const ListingNameText = "Please specify a valid file name!";
+const char* const ListingNotOpenedText = "Could not write the result file!";
+const char* const ListingNotWrittenText =
+    "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!";
+
+std::string LocalText(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+} // namespace
+
+std::string CResultRanking::ListingFolder(std::string& message) {
+    const CPendrixApp& app = GetPendrixApp();
+    const std::string folder = app.m_AppFolder + app.m_ResultFolder;
+    std::error_code error;
+    if (Files::FolderExists(folder) || std::filesystem::create_directories(folder, error)) return folder;
+    message = ListingFolderText;
+    return app.m_AppFolder;
+}
+
+std::string CResultRanking::ListingFileName(CPendrixDoc& doc) {
+    const std::string name = std::filesystem::path(doc.GetDumpFilePath()).filename().string();
+    return (name.empty() ? doc.m_Title : name) + ".txt";
+}
+
+std::string CResultRanking::SaveListing(CPendrixDoc& doc, const std::string& path,
+                                        const std::string& remarks) const {
+    ListingContext context;
+    context.Date = LocalText("%m/%d/%y");
+    context.Time = LocalText("%H:%M:%S");
+    context.Remarks = remarks;
+    return SaveListing(doc, path, context);
+}
+
+std::string CResultRanking::SaveListing(CPendrixDoc& doc, const std::string& path,
+                                        ListingContext context) const {
+    context.ListFileName = std::filesystem::path(path).filename().string();
+    if (context.ListFileName.empty()) return ListingNameText;
+    std::FILE* f = std::fopen(path.c_str(), "w+");
+    if (!f) return ListingNotOpenedText;
+    const std::string text = Listing(doc, context);
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed ? std::string() : std::string(ListingNotWrittenText);
 }

@@ -191,6 +191,15 @@ struct SymbolLayout {
 // corner.
 CPoint GetRingPosition(CPoint m, int c, int ring, int slot);
 
+// A click of the mouse in a pane: the left button up, a double click, the
+// right button up.
+enum class PaneClick { LeftUp, DoubleClick, RightUp };
+// What the window does after a click in a pane: nothing; show the changed
+// selection; paint the record pane again; switch the attachment off as its
+// button does; show the selection, then its properties (Properties), then
+// the selection again.
+enum class PaneClickAnswer { Nothing, Changed, RecordPaneChanged, ToggleAttachment, Properties };
+
 class CResultBrowser {
 public:
     explicit CResultBrowser(CPendrixDoc* doc);
@@ -288,6 +297,12 @@ public:
     // Right button up in the record pane: true while the record's image is
     // shown there (the caller then hides it, as "C" does).
     bool RightClickInRecord(const CRect& pane);
+    // A click in a pane (1 sketch, 2 record, any other none) at a point in
+    // dialog units of the window; slack: how far, in dialog units, the
+    // pointer can be off; g: the symbols' half-size in sketch units. It
+    // counts only while a record is shown and the pane has a usable mapping.
+    PaneClickAnswer ClickInPane(PaneClick click, int pane, CPoint at, double slack, bool showRelations,
+                                int g);
     // The selected object gets the record object x by hand.
     void AssociateObjects(CSObject* x);
     void Unassign();
@@ -327,6 +342,14 @@ public:
     // by number; null for none.
     CSObject* FindRecordObject(int id) const;
     CSObject* FindQueryObject(int id) const;
+
+    // ---- the panes ----
+    // A pane of the window in dialog units: 1 the query sketch (left), 2
+    // the current record (right).
+    static const CRect& PaneRect(int pane);
+    // The mapping of a pane from its coordinates to dialog units; not
+    // usable without a document, or in the record pane without a record.
+    PaneMapping PaneMappingOf(int pane) const;
 
     // ---- window texts ----
     // "Result Browser   \   Current Database: ..." with the record count.
@@ -432,6 +455,19 @@ public:
     std::string Listing(CPendrixDoc& doc, const ListingContext& context) const;
     std::string ListingHeader(CPendrixDoc& doc, const ListingContext& context) const;
     std::string ListingTable(const CPendrixDoc& doc) const;
+
+    // Save in File. The folder offered: the result folder of the
+    // application folder, made when missing; the application folder when it
+    // cannot be made, with the message to show.
+    static std::string ListingFolder(std::string& message);
+    // The name offered: the sketch's file name with ".txt"; a sketch without
+    // one offers its title rather than a bare extension.
+    static std::string ListingFileName(CPendrixDoc& doc);
+    // Writes the listing to the path chosen, dated now; the context's list
+    // file name is the path's. Answers the message to show, or empty when
+    // the listing was written.
+    std::string SaveListing(CPendrixDoc& doc, const std::string& path, const std::string& remarks) const;
+    std::string SaveListing(CPendrixDoc& doc, const std::string& path, ListingContext context) const;
 
 private:
     std::vector<CResultRow> m_Rows;

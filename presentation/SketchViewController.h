@@ -255,6 +255,11 @@ public:
     int ClipStrokeToSketch(CPoint& logical, unsigned flags);
     void UpdateCursor();
     void CenterSketch();
+    // The centring the first paint runs: the document area's middle; for a
+    // view that is to show its sketch (m_CenterOnObjects), the middle of the
+    // document's objects, as far as the scroll position reaches.
+    void CenterPending();
+    int m_CenterOnObjects = 0;
 
     // Digitizing.
     bool DigiEndCondition(CPoint logical);

@@ -10,7 +10,6 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "views/FormalLegend.h"
-#include "views/SketchViews.h"
 #include "views/WxCanvas.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFormalView, wxView);
@@ -89,7 +88,7 @@ CPendrixDoc* CFormalView::GetModel() const {
     return doc ? &doc->GetModel() : nullptr;
 }
 
-CSketchViews* CFormalView::Views() const {
+IDocumentDialogRunner* CFormalView::Views() const {
     auto* doc = dynamic_cast<CPendrixWxDoc*>(GetDocument());
     return doc ? &doc->GetSketchViews() : nullptr;
 }
@@ -178,11 +177,11 @@ void CFormalView::OnLegend() {
 }
 
 void CFormalView::ShowObjectInfo(CSObject* object) {
-    if (CSketchViews* v = Views(); v && object) v->OpenObjectInfo(object);
+    if (IDocumentDialogRunner* v = Views(); v && object) v->OpenObjectInfo(object);
 }
 
 void CFormalView::ShowRelationSheet(CSBinRelation* relation) {
-    if (CSketchViews* v = Views(); v && relation) v->OpenRelationSheet(relation);
+    if (IDocumentDialogRunner* v = Views(); v && relation) v->OpenRelationSheet(relation);
 }
 
 void CFormalView::BindCommands() {

@@ -15,7 +15,7 @@
 
 class CFormalLegend;
 class CPendrixDoc;
-class CSketchViews;
+class IDocumentDialogRunner;
 class CFormalCanvas;
 
 class CFormalView : public wxView, public IFormalViewHost {
@@ -52,7 +52,8 @@ public:
     void OnLegend();
 
 private:
-    CSketchViews* Views() const;
+    // The dialogs of the document's windows, or null without a document.
+    IDocumentDialogRunner* Views() const;
     void BindCommands();
 
     CFormalCanvas* m_Canvas = nullptr; // owned by the child frame

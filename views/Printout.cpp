@@ -14,7 +14,6 @@
 #include "dialogs/PrintFormatDlg.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "views/WxCanvas.h"
 
@@ -281,75 +280,28 @@ bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent, bool imageLoaded) {
 
 bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, int columns, int rows, int,
                      const std::string& annotation, int first, int last) {
-    OrderRange(first, last);
-    PrintFooter footer;
-    footer.stamp = CurrentPrintStamp();
-    footer.queryFile = GetPendrixApp().m_AppFolder + doc.GetDumpFilePath();
-    footer.database = doc.GetDBFolderPath();
-    footer.annotation = annotation;
-
-    if (columns == -1) {
-        if (!names || names->empty()) return false;
-        first = std::max(first, 1);
-        last = std::min(last, static_cast<int>(names->size()));
-        const PrinterInfo printer = DefaultPrinterInfo();
-        if (!printer.opened) {
-            ShowMessage(PrintFailure(PendrixPrintData()));
-            return false;
-        }
-        if (!printer.letterPortrait) {
-            ShowMessage(NotLetterPortrait);
-            return false;
-        }
-        ListPrintJob job;
-        job.doc = &doc;
-        job.names = *names;
-        job.first = first;
-        job.last = last;
-        job.resolution = printer.yResolution;
-        job.footer = footer;
-        CListPrintout printout(std::move(job));
-        // The page count is known once the printout has its context.
-        return PrintDirect(printout, 9999);
-    }
-
-    const bool results = names != nullptr;
-    doc.ClearDBObjectList();
-    std::vector<std::string> all;
-    if (names && !names->empty()) {
-        all = *names;
-    } else if (!names) {
-        const std::string folder = doc.GetDBFolderPath();
-        if (!Files::FolderExists(folder)) {
-            ShowMessage("Error in CPendrixView::PrintSketchList()\nThe specified database is invalid");
-            return false;
-        }
-        all = Files::ListDumpFiles(folder);
-        if (all.empty()) {
-            ShowMessage("No files in the database directory (" + folder + ")");
-            return false;
-        }
-    }
-    if (all.empty()) {
-        ShowMessage("The specified database is empty!");
+    SketchListPlan plan = PlanSketchList(doc, names, columns, annotation, first, last);
+    if (!plan.Print) {
+        if (!plan.Error.empty()) ShowMessage(plan.Error);
         return false;
     }
-    GridPrintJob job;
-    job.doc = &doc;
-    job.names = SelectRange(all, first, last);
-    job.results = results;
-    job.footer = footer;
     const PrinterInfo printer = DefaultPrinterInfo();
     if (!printer.opened) {
         ShowMessage(PrintFailure(PendrixPrintData()));
         return false;
     }
-    job.resolution = printer.yResolution;
     if (!printer.letterPortrait) {
         ShowMessage(NotLetterPortrait);
         return false;
     }
-    CGridPrintout printout(std::move(job), columns, rows);
+    if (plan.Listing) {
+        plan.list.resolution = printer.yResolution;
+        CListPrintout printout(std::move(plan.list));
+        // The page count is known once the printout has its context.
+        return PrintDirect(printout, 9999);
+    }
+    plan.grid.resolution = printer.yResolution;
+    CGridPrintout printout(std::move(plan.grid), columns, rows);
     return PrintDirect(printout, printout.PageCount());
 }
 

@@ -184,7 +184,7 @@ void CSketchCanvas::PaintClient(wxDC& target, const wxRegion& update) {
         CallAfter([this] {
             m_CenterQueued = false;
             if (m_View && m_View->GetController() && m_View->GetController()->m_CenterPending)
-                m_View->GetController()->CenterSketch();
+                m_View->GetController()->CenterPending();
         });
     }
     const wxPoint scroll = CalcUnscrolledPosition(wxPoint(0, 0));

@@ -456,6 +456,16 @@ void CWxCanvas::SetPixel(CPoint p, Color c) {
     m_Dc.SetPen(old);
 }
 
+void CWxCanvas::SetClipRect(const CRect& r) {
+    FlushLines();
+    m_Dc.SetClippingRegion(ToDevice(r));
+}
+
+void CWxCanvas::ResetClip() {
+    FlushLines();
+    m_Dc.DestroyClippingRegion();
+}
+
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     FlushLines();
     ApplyTextColours();

@@ -70,6 +70,8 @@ public:
     CSize GetTextExtent(const std::string& text) override;
     CRect GetClipBox() const override;
     bool IsPrinting() const override { return m_Printing; }
+    void SetClipRect(const CRect& r) override;
+    void ResetClip() override;
     int StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
                       std::span<const uint8_t> dib) override;
 

@@ -10,13 +10,13 @@
 
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Clock.h"
 #include "support/QuietMessages.h"
 #include "support/SketchPen.h"
-#include "views/SketchViews.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "presentation/FormalLayout.h"
@@ -19,7 +20,6 @@
 #include "views/FormalLegend.h"
 #include "views/FormalView.h"
 #include "views/PendrixView.h"
-#include "views/SketchViews.h"
 
 namespace {
 

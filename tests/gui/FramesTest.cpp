@@ -18,6 +18,7 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "dialogs/ObjectAnnotationDlg.h"
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
@@ -29,7 +30,6 @@
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
-#include "views/SketchViews.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Help > Help Topics shows the user guide in a help window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/menu.h>
 
 #include "app/CommandBars.h"
@@ -58,6 +60,12 @@ TEST_F(HelpWindowTest, HelpTopicsShowsTheUserGuide) {
     for (const char* shown : {"Contents", "Starting Pendrix", "The annotation bar", "Searching the database"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
     EXPECT_EQ(help->GetPage()->GetOpenedPageTitle(), "Pendrix");
+    // Centred on the main window.
+    const wxRect main = Frame()->GetScreenRect();
+    const wxRect shown = help->GetScreenRect();
+    EXPECT_TRUE(main.Contains(shown)) << shown.x << ", " << shown.y;
+    EXPECT_LE(std::abs(shown.x + shown.width / 2 - (main.x + main.width / 2)), 2);
+    EXPECT_LE(std::abs(shown.y + shown.height / 2 - (main.y + main.height / 2)), 2);
     EXPECT_TRUE(SaveScreenshot("help-topics.png"));
 
     // Chosen again: the same window.

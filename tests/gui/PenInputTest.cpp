@@ -22,6 +22,8 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
+#include "document/DatabaseTools.h"
 #include "document/Commands.h"
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
@@ -32,7 +34,6 @@
 #include "support/ViewPen.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
-#include "views/SketchViews.h"
 
 namespace {
 

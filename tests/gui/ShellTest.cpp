@@ -21,6 +21,7 @@
 #include "app/PendrixDocManager.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/SketchRecovery.h"
@@ -30,7 +31,6 @@
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
-#include "views/SketchViews.h"
 
 namespace {
 
@@ -447,12 +447,25 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
         EXPECT_EQ(SketchRecovery::Kept().empty(), answer == MsgAnswer::Yes);
     }
     int recovered = -1;
+    CPendrixView* shown = nullptr;
     for (wxDocument* d : Docs()->GetDocumentsVector())
         if (auto* open = dynamic_cast<CPendrixWxDoc*>(d); open && open->GetModel().GetObjectCount() > 0) {
             recovered = open->GetModel().GetObjectCount();
             EXPECT_TRUE(open->IsModified()) << "the sketch is still to be saved";
+            if (!open->GetSketchViews().SketchViews().empty())
+                shown = open->GetSketchViews().SketchViews()[0];
         }
     EXPECT_EQ(recovered, objects);
+    // Its window shows the recovered objects, though they lie off the
+    // middle of the sheet.
+    ASSERT_NE(shown, nullptr);
+    PumpEvents();
+    const wxImage window = CaptureWindow(shown->GetCanvas());
+    int ink = 0;
+    for (int y = 0; y < window.GetHeight(); ++y)
+        for (int x = 0; x < window.GetWidth(); ++x)
+            ink += window.GetRed(x, y) + window.GetGreen(x, y) + window.GetBlue(x, y) < 384 ? 1 : 0;
+    EXPECT_GT(ink, 500);
     EXPECT_TRUE(SaveScreenshot("recovered-sketch.png"));
     for (wxDocument* d : Docs()->GetDocumentsVector())
         d->Modify(false);

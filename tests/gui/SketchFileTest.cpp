@@ -17,6 +17,7 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "document/BackgroundImage.h"
 #include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
@@ -27,7 +28,6 @@
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
-#include "views/SketchViews.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "app/SketchViews.h"
 #include "gui/GuiTestSupport.h"
 #include "presentation/ViewCommands.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
-#include "views/SketchViews.h"
 #include "views/ViewCommandWindow.h"
 
 namespace {

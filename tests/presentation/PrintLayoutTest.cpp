@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "database/DBRecord.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "presentation/PrintLayout.h"
+#include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
 
@@ -61,6 +64,80 @@ TEST(PrintLayout, PageCountsAndRanges) {
     EXPECT_EQ(SelectRange(names, 2, 3), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(SelectRange(names, 4, 99), (std::vector<std::string>{"d", "e"}));
     EXPECT_TRUE(SelectRange({}, 1, 5).empty());
+}
+
+// A print of record sketches: which names the listing or the grid takes,
+// and what is said when there is nothing to print.
+TEST(PrintLayout, ASketchListPlanSelectsTheRecordsOrSaysWhyNot) {
+    ScopedAppFolder app;
+    namespace fs = std::filesystem;
+    fs::create_directories(app.Folder() + "database");
+    fs::create_directories(app.Folder() + "empty");
+    for (const char* name : {"c.dmp", "a.dmp", "b.DMP", "notes.txt"})
+        std::ofstream(app.Folder() + "database/" + name) << "x";
+    const std::vector<std::string> ranked = {"r1.dmp", "r2.dmp", "r3.dmp", "r4.dmp"};
+    const std::vector<std::string> none;
+    using Names = std::vector<std::string>;
+
+    struct Case {
+        const char* name;
+        const char* dbFolder;
+        const std::vector<std::string>* names;
+        int columns, first, last;
+        bool print;
+        std::string error;
+        bool listing;
+        Names printed;
+        int listFirst, listLast;
+        bool results;
+    };
+    const std::string noFiles = "No files in the database directory (" + app.Folder() + "empty/)";
+    const Case cases[] = {
+        {"the listing, range in either order", "database/", &ranked, -1, 3, 2, true, "", true, ranked, 2, 3,
+         false},
+        {"the listing, range clamped", "database/", &ranked, -1, -4, 9, true, "", true, ranked, 1, 4, false},
+        {"no listing without names", "database/", &none, -1, 1, 2, false, "", false, {}, 0, 0, false},
+        {"no listing of the database", "database/", nullptr, -1, 1, 2, false, "", false, {}, 0, 0, false},
+        {"the ranked grid", "database/", &ranked, 2, 3, 2, true, "", false, {"r2.dmp", "r3.dmp"}, 0, 0, true},
+        {"the database's grid", "database/", nullptr, 3, 1, 9, true, "", false,
+         {"a.dmp", "b.DMP", "c.dmp"}, 0, 0, false},
+        {"the database's grid, range", "database/", nullptr, 3, 3, 2, true, "", false,
+         {"b.DMP", "c.dmp"}, 0, 0, false},
+        {"an empty ranked list", "database/", &none, 3, 1, 2, false, "The specified database is empty!",
+         false, {}, 0, 0, false},
+        {"a missing database folder", "missing/", nullptr, 3, 1, 2, false,
+         "Error in CPendrixView::PrintSketchList()\nThe specified database is invalid", false, {}, 0, 0,
+         false},
+        {"an empty database folder", "empty/", nullptr, 3, 1, 2, false, noFiles, false, {}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixDoc d;
+        d.m_Query.m_BaseFolder = app.Folder();
+        d.m_Query.m_DBFolder = c.dbFolder;
+        d.m_DBObjectList.push_back(std::make_unique<CSObject>());
+        SketchListPlan plan = PlanSketchList(d, c.names, c.columns, "roads", c.first, c.last);
+        EXPECT_EQ(plan.Print, c.print);
+        EXPECT_EQ(plan.Error, c.error);
+        EXPECT_EQ(plan.Listing, c.listing);
+        // Only a grid starts from an empty record object list.
+        EXPECT_EQ(d.m_DBObjectList.empty(), c.columns != -1);
+        if (!plan.Print) continue;
+        const PrintFooter& footer = plan.Listing ? plan.list.footer : plan.grid.footer;
+        EXPECT_EQ(footer.annotation, "roads");
+        EXPECT_EQ(footer.queryFile, GetPendrixApp().m_AppFolder + d.GetDumpFilePath());
+        EXPECT_EQ(footer.database, app.Folder() + c.dbFolder);
+        if (plan.Listing) {
+            EXPECT_EQ(plan.list.doc, &d);
+            EXPECT_EQ(plan.list.names, c.printed);
+            EXPECT_EQ(plan.list.first, c.listFirst);
+            EXPECT_EQ(plan.list.last, c.listLast);
+        } else {
+            EXPECT_EQ(plan.grid.doc, &d);
+            EXPECT_EQ(plan.grid.names, c.printed);
+            EXPECT_EQ(plan.grid.results, c.results);
+        }
+    }
 }
 
 TEST(PrintLayout, CellMappingRoundsTheAxesApart) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/RecordFiles.h"
+#include "presentation/ResultPanePainter.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/DibImage.h"
@@ -646,6 +647,66 @@ TEST(ResultRankingTest, SortingByColumns) {
     EXPECT_EQ(ranking.Descriptions(), (std::vector<std::string>{"d", "a", "a", "C", "b"}));
 }
 
+// Save in File: the folder and the name offered, the listing written under
+// the name chosen, and the message for each way it can fail.
+TEST(ResultRankingTest, SavingTheListingInAFile) {
+    ScopedAppFolder app;
+    ScopedMessageCapture messages;
+    CPendrixDoc d;
+    d.m_Title = "query";
+    RankingDoc(d, {{"b", 0.9}, {"a", 0.5}});
+    CResultRanking ranking;
+    ranking.Build(d);
+
+    // The result folder is made where it is missing.
+    std::string message;
+    const std::string results = app.Folder() + GetPendrixApp().m_ResultFolder;
+    EXPECT_EQ(CResultRanking::ListingFolder(message), results);
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(fs::is_directory(results));
+    // A file in its place: the application folder, said so.
+    fs::remove_all(results);
+    std::FILE* blocker = std::fopen(results.substr(0, results.size() - 1).c_str(), "w");
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+    EXPECT_EQ(CResultRanking::ListingFolder(message), app.Folder());
+    EXPECT_EQ(message, "Error creating the result directory\nUsing current working directory!");
+
+    // The sketch's file name with ".txt".
+    EXPECT_EQ(CResultRanking::ListingFileName(d), "query.dmp.txt");
+    d.m_DumpPath = app.Folder() + "drawn/map.dmp";
+    EXPECT_EQ(CResultRanking::ListingFileName(d), "map.dmp.txt");
+
+    // The listing names the file it is written to.
+    const std::string path = app.Folder() + "ranking.txt";
+    const ListingContext context{"12/15/26", "16:45:00", "ignored.txt", "remark"};
+    EXPECT_EQ(ranking.SaveListing(d, path, context), "");
+    ListingContext named = context;
+    named.ListFileName = "ranking.txt";
+    EXPECT_EQ(ReadAll(path), ranking.Listing(d, named));
+    // Dated now, with the remarks given.
+    EXPECT_EQ(ranking.SaveListing(d, path, std::string("now")), "");
+    const std::string dated = ReadAll(path);
+    EXPECT_NE(dated.find("List Filename:\t\t\tranking.txt\n"), std::string::npos);
+    EXPECT_NE(dated.find("\nRemarks:\t\t\tnow\n"), std::string::npos);
+    EXPECT_EQ(dated.find("12/15/26"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folder, no file name", app.Folder(), "Please specify a valid file name!"},
+        {"a folder that is not there", app.Folder() + "missing/ranking.txt",
+         "Could not write the result file!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ranking.SaveListing(d, c.path, context), c.message) << c.name;
+    EXPECT_FALSE(fs::exists(app.Folder() + "missing"));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
 } // namespace
 
 // ---- selection and hand association ----
@@ -671,6 +732,20 @@ public:
                     return true;
                 }
         return false;
+    }
+    // A picture of 40 x 30 pixels placed over the record's left half; its
+    // path.
+    std::string PlaceSmallPicture() {
+        const CRect bound = record->GetBoundRect().NormalizedCopy();
+        BmpSpec spec;
+        spec.width = 40;
+        spec.height = 30;
+        spec.pixel = [](int, int) { return 0x204080u; };
+        const std::string path = (folder.Path() / "picture.bmp").string();
+        WriteBytes(path, MakeBmpFile(spec));
+        Doc().m_RecordImagePlacement = {bound.left,  bound.bottom,      spec.width,
+                                        spec.height, bound.Width() / 2, bound.Height()};
+        return path;
     }
     CResultBrowser b{&Doc()};
     CDBRecord* record = nullptr;
@@ -1037,17 +1112,9 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
 
 TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown) {
     const CRect pane(238, 3, 466, 171);
-    const CRect bound = record->GetBoundRect().NormalizedCopy();
-    BmpSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.pixel = [](int, int) { return 0x204080u; };
-    const std::string good = (folder.Path() / "picture.bmp").string();
+    const std::string good = PlaceSmallPicture();
     const std::string bad = (folder.Path() / "broken.bmp").string();
-    WriteBytes(good, MakeBmpFile(spec));
     WriteBytes(bad, std::vector<uint8_t>(64, 0x42));
-    Doc().m_RecordImagePlacement = {bound.left,  bound.bottom,      spec.width,
-                                    spec.height, bound.Width() / 2, bound.Height()};
     CPendrixApp& app = GetPendrixApp();
     EXPECT_FALSE(b.RecordObjectsHidden());
 
@@ -1113,6 +1180,221 @@ TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {
         }
     }
     EXPECT_GT(placed, 0);
+}
+
+} // namespace
+
+// ---- the panes: clicks and painting ----
+
+namespace {
+
+// Strokes of at least two points among the non-text objects: each is one
+// line of a pane.
+size_t DrawnStrokes(const SketchObjectList& objects) {
+    size_t n = 0;
+    for (const auto& o : objects)
+        if (o->m_Type != ObjText)
+            for (const StrokePtr& s : o->m_StrokeList)
+                n += s->m_PointList.size() >= 2 ? 1 : 0;
+    return n;
+}
+
+// The pen colours of the pane's stroke lines (two pixels wide).
+std::vector<Color> StrokeColours(const RecordingCanvas& dc) {
+    std::vector<Color> colours;
+    for (const RecordingCanvas::Call& c : dc.CallsOf(RecordingCanvas::Op::Polyline))
+        if (c.pen.width == 2) colours.push_back(c.pen.color);
+    return colours;
+}
+
+TEST_F(BrowserSelectionTest, AClickInAPaneHitsWhatLiesUnderThePointer) {
+    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    ASSERT_NE(first, nullptr);
+    const int key = Key(first);
+    ASSERT_GE(key, 0);
+    CSObject* partner = b.FindRecordObject(key);
+    ASSERT_NE(partner, nullptr);
+    // As six pixels of a window with characters eight pixels wide.
+    const double slack = 3.0;
+    // A point of an object in dialog units of its pane.
+    auto onObject = [&](int pane, const CSObject* o) {
+        return b.PaneMappingOf(pane).ToPane(o->m_StrokeList.front()->m_PointList.front().Pt());
+    };
+    // Far off every object: the pane's top-left corner.
+    const CPoint empty = CResultBrowser::PaneRect(1).TopLeft();
+
+    // No pane, or no record shown: nothing.
+    EXPECT_EQ(b.ClickInPane(PaneClick::LeftUp, 0, onObject(1, first), slack, false, 60),
+              PaneClickAnswer::Nothing);
+    CResultBrowser closed(&Doc());
+    EXPECT_EQ(closed.ClickInPane(PaneClick::LeftUp, 1, onObject(1, first), slack, false, 60),
+              PaneClickAnswer::Nothing);
+    EXPECT_EQ(closed.Selection().Object, nullptr);
+
+    // The left button selects what it hits, as the pick does at the point
+    // the pane's mapping gives.
+    const PaneMapping sketch = b.PaneMappingOf(1);
+    CSObject* hit = b.HitTestQueryObject(sketch.FromPane(onObject(1, first)), slack / sketch.Scale);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(b.ClickInPane(PaneClick::LeftUp, 1, onObject(1, first), slack, false, 60),
+              PaneClickAnswer::Changed);
+    EXPECT_EQ(b.Selection().Object, hit);
+    b.ClearSelection();
+    // In the record pane a record object brings its sketch object along.
+    EXPECT_EQ(b.ClickInPane(PaneClick::LeftUp, 2, onObject(2, partner), slack, false, 60),
+              PaneClickAnswer::Changed);
+    EXPECT_EQ(b.Selection().Partner, partner);
+    EXPECT_EQ(b.Selection().Object, first);
+
+    // A double click takes the object under the pointer out, another puts it
+    // back; its relation symbols are laid out again.
+    b.ClearSelection();
+    b.PickInSketch(nullptr, hit);
+    EXPECT_EQ(b.ClickInPane(PaneClick::DoubleClick, 1, onObject(1, hit), slack, false, 60),
+              PaneClickAnswer::Changed);
+    EXPECT_EQ(hit->m_Active, 0);
+    EXPECT_EQ(b.ClickInPane(PaneClick::DoubleClick, 1, onObject(1, hit), slack, false, 60),
+              PaneClickAnswer::Changed);
+    EXPECT_EQ(hit->m_Active, 1);
+
+    // The right button on an object asks for its properties; elsewhere it
+    // only shows the selection.
+    EXPECT_EQ(b.ClickInPane(PaneClick::RightUp, 1, onObject(1, hit), slack, false, 60),
+              PaneClickAnswer::Properties);
+    EXPECT_EQ(b.ClickInPane(PaneClick::RightUp, 1, empty, slack, false, 60), PaneClickAnswer::Changed);
+    // Without the record's image, clicks of the record pane do nothing.
+    GetPendrixApp().DB_ShowAttachmentChk = 0;
+    EXPECT_EQ(b.ClickInPane(PaneClick::DoubleClick, 2, onObject(2, partner), slack, false, 60),
+              PaneClickAnswer::Nothing);
+    EXPECT_EQ(b.ClickInPane(PaneClick::RightUp, 2, onObject(2, partner), slack, false, 60),
+              PaneClickAnswer::Nothing);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BrowserSelectionTest, ThePanesShowTheirCaptionsObjectsSelectionAndSymbols) {
+    // Two pixels a dialog unit.
+    const CResultPanePainter painter([](CPoint p) { return CPoint(2 * p.x, 2 * p.y); });
+    EXPECT_EQ(painter.PanePixels(1), CRect(8, 6, 466, 342));
+    EXPECT_EQ(painter.PanePixels(2), CRect(476, 6, 932, 342));
+    GetPendrixApp().DB_ShowAttachmentChk = 0;
+    using Op = RecordingCanvas::Op;
+
+    RecordingCanvas dc;
+    painter.Paint(dc, b, 1, false);
+    // The white frame, then the objects cut to its inside, then the caption.
+    ASSERT_FALSE(dc.Calls().empty());
+    const RecordingCanvas::Call& frame = dc.Calls().front();
+    ASSERT_EQ(frame.op, Op::SelectPen);
+    const auto rectangles = dc.CallsOf(Op::Rectangle);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_EQ(rectangles[0].points, (std::vector<CPoint>{{8, 6}, {467, 343}}));
+    EXPECT_EQ(rectangles[0].pen.color, MakeRGB(0, 0, 0));
+    EXPECT_EQ(rectangles[0].brush, (Brush{BrushStyle::Solid, MakeRGB(255, 255, 255)}));
+    const auto clips = dc.CallsOf(Op::SetClipRect);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].points, (std::vector<CPoint>{{9, 7}, {466, 342}}));
+    EXPECT_EQ(dc.Count(Op::ResetClip), 1u);
+    const auto texts = dc.CallsOf(Op::TextOut);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Sketched Query: " + Doc().m_Title + ".dmp");
+    EXPECT_EQ(texts[0].points, std::vector<CPoint>{CPoint(12, 10)});
+    EXPECT_EQ(texts[0].font.height, 14);
+    // Every stroke a line; the matched objects black, the others light grey.
+    std::vector<Color> colours = StrokeColours(dc);
+    EXPECT_EQ(colours.size(), DrawnStrokes(Doc().m_ObjectList));
+    for (Color c : colours)
+        EXPECT_TRUE(c == MakeRGB(0, 0, 0) || c == MakeRGB(222, 222, 222)) << std::hex << c;
+    EXPECT_EQ(dc.Count(Op::LineTo), 0u) << "no symbol and no object out of the query";
+
+    // The selected object and its partner in the selection's colour.
+    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    b.SelectObject(first);
+    const Color selected = MakeRGB(21, 104, 184);
+    for (int pane : {1, 2}) {
+        SCOPED_TRACE(pane);
+        dc.Clear();
+        painter.Paint(dc, b, pane, false);
+        colours = StrokeColours(dc);
+        const CSObject* shown = pane == 1 ? first : b.Selection().Partner;
+        ASSERT_NE(shown, nullptr);
+        size_t strokes = 0;
+        for (const StrokePtr& s : shown->m_StrokeList)
+            strokes += s->m_PointList.size() >= 2 ? 1 : 0;
+        EXPECT_GE(static_cast<size_t>(std::count(colours.begin(), colours.end(), selected)), strokes);
+        EXPECT_EQ(dc.Count(Op::LineTo), 0u);
+    }
+    EXPECT_EQ(dc.CallsOf(Op::TextOut).back().text, "Current DB Record: " + b.DisplayName());
+    // An object out of the query is crossed out.
+    b.TakeOut();
+    dc.Clear();
+    painter.Paint(dc, b, 1, false);
+    const auto crosses = dc.CallsOf(Op::LineTo);
+    ASSERT_EQ(crosses.size(), 2u);
+    for (const auto& c : crosses)
+        EXPECT_EQ(c.pen.color, MakeRGB(216, 19, 130));
+    b.PutBack();
+
+    // The symbols of the matched relations: two diamonds each, linked to
+    // their objects by two lines.
+    b.LayoutRelationSymbols(20);
+    size_t matched = 0;
+    for (CSRelation* r : Doc().m_RelationLists[SlotActive]) {
+        auto* rel = dynamic_cast<CSBinRelation*>(r);
+        const SymbolLayout* layout = rel ? b.Symbol(rel) : nullptr;
+        matched += rel && rel->m_Matched && layout && layout->Placed() ? 1 : 0;
+    }
+    ASSERT_GT(matched, 0u);
+    dc.Clear();
+    painter.Paint(dc, b, 1, true);
+    size_t diamonds = 0;
+    for (const auto& c : dc.CallsOf(Op::Polyline))
+        diamonds += c.points.size() == 5 && c.pen.width == 1 ? 1 : 0;
+    EXPECT_EQ(diamonds, 2 * matched);
+    EXPECT_GE(dc.Count(Op::LineTo), 2 * matched);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BrowserSelectionTest, TheRecordPaneShowsTheAttachedImageBehindTheObjectsOrItsMarker) {
+    const CResultPanePainter painter([](CPoint p) { return CPoint(2 * p.x, 2 * p.y); });
+    Doc().m_DBAttachments = {PlaceSmallPicture()};
+    CPendrixApp& app = GetPendrixApp();
+    using Op = RecordingCanvas::Op;
+    const Color marker = MakeRGB(105, 135, 242);
+    auto markers = [&](const RecordingCanvas& dc) {
+        size_t n = 0;
+        for (const auto& c : dc.CallsOf(Op::Rectangle))
+            n += c.pen.color == marker && c.brush.style == BrushStyle::Null ? 1 : 0;
+        return n;
+    };
+
+    // Shown: drawn into its frame, the record's strokes over it.
+    app.DB_ShowAttachmentChk = 1;
+    RecordingCanvas dc;
+    painter.Paint(dc, b, 2, false);
+    const auto images = dc.CallsOf(Op::StretchDIBits);
+    ASSERT_EQ(images.size(), 1u);
+    const CRect& f = b.ImageFrame().Frame;
+    EXPECT_EQ(images[0].points[0], CPoint(2 * f.left, 2 * f.top));
+    EXPECT_EQ(StrokeColours(dc).size(), DrawnStrokes(Doc().m_DBObjectList));
+    EXPECT_EQ(markers(dc), 0u);
+    // A double click over it hides the record's objects.
+    ASSERT_TRUE(b.DoubleClickInRecord(CResultBrowser::PaneRect(2)));
+    dc.Clear();
+    painter.Paint(dc, b, 2, false);
+    EXPECT_EQ(dc.Count(Op::StretchDIBits), 1u);
+    EXPECT_TRUE(StrokeColours(dc).empty());
+    // Not shown: the objects again, in the white pane, and the marker.
+    app.DB_ShowAttachmentChk = 0;
+    dc.Clear();
+    painter.Paint(dc, b, 2, false);
+    EXPECT_EQ(dc.Count(Op::StretchDIBits), 0u);
+    EXPECT_EQ(StrokeColours(dc).size(), DrawnStrokes(Doc().m_DBObjectList));
+    ASSERT_EQ(markers(dc), 1u);
+    for (const auto& c : dc.CallsOf(Op::Rectangle))
+        if (c.pen.color == marker) {
+            EXPECT_EQ(c.points, (std::vector<CPoint>{{920, 332}, {929, 339}}));
+        }
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 } // namespace

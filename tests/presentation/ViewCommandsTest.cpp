@@ -190,6 +190,45 @@ TEST_F(ViewCommandsTest, CenterSketchScrollsToTheMiddleOfTheArea) {
     EXPECT_EQ(host.scroll, CPoint(0, 0));
 }
 
+// The centring of the first paint: the area's middle; for a view asked to
+// show its sketch, the middle of the objects, as far as the scroll reaches.
+TEST_F(ViewCommandsTest, TheFirstPaintCentresTheAreaOrTheObjectsWhenAsked) {
+    view.UpdateScrollSizes();
+    view.m_CenterOnObjects = 1;
+    view.CenterPending();
+    EXPECT_EQ(host.scroll, CPoint(1450, 1550)) << "no objects: the area's middle";
+    EXPECT_EQ(view.m_CenterPending, 0);
+
+    Object({{CPoint(2000, -2500), CPoint(3000, -3500)}});
+    struct Case {
+        const char* name;
+        CRect extent;
+        bool centred; // else held at the area's top left
+    };
+    const Case cases[] = {
+        {"objects off the middle", CRect(2000, -3500, 3000, -2500), true},
+        {"objects at the top left corner", CRect(0, -300, 200, 0), false},
+    };
+    for (const Case& c : cases) {
+        doc.m_Extent = c.extent;
+        view.m_CenterPending = 1;
+        view.m_CenterOnObjects = 1;
+        view.CenterPending();
+        EXPECT_EQ(view.m_CenterPending, 0) << c.name;
+        EXPECT_EQ(view.m_CenterOnObjects, 0) << c.name;
+        if (c.centred) {
+            const CPoint shown = view.GetMapping().LPtoDP(c.extent.CenterPoint());
+            EXPECT_LE(std::abs(shown.x - 400), 1) << c.name;
+            EXPECT_LE(std::abs(shown.y - 300), 1) << c.name;
+        } else {
+            EXPECT_EQ(host.scroll, CPoint(0, 0)) << c.name;
+        }
+    }
+    // Once done, the next centring is the area's again.
+    view.CenterPending();
+    EXPECT_EQ(host.scroll, CPoint(1450, 1550));
+}
+
 TEST_F(ViewCommandsTest, ScaleDialogAnswerBecomesTheZoom) {
     view.UpdateScrollSizes();
     views.scalePercent = 250.0;

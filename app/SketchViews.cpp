@@ -1,4 +1,4 @@
-#include "views/SketchViews.h"
+#include "app/SketchViews.h"
 
 #include <algorithm>
 
