@@ -14,7 +14,7 @@
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/ImageFiles.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace {

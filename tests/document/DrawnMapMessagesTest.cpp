@@ -18,7 +18,6 @@
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/HandShapes.h"
-#include "support/PenSketch.h"
 #include "support/SketchPen.h"
 
 namespace {

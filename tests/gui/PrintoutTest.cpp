@@ -31,7 +31,7 @@
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"
