@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <ostream>
-#include <vector>
 #include <random>
+#include <vector>
 
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"

@@ -10,9 +10,9 @@
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "geometry/TextHelpers.h"
 #include "platform/Messages.h"
