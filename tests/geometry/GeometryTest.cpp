@@ -100,7 +100,8 @@ TEST_P(SegmentIntersection, OfTheRowsSegments) {
     EXPECT_EQ(out[1], c.out1) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SegmentIntersection, ::testing::ValuesIn(SegmentCases), RowNames(SegmentCases));
+INSTANTIATE_TEST_SUITE_P(Cases, SegmentIntersection, ::testing::ValuesIn(SegmentCases),
+                         RowNames(SegmentCases));
 
 TEST(Geometry, SlopedCollinearTestIsExactOnSlopeAndIntercept) {
     std::array<CPoint, 2> out;

@@ -325,8 +325,7 @@ TEST_P(MeshWithSegments, HasTheRowsVerticesAndEdges) {
     std::vector<Seg> inside;
     for (const Seg& s : c.segs) {
         DelaunayInsert(mesh.get(), s.a.x, s.a.y, s.b.x, s.b.y);
-        const bool in =
-            s.a.x >= 0 && s.a.y >= 0 && s.b.x >= 0 && s.b.y >= 0 && s.a.y <= 10 && s.b.y <= 10;
+        const bool in = s.a.x >= 0 && s.a.y >= 0 && s.b.x >= 0 && s.b.y >= 0 && s.a.y <= 10 && s.b.y <= 10;
         if (in) inside.push_back(s);
     }
     const MeshView view(*mesh);

@@ -155,8 +155,7 @@ TEST_P(TopologyOfAPair, DrawnWithThePen) {
     const double minDist = rel.m_MetricValues[Metric::MinDist];
     const auto crossings = rel.m_IntersectionPoints;
     const size_t regions = rel.m_IntersectionRegions.size();
-    const double insideA = rel.m_InsideLengthA, insideB = rel.m_InsideLengthB,
-                 common = rel.m_CommonBoundary;
+    const double insideA = rel.m_InsideLengthA, insideB = rel.m_InsideLengthB, common = rel.m_CommonBoundary;
     const int trueCount = rel.GetTrueInterSectCount();
 
     // Asked again after the objects lost their geometry: every value is

@@ -275,6 +275,21 @@ void DrawMap(SketchPen& sketch, int count, uint32_t seed) {
     sketch.Finish();
 }
 
+CSObject* DrawObjectStrokes(CPendrixDoc& doc, StrokeSynth& synth, size_t count, bool text,
+                            const std::function<CStroke(size_t)>& stroke,
+                            const std::function<void()>& between) {
+    const int mode = doc.m_DrawingMode;
+    if (text) doc.m_DrawingMode = ModeWrite;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0) between();
+        doc.FinishStroke(stroke(k));
+    }
+    CSObject* object = doc.m_pCurrentObject;
+    doc.m_DrawingMode = mode;
+    synth.PauseBetweenObjects();
+    return object;
+}
+
 SketchKind SketchKindOf(int k) {
     return static_cast<SketchKind>(k % static_cast<int>(SketchKind::Count));
 }

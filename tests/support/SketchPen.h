@@ -129,6 +129,14 @@ void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed);
 // place of its own cell of the area, as a user sketches a neighbourhood.
 void DrawMap(SketchPen& sketch, int count, uint32_t seed);
 
+// One object drawn through the document's pen-up sequence: the strokes
+// stroke(0) .. stroke(count - 1), between() run before each one after the
+// first, in Write mode when text is set; then the pause between objects.
+// The object the last stroke went to.
+CSObject* DrawObjectStrokes(CPendrixDoc& doc, StrokeSynth& synth, size_t count, bool text,
+                            const std::function<CStroke(size_t)>& stroke,
+                            const std::function<void()>& between);
+
 // The kinds DrawSketch cycles through, in this order.
 enum class SketchKind { Rectangle, Circle, Line, Road, Hatch, Polyline, Text, Count };
 
