@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -83,23 +84,10 @@ const std::vector<TopologyTextRow> TopologyTextRows = {
     {ObjText, ObjRegion, 0, 0, ""},
 };
 
-std::string TypeWord(int type) {
-    switch (type) {
-    case ObjRegion:
-        return "region";
-    case ObjLine:
-        return "line";
-    case ObjPoint:
-        return "point";
-    case ObjText:
-        return "text";
-    default:
-        return std::to_string(type);
-    }
-}
-
 std::string Describe(const TopologyTextRow& r) {
-    return TypeWord(r.typeA) + " " + TypeWord(r.typeB) + " topology " + std::to_string(r.topology) +
+    const std::map<int, std::string> words = {
+        {ObjRegion, "region"}, {ObjLine, "line"}, {ObjPoint, "point"}, {ObjText, "text"}};
+    return words.at(r.typeA) + " " + words.at(r.typeB) + " topology " + std::to_string(r.topology) +
            " crossings " + std::to_string(r.crossings);
 }
 
