@@ -69,9 +69,9 @@ public:
     void Finish();
 
     StrokeSynth synth;
-    // When set, each object after the first is drawn this much lower than
-    // the one before it, where the stroke analyser cannot take it for part
-    // of an earlier object, and then moved into place.
+    // When set, the n-th object drawn (from 0) is drawn n times this much
+    // below its place, where the stroke analyser cannot take it for part of
+    // an earlier object, and then moved into place.
     int stack = 0;
 
 private:
