@@ -48,7 +48,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "support/MapSketch.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace fs = std::filesystem;

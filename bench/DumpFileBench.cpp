@@ -17,7 +17,7 @@
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "relations/DescriptionTables.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "support/QuietMessages.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "document/PendrixDoc.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -471,10 +472,7 @@ std::vector<CSObject*> Hand::Draw(CPendrixDoc& doc, const MapPlan& map, const st
     std::vector<CSObject*> drawn(map.objects.size(), nullptr);
     for (int k : sequence) {
         const PlannedObject& o = map.objects[static_cast<size_t>(k)];
-        const int mode = doc.m_DrawingMode;
-        if (o.shape == Shape::Label) doc.m_DrawingMode = ModeWrite;
-        for (size_t s = 0; s < o.strokes.size(); ++s) {
-            if (s > 0) m_Synth.PauseWithinObject();
+        const auto stroke = [&](size_t s) {
             std::vector<MapPoint> ideal = o.strokes[s];
             if (o.shape == Shape::BlockSides && ideal.size() == 2) {
                 // Each side stops short of its corners or runs past them.
@@ -489,11 +487,11 @@ std::vector<CSObject*> Hand::Draw(CPendrixDoc& doc, const MapPlan& map, const st
                 points.push_back(
                     CPoint(static_cast<int>(std::lround(std::clamp(p.x, 5.0, Sheet - 5.0))),
                            static_cast<int>(std::lround(std::clamp(p.y, -(Sheet - 5.0), -5.0)))));
-            doc.FinishStroke(m_Synth.Polyline(points));
-        }
-        drawn[static_cast<size_t>(k)] = doc.m_pCurrentObject;
-        doc.m_DrawingMode = mode;
-        m_Synth.PauseBetweenObjects();
+            return m_Synth.Polyline(points);
+        };
+        drawn[static_cast<size_t>(k)] =
+            DrawObjectStrokes(doc, m_Synth, o.strokes.size(), o.shape == Shape::Label, stroke,
+                              [this] { m_Synth.PauseWithinObject(); });
     }
     return drawn;
 }

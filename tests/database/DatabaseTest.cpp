@@ -23,7 +23,7 @@
 #include "relations/RelationNetwork.h"
 #include "relations/DescriptionTables.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "support/TempFolder.h"
 

@@ -26,7 +26,7 @@
 #include "presentation/DocumentDialogs.h"
 #include "relations/DescriptionTables.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "support/TempFolder.h"
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
+#include "support/CaseNames.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
 
@@ -83,7 +85,8 @@ std::string Name(int id) {
     return info ? CommandShortName(*info) : std::to_string(id);
 }
 
-TEST(CommandStateRules, EveryRuleOfTheTable) {
+// The table's rows.
+std::vector<Row> RuleRows() {
     const auto mode = [](int m) { return Change([m](CommandContext& c) { c.drawingMode = m; }); };
     const auto set = [](auto member, auto value) {
         return Change([member, value](CommandContext& c) { c.*member = value; });
@@ -126,7 +129,7 @@ TEST(CommandStateRules, EveryRuleOfTheTable) {
     const Change gathered2 = set(&CommandContext::formalMultiSelectionCount, 2);
     const Change gathered1 = set(&CommandContext::formalMultiSelectionCount, 1);
 
-    const Row rows[] = {
+    return {
         // Drawing modes: checked by the mode; all but Select need the sketch shown.
         {"select, sketch mode", CmdSelectMode, {}, true, false},
         {"select, select mode", CmdSelectMode, {mode(ModeSelect)}, true, true},
@@ -259,17 +262,26 @@ TEST(CommandStateRules, EveryRuleOfTheTable) {
         {"attach files, empty, formal", CmdAttachFiles, {Empty, Formal}, true, false},
         {"application preferences, no view", CmdApplicationPreferences, {NoView, Empty}, true, false},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        CommandContext c = Base();
-        for (const Change& change : row.changes)
-            change(c);
-        const std::optional<CommandUi> ui = ComputeCommandState(row.id, c);
-        ASSERT_TRUE(ui.has_value()) << Name(row.id);
-        EXPECT_EQ(ui->enabled, row.enabled) << Name(row.id);
-        EXPECT_EQ(ui->checked, row.checked) << Name(row.id);
-    }
 }
+
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CommandStateRule : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CommandStateRule, GivesTheRowsState) {
+    const Row& row = GetParam();
+    CommandContext c = Base();
+    for (const Change& change : row.changes)
+        change(c);
+    const std::optional<CommandUi> ui = ComputeCommandState(row.id, c);
+    ASSERT_TRUE(ui.has_value()) << Name(row.id);
+    EXPECT_EQ(ui->enabled, row.enabled) << Name(row.id);
+    EXPECT_EQ(ui->checked, row.checked) << Name(row.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandStateRule, ::testing::ValuesIn(RuleRows()), RowNames(RuleRows()));
 
 TEST(CommandStateRules, CommandsWithoutARuleOfTheDocumentHaveNone) {
     for (int id : {CmdEditCopy, CmdEditPaste, CmdEditDuplicate, CmdFitSketch, CmdShowHideText, CmdLegend,

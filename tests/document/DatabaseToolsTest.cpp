@@ -22,7 +22,7 @@
 #include "platform/Random.h"
 #include "relations/DescriptionTables.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "support/TempFolder.h"
 

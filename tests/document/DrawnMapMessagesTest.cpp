@@ -26,7 +26,6 @@
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/HandShapes.h"
-#include "support/PenSketch.h"
 #include "support/SketchPen.h"
 #include "support/TempFolder.h"
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <locale.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -22,8 +23,9 @@
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "relations/DescriptionTables.h"
+#include "support/CaseNames.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "support/TempFolder.h"
 
@@ -388,7 +390,15 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
     }
 }
 
-TEST_F(DumpFileTest, DamagedFilesAreRefusedAndLeaveTheSketchAsItWas) {
+struct DamagedFile {
+    const char* name;
+    std::function<std::string()> file; // made in the row's test
+    std::string message;
+};
+
+// Files the reader must refuse; each is made when its row runs, where an
+// edit that finds nothing to change fails the row.
+std::vector<DamagedFile> DamagedFiles() {
     const std::string good = Header("Good") + Block({Square}) + Tables();
     const std::string rule(60, '=');
     auto replace = [](std::string text, const std::string& from, const std::string& to) {
@@ -400,73 +410,85 @@ TEST_F(DumpFileTest, DamagedFilesAreRefusedAndLeaveTheSketchAsItWas) {
     std::string binary(4096, '\0');
     for (size_t i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>((i * 7919u) >> 3);
-    struct Case {
-        const char* name;
-        std::string file;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"cut inside the points", good.substr(0, good.find("   600   -600")),
+    return {
+        {"cut inside the points", [=] { return good.substr(0, good.find("   600   -600")); },
          "Error in: CPendrixDoc::ReadDumpFile()\nThe file ends inside an object block (line 11)"},
-        {"stroke count beyond the lines left", replace(good, "===    1 ===", "=== 9999 ==="),
+        {"stroke count beyond the lines left", [=] { return replace(good, "===    1 ===", "=== 9999 ==="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA stroke has a damaged point count (line 20)"},
         // The count's field holds eight digits: 21474836 points, and the
         // stroke's end line is no point.
-        {"point count of 2^31", replace(good, "===    5 =====", "=== 2147483648 ==="),
+        {"point count of 2^31", [=] { return replace(good, "===    5 =====", "=== 2147483648 ==="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 19)"},
-        {"negative stroke count", replace(good, "===    1 ===", "===   -3 ==="),
+        {"negative stroke count", [=] { return replace(good, "===    1 ===", "===   -3 ==="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
-        {"negative point count", replace(good, "===    5 =====", "===   -5 ====="),
+        {"negative point count", [=] { return replace(good, "===    5 =====", "===   -5 ====="); },
          "Error in: OnGetObject()\n Line with one point detected!"},
-        {"an object block without strokes", replace(good, "===    1 ===", "===    0 ==="),
+        {"an object block without strokes", [=] { return replace(good, "===    1 ===", "===    0 ==="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
-        {"a stroke of one point", replace(good, "===    5 =====", "===    1 ====="),
+        {"a stroke of one point", [=] { return replace(good, "===    5 =====", "===    1 ====="); },
          "Error in: OnGetObject()\n Line with one point detected!"},
-        {"text where a number belongs", replace(good, "   600   -600", "   600   abc"),
+        {"text where a number belongs", [=] { return replace(good, "   600   -600", "   600   abc"); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
-        {"a count that is text", replace(good, "===    1 ===", "===  one ==="),
+        {"a count that is text", [=] { return replace(good, "===    1 ===", "===  one ==="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
-        {"coordinates beyond the int range", replace(good, "   600   -600", "   600   -6000000000"),
+        {"coordinates beyond the int range",
+         [=] { return replace(good, "   600   -600", "   600   -6000000000"); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
-        {"coordinates far beyond any sheet", replace(good, "   600   -600", "   600   -2000000000"),
-         "Error in: CPendrixDoc::ReadDumpFile()\nA point lies beyond the range of sketch coordinates (line "
-         "16)"},
-        {"a time that is not a number", replace(good, "     2.000", "       nan"),
+        {"coordinates far beyond any sheet",
+         [=] { return replace(good, "   600   -600", "   600   -2000000000"); },
+         "Error in: CPendrixDoc::ReadDumpFile()\n"
+         "A point lies beyond the range of sketch coordinates (line 16)"},
+        {"a time that is not a number", [=] { return replace(good, "     2.000", "       nan"); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
-        {"more points than the count", replace(good, "===    5 =====", "===    4 ====="),
+        {"more points than the count", [=] { return replace(good, "===    5 =====", "===    4 ====="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA stroke holds more points than its count (line 18)"},
-        {"a binary file", binary,
+        {"a binary file", [=] { return binary; },
          "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
-        {"an empty file", "", "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
+        {"an empty file", [=] { return std::string(""); },
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
         {"a line of 100 MB where a point belongs",
-         replace(good, "   600   -600   5      2.000      0", std::string(100u << 20, '7')),
-         "Error in: CPendrixDoc::ReadDumpFile()\nA line is longer than any a Pendrix Dump File holds (line 16)"},
+         [=] { return replace(good, "   600   -600   5      2.000      0", std::string(100u << 20, '7')); },
+         "Error in: CPendrixDoc::ReadDumpFile()\n"
+         "A line is longer than any a Pendrix Dump File holds (line 16)"},
         {"a damaged attachments section",
-         good + "\n" + rule + "\n= Sketch Attachments   many ===\n" + rule + "\n",
+         [=] { return good + "\n" + rule + "\n= Sketch Attachments   many ===\n" + rule + "\n"; },
          "Error in: CPendrixDoc::ReadDumpFile()\nThe attachments section is damaged (line 30)"},
-        {"attachments cut short", good + "\n" + rule + "\n= Sketch Attachments     2 ===\n" + rule + "\n" +
-             "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n" +
-             "=      800      600       -5        7     8000     6000\n" + rule + "\nfirst.bmp\n",
+        {"attachments cut short",
+         [=] {
+             return good + "\n" + rule + "\n= Sketch Attachments     2 ===\n" + rule + "\n" +
+                    "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n" +
+                    "=      800      600       -5        7     8000     6000\n" + rule + "\nfirst.bmp\n";
+         },
          "Error in: CPendrixDoc::ReadDumpFile()\nThe file ends inside its attachments (line 30)"},
-        {"cut right after a whole object block", Header("Good") + Block({Square}),
-         "Error in: CPendrixDoc::ReadDumpFile()\nThe object descriptions are missing, damaged or cut short (line "
-         "22)"},
+        {"cut right after a whole object block", [=] { return Header("Good") + Block({Square}); },
+         "Error in: CPendrixDoc::ReadDumpFile()\n"
+         "The object descriptions are missing, damaged or cut short (line 22)"},
     };
+}
+
+void PrintTo(const DamagedFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedDumpFile : public DumpFileTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedDumpFile, IsRefusedAndLeavesTheSketchAsItWas) {
+    const DamagedFile& c = GetParam();
     DrawTwo(doc);
     doc.m_SketchLevelObject.SetAnnotation("before");
     doc.m_Attachments = {"kept.txt"};
     const DocSnapshot before = Snapshot(doc);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteAll(Path("bad.dmp"), c.file);
-        std::string error;
-        EXPECT_FALSE(doc.OpenDumpFile(Path("bad.dmp").string(), &error));
-        EXPECT_EQ(error, c.message);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
-        messages.Clear();
-        EXPECT_TRUE(Snapshot(doc) == before);
-    }
+    WriteAll(Path("bad.dmp"), c.file());
+    std::string error;
+    EXPECT_FALSE(doc.OpenDumpFile(Path("bad.dmp").string(), &error));
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+    messages.Clear();
+    EXPECT_TRUE(Snapshot(doc) == before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedDumpFile, ::testing::ValuesIn(DamagedFiles()),
+                         RowNames(DamagedFiles()));
 
 // The fuzz targets start from files this writer made (fuzz/corpus). With
 // PENDRIX_WRITE_FUZZ_CORPUS set to a folder they are written there afresh;

@@ -30,7 +30,7 @@
 #include "platform/NumberText.h"
 #include "platform/TextScan.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "support/TempFolder.h"
 

@@ -11,7 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace {

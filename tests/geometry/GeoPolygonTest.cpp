@@ -3,11 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "geometry/GeoPolygon.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -295,17 +297,18 @@ TEST(CGeoPolygon, AreaAndOrientation) {
     EXPECT_DOUBLE_EQ(Open({{1, 1}, {4, 1}, {1, 5}})->GetSignedArea(), -8);
 }
 
-TEST(CGeoPolygon, Classify) {
-    struct Case {
-        const char* name;
-        std::vector<Pt> pts; // closed by Closed()
-        Pt p;
-        int expected;
-    };
+struct ClassifyCase {
+    const char* name;
+    std::vector<Pt> pts; // closed by Closed()
+    Pt p;
+    int expected;
+};
+
+std::vector<ClassifyCase> ClassifyCases() {
     // A "W"-shaped outline whose inner corners and a flat top lie on y = 5.
     const std::vector<Pt> w = {{0, 0}, {20, 0}, {20, 10}, {15, 10}, {12, 5}, {8, 5}, {5, 10}, {0, 10}};
     const std::vector<Pt> diamond = {{0, 5}, {5, 0}, {10, 5}, {5, 10}};
-    const Case cases[] = {
+    return {
         {"centre", Square10, {5, 5}, 1},
         {"right of the box", Square10, {15, 5}, 2},
         {"right edge", Square10, {10, 5}, 3},
@@ -335,11 +338,22 @@ TEST(CGeoPolygon, Classify) {
         {"point polygon", {{3, 3}}, {3, 3}, 3},
         {"empty polygon", {}, {0, 0}, 2},
     };
-    for (const Case& c : cases) {
-        auto poly = Closed(c.pts);
-        EXPECT_EQ(poly->Classify(CGeoPoint(c.p.first, c.p.second)), c.expected) << c.name;
-    }
 }
+
+void PrintTo(const ClassifyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PointInPolygon : public ::testing::TestWithParam<ClassifyCase> {};
+
+TEST_P(PointInPolygon, IsClassifiedAsTheRowSays) {
+    const ClassifyCase& c = GetParam();
+    auto poly = Closed(c.pts);
+    EXPECT_EQ(poly->Classify(CGeoPoint(c.p.first, c.p.second)), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointInPolygon, ::testing::ValuesIn(ClassifyCases()),
+                         RowNames(ClassifyCases()));
 
 TEST(CGeoPolygon, ClassifyPolygon) {
     struct Case {

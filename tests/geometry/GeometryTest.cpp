@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -50,47 +52,56 @@ struct SegCase {
     CPoint out0, out1;
 };
 
-TEST(Geometry, SegmentIntersectionCases) {
-    const SegCase cases[] = {
-        {"crossing sloped", {0, 0}, {10, 10}, {0, 10}, {10, 0}, 1, {5, 5}, {0, 0}},
-        {"apart by box", {0, 0}, {1, 1}, {5, 5}, {6, 7}, 0, {0, 0}, {0, 0}},
-        {"shared p2=p3", {0, 0}, {3, 7}, {3, 7}, {10, 1}, 1, {3, 7}, {0, 0}},
-        {"shared p1=p4", {3, 7}, {0, 0}, {10, 1}, {3, 7}, 1, {3, 7}, {0, 0}},
-        {"shared p2=p4", {0, 0}, {3, 7}, {10, 1}, {3, 7}, 1, {3, 7}, {0, 0}},
-        {"shared p1=p3", {3, 7}, {0, 0}, {3, 7}, {10, 1}, 1, {3, 7}, {0, 0}},
-        {"y half up rounds away", {0, 0}, {2, 5}, {1, 0}, {1, 5}, 1, {1, 3}, {0, 0}},
-        {"y half down rounds away", {0, 0}, {2, -5}, {1, 0}, {1, -5}, 1, {1, -3}, {0, 0}},
-        {"sloped x vertical outside", {0, 0}, {10, 10}, {5, 6}, {5, 9}, 0, {0, 0}, {0, 0}},
-        {"sloped x horizontal", {0, 0}, {10, 5}, {0, 3}, {10, 3}, 1, {6, 3}, {0, 0}},
-        {"horizontal x sloped", {0, 3}, {10, 3}, {0, 0}, {10, 5}, 1, {6, 3}, {0, 0}},
-        {"horizontal x vertical", {0, 3}, {10, 3}, {4, 0}, {4, 9}, 1, {4, 3}, {0, 0}},
-        {"vertical x sloped", {5, 0}, {5, 10}, {0, 0}, {10, 5}, 1, {5, 3}, {0, 0}},
-        {"vertical x horizontal", {4, 0}, {4, 9}, {0, 3}, {10, 3}, 1, {4, 3}, {0, 0}},
-        {"vertical touching end", {4, 0}, {4, 9}, {0, 9}, {10, 9}, 1, {4, 9}, {0, 0}},
-        {"horizontal overlap", {0, 0}, {10, 0}, {5, 0}, {20, 0}, 2, {5, 0}, {10, 0}},
-        {"horizontal overlap reversed", {10, 0}, {0, 0}, {20, 0}, {5, 0}, 2, {5, 0}, {10, 0}},
-        {"horizontal touch", {0, 0}, {10, 0}, {10, 0}, {20, 0}, 1, {10, 0}, {0, 0}},
-        {"horizontal touch other side", {10, 0}, {20, 0}, {0, 0}, {10, 0}, 1, {10, 0}, {0, 0}},
-        {"horizontal different y", {0, 0}, {10, 0}, {0, 1}, {10, 1}, 0, {0, 0}, {0, 0}},
-        {"vertical overlap lower first", {3, 10}, {3, -5}, {3, 2}, {3, 20}, 2, {3, 2}, {3, 10}},
-        {"vertical touch", {3, 0}, {3, 5}, {3, 5}, {3, 9}, 1, {3, 5}, {0, 0}},
-        {"vertical different x", {3, 0}, {3, 5}, {4, 0}, {4, 5}, 0, {0, 0}, {0, 0}},
-        {"sloped contained", {0, 0}, {10, 10}, {7, 7}, {2, 2}, 2, {7, 7}, {2, 2}},
-        {"sloped containing", {2, 2}, {7, 7}, {0, 0}, {10, 10}, 2, {2, 2}, {7, 7}},
-        {"sloped identical extents", {10, 10}, {0, 0}, {0, 0}, {10, 10}, 2, {10, 10}, {0, 0}},
-        {"sloped partial", {0, 0}, {6, 6}, {10, 10}, {4, 4}, 2, {6, 6}, {4, 4}},
-        {"sloped touch", {0, 0}, {4, 4}, {4, 4}, {8, 8}, 1, {4, 4}, {0, 0}},
-        {"sloped parallel", {0, 0}, {4, 4}, {0, 1}, {4, 5}, 0, {0, 0}, {0, 0}},
-        {"degenerate on vertical", {3, 4}, {3, 4}, {3, 0}, {3, 4}, 1, {3, 4}, {0, 0}},
-        {"degenerate on horizontal", {3, 4}, {3, 4}, {0, 4}, {9, 4}, 1, {3, 4}, {0, 0}},
-    };
-    for (const SegCase& c : cases) {
-        std::array<CPoint, 2> out{CPoint(99, 99), CPoint(99, 99)};
-        EXPECT_EQ(GetSegmentIntersection(c.p1, c.p2, c.p3, c.p4, out), c.result) << c.name;
-        EXPECT_EQ(out[0], c.out0) << c.name;
-        EXPECT_EQ(out[1], c.out1) << c.name;
-    }
+const std::vector<SegCase> SegmentCases = {
+    {"crossing sloped", {0, 0}, {10, 10}, {0, 10}, {10, 0}, 1, {5, 5}, {0, 0}},
+    {"apart by box", {0, 0}, {1, 1}, {5, 5}, {6, 7}, 0, {0, 0}, {0, 0}},
+    {"shared p2=p3", {0, 0}, {3, 7}, {3, 7}, {10, 1}, 1, {3, 7}, {0, 0}},
+    {"shared p1=p4", {3, 7}, {0, 0}, {10, 1}, {3, 7}, 1, {3, 7}, {0, 0}},
+    {"shared p2=p4", {0, 0}, {3, 7}, {10, 1}, {3, 7}, 1, {3, 7}, {0, 0}},
+    {"shared p1=p3", {3, 7}, {0, 0}, {3, 7}, {10, 1}, 1, {3, 7}, {0, 0}},
+    {"y half up rounds away", {0, 0}, {2, 5}, {1, 0}, {1, 5}, 1, {1, 3}, {0, 0}},
+    {"y half down rounds away", {0, 0}, {2, -5}, {1, 0}, {1, -5}, 1, {1, -3}, {0, 0}},
+    {"sloped x vertical outside", {0, 0}, {10, 10}, {5, 6}, {5, 9}, 0, {0, 0}, {0, 0}},
+    {"sloped x horizontal", {0, 0}, {10, 5}, {0, 3}, {10, 3}, 1, {6, 3}, {0, 0}},
+    {"horizontal x sloped", {0, 3}, {10, 3}, {0, 0}, {10, 5}, 1, {6, 3}, {0, 0}},
+    {"horizontal x vertical", {0, 3}, {10, 3}, {4, 0}, {4, 9}, 1, {4, 3}, {0, 0}},
+    {"vertical x sloped", {5, 0}, {5, 10}, {0, 0}, {10, 5}, 1, {5, 3}, {0, 0}},
+    {"vertical x horizontal", {4, 0}, {4, 9}, {0, 3}, {10, 3}, 1, {4, 3}, {0, 0}},
+    {"vertical touching end", {4, 0}, {4, 9}, {0, 9}, {10, 9}, 1, {4, 9}, {0, 0}},
+    {"horizontal overlap", {0, 0}, {10, 0}, {5, 0}, {20, 0}, 2, {5, 0}, {10, 0}},
+    {"horizontal overlap reversed", {10, 0}, {0, 0}, {20, 0}, {5, 0}, 2, {5, 0}, {10, 0}},
+    {"horizontal touch", {0, 0}, {10, 0}, {10, 0}, {20, 0}, 1, {10, 0}, {0, 0}},
+    {"horizontal touch other side", {10, 0}, {20, 0}, {0, 0}, {10, 0}, 1, {10, 0}, {0, 0}},
+    {"horizontal different y", {0, 0}, {10, 0}, {0, 1}, {10, 1}, 0, {0, 0}, {0, 0}},
+    {"vertical overlap lower first", {3, 10}, {3, -5}, {3, 2}, {3, 20}, 2, {3, 2}, {3, 10}},
+    {"vertical touch", {3, 0}, {3, 5}, {3, 5}, {3, 9}, 1, {3, 5}, {0, 0}},
+    {"vertical different x", {3, 0}, {3, 5}, {4, 0}, {4, 5}, 0, {0, 0}, {0, 0}},
+    {"sloped contained", {0, 0}, {10, 10}, {7, 7}, {2, 2}, 2, {7, 7}, {2, 2}},
+    {"sloped containing", {2, 2}, {7, 7}, {0, 0}, {10, 10}, 2, {2, 2}, {7, 7}},
+    {"sloped identical extents", {10, 10}, {0, 0}, {0, 0}, {10, 10}, 2, {10, 10}, {0, 0}},
+    {"sloped partial", {0, 0}, {6, 6}, {10, 10}, {4, 4}, 2, {6, 6}, {4, 4}},
+    {"sloped touch", {0, 0}, {4, 4}, {4, 4}, {8, 8}, 1, {4, 4}, {0, 0}},
+    {"sloped parallel", {0, 0}, {4, 4}, {0, 1}, {4, 5}, 0, {0, 0}, {0, 0}},
+    {"degenerate on vertical", {3, 4}, {3, 4}, {3, 0}, {3, 4}, 1, {3, 4}, {0, 0}},
+    {"degenerate on horizontal", {3, 4}, {3, 4}, {0, 4}, {9, 4}, 1, {3, 4}, {0, 0}},
+};
+
+void PrintTo(const SegCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class SegmentIntersection : public ::testing::TestWithParam<SegCase> {};
+
+TEST_P(SegmentIntersection, OfTheRowsSegments) {
+    const SegCase& c = GetParam();
+    std::array<CPoint, 2> out{CPoint(99, 99), CPoint(99, 99)};
+    EXPECT_EQ(GetSegmentIntersection(c.p1, c.p2, c.p3, c.p4, out), c.result) << c.name;
+    EXPECT_EQ(out[0], c.out0) << c.name;
+    EXPECT_EQ(out[1], c.out1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SegmentIntersection, ::testing::ValuesIn(SegmentCases),
+                         RowNames(SegmentCases));
 
 TEST(Geometry, SlopedCollinearTestIsExactOnSlopeAndIntercept) {
     std::array<CPoint, 2> out;

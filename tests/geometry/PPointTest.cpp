@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <vector>
 
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"
 #include "platform/Clock.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -44,10 +47,10 @@ struct SecondsCase {
     double readBack;
 };
 
-TEST(CTimeStamp, SetSecondsFields) {
+std::vector<SecondsCase> SecondsCases() {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const SecondsCase cases[] = {
+    return {
         {"zero", 0.0, 0, 0, 0, 0, 0, 0.0},
         {"negative", -3.5, 0, 0, 0, 0, 0, 0.0},
         {"negative infinity", -inf, 0, 0, 0, 0, 0, 0.0},
@@ -71,23 +74,34 @@ TEST(CTimeStamp, SetSecondsFields) {
         {"far beyond", 1e300, 31, 0, 0, 0, 0, 31 * 86400.0},
         {"infinity", inf, 31, 0, 0, 0, 0, 31 * 86400.0},
     };
-    for (const SecondsCase& c : cases) {
-        CTimeStamp t(c.seconds);
-        EXPECT_EQ(t.GetDay(), c.days) << c.name;
-        EXPECT_EQ(t.GetHour(), c.hours) << c.name;
-        EXPECT_EQ(t.GetMin(), c.minutes) << c.name;
-        EXPECT_EQ(t.GetSec(), c.secs) << c.name;
-        EXPECT_EQ(t.GetMSec(), c.msec) << c.name;
-        EXPECT_DOUBLE_EQ(t.GetSeconds(), c.readBack) << c.name;
-        if (c.readBack == 0.0) {
-            EXPECT_EQ(t.GetWord(), 0u) << c.name;
-        }
-
-        CTimeStamp assigned(123u);
-        assigned = c.seconds;
-        EXPECT_EQ(assigned, t) << c.name;
-    }
 }
+
+void PrintTo(const SecondsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TimeStampOfSeconds : public ::testing::TestWithParam<SecondsCase> {};
+
+TEST_P(TimeStampOfSeconds, HasTheRowsFields) {
+    const SecondsCase& c = GetParam();
+    CTimeStamp t(c.seconds);
+    EXPECT_EQ(t.GetDay(), c.days) << c.name;
+    EXPECT_EQ(t.GetHour(), c.hours) << c.name;
+    EXPECT_EQ(t.GetMin(), c.minutes) << c.name;
+    EXPECT_EQ(t.GetSec(), c.secs) << c.name;
+    EXPECT_EQ(t.GetMSec(), c.msec) << c.name;
+    EXPECT_DOUBLE_EQ(t.GetSeconds(), c.readBack) << c.name;
+    if (c.readBack == 0.0) {
+        EXPECT_EQ(t.GetWord(), 0u) << c.name;
+    }
+
+    CTimeStamp assigned(123u);
+    assigned = c.seconds;
+    EXPECT_EQ(assigned, t) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeStampOfSeconds, ::testing::ValuesIn(SecondsCases()),
+                         RowNames(SecondsCases()));
 
 TEST(CTimeStamp, FarValuesStayDefined) {
     for (double s : {1e12, 1e300, std::numeric_limits<double>::infinity()}) {

@@ -9,11 +9,14 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "geometry/TextHelpers.h"
 #include "platform/Messages.h"
+#include "support/CaseNames.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -26,31 +29,40 @@ struct FormatCase {
     const char* expected;
 };
 
-TEST(FormatDouble, FixedTextFromFifteenDigits) {
-    const FormatCase cases[] = {
-        {"three and a half", 3.5, "3.50000000000000"},
-        {"negative below one", -0.05, "-0.0500000000000000"},
-        {"below 1e-12", 1e-13, "0.000000000000"},
-        {"negative below 1e-12", -1e-13, "0.000000000000"},
-        {"just at 1e-12", 1e-12, "0.00000000000100000000000000"},
-        {"from 1e19", 2e19, "TooBig!"},
-        {"negative from 1e19", -2e19, "TooBig!"},
-        {"1e19 exactly", 1e19, "TooBig!"},
-        {"rounds up to 1e19", 9.9999999999999999e18, "TooBig!"},
-        {"zero", 0.0, "0.00000000000000"},
-        {"negative zero", -0.0, "0.00000000000000"},
-        {"exponent zero", 0.5, "0.500000000000000"},
-        {"fifteen digits before the point", 1e14, "100000000000000."},
-        {"zeros past the fifteen digits", 1e17, "100000000000000000."},
-        {"largest below the limit", 9.99e18, "9990000000000000000."},
-        {"digits rounded to fifteen", 1.0 / 3.0, "0.333333333333333"},
-        {"negative integer", -12.0, "-12.0000000000000"},
-        {"infinity", std::numeric_limits<double>::infinity(), "TooBig!"},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), "TooBig!"},
-    };
-    for (const FormatCase& c : cases)
-        EXPECT_EQ(FormatDouble(c.value), c.expected) << c.name;
+const std::vector<FormatCase> FormatCases = {
+    {"three and a half", 3.5, "3.50000000000000"},
+    {"negative below one", -0.05, "-0.0500000000000000"},
+    {"below 1e-12", 1e-13, "0.000000000000"},
+    {"negative below 1e-12", -1e-13, "0.000000000000"},
+    {"just at 1e-12", 1e-12, "0.00000000000100000000000000"},
+    {"from 1e19", 2e19, "TooBig!"},
+    {"negative from 1e19", -2e19, "TooBig!"},
+    {"1e19 exactly", 1e19, "TooBig!"},
+    {"rounds up to 1e19", 9.9999999999999999e18, "TooBig!"},
+    {"zero", 0.0, "0.00000000000000"},
+    {"negative zero", -0.0, "0.00000000000000"},
+    {"exponent zero", 0.5, "0.500000000000000"},
+    {"fifteen digits before the point", 1e14, "100000000000000."},
+    {"zeros past the fifteen digits", 1e17, "100000000000000000."},
+    {"largest below the limit", 9.99e18, "9990000000000000000."},
+    {"digits rounded to fifteen", 1.0 / 3.0, "0.333333333333333"},
+    {"negative integer", -12.0, "-12.0000000000000"},
+    {"infinity", std::numeric_limits<double>::infinity(), "TooBig!"},
+    {"not a number", std::numeric_limits<double>::quiet_NaN(), "TooBig!"},
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class FormatDoubleOf : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatDoubleOf, FixedTextFromFifteenDigits) {
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(FormatDouble(c.value), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormatDoubleOf, ::testing::ValuesIn(FormatCases), RowNames(FormatCases));
 
 // Builds the expected text from an independent digit source: the shortest
 // correctly rounded 15-digit scientific form of std::to_chars.

@@ -39,7 +39,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "support/ImageFiles.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace fs = std::filesystem;

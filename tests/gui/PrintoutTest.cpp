@@ -31,7 +31,7 @@
 #include "platform/Messages.h"
 #include "presentation/PrintLayout.h"
 #include "presentation/ViewCommands.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/Printout.h"

@@ -27,7 +27,7 @@
 #include "document/SketchRecovery.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"

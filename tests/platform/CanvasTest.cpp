@@ -2,37 +2,50 @@
 
 #include <climits>
 #include <cstdlib>
+#include <ostream>
+#include <vector>
 
 #include "platform/Canvas.h"
+#include "support/CaseNames.h"
 
 namespace {
 
-TEST(MulDiv, RoundsToNearestHalvesAwayFromZero) {
-    struct Case {
-        const char* name;
-        int32_t a, b, c, expected;
-    };
-    const Case cases[] = {
-        {"3 px at 2.5 units a pixel", 3, 5, 2, 8},
-        {"negative a", -3, 5, 2, -8},
-        {"negative b", 3, -5, 2, -8},
-        {"negative c", 3, 5, -2, -8},
-        {"all negative", -3, -5, -2, -8},
-        {"two negatives", -3, -5, 2, 8},
-        {"below the half", 1, 1, 3, 0},
-        {"above the half", 2, 1, 3, 1},
-        {"negative below the half", -1, 1, 3, 0},
-        {"negative above the half", -2, 1, 3, -1},
-        {"exact", 6, 4, 3, 8},
-        {"zero divisor", 7, 3, 0, -1},
-        {"64-bit intermediate", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
-        {"large quotient", 1000000, 1000000, 1000, 1000000000},
-        {"overflowing quotient", INT32_MAX, 2, 1, -1},
-        {"underflowing quotient", INT32_MIN, 2, 1, -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.name;
+struct MulDivCase {
+    const char* name;
+    int32_t a, b, c, expected;
+};
+
+const std::vector<MulDivCase> MulDivCases = {
+    {"3 px at 2.5 units a pixel", 3, 5, 2, 8},
+    {"negative a", -3, 5, 2, -8},
+    {"negative b", 3, -5, 2, -8},
+    {"negative c", 3, 5, -2, -8},
+    {"all negative", -3, -5, -2, -8},
+    {"two negatives", -3, -5, 2, 8},
+    {"below the half", 1, 1, 3, 0},
+    {"above the half", 2, 1, 3, 1},
+    {"negative below the half", -1, 1, 3, 0},
+    {"negative above the half", -2, 1, 3, -1},
+    {"exact", 6, 4, 3, 8},
+    {"zero divisor", 7, 3, 0, -1},
+    {"64-bit intermediate", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+    {"large quotient", 1000000, 1000000, 1000, 1000000000},
+    {"overflowing quotient", INT32_MAX, 2, 1, -1},
+    {"underflowing quotient", INT32_MIN, 2, 1, -1},
+};
+
+void PrintTo(const MulDivCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class MulDivOf : public ::testing::TestWithParam<MulDivCase> {};
+
+TEST_P(MulDivOf, RoundsToNearestHalvesAwayFromZero) {
+    const MulDivCase& c = GetParam();
+    EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MulDivOf, ::testing::ValuesIn(MulDivCases), RowNames(MulDivCases));
 
 TEST(Mapping, MetricIsYUpAtTheScreenResolution) {
     const Mapping m = Mapping::Metric(96);

@@ -14,7 +14,7 @@
 #include "presentation/ConfigSheetModel.h"
 #include "support/DocTestSupport.h"
 #include "support/ImageFiles.h"
-#include "support/SketchSynth.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace {

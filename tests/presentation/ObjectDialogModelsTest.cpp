@@ -14,7 +14,7 @@
 #include "recognition/ObjectShape.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
-#include "support/PenSketch.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(ObjectDialogModelsTest, NeedleDirectionFromTheMouse) {
 }
 
 TEST_F(ObjectDialogModelsTest, DescriptionOfARegionAndOfALine) {
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* region = sketch.Rect({1000, -1000}, {1400, -1300});
     CSObject* line = sketch.Line({{2000, -1000}, {2600, -1400}});
     sketch.Prepare(region, line);

@@ -15,7 +15,7 @@
 #include "relations/Relation.h"
 #include "relations/RelationTexts.h"
 #include "support/DocTestSupport.h"
-#include "support/PenSketch.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(RelationSheetModelTest, PreviewFits) {
 }
 
 TEST_F(RelationSheetModelTest, SheetShowsTheTextsOfARegionPairAndInverseSwapsTheRoles) {
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* a = sketch.Rect({1000, -1000}, {1400, -1400});
     CSObject* b = sketch.Rect({1200, -1200}, {1600, -1600});
     sketch.Prepare(a, b);

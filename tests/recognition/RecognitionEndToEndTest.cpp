@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/Messages.h"
 #include "recognition/ObjectShape.h"
 #include "recognition/SketchObject.h"
+#include "support/CaseNames.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
 
@@ -37,7 +39,7 @@ struct EndToEndCase {
     std::function<void(CSObject&, CPendrixDoc&)> check;
 };
 
-const EndToEndCase Cases[] = {
+const std::vector<EndToEndCase> Cases = {
     {"rectangle in one stroke with a small gap", false,
      [](StrokeSynth& s) {
          return std::vector<CStroke>{
@@ -215,37 +217,43 @@ const EndToEndCase Cases[] = {
      }},
 };
 
-TEST(RecognitionEndToEndTest, PenInputBecomesAnalysedObjects) {
-    for (const EndToEndCase& c : Cases) {
-        SCOPED_TRACE(c.name);
-        ScopedAppFolder folder;
-        ScopedMessageCapture messages;
-        CPendrixDoc doc;
-        FakeViews views;
-        doc.AttachViews(&views);
-        GetPendrixApp().AutoDetectText = c.autoDetectText ? 1 : 0;
-        StrokeSynth synth(17);
-
-        for (const CStroke& stroke : c.draw(synth))
-            ASSERT_TRUE(doc.FinishStroke(stroke).accepted);
-        CSObject* drawn = doc.m_pCurrentObject;
-        ASSERT_NE(drawn, nullptr);
-        const int strokes = drawn->GetStrokeCount();
-        // Starting the next object far away and later assesses this one.
-        synth.PauseBetweenObjects();
-        const StrokeOutcome next = doc.FinishStroke(synth.Line({100, -5000}, {400, -5000}));
-        ASSERT_TRUE(next.accepted);
-        ASSERT_NE(doc.m_pCurrentObject, drawn);
-        ASSERT_TRUE(doc.IsInList(drawn));
-        EXPECT_EQ(drawn->GetStrokeCount(), strokes);
-        EXPECT_EQ(drawn->m_NeedsAssessment, 0);
-
-        EXPECT_EQ(drawn->m_Type, c.type);
-        c.check(*drawn, doc);
-        for (const std::string& t : messages.Texts())
-            ADD_FAILURE() << "message: " << t;
-        doc.AttachViews(nullptr);
-    }
+void PrintTo(const EndToEndCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class PenInput : public ::testing::TestWithParam<EndToEndCase> {};
+
+TEST_P(PenInput, BecomesAnAnalysedObject) {
+    const EndToEndCase& c = GetParam();
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    CPendrixDoc doc;
+    FakeViews views;
+    doc.AttachViews(&views);
+    GetPendrixApp().AutoDetectText = c.autoDetectText ? 1 : 0;
+    StrokeSynth synth(17);
+
+    for (const CStroke& stroke : c.draw(synth))
+        ASSERT_TRUE(doc.FinishStroke(stroke).accepted);
+    CSObject* drawn = doc.m_pCurrentObject;
+    ASSERT_NE(drawn, nullptr);
+    const int strokes = drawn->GetStrokeCount();
+    // Starting the next object far away and later assesses this one.
+    synth.PauseBetweenObjects();
+    const StrokeOutcome next = doc.FinishStroke(synth.Line({100, -5000}, {400, -5000}));
+    ASSERT_TRUE(next.accepted);
+    ASSERT_NE(doc.m_pCurrentObject, drawn);
+    ASSERT_TRUE(doc.IsInList(drawn));
+    EXPECT_EQ(drawn->GetStrokeCount(), strokes);
+    EXPECT_EQ(drawn->m_NeedsAssessment, 0);
+
+    EXPECT_EQ(drawn->m_Type, c.type);
+    c.check(*drawn, doc);
+    for (const std::string& t : messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+    doc.AttachViews(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, PenInput, ::testing::ValuesIn(Cases), RowNames(Cases));
 
 } // namespace

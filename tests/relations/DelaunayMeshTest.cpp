@@ -6,12 +6,14 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Messages.h"
+#include "support/CaseNames.h"
 #include "support/ConvexInput.h"
 
 namespace {
@@ -205,9 +207,9 @@ struct SegmentCase {
     std::vector<Seg> present; // constrained edges expected
 };
 
-TEST(DelaunayMesh, SegmentCases) {
+std::vector<SegmentCase> SegmentCases() {
     const std::vector<CPoint2> wide = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
-    const SegmentCase cases[] = {
+    return {
         {"main diagonal", Square, {{{0, 0}, {10, 10}}}, 4, 5, 5, {{{0, 0}, {10, 10}}}},
         {"other diagonal", Square, {{{10, 0}, {0, 10}}}, 4, 5, 5, {{{10, 0}, {0, 10}}}},
         {"diagonal reversed", Square, {{{0, 10}, {10, 0}}}, 4, 5, 5, {{{10, 0}, {0, 10}}}},
@@ -307,30 +309,40 @@ TEST(DelaunayMesh, SegmentCases) {
          5,
          {{{0, 0}, {10, 10}}}},
     };
-    for (const SegmentCase& c : cases) {
-        ScopedMessageCapture messages;
-        MeshPtr mesh = Make(c.poly);
-        ASSERT_TRUE(mesh) << c.name;
-        std::vector<Seg> inside;
-        for (const Seg& s : c.segs) {
-            DelaunayInsert(mesh.get(), s.a.x, s.a.y, s.b.x, s.b.y);
-            const bool in =
-                s.a.x >= 0 && s.a.y >= 0 && s.b.x >= 0 && s.b.y >= 0 && s.a.y <= 10 && s.b.y <= 10;
-            if (in) inside.push_back(s);
-        }
-        const MeshView view(*mesh);
-        EXPECT_EQ(view.Vertices(), c.vertices) << c.name;
-        EXPECT_EQ(view.Edges(), c.edges) << c.name;
-        int constrained = 0;
-        for (const auto& e : view.edges)
-            constrained += e.constrained;
-        EXPECT_EQ(constrained, c.constrained) << c.name;
-        for (const Seg& s : c.present)
-            EXPECT_TRUE(view.Has(s.a, s.b, true)) << c.name;
-        ExpectValid(*mesh, inside, c.name);
-        EXPECT_TRUE(messages.Texts().empty()) << c.name;
-    }
 }
+
+void PrintTo(const SegmentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MeshWithSegments : public ::testing::TestWithParam<SegmentCase> {};
+
+TEST_P(MeshWithSegments, HasTheRowsVerticesAndEdges) {
+    const SegmentCase& c = GetParam();
+    ScopedMessageCapture messages;
+    MeshPtr mesh = Make(c.poly);
+    ASSERT_TRUE(mesh) << c.name;
+    std::vector<Seg> inside;
+    for (const Seg& s : c.segs) {
+        DelaunayInsert(mesh.get(), s.a.x, s.a.y, s.b.x, s.b.y);
+        const bool in = s.a.x >= 0 && s.a.y >= 0 && s.b.x >= 0 && s.b.y >= 0 && s.a.y <= 10 && s.b.y <= 10;
+        if (in) inside.push_back(s);
+    }
+    const MeshView view(*mesh);
+    EXPECT_EQ(view.Vertices(), c.vertices) << c.name;
+    EXPECT_EQ(view.Edges(), c.edges) << c.name;
+    int constrained = 0;
+    for (const auto& e : view.edges)
+        constrained += e.constrained;
+    EXPECT_EQ(constrained, c.constrained) << c.name;
+    for (const Seg& s : c.present)
+        EXPECT_TRUE(view.Has(s.a, s.b, true)) << c.name;
+    ExpectValid(*mesh, inside, c.name);
+    EXPECT_TRUE(messages.Texts().empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshWithSegments, ::testing::ValuesIn(SegmentCases()),
+                         RowNames(SegmentCases()));
 
 TEST(DelaunayMesh, SitesNearVerticesAndOnEdges) {
     MeshPtr mesh = Make(Square);

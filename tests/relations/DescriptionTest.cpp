@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/TextScan.h"
 #include "relations/DescriptionTables.h"
+#include "support/CaseNames.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
 
@@ -274,9 +277,16 @@ TEST(DescriptionTablesTest, TablesReadBackToThePrintedPrecision) {
     }
 }
 
-// A table that cannot be read whole is not read at all; odd but sound
-// layouts read as the plain one.
-TEST(DescriptionTablesTest, ReadersOnOddAndDamagedTables) {
+struct DamagedTable {
+    const char* name;
+    std::function<std::string()> text; // made in the row's test
+    int answer;
+    size_t objects;
+};
+
+// Odd and damaged tables; each is made when its row runs, where an edit
+// that finds nothing to change fails the row.
+std::vector<DamagedTable> DamagedTables() {
     const std::string objectRow = DescriptionTables::FormatObjectRow(RegionOfThree());
     const std::string relationRow = DescriptionTables::FormatRelationRow(PairOfTwo());
     const std::string objects = DescriptionTables::ObjectTableHead(1) + objectRow + "\n";
@@ -297,63 +307,83 @@ TEST(DescriptionTablesTest, ReadersOnOddAndDamagedTables) {
     for (int i = 0; i < 200; ++i)
         many.VRNeighbors.push_back(i);
     const std::string longRow = DescriptionTables::FormatObjectRow(many);
-    struct Case {
-        const char* name;
-        std::string text;
-        int answer;
-        size_t objects;
-    };
-    const Case cases[] = {
-        {"both tables", objects + relations, 1, 1},
-        {"CR LF line ends", crlf(objects + relations), 1, 1},
+    return {
+        {"both tables", [=] { return objects + relations; }, 1, 1},
+        {"CR LF line ends", [=] { return crlf(objects + relations); }, 1, 1},
         {"a blank line between the header and the rows",
-         replace(objects, "Neighbors\n", "Neighbors\n\n") + relations, 1, 1},
+         [=] { return replace(objects, "Neighbors\n", "Neighbors\n\n") + relations; }, 1, 1},
         {"a row of more than 1024 characters",
-         DescriptionTables::ObjectTableHead(1) + longRow + "\n" + relations, 1, 1},
-        {"no relation table (a sketch of one object)", objects, 0, 0},
-        {"no tables", "=== Dump File: x.dmp\n", 0, 0},
+         [=] { return DescriptionTables::ObjectTableHead(1) + longRow + "\n" + relations; }, 1, 1},
+        {"no relation table (a sketch of one object)", [=] { return objects; }, 0, 0},
+        {"no tables", [=] { return std::string("=== Dump File: x.dmp\n"); }, 0, 0},
         {"title line cut after its 21 characters",
-         replace(objects, "= Object Descriptions     1 ", "= Object Descriptions") + relations, 0, 0},
-        {"row count of 2^31", replace(objects, "     1 =", " 2147483648 =") + relations, 0, 0},
-        {"row count of 2^31 - 1", replace(objects, "     1 =", " 2147483647 =") + relations, 0, 0},
-        {"negative row count", replace(objects, "     1 =", "    -5 =") + relations, 0, 0},
-        {"row count that is text", replace(objects, "     1 =", "   one =") + relations, 0, 0},
-        {"more rows counted than written", replace(objects, "     1 =", "     2 =") + relations, 0, 0},
-        {"a relation row count beyond its rows", objects + replace(relations, "     1 =", "     3 ="), 0, 0},
-        {"a table cut in its header", objects.substr(0, 100), 0, 0},
-        {"nan in a cell", replace(objects, "1710.26", "    nan") + relations, 0, 0},
-        {"inf in a relation cell", objects + replace(relations, " 250.12", "    inf"), 0, 0},
-        {"text where a number belongs", replace(objects, "-2400", "north") + relations, 0, 0},
-        {"a rectangle beyond 32 bits", replace(objects, "-2400", "-4294967296") + relations, 0, 0},
-        {"Cnt larger than its row", replace(objects, "   5    4   3", "   5    4  30") + relations, 0, 0},
-        {"Cnt of 2^31 - 1", replace(objects, "   5    4   3", "   5    4 2147483647") + relations, 0, 0},
-        {"negative Cnt", replace(objects, "   5    4   3", "   5    4  -3") + relations, 0, 0},
+         [=] {
+             return replace(objects, "= Object Descriptions     1 ", "= Object Descriptions") + relations;
+         },
+         0, 0},
+        {"row count of 2^31", [=] { return replace(objects, "     1 =", " 2147483648 =") + relations; }, 0,
+         0},
+        {"row count of 2^31 - 1", [=] { return replace(objects, "     1 =", " 2147483647 =") + relations; },
+         0, 0},
+        {"negative row count", [=] { return replace(objects, "     1 =", "    -5 =") + relations; }, 0, 0},
+        {"row count that is text", [=] { return replace(objects, "     1 =", "   one =") + relations; }, 0,
+         0},
+        {"more rows counted than written",
+         [=] { return replace(objects, "     1 =", "     2 =") + relations; }, 0, 0},
+        {"a relation row count beyond its rows",
+         [=] { return objects + replace(relations, "     1 =", "     3 ="); }, 0, 0},
+        {"a table cut in its header", [=] { return objects.substr(0, 100); }, 0, 0},
+        {"nan in a cell", [=] { return replace(objects, "1710.26", "    nan") + relations; }, 0, 0},
+        {"inf in a relation cell", [=] { return objects + replace(relations, " 250.12", "    inf"); }, 0, 0},
+        {"text where a number belongs", [=] { return replace(objects, "-2400", "north") + relations; }, 0, 0},
+        {"a rectangle beyond 32 bits", [=] { return replace(objects, "-2400", "-4294967296") + relations; },
+         0, 0},
+        {"Cnt larger than its row",
+         [=] { return replace(objects, "   5    4   3", "   5    4  30") + relations; }, 0, 0},
+        {"Cnt of 2^31 - 1",
+         [=] { return replace(objects, "   5    4   3", "   5    4 2147483647") + relations; }, 0, 0},
+        {"negative Cnt", [=] { return replace(objects, "   5    4   3", "   5    4  -3") + relations; }, 0,
+         0},
         {"a neighbour count beyond the row",
-         replace(objects, "   2    2  17", " 99999999    2  17") + relations, 0, 0},
-        {"a negative neighbour count", replace(objects, "   2    2  17", "  -2    2  17") + relations, 0, 0},
+         [=] { return replace(objects, "   2    2  17", " 99999999    2  17") + relations; }, 0, 0},
+        {"a negative neighbour count",
+         [=] { return replace(objects, "   2    2  17", "  -2    2  17") + relations; }, 0, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MemoryFile f(c.text);
-        RecordDescriptions read;
-        read.Objects.push_back(CObjDescription());
-        EXPECT_EQ(ReadDescriptionTables(f.file, read), c.answer);
-        // What was there stays; a failed read adds nothing.
-        EXPECT_EQ(read.Objects.size(), 1 + c.objects);
-        EXPECT_EQ(read.Relations.size(), c.objects);
-        if (c.answer == 1) {
-            EXPECT_EQ(read.Objects.back().AreaLength.size(), 4u);
-            EXPECT_EQ(read.Relations.back().ID0, 5);
-        }
-        // The same text read from memory reads the same.
-        CLineReader inMemory{std::string_view(c.text)};
-        RecordDescriptions fromText;
-        fromText.Objects.push_back(CObjDescription());
-        EXPECT_EQ(ReadDescriptionTables(inMemory, fromText), c.answer);
-        EXPECT_EQ(fromText.Objects.size(), 1 + c.objects);
-        EXPECT_EQ(fromText.Relations.size(), c.objects);
-    }
 }
+
+void PrintTo(const DamagedTable& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DescriptionTablesRead : public ::testing::TestWithParam<DamagedTable> {};
+
+// A table that cannot be read whole is not read at all; odd but sound
+// layouts read as the plain one.
+TEST_P(DescriptionTablesRead, OddAndDamagedTables) {
+    const DamagedTable& c = GetParam();
+    MemoryFile f(c.text());
+    RecordDescriptions read;
+    read.Objects.push_back(CObjDescription());
+    EXPECT_EQ(ReadDescriptionTables(f.file, read), c.answer);
+    // What was there stays; a failed read adds nothing.
+    EXPECT_EQ(read.Objects.size(), 1 + c.objects);
+    EXPECT_EQ(read.Relations.size(), c.objects);
+    if (c.answer == 1) {
+        EXPECT_EQ(read.Objects.back().AreaLength.size(), 4u);
+        EXPECT_EQ(read.Relations.back().ID0, 5);
+    }
+    // The same text read from memory reads the same.
+    const std::string text = c.text();
+    CLineReader inMemory{std::string_view(text)};
+    RecordDescriptions fromText;
+    fromText.Objects.push_back(CObjDescription());
+    EXPECT_EQ(ReadDescriptionTables(inMemory, fromText), c.answer);
+    EXPECT_EQ(fromText.Objects.size(), 1 + c.objects);
+    EXPECT_EQ(fromText.Relations.size(), c.objects);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DescriptionTablesRead, ::testing::ValuesIn(DamagedTables()),
+                         RowNames(DamagedTables()));
 
 class DescriptionDocTest : public ::testing::Test {
 protected:

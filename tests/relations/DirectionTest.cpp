@@ -18,7 +18,7 @@
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
 #include "support/GeosOracle.h"
-#include "support/PenSketch.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -162,41 +162,41 @@ double CellSum(const DirectionMatrix& m) {
 TEST(DirectionTest, AnObjectWhollyInOneTileHasAllOfItsShareThere) {
     struct Row {
         const char* name;
-        std::function<std::pair<CSObject*, CSObject*>(PenSketch&)> draw;
+        std::function<std::pair<CSObject*, CSObject*>(PenDocument&)> draw;
         int pairType;
         int column, row; // B's tile around A
         int dirPos0, dirPos1;
     };
     const Row rows[] = {
         {"region east of a region",
-         [](PenSketch& s) {
+         [](PenDocument& s) {
              return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({2000, -1100}, {2300, -1300})};
          },
          1, 2, 1, 8, 13},
         {"region north of a region",
-         [](PenSketch& s) {
+         [](PenDocument& s) {
              return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1100, -400}, {1300, -700})};
          },
          1, 1, 0, 1, 8},
         {"line south-west of a line",
-         [](PenSketch& s) {
+         [](PenDocument& s) {
              return std::pair{s.Line({{2000, -1000}, {2600, -1100}}), s.Line({{1000, -1600}, {1500, -1900}})};
          },
          2, 0, 2, 13, 1},
         {"line east of a region",
-         [](PenSketch& s) {
+         [](PenDocument& s) {
              return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Line({{1600, -1100}, {2200, -1300}})};
          },
          4, 2, 1, 8, 13},
         {"region west of a line",
-         [](PenSketch& s) {
+         [](PenDocument& s) {
              return std::pair{s.Line({{2000, -1000}, {2000, -1600}}), s.Circle({1300, -1300}, 150)};
          },
          4, 0, 1, 8, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        PenSketch sketch;
+        PenDocument sketch;
         auto [a, b] = r.draw(sketch);
         ASSERT_TRUE(a && b && a != b);
         sketch.Prepare(a, b);
@@ -220,7 +220,7 @@ TEST(DirectionTest, AnObjectWhollyInOneTileHasAllOfItsShareThere) {
 }
 
 TEST(DirectionTest, DirectionsAreComputedOnceWhileTheMatrixHasShares) {
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* a = sketch.Rect({1000, -1000}, {1400, -1400});
     CSObject* b = sketch.Rect({1300, -1300}, {1800, -1700});
     sketch.Prepare(a, b);
@@ -245,7 +245,7 @@ TEST(DirectionTest, DirectionsAreComputedOnceWhileTheMatrixHasShares) {
 }
 
 TEST(DirectionTest, ALineWithoutKernelLengthGivesEveryCellTheSameShare) {
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* a = sketch.Rect({1000, -1000}, {1400, -1400});
     CSObject* b = sketch.Line({{1600, -1100}, {2200, -1300}});
     sketch.Prepare(a, b);
@@ -264,7 +264,7 @@ TEST(DirectionTest, ALineWithoutKernelLengthGivesEveryCellTheSameShare) {
 }
 
 TEST(DirectionTest, PointPairsHavePositionsOnly) {
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* region = sketch.Rect({1000, -1000}, {1400, -1400});
     CSObject* line = sketch.Line({{1600, -1100}, {2200, -1300}});
     sketch.Prepare(region, line);

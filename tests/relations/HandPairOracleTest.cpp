@@ -25,7 +25,7 @@
 #include "support/GeosOracle.h"
 #include "support/HandShapes.h"
 #include "support/PairObjects.h"
-#include "support/PenSketch.h"
+#include "support/SketchPen.h"
 
 namespace {
 

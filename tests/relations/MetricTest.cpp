@@ -19,7 +19,7 @@
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
 #include "support/GeosOracle.h"
-#include "support/PenSketch.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct DrawnPair {
     }
     double operator[](int i) const { return rel.m_MetricValues[i]; }
 
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* a = nullptr;
     CSObject* b = nullptr;
     CSBinRelation rel;
@@ -56,7 +56,7 @@ TEST(MetricTest, OuterClosenessOfTwoRegionsGrowsTowardOneAsTheyApproach) {
     double previousA = 0, previousB = 0;
     for (int gap : {400, 200, 100, 50, 20}) {
         SCOPED_TRACE(gap);
-        DrawnPair p([gap](PenSketch& s) {
+        DrawnPair p([gap](PenDocument& s) {
             return std::pair{s.Rect({1000, -1000}, {1400, -1400}),
                              s.Rect({1400 + gap, -1100}, {1700 + gap, -1400})};
         });
@@ -85,11 +85,11 @@ TEST(MetricTest, OuterClosenessOfTwoRegionsGrowsTowardOneAsTheyApproach) {
 }
 
 TEST(MetricTest, InnerClosenessOfNestedRegions) {
-    auto big = [](PenSketch& s) { return s.Rect({1000, -1000}, {1800, -1800}); };
-    auto small = [](PenSketch& s) { return s.Rect({1200, -1200}, {1600, -1600}); };
+    auto big = [](PenDocument& s) { return s.Rect({1000, -1000}, {1800, -1800}); };
+    auto small = [](PenDocument& s) { return s.Rect({1200, -1200}, {1600, -1600}); };
     {
         SCOPED_TRACE("A contains B");
-        DrawnPair p([&](PenSketch& s) { return std::pair{big(s), small(s)}; });
+        DrawnPair p([&](PenDocument& s) { return std::pair{big(s), small(s)}; });
         ASSERT_EQ(p.rel.GetTopologyB(), 5);
         EXPECT_EQ(p[MinDist], 200);
         // The container moved in by 200 keeps a quarter of its area.
@@ -100,7 +100,7 @@ TEST(MetricTest, InnerClosenessOfNestedRegions) {
     }
     {
         SCOPED_TRACE("A contained by B");
-        DrawnPair p([&](PenSketch& s) { return std::pair{small(s), big(s)}; });
+        DrawnPair p([&](PenDocument& s) { return std::pair{small(s), big(s)}; });
         ASSERT_EQ(p.rel.GetTopologyB(), 6);
         EXPECT_NEAR(p[ICA], 0.25, 1e-3);
         EXPECT_NEAR(p[ICB], 0.75, 1e-3);
@@ -110,7 +110,7 @@ TEST(MetricTest, InnerClosenessOfNestedRegions) {
 }
 
 TEST(MetricTest, OverlapSplitsAreasAndOutlines) {
-    DrawnPair p([](PenSketch& s) {
+    DrawnPair p([](PenDocument& s) {
         return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1200, -1200}, {1600, -1600})};
     });
     ASSERT_EQ(p.rel.GetTopologyB(), 2);
@@ -132,7 +132,7 @@ TEST(MetricTest, OverlapSplitsAreasAndOutlines) {
 }
 
 TEST(MetricTest, AnOverlapWithoutCommonAreaHasTheLargestAreaRatios) {
-    DrawnPair p([](PenSketch& s) {
+    DrawnPair p([](PenDocument& s) {
         return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1200, -1200}, {1600, -1600})};
     });
     // The common parts are gone; the topology stays what it was found.
@@ -150,7 +150,7 @@ TEST(MetricTest, MeetingAndEqualRegions) {
     {
         // The outlines cross, so the common boundary is measured.
         SCOPED_TRACE("common area 600");
-        DrawnPair p([](PenSketch& s) {
+        DrawnPair p([](PenDocument& s) {
             return std::pair{s.Rect({1000, -1000}, {1100, -1100}), s.Rect({1080, -1070}, {1180, -1170})};
         });
         ASSERT_EQ(p.rel.GetTopologyB(), 1);
@@ -165,7 +165,7 @@ TEST(MetricTest, MeetingAndEqualRegions) {
     {
         // Apart, the outlines never cross: there is no common boundary.
         SCOPED_TRACE("10 apart");
-        DrawnPair p([](PenSketch& s) {
+        DrawnPair p([](PenDocument& s) {
             return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1410, -1000}, {1810, -1400})};
         });
         ASSERT_EQ(p.rel.GetTopologyB(), 1);
@@ -176,7 +176,7 @@ TEST(MetricTest, MeetingAndEqualRegions) {
     }
     {
         SCOPED_TRACE("equal");
-        DrawnPair p([](PenSketch& s) {
+        DrawnPair p([](PenDocument& s) {
             return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1000, -1000}, {1400, -1400})};
         });
         ASSERT_EQ(p.rel.GetTopologyB(), 7);
@@ -189,7 +189,7 @@ TEST(MetricTest, MeetingAndEqualRegions) {
 TEST(MetricTest, ClosenessOfLinesComesFromTheirLengths) {
     {
         SCOPED_TRACE("two lines");
-        DrawnPair p([](PenSketch& s) {
+        DrawnPair p([](PenDocument& s) {
             return std::pair{s.Line({{1000, -1000}, {1600, -1000}}), s.Line({{1000, -1300}, {1300, -1300}})};
         });
         ASSERT_EQ(p.rel.GetPairType(), 2);
@@ -205,7 +205,7 @@ TEST(MetricTest, ClosenessOfLinesComesFromTheirLengths) {
     }
     for (bool regionFirst : {true, false}) {
         SCOPED_TRACE(regionFirst ? "a region and a line" : "a line and a region");
-        DrawnPair p([regionFirst](PenSketch& s) {
+        DrawnPair p([regionFirst](PenDocument& s) {
             CSObject* region = s.Rect({1000, -1000}, {1400, -1400});
             CSObject* line = s.Line({{1700, -1100}, {2300, -1100}});
             return regionFirst ? std::pair{region, line} : std::pair{line, region};
@@ -225,7 +225,7 @@ TEST(MetricTest, ClosenessOfLinesComesFromTheirLengths) {
     }
     {
         SCOPED_TRACE("a region containing a line");
-        DrawnPair p([](PenSketch& s) {
+        DrawnPair p([](PenDocument& s) {
             return std::pair{s.Rect({1000, -1000}, {1800, -1800}), s.Line({{1200, -1400}, {1600, -1450}})};
         });
         ASSERT_EQ(p.rel.GetTopologyB(), 5);
@@ -239,7 +239,7 @@ TEST(MetricTest, ClosenessOfLinesComesFromTheirLengths) {
 }
 
 TEST(MetricTest, MetricIsComputedOnce) {
-    DrawnPair p([](PenSketch& s) {
+    DrawnPair p([](PenDocument& s) {
         return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1600, -1100}, {1900, -1400})};
     });
     const MetricValues first = p.rel.m_MetricValues;
@@ -481,7 +481,7 @@ TEST(MetricTest, ClosenessAgreesWithGeosMitreBuffersOfConvexRegions) {
 
 // One random object: a rectangle, a circle or a line of a few vertices,
 // somewhere around the centre.
-CSObject* RandomObject(PenSketch& s, std::mt19937& rng, CPoint centre) {
+CSObject* RandomObject(PenDocument& s, std::mt19937& rng, CPoint centre) {
     auto uniform = [&](int lo, int hi) {
         return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1));
     };
@@ -534,7 +534,7 @@ TEST(MetricTest, RandomPairsHaveFiniteValuesInTheirRanges) {
     std::array<int, 7> pairTypes{};
     int pairs = 0, messages = 0;
     for (int k = 0; pairs < 2000 && k < 4000; ++k) {
-        PenSketch sketch(static_cast<uint32_t>(k + 1));
+        PenDocument sketch(static_cast<uint32_t>(k + 1));
         CSObject* a = RandomObject(sketch, rng, {2500, -2500});
         CSObject* b = RandomObject(sketch, rng, {2500, -2500});
         if (!a || !b || a == b) continue;

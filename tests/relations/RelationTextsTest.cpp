@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,9 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
+#include "support/CaseNames.h"
 #include "support/DocTestSupport.h"
-#include "support/PenSketch.h"
+#include "support/SketchPen.h"
 
 namespace {
 
@@ -45,52 +48,72 @@ protected:
     ScopedMessageCapture messages;
 };
 
-TEST_F(RelationTextsTest, TopologyTexts) {
-    struct Row {
-        int typeA, typeB, topology, crossings;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {ObjRegion, ObjRegion, 0, 0, " Object A is disjoint from Object B"},
-        {ObjRegion, ObjRegion, 1, 0, " Object A meets Object B"},
-        {ObjRegion, ObjRegion, 2, 0, " Object A and Object B overlap"},
-        {ObjRegion, ObjRegion, 3, 0, " Object A covers Object B"},
-        {ObjRegion, ObjRegion, 4, 0, " Object A is covered by Object B"},
-        {ObjRegion, ObjRegion, 5, 0, " Object A contains Object B"},
-        {ObjRegion, ObjRegion, 6, 0, " Object A is contained by Object B"},
-        {ObjRegion, ObjRegion, 7, 0, " Object A and Object B are topologically equal"},
-        {ObjRegion, ObjRegion, 9, 0, ""},
-        {ObjLine, ObjLine, 1, 2, " The two lines meet"},
-        {ObjLine, ObjLine, 2, 1, " The two lines intersect (overlap) "},
-        {ObjLine, ObjLine, 0, 3, " The two lines intersect (overlap) "},
-        {ObjLine, ObjLine, 1, 0, " The two lines touch each other (meet)"},
-        {ObjLine, ObjLine, 2, 0, " The two lines are disjoint"},
-        {ObjLine, ObjLine, 0, 0, " The two lines are disjoint"},
-        {ObjLine, ObjRegion, 0, 0, " The line and the region are disjoint"},
-        {ObjRegion, ObjLine, 1, 0, " The line meets the region"},
-        {ObjLine, ObjRegion, 2, 0, " Line and region overlap"},
-        {ObjRegion, ObjLine, 3, 0, " The region covers the line"},
-        {ObjRegion, ObjLine, 4, 0, " The line is covered by the region"},
-        {ObjLine, ObjRegion, 5, 0, " The region contains the line"},
-        {ObjRegion, ObjLine, 6, 0, " The region contains the line"},
-        {ObjLine, ObjRegion, 7, 0, " line and region overlap"},
-        {ObjRegion, ObjLine, 9, 0, " line and region overlap"},
-        {ObjPoint, ObjPoint, 0, 0, ""},
-        {ObjLine, ObjPoint, 0, 0, ""},
-        {ObjRegion, ObjPoint, 0, 0, ""},
-        {ObjText, ObjRegion, 0, 0, ""},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.expected);
-        KnownPair p(r.typeA, r.typeB, r.topology, r.crossings);
-        EXPECT_EQ(GetTopologyText(&p.rel), r.expected);
-    }
+struct TopologyTextRow {
+    int typeA, typeB, topology, crossings;
+    const char* expected;
+};
+
+const std::vector<TopologyTextRow> TopologyTextRows = {
+    {ObjRegion, ObjRegion, 0, 0, " Object A is disjoint from Object B"},
+    {ObjRegion, ObjRegion, 1, 0, " Object A meets Object B"},
+    {ObjRegion, ObjRegion, 2, 0, " Object A and Object B overlap"},
+    {ObjRegion, ObjRegion, 3, 0, " Object A covers Object B"},
+    {ObjRegion, ObjRegion, 4, 0, " Object A is covered by Object B"},
+    {ObjRegion, ObjRegion, 5, 0, " Object A contains Object B"},
+    {ObjRegion, ObjRegion, 6, 0, " Object A is contained by Object B"},
+    {ObjRegion, ObjRegion, 7, 0, " Object A and Object B are topologically equal"},
+    {ObjRegion, ObjRegion, 9, 0, ""},
+    {ObjLine, ObjLine, 1, 2, " The two lines meet"},
+    {ObjLine, ObjLine, 2, 1, " The two lines intersect (overlap) "},
+    {ObjLine, ObjLine, 0, 3, " The two lines intersect (overlap) "},
+    {ObjLine, ObjLine, 1, 0, " The two lines touch each other (meet)"},
+    {ObjLine, ObjLine, 2, 0, " The two lines are disjoint"},
+    {ObjLine, ObjLine, 0, 0, " The two lines are disjoint"},
+    {ObjLine, ObjRegion, 0, 0, " The line and the region are disjoint"},
+    {ObjRegion, ObjLine, 1, 0, " The line meets the region"},
+    {ObjLine, ObjRegion, 2, 0, " Line and region overlap"},
+    {ObjRegion, ObjLine, 3, 0, " The region covers the line"},
+    {ObjRegion, ObjLine, 4, 0, " The line is covered by the region"},
+    {ObjLine, ObjRegion, 5, 0, " The region contains the line"},
+    {ObjRegion, ObjLine, 6, 0, " The region contains the line"},
+    {ObjLine, ObjRegion, 7, 0, " line and region overlap"},
+    {ObjRegion, ObjLine, 9, 0, " line and region overlap"},
+    {ObjPoint, ObjPoint, 0, 0, ""},
+    {ObjLine, ObjPoint, 0, 0, ""},
+    {ObjRegion, ObjPoint, 0, 0, ""},
+    {ObjText, ObjRegion, 0, 0, ""},
+};
+
+std::string Describe(const TopologyTextRow& r) {
+    const std::map<int, std::string> words = {
+        {ObjRegion, "region"}, {ObjLine, "line"}, {ObjPoint, "point"}, {ObjText, "text"}};
+    return words.at(r.typeA) + " " + words.at(r.typeB) + " topology " + std::to_string(r.topology) +
+           " crossings " + std::to_string(r.crossings);
+}
+
+void PrintTo(const TopologyTextRow& r, std::ostream* os) {
+    *os << Describe(r) << ": \"" << r.expected << "\"";
+}
+
+class TopologyText : public RelationTextsTest, public testing::WithParamInterface<TopologyTextRow> {};
+
+TEST_P(TopologyText, OfAPairOfKnownTopology) {
+    const TopologyTextRow& r = GetParam();
+    KnownPair p(r.typeA, r.typeB, r.topology, r.crossings);
+    EXPECT_EQ(GetTopologyText(&p.rel), r.expected);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TopologyText, testing::ValuesIn(TopologyTextRows),
+                         RowNames(TopologyTextRows, Describe));
+
+TEST_F(RelationTextsTest, TopologyTextOfNoRelation) {
     EXPECT_EQ(GetTopologyText(nullptr), "");
     EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(RelationTextsTest, TheFirstTextComputesTheTopology) {
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* a = sketch.Rect({1000, -1000}, {1400, -1400});
     CSObject* b = sketch.Rect({1410, -1000}, {1810, -1400});
     sketch.Prepare(a, b);
@@ -278,7 +301,7 @@ TEST_F(RelationTextsTest, MetricTextsOfTwoLines) {
 }
 
 TEST_F(RelationTextsTest, DrawnLinesCrossingThreeTimes) {
-    PenSketch sketch;
+    PenDocument sketch;
     CSObject* a = sketch.Line({{1000, -1500}, {2000, -1500}});
     CSObject* b = sketch.Line({{1100, -1400}, {1300, -1600}, {1500, -1400}, {1700, -1600}});
     sketch.Prepare(a, b);

@@ -6,163 +6,90 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
-#include "support/DocTestSupport.h"
-#include "support/StrokeSynth.h"
+#include "support/CaseNames.h"
+#include "support/SketchPen.h"
 
 namespace {
 
-// A document with objects drawn into it: each call draws one object (its
-// strokes in quick succession) and pauses as between objects.
-class DrawnSketch {
-public:
-    DrawnSketch() {
-        doc.AttachViews(&views);
-        synth.jitter = 0; // exact gaps
-        // The clipping's retries jitter outlines from a generator seeded
-        // with the time of day.
-        UtcTime now;
-        now.year = 2026;
-        Clock::SetFixedUtc(now);
-    }
-    ~DrawnSketch() {
-        Clock::SetFixedUtc(std::nullopt);
-        doc.AttachViews(nullptr);
-    }
-
-    // Each object after the first is drawn 4000 units lower, where the stroke
-    // analyser cannot take it for part of an earlier object, and then moved
-    // into place.
-    CSObject* Draw(std::function<CStroke(CSize shift)> stroke) {
-        const CSize shift(0, -4000 * m_Drawn++);
-        EXPECT_TRUE(doc.FinishStroke(stroke(shift)).accepted);
-        CSObject* o = doc.m_pCurrentObject;
-        if (shift.cy != 0) {
-            EXPECT_TRUE(o->MoveBy(CPoint(-shift.cx, -shift.cy), &doc, 0));
-            o->UpdateGeometry();
-        }
-        synth.PauseBetweenObjects();
-        return o;
-    }
-    CSObject* Rect(CPoint topLeft, CPoint bottomRight) {
-        return Draw([=, this](CSize d) { return synth.Rectangle(topLeft + d, bottomRight + d); });
-    }
-    CSObject* Line(std::vector<CPoint> vertices) {
-        return Draw([=, this](CSize d) {
-            std::vector<CPoint> moved = vertices;
-            for (CPoint& p : moved)
-                p += d;
-            return synth.Polyline(moved);
-        });
-    }
-
-    // What the relation processing does before it builds the relations:
-    // every object assessed, crossing outlines sharing their crossing
-    // points, areas and lengths recomputed.
-    void Prepare(CSObject* a, CSObject* b) {
-        for (const auto& o : doc.m_ObjectList)
-            if (o->m_NeedsAssessment) {
-                doc.AssessObject(o.get(), o->m_Type);
-                o->m_NeedsAssessment = 0;
-            }
-        a->InsertKernelIntersections();
-        b->InsertKernelIntersections();
-        a->InsertIntersectionsWith(b);
-        for (CSObject* o : {a, b}) {
-            o->RecalcArea();
-            o->RecalcLength();
-        }
-    }
-
-    ScopedAppFolder folder;
-    ScopedMessageCapture messages;
-    CPendrixDoc doc;
-    FakeViews views;
-    StrokeSynth synth{5};
-
-private:
-    int m_Drawn = 0;
-};
-
 struct TopologyCase {
     const char* name;
-    std::function<std::pair<CSObject*, CSObject*>(DrawnSketch&)> draw;
+    std::function<std::pair<CSObject*, CSObject*>(PenDocument&)> draw;
     int pairType;
     int topology; // A to B
 };
 
-const TopologyCase Cases[] = {
+const std::vector<TopologyCase> Cases = {
     {"touching rectangles",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1416, -1000}, {1816, -1400})};
      },
      1, 0},
     // The rectangles overlap, the outlines do not cross: the distance decides.
     {"10 apart",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1410, -1000}, {1810, -1400})};
      },
      1, 1},
     {"equal squares",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1000, -1000}, {1400, -1400})};
      },
      1, 7},
     {"nested, A inside",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1200, -1200}, {1600, -1600}), s.Rect({1000, -1000}, {1800, -1800})};
      },
      1, 6},
     {"nested, A outside",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1800, -1800}), s.Rect({1200, -1200}, {1600, -1600})};
      },
      1, 5},
     // Too close to count as inside: separate, and within the meet distance.
     {"nested 11 from the boundary",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1011, -1011}, {1789, -1789}), s.Rect({1000, -1000}, {1800, -1800})};
      },
      1, 1},
     // Inside, and within the meet distance of the boundary: covered.
     {"nested 12 from the boundary",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1012, -1012}, {1788, -1788}), s.Rect({1000, -1000}, {1800, -1800})};
      },
      1, 4},
     {"nested 14 from the boundary",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1800, -1800}), s.Rect({1014, -1014}, {1786, -1786})};
      },
      1, 3},
     {"nested 15 from the boundary",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1015, -1015}, {1785, -1785}), s.Rect({1000, -1000}, {1800, -1800})};
      },
      1, 4},
     {"nested 16 from the boundary",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1016, -1016}, {1784, -1784}), s.Rect({1000, -1000}, {1800, -1800})};
      },
      1, 6},
     // Common areas of 20 x 30 and 20 x 40 of two 100 x 100 squares: 6 and 8 %
     // of each, so MeetTolerance alone decides.
     {"common area 600",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1100, -1100}), s.Rect({1080, -1070}, {1180, -1170})};
      },
      1, 1},
     {"common area 800",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1100, -1100}), s.Rect({1080, -1060}, {1180, -1160})};
      },
      1, 2},
@@ -170,12 +97,12 @@ const TopologyCase Cases[] = {
     // their crossings; the piece of A around it crosses B's line, or runs
     // along it where the two share a run.
     {"lines crossing cleanly",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Line({{1000, -1500}, {2000, -1500}}), s.Line({{1500, -1000}, {1500, -2000}})};
      },
      2, 1},
     {"lines sharing a run",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Line({{1000, -1500}, {2000, -1500}}),
                           s.Line({{1400, -1500}, {1700, -1500}, {1800, -1800}})};
      },
@@ -184,76 +111,81 @@ const TopologyCase Cases[] = {
     // edge inside: a straight line, whose kernel is cut only where it
     // crosses the outline, runs two thirds of its length inside.
     {"straight line through a region",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Line({{900, -1200}, {1500, -1200}}), s.Rect({1000, -1000}, {1400, -1400})};
      },
      4, 2},
     {"line through a region, bent inside it",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Line({{900, -1200}, {1200, -1240}, {1500, -1200}}),
                           s.Rect({1000, -1000}, {1400, -1400})};
      },
      4, 2},
     {"region crossed by a line, bent inside it",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1400, -1400}),
                           s.Line({{900, -1200}, {1200, -1240}, {1500, -1200}})};
      },
      4, 2},
     {"line ending at a region's boundary",
-     [](DrawnSketch& s) {
+     [](PenDocument& s) {
          return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Line({{1400, -1200}, {1900, -1200}})};
      },
      4, 1},
 };
 
-TEST(TopologyTest, PairsDrawnWithThePen) {
-    for (const TopologyCase& c : Cases) {
-        SCOPED_TRACE(c.name);
-        DrawnSketch sketch;
-        auto [a, b] = c.draw(sketch);
-        ASSERT_NE(a, b);
-        sketch.Prepare(a, b);
-        CSBinRelation rel;
-        rel.m_pObjA = a;
-        rel.m_pObjB = b;
-        EXPECT_EQ(rel.GetPairType(), c.pairType);
-        EXPECT_EQ(rel.GetTopologyB(), c.topology);
-        const double area = rel.GetIntersectionArea();
-        const double minDist = rel.m_MetricValues[Metric::MinDist];
-        const auto crossings = rel.m_IntersectionPoints;
-        const size_t regions = rel.m_IntersectionRegions.size();
-        const double insideA = rel.m_InsideLengthA, insideB = rel.m_InsideLengthB,
-                     common = rel.m_CommonBoundary;
-        const int trueCount = rel.GetTrueInterSectCount();
-
-        // Asked again after the objects lost their geometry: every value is
-        // the one computed the first time.
-        for (CSObject* o : {a, b}) {
-            o->m_Regions.clear();
-            o->m_BufferRegions.clear();
-            o->m_Kernels.clear();
-            o->m_Rect.OffsetRect(5000, 0);
-        }
-        a->m_Type = ObjText;
-        EXPECT_EQ(rel.GetPairType(), c.pairType);
-        EXPECT_EQ(rel.GetTopologyB(), c.topology);
-        EXPECT_EQ(rel.GetIntersectionArea(), area);
-        EXPECT_EQ(rel.GetTrueInterSectCount(), trueCount);
-        rel.ComputeBoundaryOverlap();
-        EXPECT_EQ(rel.m_MetricValues[Metric::MinDist], minDist);
-        EXPECT_EQ(rel.m_IntersectionPoints, crossings);
-        EXPECT_EQ(rel.m_IntersectionRegions.size(), regions);
-        EXPECT_EQ(rel.m_InsideLengthA, insideA);
-        EXPECT_EQ(rel.m_InsideLengthB, insideB);
-        EXPECT_EQ(rel.m_CommonBoundary, common);
-        for (const std::string& t : sketch.messages.Texts())
-            ADD_FAILURE() << "message: " << t;
-    }
+void PrintTo(const TopologyCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
+class TopologyOfAPair : public ::testing::TestWithParam<TopologyCase> {};
+
+TEST_P(TopologyOfAPair, DrawnWithThePen) {
+    const TopologyCase& c = GetParam();
+    PenDocument sketch;
+    auto [a, b] = c.draw(sketch);
+    ASSERT_NE(a, b);
+    sketch.Prepare(a, b);
+    CSBinRelation rel;
+    rel.m_pObjA = a;
+    rel.m_pObjB = b;
+    EXPECT_EQ(rel.GetPairType(), c.pairType);
+    EXPECT_EQ(rel.GetTopologyB(), c.topology);
+    const double area = rel.GetIntersectionArea();
+    const double minDist = rel.m_MetricValues[Metric::MinDist];
+    const auto crossings = rel.m_IntersectionPoints;
+    const size_t regions = rel.m_IntersectionRegions.size();
+    const double insideA = rel.m_InsideLengthA, insideB = rel.m_InsideLengthB, common = rel.m_CommonBoundary;
+    const int trueCount = rel.GetTrueInterSectCount();
+
+    // Asked again after the objects lost their geometry: every value is
+    // the one computed the first time.
+    for (CSObject* o : {a, b}) {
+        o->m_Regions.clear();
+        o->m_BufferRegions.clear();
+        o->m_Kernels.clear();
+        o->m_Rect.OffsetRect(5000, 0);
+    }
+    a->m_Type = ObjText;
+    EXPECT_EQ(rel.GetPairType(), c.pairType);
+    EXPECT_EQ(rel.GetTopologyB(), c.topology);
+    EXPECT_EQ(rel.GetIntersectionArea(), area);
+    EXPECT_EQ(rel.GetTrueInterSectCount(), trueCount);
+    rel.ComputeBoundaryOverlap();
+    EXPECT_EQ(rel.m_MetricValues[Metric::MinDist], minDist);
+    EXPECT_EQ(rel.m_IntersectionPoints, crossings);
+    EXPECT_EQ(rel.m_IntersectionRegions.size(), regions);
+    EXPECT_EQ(rel.m_InsideLengthA, insideA);
+    EXPECT_EQ(rel.m_InsideLengthB, insideB);
+    EXPECT_EQ(rel.m_CommonBoundary, common);
+    for (const std::string& t : sketch.messages.Texts())
+        ADD_FAILURE() << "message: " << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TopologyOfAPair, ::testing::ValuesIn(Cases), RowNames(Cases));
+
 TEST(TopologyTest, RectanglesThatOnlyTouchAreDisjointWithoutAnyDistanceTest) {
-    DrawnSketch sketch;
+    PenDocument sketch;
     CSObject* a = sketch.Rect({1000, -1000}, {1400, -1400});
     CSObject* b = sketch.Rect({1416, -1000}, {1816, -1400});
     sketch.Prepare(a, b);
@@ -269,7 +201,7 @@ TEST(TopologyTest, RectanglesThatOnlyTouchAreDisjointWithoutAnyDistanceTest) {
 }
 
 TEST(TopologyTest, TextAndCurvePairsHaveNoPairTypeAndAreAskedAgain) {
-    DrawnSketch sketch;
+    PenDocument sketch;
     GetPendrixApp().AutoDetectText = 1;
     CSObject* region = sketch.Rect({1000, -1000}, {1400, -1400});
     // Handwriting beside the region.

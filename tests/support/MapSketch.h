@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/PendrixDoc.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 struct MapObject {
@@ -181,14 +182,9 @@ inline void DrawMapSketch(CPendrixDoc& doc, StrokeSynth& synth, const MapSketch&
                           const std::vector<int>& order) {
     for (int k : order) {
         const MapObject& o = map.objects[static_cast<size_t>(k)];
-        const int before = doc.m_DrawingMode;
-        if (o.kind == MapObject::Text) doc.m_DrawingMode = ModeWrite;
-        for (size_t s = 0; s < o.strokes.size(); ++s) {
-            if (s > 0) synth.Pause(0.3);
-            doc.FinishStroke(synth.Polyline(o.strokes[s]));
-        }
-        doc.m_DrawingMode = before;
-        synth.PauseBetweenObjects();
+        DrawObjectStrokes(
+            doc, synth, o.strokes.size(), o.kind == MapObject::Text,
+            [&](size_t s) { return synth.Polyline(o.strokes[s]); }, [&synth] { synth.Pause(0.3); });
     }
 }
 

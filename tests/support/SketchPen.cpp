@@ -28,33 +28,39 @@ SketchPen::SketchPen(CPendrixDoc& doc, uint32_t seed) : synth(seed), m_Doc(doc) 
     synth.jitter = 0;
 }
 
-void SketchPen::FinishStroke(const CStroke& stroke) {
+bool SketchPen::FinishStroke(const CStroke& stroke) {
     // The object drawn before is assessed when this stroke begins another;
     // that is when handwriting is recognised.
     CPendrixApp& app = GetPendrixApp();
     const int detect = app.AutoDetectText;
     if (m_DetectNext) app.AutoDetectText = 1;
-    m_Doc.FinishStroke(stroke);
+    const bool accepted = m_Doc.FinishStroke(stroke).accepted;
     app.AutoDetectText = detect;
+    return accepted;
 }
 
 CSObject* SketchPen::Draw(const std::function<std::vector<CStroke>(StrokeSynth&, CSize)>& strokes,
                           CSize apart) {
-    const std::vector<CStroke> drawn = strokes(synth, apart);
+    const CSize shift = apart + CSize(0, -stack * m_Drawn++);
+    const std::vector<CStroke> drawn = strokes(synth, shift);
     CSObject* object = nullptr;
     bool first = true;
+    bool taken = false;
     for (const CStroke& s : drawn) {
-        FinishStroke(s);
+        taken = FinishStroke(s) || taken;
         if (first) {
             m_DetectNext = false;
             first = false;
         }
         object = m_Doc.m_pCurrentObject;
     }
-    if (object && apart != CSize(0, 0)) {
-        object->MoveBy(CPoint(-apart.cx, -apart.cy), &m_Doc, 0);
-        object->UpdateGeometry();
-        m_Doc.UpdateSketchExtent();
+    if (!taken) object = nullptr;
+    if (object && shift != CSize(0, 0)) {
+        if (!object->MoveBy(CPoint(-shift.cx, -shift.cy), &m_Doc, 0)) object = nullptr;
+        if (object) {
+            object->UpdateGeometry();
+            m_Doc.UpdateSketchExtent();
+        }
     }
     synth.PauseBetweenObjects();
     return object;
@@ -115,6 +121,21 @@ void SketchPen::Finish() {
     last->m_NeedsAssessment = 0;
     app.AutoDetectText = detect;
     m_DetectNext = false;
+}
+
+void PenDocument::Prepare(CSObject* a, CSObject* b) {
+    for (const auto& o : doc.m_ObjectList)
+        if (o->m_NeedsAssessment) {
+            doc.AssessObject(o.get(), o->m_Type);
+            o->m_NeedsAssessment = 0;
+        }
+    a->InsertKernelIntersections();
+    b->InsertKernelIntersections();
+    a->InsertIntersectionsWith(b);
+    for (CSObject* o : {a, b}) {
+        o->RecalcArea();
+        o->RecalcLength();
+    }
 }
 
 void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed) {
@@ -406,4 +427,72 @@ void DrawHandMap(SketchPen& pen, int count, uint32_t seed) {
         }
     }
     pen.Finish();
+CSObject* DrawObjectStrokes(CPendrixDoc& doc, StrokeSynth& synth, size_t count, bool text,
+                            const std::function<CStroke(size_t)>& stroke,
+                            const std::function<void()>& between) {
+    const int mode = doc.m_DrawingMode;
+    if (text) doc.m_DrawingMode = ModeWrite;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0) between();
+        doc.FinishStroke(stroke(k));
+    }
+    CSObject* object = doc.m_pCurrentObject;
+    doc.m_DrawingMode = mode;
+    synth.PauseBetweenObjects();
+    return object;
+}
+
+SketchKind SketchKindOf(int k) {
+    return static_cast<SketchKind>(k % static_cast<int>(SketchKind::Count));
+}
+
+void DrawSketchObject(CPendrixDoc& doc, StrokeSynth& s, int k, CPoint origin, int cell) {
+    const int m = cell / 8;
+    const int size = cell * 5 / 8;
+    const int x = origin.x + m;
+    const int y = origin.y - m;
+    auto finish = [&doc](const CStroke& stroke) { doc.FinishStroke(stroke); };
+    switch (SketchKindOf(k)) {
+    case SketchKind::Rectangle:
+        finish(s.Rectangle({x, y}, {x + size, y - size * 2 / 3}));
+        break;
+    case SketchKind::Circle:
+        finish(s.Circle({x + size / 2, y - size / 2}, size / 2));
+        break;
+    case SketchKind::Line:
+        finish(s.Line({x, y}, {x + size, y - size / 3}));
+        break;
+    case SketchKind::Road:
+        finish(s.Line({x, y - size / 3}, {x + size, y - size / 3}));
+        s.Pause(0.3);
+        finish(s.Line({x, y - size / 3 - size / 8}, {x + size, y - size / 3 - size / 8}));
+        break;
+    case SketchKind::Hatch:
+        for (int i = 0; i < 5; ++i) {
+            finish(s.Line({x + size * i / 10, y - size / 2}, {x + size * i / 10 + size / 5, y - size / 4}));
+            s.Pause(0.3);
+        }
+        break;
+    case SketchKind::Polyline:
+        finish(s.Polyline(
+            {{x, y}, {x + size / 2, y - size / 4}, {x + size / 3, y - size}, {x + size, y - size}}));
+        break;
+    case SketchKind::Text: {
+        const int before = doc.m_DrawingMode;
+        doc.m_DrawingMode = ModeWrite;
+        finish(s.ZigZag({x, y - size / 2}, 4, std::max(4, size / 40), std::max(20, size / 8)));
+        doc.m_DrawingMode = before;
+        break;
+    }
+    case SketchKind::Count:
+        break;
+    }
+    s.PauseBetweenObjects();
+}
+
+void DrawSketch(CPendrixDoc& doc, StrokeSynth& synth, int count) {
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    const int cell = std::min(doc.m_DocSize.cx, doc.m_DocSize.cy) / columns;
+    for (int k = 0; k < count; ++k)
+        DrawSketchObject(doc, synth, k, CPoint((k % columns) * cell, -(k / columns) * cell), cell);
 }

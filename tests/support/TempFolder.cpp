@@ -23,7 +23,10 @@ TempFolder::~TempFolder() {
 
 std::string CurrentTestFolderName(const std::string& prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return prefix + info->name() + "_" + std::to_string(::getpid());
+    // A parameterised test's name holds a slash before its row's name.
+    std::string name = info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return prefix + name + "_" + std::to_string(::getpid());
 }
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
