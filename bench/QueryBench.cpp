@@ -65,7 +65,7 @@ std::unique_ptr<Query> MakeQuery(int objects, int records) {
         std::shuffle(rows.begin(), rows.end(), random);
         rec.m_ObjDescriptions = rows;
         std::vector<CRelDescription> pairs;
-        for (CSRelation* rel : doc.m_RelationList)
+        for (CSRelation* rel : doc.Network().AllRelations())
             if (rel->m_RelationKind == RelationBinary)
                 pairs.push_back(*static_cast<CSBinRelation*>(rel)->GetRelDescription());
         rec.m_RelDescriptions = pairs;
@@ -118,7 +118,7 @@ static void BM_MetricEveryPair(benchmark::State& state) {
     for (auto _ : state) {
         for (CDBRecord& rec : q.doc->m_DBRecords) {
             q.doc->MarkMatchedObjects(rec);
-            for (CSRelation* r : q.doc->m_RelationLists[SlotActive]) {
+            for (CSRelation* r : q.doc->Network().List(SlotActive)) {
                 auto* p = static_cast<CSBinRelation*>(r);
                 if (r->m_RelationKind != RelationBinary || !p->m_Enabled || !p->m_pObjA->m_Matched ||
                     !p->m_pObjB->m_Matched)

@@ -46,7 +46,7 @@ std::string CPendrixDoc::GetDBFolderPath() const {
 bool CPendrixDoc::ObjectsAndRelationsCurrent() const {
     const int n = GetObjectCount() - CountTextObjects(m_ObjectList);
     const int a = CountProcessedObjects();
-    return n >= 2 && a == n && !m_RelationList.empty();
+    return n >= 2 && a == n && !Network().AllRelations().empty();
 }
 
 // ---- counting ----

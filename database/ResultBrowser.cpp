@@ -945,13 +945,13 @@ double Distance(CPoint a, CPoint b) {
 void CResultBrowser::LayoutRelationSymbols(int g) {
     m_Symbols.clear();
     if (!m_Doc) return;
-    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive])
+    for (CSRelation* r : m_Doc->Network().List(SlotActive))
         if (auto* b = dynamic_cast<CSBinRelation*>(r)) LayoutRelationSymbol(b, g);
 }
 
 void CResultBrowser::LayoutObjectRelations(const CSObject* object, int g) {
     if (!m_Doc || !object) return;
-    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive])
+    for (CSRelation* r : m_Doc->Network().List(SlotActive))
         if (auto* b = dynamic_cast<CSBinRelation*>(r); b && (b->m_pObjA == object || b->m_pObjB == object)) {
             m_Symbols.erase(b);
             LayoutRelationSymbol(b, g);
@@ -1022,7 +1022,7 @@ const SymbolLayout* CResultBrowser::Symbol(const CSBinRelation* relation) const 
 
 CSBinRelation* CResultBrowser::HitTestRelation(CPoint point) const {
     if (!m_Doc) return nullptr;
-    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive]) {
+    for (CSRelation* r : m_Doc->Network().List(SlotActive)) {
         auto* b = dynamic_cast<CSBinRelation*>(r);
         const SymbolLayout* s = b ? Symbol(b) : nullptr;
         if (s && b->m_Matched && Meets(s->Square, CRect(point.x, point.y, point.x, point.y))) return b;

@@ -195,7 +195,7 @@ CQuerySketch::CQuerySketch(CPendrixDoc& doc) {
         m_Objects.push_back(o.get());
         m_ByNumber.try_emplace(o->m_ID, o.get());
     }
-    for (CSRelation* r : doc.m_RelationLists[SlotActive])
+    for (CSRelation* r : doc.Network().List(SlotActive))
         if (r && r->m_RelationKind == RelationBinary) m_ActivePairs.push_back(static_cast<CSBinRelation*>(r));
 }
 
@@ -640,6 +640,6 @@ void CPendrixDoc::ResetAllWeights() {
     ResetWeights();
     for (const auto& o : m_ObjectList)
         o->ResetWeight();
-    for (CSRelation* r : m_RelationList)
+    for (CSRelation* r : Network().AllRelations())
         if (r && r->m_RelationKind == RelationBinary) static_cast<CSBinRelation*>(r)->ResetWeights();
 }

@@ -753,7 +753,7 @@ void CResultDlg::PaintPane(wxDC& dc, int pane) {
         };
         std::vector<std::pair<CSBinRelation*, const SymbolLayout*>> symbols;
         if (show)
-            for (CSRelation* rel : doc->m_RelationLists[SlotActive]) {
+            for (CSRelation* rel : doc->Network().List(SlotActive)) {
                 auto* b = dynamic_cast<CSBinRelation*>(rel);
                 const SymbolLayout* layout = b ? m_Browser.Symbol(b) : nullptr;
                 if (b && layout && b->m_Matched && layout->Placed()) symbols.push_back({b, layout});

@@ -179,7 +179,7 @@ int CPendrixDoc::PutAllRelDescriptions(std::FILE* stream) {
         ShowMessage("Error in PutAllRelDescriptions()!\nFile ptr == NULL");
         return 0;
     }
-    if (m_RelationList.empty()) return 0;
+    if (Network().AllRelations().empty()) return 0;
     auto related = [](const CSObject* o) { return o->m_Type == ObjLine || o->m_Type == ObjRegion; };
     std::string rows;
     int count = 0;
@@ -209,7 +209,7 @@ bool CPendrixDoc::ReadyForSave() {
     const int a = CountProcessedObjects();
     const int objectsLight = n <= 0 ? LightGrey : a == n ? LightGreen : a > 0 ? LightYellow : LightRed;
     int relationsLight = LightGrey;
-    if (n >= 2) relationsLight = m_RelationList.empty() ? LightRed : a == n ? LightGreen : LightYellow;
+    if (n >= 2) relationsLight = Network().AllRelations().empty() ? LightRed : a == n ? LightGreen : LightYellow;
     if (objectsLight != LightGreen) OnUpdateAllObjects();
     if (relationsLight != LightGreen) OnUpdateAllRelations();
     return true;

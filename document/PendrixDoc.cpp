@@ -62,8 +62,7 @@ void CPendrixDoc::FreeContents() {
     ClearClipboard();
     // The undo stack goes last: its strokes no longer name any object.
     ResetUndoStack();
-    m_HullPoints.clear();
-    m_HullCount = 0;
+    ClearConvexHull();
 }
 
 void CPendrixDoc::InitDocument() {
@@ -121,8 +120,7 @@ void CPendrixDoc::ClearSketch() {
     m_pBindTarget = nullptr;
     m_pPickedObject = nullptr;
     m_ShiftDown = 0;
-    m_MeanRegionArea = 0.0;
-    m_MeanLineLength = 0.0;
+    m_Network.SetMeanSizes(0.0, 0.0);
     m_RecordImagePlacement = {};
     m_StrokeDrawn = m_ForceAll = m_ObjectsProcessed = m_RelationsExist = 0;
     m_BindPending = m_DeleteWholeSketch = m_Saved = 0;
@@ -142,8 +140,7 @@ void CPendrixDoc::ClearSketch() {
     m_DBAttachments.clear();
     m_StrokeSelection.clear();
     m_ObjectSelection.clear();
-    m_HullPoints.clear();
-    m_HullCount = 0;
+    ClearConvexHull();
     SetDefaultQuerySettings();
     FreeImage();
     ClearClipboard();
@@ -278,18 +275,7 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
     rehome(m_SketchLevelObject);
     for (const StrokePtr& s : m_UndoStack)
         if (s->m_pObject == object) s->m_pObject = nullptr;
-    // The mesh edges outlive the relations; an edge end that named the
-    // object now names nothing.
-    for (MeshEdge& e : m_MeshEdges) {
-        if (e.object1 == object) {
-            e.object1 = nullptr;
-            e.element1 = nullptr;
-        }
-        if (e.object2 == object) {
-            e.object2 = nullptr;
-            e.element2 = nullptr;
-        }
-    }
+    m_Network.ForgetObject(object);
     if (m_pViews) m_pViews->ForgetObject(object);
 }
 

@@ -257,7 +257,7 @@ void MarkMatchedObjects(CPendrixDoc& doc, CDBRecord& record) {
     if (!doc.m_ObjectList.empty() && !record.m_KeyArray.empty())
         for (const auto& o : doc.m_ObjectList)
             o->m_Matched = record.GetMatch(o->m_ID) >= 0;
-    for (CSRelation* r : doc.m_RelationLists[SlotActive]) {
+    for (CSRelation* r : doc.Network().List(SlotActive)) {
         if (r->m_RelationKind != RelationBinary) continue;
         auto* p = static_cast<CSBinRelation*>(r);
         p->m_Matched = p->m_pObjA->m_Matched && p->m_pObjB->m_Matched;
@@ -267,7 +267,7 @@ void MarkMatchedObjects(CPendrixDoc& doc, CDBRecord& record) {
 
 // The pairs that count, in active-list order.
 template <class F> void ForPairs(CPendrixDoc& doc, F f) {
-    for (CSRelation* r : doc.m_RelationLists[SlotActive]) {
+    for (CSRelation* r : doc.Network().List(SlotActive)) {
         if (r->m_RelationKind != RelationBinary) continue;
         auto* p = static_cast<CSBinRelation*>(r);
         if (p->m_Enabled && p->m_pObjA->m_Matched && p->m_pObjB->m_Matched) f(*p);
@@ -470,7 +470,7 @@ CDBRecord MakeRecord(CPendrixDoc& doc, std::mt19937& random, const std::string& 
     rec.m_ObjDescriptions = rows;
 
     std::vector<CRelDescription> pairs;
-    for (CSRelation* r : doc.m_RelationList) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
         if (r->m_RelationKind != RelationBinary) continue;
         CRelDescription d = *static_cast<CSBinRelation*>(r)->GetRelDescription();
         d.ID0 = idOf(d.ID0);
@@ -595,7 +595,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     doc.OnUpdateAllRelations();
     doc.m_Query.m_RLMethod = seed % 2 ? 1 : 3;
     doc.BuildActiveRelationList();
-    ASSERT_FALSE(doc.m_RelationLists[SlotActive].empty());
+    ASSERT_FALSE(doc.Network().List(SlotActive).empty());
     // The query's preparation: every object's description filled.
     for (const auto& o : doc.m_ObjectList)
         o->UpdateDescription();

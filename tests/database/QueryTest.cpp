@@ -179,7 +179,7 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     // relations and four steps a record; every record is stepped while
     // read, associated, scored and ranked.
     const int relations = static_cast<int>(doc.GetRelationList(ListActive)->size());
-    EXPECT_LT(relations, static_cast<int>(doc.m_RelationList.size()));
+    EXPECT_LT(relations, static_cast<int>(doc.Network().AllRelations().size()));
     ASSERT_EQ(views.queryResults.size(), 1u);
     const QueryRun& run = views.queryResults[0];
     EXPECT_EQ(run.ProgressRange, relations + 4 * 3 + 5);
@@ -215,7 +215,7 @@ TEST_F(QueryTest, UnprocessedSketchIsProcessedFirst) {
     EXPECT_EQ(doc.m_ObjectsLight, LightGreen);
     EXPECT_EQ(doc.m_RelationsLight, LightGreen);
     EXPECT_GT(doc.CountProcessedObjects(), 0);
-    EXPECT_FALSE(doc.m_RelationList.empty());
+    EXPECT_FALSE(doc.Network().AllRelations().empty());
     EXPECT_EQ(doc.m_RegionCount + doc.m_LineCount, doc.CountNonTextObjects());
     EXPECT_EQ(doc.GetDBRecordCount(), 2);
     EXPECT_EQ(views.queryResults.size(), 1u);
@@ -327,8 +327,8 @@ TEST_F(QueryTest, ProcessTheSketch) {
     doc.OnProcessSketch();
     EXPECT_EQ(doc.m_ObjectsLight, LightGreen);
     EXPECT_EQ(doc.m_RelationsLight, LightGreen);
-    EXPECT_FALSE(doc.m_RelationList.empty());
-    const size_t relations = doc.m_RelationList.size();
+    EXPECT_FALSE(doc.Network().AllRelations().empty());
+    const size_t relations = doc.Network().AllRelations().size();
 
     // With green lights it does nothing.
     views.lightsShown.clear();
@@ -338,7 +338,7 @@ TEST_F(QueryTest, ProcessTheSketch) {
     EXPECT_TRUE(views.lightsShown.empty());
     EXPECT_TRUE(views.statusTexts.empty());
     EXPECT_EQ(views.progressBars, 0);
-    EXPECT_EQ(doc.m_RelationList.size(), relations);
+    EXPECT_EQ(doc.Network().AllRelations().size(), relations);
 
     // Objects green, relations not: only the relations are processed.
     doc.m_RelationsLight = LightRed;

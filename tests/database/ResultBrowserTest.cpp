@@ -1091,7 +1091,7 @@ TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {
     b.LayoutRelationSymbols(g);
     int placed = 0;
     std::vector<CRect> squares;
-    for (CSRelation* r : Doc().m_RelationLists[SlotActive]) {
+    for (CSRelation* r : Doc().Network().List(SlotActive)) {
         auto* rel = dynamic_cast<CSBinRelation*>(r);
         const SymbolLayout* s = rel ? b.Symbol(rel) : nullptr;
         ASSERT_NE(s, nullptr);

@@ -350,7 +350,7 @@ public:
         r->m_PairType = PairRegionRegion;
         r->m_Topology = topology;
         r->m_MetricDone = 1;
-        doc.m_RelationLists[SlotActive].push_back(r);
+        doc.Network().List(SlotActive).push_back(r);
         return r;
     }
     static CObjDescription StoredObject(int id, double a = 40, double b = 10) {
@@ -480,7 +480,7 @@ TEST_F(SimilarityTest, PairsThatCount) {
          },
          Mark / 1e4 + Mark},
         {"the active list empty",
-         [](SimilarityTest& t, CDBRecord&) { t.doc.m_RelationLists[SlotActive].clear(); }, 0.0},
+         [](SimilarityTest& t, CDBRecord&) { t.doc.Network().List(SlotActive).clear(); }, 0.0},
     };
     for (const Case& c : cases) {
         Reset();

@@ -428,7 +428,7 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
         toggled.SetEventObject(show);
         show->GetEventHandler()->ProcessEvent(toggled);
         const SymbolLayout* symbol = nullptr;
-        for (CSRelation* r : Model().m_RelationLists[SlotActive])
+        for (CSRelation* r : Model().Network().List(SlotActive))
             if (auto* rel = dynamic_cast<CSBinRelation*>(r); rel && rel->m_Matched && b.Symbol(rel)) {
                 symbol = b.Symbol(rel);
                 break;
@@ -795,7 +795,7 @@ TEST_F(ResultBrowserTest, AnObjectTakenOutAndPutBackAndARelationsSheetFromTheSke
         toggled.SetEventObject(show);
         show->GetEventHandler()->ProcessEvent(toggled);
         CSBinRelation* rel = nullptr;
-        for (CSRelation* r : Model().m_RelationLists[SlotActive])
+        for (CSRelation* r : Model().Network().List(SlotActive))
             if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && bin->m_Matched && b.Symbol(bin)) {
                 rel = bin;
                 break;
