@@ -10,8 +10,9 @@
 
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
+#include "database/QuerySession.h"
 #include "database/Similarity.h"
-#include "document/PendrixDoc.h"
+#include "document/QuerySettings.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -69,16 +70,16 @@ void CSObject::RankDBRecord(CDBRecord& record, double scale) {
     SortScoreList(m_RankList);
 }
 
-// ---- the document ----
+// ---- the session ----
 
-CSObject* CPendrixDoc::FindObjectByNumber(int number) {
+CSObject* CQuerySession::FindObjectByNumber(int number) {
     if (m_pQuerySketch) return m_pQuerySketch->FindByNumber(number);
     for (const auto& o : m_ObjectList)
         if (o->m_ID == number) return o.get();
     return nullptr;
 }
 
-CObjDescription* CPendrixDoc::GetObjDescrPtr(int number) {
+CObjDescription* CQuerySession::GetObjDescrPtr(int number) {
     if (m_ObjectList.empty()) {
         ShowMessage(NoObjectsText);
         return nullptr;
@@ -87,7 +88,7 @@ CObjDescription* CPendrixDoc::GetObjDescrPtr(int number) {
     return o ? &o->m_Description : nullptr;
 }
 
-int CPendrixDoc::AssociateDBObjects() {
+int CQuerySession::AssociateDBObjects() {
     if (m_DBRecords.empty()) {
         ShowMessage(NoRecordsText);
         return 0;
@@ -106,7 +107,7 @@ int CPendrixDoc::AssociateDBObjects() {
     return kept;
 }
 
-int CPendrixDoc::AssociateRecord(CDBRecord& record) {
+int CQuerySession::AssociateRecord(CDBRecord& record) {
     CQueryScope scope(*this);
     double scale = ComputeScale(record);
     for (int pass = 0; pass < m_AssocPasses; ++pass) {
@@ -123,14 +124,14 @@ int CPendrixDoc::AssociateRecord(CDBRecord& record) {
     return 1;
 }
 
-void CPendrixDoc::ClearCandidates() {
+void CQuerySession::ClearCandidates() {
     for (const auto& o : m_ObjectList) {
         o->m_RankList.clear();
         o->m_Assigned = 0;
     }
 }
 
-CSObject* CPendrixDoc::GetBestCandidate() {
+CSObject* CQuerySession::GetBestCandidate() {
     CSObject* best = nullptr;
     double bestScore = 0.0;
     for (const auto& holder : m_ObjectList) {
@@ -145,7 +146,7 @@ CSObject* CPendrixDoc::GetBestCandidate() {
     return best;
 }
 
-void CPendrixDoc::AssignCandidate(CDBRecord& record, CSObject* object) {
+void CQuerySession::AssignCandidate(CDBRecord& record, CSObject* object) {
     if (!object || object->m_RankList.empty()) return;
     const int item = object->m_RankList.front().Item;
     const auto& stored = std::as_const(record.m_ObjDescriptions);
@@ -157,7 +158,7 @@ void CPendrixDoc::AssignCandidate(CDBRecord& record, CSObject* object) {
     object->m_Assigned = 1;
 }
 
-void CPendrixDoc::RemoveCandidate(const CSObject* chosen, int item) {
+void CQuerySession::RemoveCandidate(const CSObject* chosen, int item) {
     for (const auto& o : m_ObjectList) {
         if (o.get() == chosen) continue;
         auto& list = o->m_RankList;
@@ -196,7 +197,7 @@ bool DistinctItems(const SketchObjectList& objects, size_t positions) {
 // in a heap by their front's score (the earlier object first on equal
 // scores), and one whose front has changed since is put back with the new
 // front. At the end every list holds what the removals would have left.
-void CPendrixDoc::AssignObjects(CDBRecord& record) {
+void CQuerySession::AssignObjects(CDBRecord& record) {
     const int n = GetObjectCount();
     if (n == 0) return;
     record.InitMatches(n);
@@ -261,7 +262,7 @@ void CPendrixDoc::AssignObjects(CDBRecord& record) {
             [&](const ScoreEntry& e) { return e.Item != own[i] && taken[static_cast<size_t>(e.Item)]; });
 }
 
-void CPendrixDoc::ApplyAssignmentThreshold(CDBRecord& record) {
+void CQuerySession::ApplyAssignmentThreshold(CDBRecord& record) {
     const double bound = m_Query.m_ObjAssessThreshold / 90.0;
     for (const auto& o : m_ObjectList) {
         if (!o->m_Active) {
@@ -273,7 +274,7 @@ void CPendrixDoc::ApplyAssignmentThreshold(CDBRecord& record) {
     }
 }
 
-double CPendrixDoc::ComputeScale(CDBRecord& record) {
+double CQuerySession::ComputeScale(CDBRecord& record) {
     CQueryScope scope(*this);
     record.m_Scale = 1.0;
     if (m_ObjectList.empty() || record.m_ObjDescriptions.empty()) return 1.0;
@@ -315,7 +316,7 @@ double CPendrixDoc::ComputeScale(CDBRecord& record) {
     return 1.0;
 }
 
-double CPendrixDoc::GetScale(CDBRecord& record) {
+double CQuerySession::GetScale(CDBRecord& record) {
     CQueryScope scope(*this);
     if (record.m_ObjDescriptions.empty() || m_ObjectList.empty()) {
         ShowMessage(NoStoredObjectsText);
@@ -358,7 +359,7 @@ double CPendrixDoc::GetScale(CDBRecord& record) {
     return record.m_Scale;
 }
 
-int CPendrixDoc::ReAssociateDBObjects() {
+int CQuerySession::ReAssociateDBObjects() {
     if (m_DBRecords.empty()) {
         ShowMessage(ReassociateNoRecordsText);
         return 0;

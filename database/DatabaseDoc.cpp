@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
@@ -149,7 +150,7 @@ int CPendrixDoc::StoreSketchInDB(int showStatus) {
 
 // ---- reading ----
 
-int CPendrixDoc::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
+int CQuerySession::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
                               std::string& annotation) {
     RecordFiles::RecordHeader header;
     int whole = 0;
@@ -167,7 +168,7 @@ int CPendrixDoc::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* 
     return whole;
 }
 
-int CPendrixDoc::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut) {
+int CQuerySession::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut) {
     if (!stream) return 0;
     record.m_ObjDescriptions.clear();
     record.m_RelDescriptions.clear();
@@ -183,7 +184,7 @@ int CPendrixDoc::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRec
     return count;
 }
 
-int CPendrixDoc::AddDBRecordFromFile(std::FILE* stream, const std::string& name) {
+int CQuerySession::AddDBRecordFromFile(std::FILE* stream, const std::string& name) {
     // Read in place: the same as reading into a working record and
     // appending a copy, without the copy.
     m_DBRecords.emplace_back();
@@ -192,11 +193,11 @@ int CPendrixDoc::AddDBRecordFromFile(std::FILE* stream, const std::string& name)
     return count;
 }
 
-int CPendrixDoc::ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record) {
+int CQuerySession::ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record) {
     return ReadDBRecord(stream, name, record, 1);
 }
 
-int CPendrixDoc::ReadDB(const std::string& folder, int* /*regions*/, int* /*lines*/, int* /*points*/) {
+int CQuerySession::ReadDB(const std::string& folder, int* /*regions*/, int* /*lines*/, int* /*points*/) {
     if (folder.empty()) return 0;
     if (!Files::FolderExists(folder)) {
         ShowMessage("Error in CPendrixDoc::ReadDB()\nThe specified database is invalid");
@@ -210,7 +211,7 @@ int CPendrixDoc::ReadDB(const std::string& folder, int* /*regions*/, int* /*line
     return ReadDBRecordFiles(folder, names);
 }
 
-int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names) {
+int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names) {
     IDocumentViews* const views = m_pViews;
     const bool progress = views && views->IsProgressBarShown();
     if (progress)
@@ -255,16 +256,16 @@ int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<
     return read;
 }
 
-void CPendrixDoc::ClearDBRecords() {
+void CQuerySession::ClearDBRecords() {
     m_DBRecords.clear();
     m_ReadRecordNames.clear();
 }
 
-void CPendrixDoc::SelectAllDBRecords(int value) {
+void CQuerySession::SelectAllDBRecords(int value) {
     SetDBRecordFlags(0, value);
 }
 
-void CPendrixDoc::SetDBRecordFlags(int selector, int value) {
+void CQuerySession::SetDBRecordFlags(int selector, int value) {
     for (CDBRecord& r : m_DBRecords) {
         if (selector == 0)
             r.m_Selected = value;
@@ -273,7 +274,7 @@ void CPendrixDoc::SetDBRecordFlags(int selector, int value) {
     }
 }
 
-CDBRecord* CPendrixDoc::FindDBRecord(const std::string& name) {
+CDBRecord* CQuerySession::FindDBRecord(const std::string& name) {
     if (name.empty()) return nullptr;
     for (CDBRecord& r : m_DBRecords)
         if (r.m_FileName == name) return &r;
@@ -298,34 +299,34 @@ SketchObjectList& CPendrixDoc::ReadDBObjectList(const std::string& fileName) {
     const std::string folder = GetDBFolderPath();
     if (!Files::FolderExists(folder)) {
         ShowMessage("Error in CPendrixDoc::ReadDBObjectList()\nThe specified database is invalid");
-        return m_DBObjectList;
+        return Session().DBObjectList();
     }
     std::FILE* f = RecordFiles::OpenRecordFile(folder + fileName);
     if (!f) {
         ShowMessage("Error in CPendrixDoc::ReadDBObjectList()\nCould not open this DB File");
-        return m_DBObjectList;
+        return Session().DBObjectList();
     }
     std::string annotation;
     ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
     std::rewind(f);
     // The reader closes the stream in every case.
     ReadDumpFile(f, 2);
-    if (!m_DBObjectList.empty()) {
+    if (!Session().DBObjectList().empty()) {
         m_DBFileName = fileName;
         m_DBFileAnnotation = annotation;
     }
-    return m_DBObjectList;
+    return Session().DBObjectList();
 }
 
 void CPendrixDoc::ClearDBObjectList() {
-    for (const auto& o : m_DBObjectList)
+    for (const auto& o : Session().DBObjectList())
         ForgetObject(o.get());
-    m_DBObjectList.clear();
+    Session().DBObjectList().clear();
     m_DBFileName.clear();
     m_DBFileAnnotation.clear();
 }
 
-void CPendrixDoc::UpdateDBObjectList(CDBRecord& record) {
+void CQuerySession::UpdateDBObjectList(CDBRecord& record) {
     if (m_DBObjectList.empty()) {
         ShowMessage("Error in CPendrixDoc::UpdateDBObjectList()!\nNo DB Objects in DB Record List");
         return;

@@ -11,6 +11,7 @@
 
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
@@ -114,7 +115,7 @@ bool Counts(const CSBinRelation* r) {
 // query's sketch while a query runs, else afresh.
 CQuerySketch* RunningQuery(const CSBinRelation& r) {
     CPendrixDoc* doc = r.m_pObjA ? r.m_pObjA->m_pDocument : nullptr;
-    return doc ? doc->m_pQuerySketch : nullptr;
+    return doc ? doc->Session().QuerySketch() : nullptr;
 }
 
 double PairSizeRatio(CSBinRelation& r) {
@@ -189,7 +190,7 @@ double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescriptio
 
 // ---- the query's sketch ----
 
-CQuerySketch::CQuerySketch(CPendrixDoc& doc) {
+CQuerySketch::CQuerySketch(CQuerySession& doc) {
     m_Objects.reserve(doc.m_ObjectList.size());
     for (const auto& o : doc.m_ObjectList) {
         m_Objects.push_back(o.get());
@@ -253,7 +254,7 @@ double CQuerySketch::SizeRatio(CSBinRelation& relation) {
 
 // ---- the query's time ----
 
-CQueryScope::CQueryScope(CPendrixDoc& doc) : m_Doc(doc) {
+CQueryScope::CQueryScope(CQuerySession& doc) : m_Doc(doc) {
     if (!doc.m_pQuerySketch) {
         m_Once.emplace();
         m_pOwnSketch = std::make_unique<CQuerySketch>(doc);
@@ -366,7 +367,7 @@ double CDBRecord::ComputeDireSim(CSBinRelation* relation, int a, int b) {
 
 // ---- the record's similarities ----
 
-void CPendrixDoc::ComputeGeometrySimilarity(CDBRecord& record) {
+void CQuerySession::ComputeGeometrySimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     double weights = 0.0;
     double matches = 0.0;
@@ -382,7 +383,7 @@ void CPendrixDoc::ComputeGeometrySimilarity(CDBRecord& record) {
     record.m_GeometrySim = weights > 0.0 ? matches / weights : 0.0;
 }
 
-void CPendrixDoc::MarkMatchedObjects(CDBRecord& record) {
+void CQuerySession::MarkMatchedObjects(CDBRecord& record) {
     CQueryScope scope(*this);
     if (!m_ObjectList.empty() && !record.m_KeyArray.empty())
         for (CSObject* o : scope.Sketch().Objects())
@@ -398,7 +399,7 @@ void CPendrixDoc::MarkMatchedObjects(CDBRecord& record) {
     }
 }
 
-void CPendrixDoc::ComputeTopoSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeTopoSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     record.ResetTopoSim();
     double weights = 0.0;
@@ -428,7 +429,7 @@ void CPendrixDoc::ComputeTopoSimilarity(CDBRecord& record) {
     record.m_TopoSim = weights > 0.0 ? values / weights + SimilarityMark : 0.0;
 }
 
-void CPendrixDoc::ComputeMetrSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeMetrSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     record.ResetMetrSim();
     double weights = 0.0;
@@ -450,7 +451,7 @@ void CPendrixDoc::ComputeMetrSimilarity(CDBRecord& record) {
     record.m_MetrSim = weights > 0.0 ? values / weights + SimilarityMark : 0.0;
 }
 
-void CPendrixDoc::ComputeDireSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeDireSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     record.ResetDireSim();
     double weights = 0.0;
@@ -479,7 +480,7 @@ void CPendrixDoc::ComputeDireSimilarity(CDBRecord& record) {
 
 // ---- completeness ----
 
-void CPendrixDoc::ComputeObjectCompleteness(CDBRecord& record) {
+void CQuerySession::ComputeObjectCompleteness(CDBRecord& record) {
     CQueryScope scope(*this);
     int matched = 0;
     int unmatched = 0;
@@ -491,7 +492,7 @@ void CPendrixDoc::ComputeObjectCompleteness(CDBRecord& record) {
         matched + unmatched > 0 ? static_cast<double>(matched) / (matched + unmatched) : 0.0;
 }
 
-int CPendrixDoc::CountMatchedNeighbours(CDBRecord& record, const CSObject* object) {
+int CQuerySession::CountMatchedNeighbours(CDBRecord& record, const CSObject* object) {
     if (!object || object->m_VoronoiNeighbors.empty()) return 0;
     const int o = record.GetMatch(object->m_ID);
     if (o == -1) return 0;
@@ -501,7 +502,7 @@ int CPendrixDoc::CountMatchedNeighbours(CDBRecord& record, const CSObject* objec
     return count;
 }
 
-void CPendrixDoc::ComputeNeighbourRatio(CDBRecord& record) {
+void CQuerySession::ComputeNeighbourRatio(CDBRecord& record) {
     CQueryScope scope(*this);
     int kept = 0;
     int neighbours = 0;
@@ -513,7 +514,7 @@ void CPendrixDoc::ComputeNeighbourRatio(CDBRecord& record) {
     record.m_NeighbourRatio = neighbours > 0 ? static_cast<double>(kept) / neighbours : 0.0;
 }
 
-void CPendrixDoc::ComputeCompleteness(CDBRecord& record) {
+void CQuerySession::ComputeCompleteness(CDBRecord& record) {
     CQueryScope scope(*this);
     ComputeObjectCompleteness(record);
     const double wo = m_Query.m_ObjectCompWeight;
@@ -527,7 +528,7 @@ void CPendrixDoc::ComputeCompleteness(CDBRecord& record) {
     }
 }
 
-void CPendrixDoc::ComputeTotalSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeTotalSimilarity(CDBRecord& record) {
     record.m_TotalSim = 0.0;
     double sum = 0.0;
     double weights = 0.0;
@@ -550,7 +551,7 @@ void CPendrixDoc::ComputeTotalSimilarity(CDBRecord& record) {
 
 // ---- drivers ----
 
-void CPendrixDoc::ComputeRecordSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeRecordSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     MarkMatchedObjects(record);
     ComputeTopoSimilarity(record);
@@ -559,7 +560,7 @@ void CPendrixDoc::ComputeRecordSimilarity(CDBRecord& record) {
     ComputeCompleteness(record);
 }
 
-int CPendrixDoc::ComputeSimilarities(int full) {
+int CQuerySession::ComputeSimilarities(int full) {
     if (m_DBRecords.empty()) {
         ShowMessage(NoRecordsText);
         return 0;
@@ -589,7 +590,7 @@ int CPendrixDoc::ComputeSimilarities(int full) {
     return 1;
 }
 
-void CPendrixDoc::ComputeAllCompleteness() {
+void CQuerySession::ComputeAllCompleteness() {
     CQueryScope scope(*this);
     for (CDBRecord& record : m_DBRecords) {
         if (m_pViews) m_pViews->SetStatusText("Processing: " + record.m_FileName);
@@ -598,7 +599,7 @@ void CPendrixDoc::ComputeAllCompleteness() {
     }
 }
 
-void CPendrixDoc::ComputeDireSimilarities() {
+void CQuerySession::ComputeDireSimilarities() {
     if (m_DBRecords.empty()) {
         ShowMessage(NoRecordsDireText);
         return;
@@ -613,7 +614,7 @@ void CPendrixDoc::ComputeDireSimilarities() {
 
 // ---- ranking ----
 
-void CPendrixDoc::SortDBRecords() {
+void CQuerySession::SortDBRecords() {
     SortDescending(m_DBRecords, [](const CDBRecord& r) { return r.m_TotalSim; });
     for (size_t i = 1; i < m_DBRecords.size(); ++i)
         StepProgressBar();
@@ -624,7 +625,7 @@ void CPendrixDoc::SortDBRecords() {
 
 // ---- weights and settings ----
 
-void CPendrixDoc::ResetWeights() {
+void CQuerySession::ResetWeights() {
     const CQuerySettings defaults;
     m_Query.m_SketchCompWeight = defaults.m_SketchCompWeight;
     m_Query.m_ObjectCompWeight = defaults.m_ObjectCompWeight;
@@ -636,7 +637,7 @@ void CPendrixDoc::ResetWeights() {
     m_Query.m_DirectionWeight = defaults.m_DirectionWeight;
 }
 
-void CPendrixDoc::ResetAllWeights() {
+void CQuerySession::ResetAllWeights() {
     ResetWeights();
     for (const auto& o : m_ObjectList)
         o->ResetWeight();

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/IconButton.h"
 #include "dialogs/OutputDlg.h"
@@ -735,7 +736,7 @@ void CResultDlg::PaintPane(wxDC& dc, int pane) {
         caption = "Current DB Record: " + (record ? m_Browser.DisplayName() : std::string());
     }
 
-    const SketchObjectList& objects = pane == 1 ? doc->m_ObjectList : doc->m_DBObjectList;
+    const SketchObjectList& objects = pane == 1 ? doc->m_ObjectList : doc->Session().DBObjectList();
     CRect extent;
     if (pane == 1)
         extent = doc->m_Extent;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
@@ -20,7 +21,9 @@ bool PrepareFreehandStroke(CStroke& stroke) {
 
 // ---- lifecycle ----
 
-CPendrixDoc::CPendrixDoc() {
+CPendrixDoc::CPendrixDoc()
+    : m_pSession(std::make_unique<CQuerySession>(m_ObjectList, m_Query, m_pViews, m_Network,
+                                                 [this] { StepProgressBar(); })) {
     InitDocument();
     GetPendrixApp().ReadIniFile(&m_Query);
 }
@@ -92,7 +95,7 @@ void CPendrixDoc::InitDocument() {
 
 void CPendrixDoc::ClearSketch() {
     ClearRelations();
-    m_DBObjectList.clear();
+    m_pSession->DBObjectList().clear();
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
         ForgetObject(o);
@@ -135,9 +138,9 @@ void CPendrixDoc::ClearSketch() {
     m_DBFileName.clear();
     m_DBFileAnnotation.clear();
     m_ObjectsLight = m_RelationsLight = m_DatabaseLight = 0;
-    m_ReadRecordNames.clear();
+    m_pSession->ReadRecordNames().clear();
     m_Attachments.clear();
-    m_DBAttachments.clear();
+    m_pSession->DBAttachments().clear();
     m_StrokeSelection.clear();
     m_ObjectSelection.clear();
     ClearConvexHull();
@@ -1029,7 +1032,7 @@ void CPendrixDoc::SetViewMode(int mode) {
 void CPendrixDoc::SetDefaultQuerySettings() {
     m_Query.SetDefaults(m_AppFolder);
     m_Query.m_DBFolder = m_DefaultDBFolder;
-    m_AssocPasses = 2;
+    m_pSession->SetAssocPasses(2);
     m_LassoCount = 0;
 }
 

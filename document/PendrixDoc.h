@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "database/DBRecord.h"
-#include "database/Query.h"
 #include "document/CommandState.h"
 #include "document/DibImage.h"
 #include "document/DocumentViews.h"
@@ -34,7 +32,9 @@
 #include "relations/RelationNetwork.h"
 
 struct DumpObject;
-class CQuerySketch;
+class CDBRecord;
+class CObjDescription;
+class CQuerySession;
 
 // DrawingMode
 enum : int { ModeSelect = 0, ModeSketch = 1, ModeWrite = 3, ModeType = 4, ModeZoom = 6, ModeDigitize = 7 };
@@ -234,6 +234,11 @@ public:
     int AssessObjects();
 
     // ---- the database of record files (database/DatabaseDoc.cpp) ----
+    // The records, the stored objects shown and the scoring of the query
+    // are the session's; the operations below that it answers are passed
+    // on to it (DocumentSession.cpp).
+    CQuerySession& Session() { return *m_pSession; }
+    const CQuerySession& Session() const { return *m_pSession; }
     // The base folder and the database folder name, joined.
     std::string GetDBFolderPath() const;
     // Stores the sketch in the database folder as the first record file
@@ -355,7 +360,6 @@ public:
     int m_ProgressRange = 100;
     int m_ProgressStep = 10;
     int m_ProgressCounter = 0;
-    int m_AssocPasses = 2;
     int m_StrokeCounter = 0;
     int m_NextObjectNumber = 0;
     int m_BindPending = 0;
@@ -373,16 +377,8 @@ public:
     // Min x, min y, max x, max y.
     CRect m_Extent;
     SketchObjectList m_ObjectList;
-    // The objects of the record file last shown (owned).
-    SketchObjectList m_DBObjectList;
     std::list<CSObject*> m_LassoList; // not owned; ForgetObject clears entries
     StrokeList m_UndoStack;
-    std::list<std::string> m_DBAttachments;
-    std::list<std::string> m_ReadRecordNames;
-    // The records of the last database read, in the order of
-    // m_ReadRecordNames. A list, so that the result browser's pointers to
-    // records stay valid while it works.
-    std::list<CDBRecord> m_DBRecords;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
     // The network's operations, answered by the network.
@@ -430,7 +426,7 @@ public:
     // CPendrixApp::SetStatusLights, then the views show the result at once.
     void SetStatusLights(int objects, int relations, int database);
     // Loaded database records; none until the database is read.
-    int GetDBRecordCount() const { return static_cast<int>(m_DBRecords.size()); }
+    int GetDBRecordCount() const;
 
     // ==== processing commands (document/ProcessingCommands.cpp) ====
     void OnUpdateAllObjects();
@@ -497,9 +493,6 @@ public:
     void ResetWeights();
     void ResetAllWeights();
 
-    // The sketch as the running query reads it; set while a CQueryScope
-    // lives (which owns it), else null.
-    CQuerySketch* m_pQuerySketch = nullptr;
     // ==== drawing modes and editing commands (document/EditingCommands.cpp) ====
     // The handlers marked sketch only do nothing while the formal view is
     // the active view.
@@ -545,16 +538,14 @@ public:
     // Process the Sketch: the objects, then the relations, each only when
     // its stored light is not green; nothing without objects.
     void OnProcessSketch();
-    // Search Database: the query itself. The ranked records end in
-    // m_DBRecords and the run's readings in m_LastQueryRun, and both go to
-    // the views' result browser.
+    // Search Database: the query itself. The ranked records end in the
+    // session's records and the run's readings in its last run, and both go
+    // to the views' result browser.
     void OnQueryButton();
     // Objects and relations brought up to date as the status bar's lights
     // say, and every object's description refreshed; nothing without
     // objects.
     void PrepareQuery();
-    // The readings of the last query that ranked records; none before.
-    std::optional<QueryRun> m_LastQueryRun;
 
     // ---- printing (PrintCommands.cpp): the views print ----
     void OnFilePrint();
@@ -623,6 +614,8 @@ private:
 
     // The relations between the objects; after the members it refers to.
     CRelationNetwork m_Network{m_ObjectList, m_Query, m_ProgressCounter, *this};
+    // The query side; after the network and the views it refers to.
+    std::unique_ptr<CQuerySession> m_pSession;
 
     // ---- processing commands ----
     void ProcessLinesOf(CSObject* object, bool shapeOnlyForLines);

@@ -20,6 +20,7 @@
 
 #include "database/Association.h"
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "database/Similarity.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -629,7 +630,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     records.push_back(twice);
 
     std::list<CDBRecord> straight = records;
-    doc.m_DBRecords = records;
+    doc.Session().Records() = records;
     // Both forms start from the sketch as it stands now.
     std::vector<CObjDescription> prepared;
     for (const auto& o : doc.m_ObjectList)
@@ -650,7 +651,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     literal::ComputeSimilarities(doc, straight);
     literal::Sort(straight);
     EXPECT_EQ(kept, straightKept);
-    ExpectSameRecords(doc.m_DBRecords, straight, "query");
+    ExpectSameRecords(doc.Session().Records(), straight, "query");
     ExpectSameObjects(programObjects, StateOf(doc), "query");
     EXPECT_EQ(programTexts, Distinct(messages.Texts()));
     int paired = 0;
@@ -661,7 +662,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
 
     // The pairs changed by hand, the matrices compared, the query done again.
     GetPendrixApp().m_DirRelApproach = 1;
-    for (std::list<CDBRecord>* list : {&doc.m_DBRecords, &straight}) {
+    for (std::list<CDBRecord>* list : {&doc.Session().Records(), &straight}) {
         int n = 0;
         for (CDBRecord& r : *list) {
             if (r.m_KeyArray.size() >= 2 && n++ % 2 == 0) std::swap(r.m_KeyArray[0], r.m_KeyArray[1]);
@@ -678,7 +679,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     literal::ReAssociateDBObjects(doc, straight);
     literal::ComputeSimilarities(doc, straight);
     literal::Sort(straight);
-    ExpectSameRecords(doc.m_DBRecords, straight, "after a hand change");
+    ExpectSameRecords(doc.Session().Records(), straight, "after a hand change");
     ExpectSameObjects(againObjects, StateOf(doc), "after a hand change");
     EXPECT_EQ(againTexts, Distinct(messages.Texts()));
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "document/PendrixDoc.h"
 #include "document/PrintLayout.h"
 #include "platform/Messages.h"
@@ -155,7 +156,7 @@ protected:
         r.m_FileName = name;
         r.m_TotalSim = total;
         r.m_GeometrySim = total / 2;
-        doc.m_DBRecords.push_back(r);
+        doc.Session().Records().push_back(r);
     }
 
     ScopedAppFolder app;
