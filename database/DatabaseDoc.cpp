@@ -151,7 +151,7 @@ int CPendrixDoc::StoreSketchInDB(int showStatus) {
 // ---- reading ----
 
 int CQuerySession::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
-                              std::string& annotation) {
+                                std::string& annotation) {
     RecordFiles::RecordHeader header;
     int whole = 0;
     if (!stream) {

@@ -565,7 +565,9 @@ CDibImage* CResultBrowser::RecordImage(const CRect& pane) {
 void CResultBrowser::LoadRecordImage(const CRect& pane) {
     FreeRecordImage();
     const CDBRecord* record = Current();
-    if (!record || !m_Doc || m_Doc->Session().DBAttachments().empty() || m_Doc->Session().DBAttachments().front().empty()) return;
+    if (!record || !m_Doc || m_Doc->Session().DBAttachments().empty() ||
+        m_Doc->Session().DBAttachments().front().empty())
+        return;
     std::string name = m_Doc->Session().DBAttachments().front();
     int type = 0;
     if (GetFileType(name, type) == 0) return;

@@ -210,7 +210,8 @@ bool CPendrixDoc::ReadyForSave() {
     const int a = CountProcessedObjects();
     const int objectsLight = n <= 0 ? LightGrey : a == n ? LightGreen : a > 0 ? LightYellow : LightRed;
     int relationsLight = LightGrey;
-    if (n >= 2) relationsLight = Network().AllRelations().empty() ? LightRed : a == n ? LightGreen : LightYellow;
+    if (n >= 2)
+        relationsLight = Network().AllRelations().empty() ? LightRed : a == n ? LightGreen : LightYellow;
     if (objectsLight != LightGreen) OnUpdateAllObjects();
     if (relationsLight != LightGreen) OnUpdateAllRelations();
     return true;

@@ -186,7 +186,9 @@ public:
     void ClearRelations() { m_Network.ClearRelations(); }
     // The first binary relation of the document between a and b, in either
     // order; null when there is none.
-    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const { return m_Network.FindRelation(a, b); }
+    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const {
+        return m_Network.FindRelation(a, b);
+    }
     // ViewFormal, ViewSketch or ViewInterpreted for the active view.
     void SetViewMode(int mode);
     void RefreshStatusLights();
@@ -384,10 +386,18 @@ public:
     // The network's operations, answered by the network.
     CRelationNetwork& Network() { return m_Network; }
     const CRelationNetwork& Network() const { return m_Network; }
-    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind) { return m_Network.CreateRelation(objects, kind); }
-    CSRelation* RelationExists(std::span<CSObject* const> objects) { return m_Network.RelationExists(objects); }
-    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind) { return m_Network.CreateGroupRelation(objects, kind); }
-    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation) { return m_Network.AddRelation(std::move(relation)); }
+    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind) {
+        return m_Network.CreateRelation(objects, kind);
+    }
+    CSRelation* RelationExists(std::span<CSObject* const> objects) {
+        return m_Network.RelationExists(objects);
+    }
+    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind) {
+        return m_Network.CreateGroupRelation(objects, kind);
+    }
+    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation) {
+        return m_Network.AddRelation(std::move(relation));
+    }
     void RemoveRelation(CSRelation* relation) { m_Network.RemoveRelation(relation); }
     RelationList* GetRelationList(unsigned type) { return m_Network.GetRelationList(type); }
     int IsRelationListEmpty(unsigned type) { return m_Network.IsRelationListEmpty(type); }
@@ -408,13 +418,19 @@ public:
     void ActivateAllObjects() { m_Network.ActivateAllObjects(); }
     void EnableObjectRelations(CSObject* object, int flag) { m_Network.EnableObjectRelations(object, flag); }
     void EnableActiveRelations() { m_Network.EnableActiveRelations(); }
-    CSRelation* GetNextActiveRelation(CSRelation* current) { return m_Network.GetNextActiveRelation(current); }
-    CSRelation* GetPrevActiveRelation(CSRelation* current) { return m_Network.GetPrevActiveRelation(current); }
+    CSRelation* GetNextActiveRelation(CSRelation* current) {
+        return m_Network.GetNextActiveRelation(current);
+    }
+    CSRelation* GetPrevActiveRelation(CSRelation* current) {
+        return m_Network.GetPrevActiveRelation(current);
+    }
     void RankObjects() { m_Network.RankObjects(); }
     void AddObjectsToMesh(CDelaunayMesh* mesh) { m_Network.AddObjectsToMesh(mesh); }
     void ClassifyVoronoiEdges() { m_Network.ClassifyVoronoiEdges(); }
     using ElementAt = CRelationNetwork::ElementAt;
-    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) { return m_Network.GetObjectsAtPoint(point, found); }
+    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {
+        return m_Network.GetObjectsAtPoint(point, found);
+    }
     CSElement* FindElementOfEdge(const MeshEdge& edge) { return m_Network.FindElementOfEdge(edge); }
     int PopulateVoronoiList(int depth) { return m_Network.PopulateVoronoiList(depth); }
 

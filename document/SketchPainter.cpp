@@ -193,7 +193,8 @@ void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, 
     const CSObject* picked = doc.m_pPickedObject;
     for (const auto& o : doc.m_ObjectList)
         if (o->m_Type == ObjRegion && RectVisible(dc, o->GetRegionRect())) o->DrawRegions(dc, inner);
-    if (view.m_ShowDebugInfo && !doc.Network().MeshEdges().empty() && view.m_ShowVoronoi) DrawVoronoiEdges(dc, doc);
+    if (view.m_ShowDebugInfo && !doc.Network().MeshEdges().empty() && view.m_ShowVoronoi)
+        DrawVoronoiEdges(dc, doc);
 
     for (const auto& o : doc.m_ObjectList) {
         const bool isPicked = o.get() == picked;

@@ -152,8 +152,8 @@ CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) co
 
 // ---- the network ----
 
-CRelationNetwork::CRelationNetwork(SketchObjectList& objects, const CQuerySettings& query, int& progressCounter,
-                                   IRelationNetworkHost& host)
+CRelationNetwork::CRelationNetwork(SketchObjectList& objects, const CQuerySettings& query,
+                                   int& progressCounter, IRelationNetworkHost& host)
     : m_ObjectList(objects), m_Query(query), m_ProgressCounter(progressCounter), m_Host(host) {}
 
 void CRelationNetwork::SetMeanSizes(double regionArea, double lineLength) {

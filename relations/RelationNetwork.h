@@ -44,7 +44,7 @@ enum : unsigned {
     ListActive = 128,
 };
 
-// The slots of the document's m_RelationLists.
+// The slots of the typed lists (CRelationNetwork::List).
 enum : int { SlotActive = 0, SlotVoronoi = 1, SlotClose = 2, SlotTemporal = 3, SlotOther = 4 };
 
 // The slot of a list type; an unknown type answers the Voronoi slot.

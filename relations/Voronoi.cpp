@@ -119,7 +119,8 @@ private:
 };
 
 // The class one pair of end candidates gives an edge.
-int CandidateClass(const CRelationNetwork::ElementAt& p, const CRelationNetwork::ElementAt& q, bool outlineEdge) {
+int CandidateClass(const CRelationNetwork::ElementAt& p, const CRelationNetwork::ElementAt& q,
+                   bool outlineEdge) {
     if (p.element == q.element) return outlineEdge ? 4 : 1;
     return p.object == q.object ? 2 : 3;
 }

@@ -185,7 +185,8 @@ TEST_F(DatabaseTest, TwentySketchesStoredAreReadBackAsTheyWereDescribed) {
 
     ASSERT_EQ(Read(), 20);
     EXPECT_EQ(RecordNames(), expectedNames);
-    EXPECT_EQ(std::vector<std::string>(doc.Session().ReadRecordNames().begin(), doc.Session().ReadRecordNames().end()),
+    EXPECT_EQ(std::vector<std::string>(doc.Session().ReadRecordNames().begin(),
+                                       doc.Session().ReadRecordNames().end()),
               expectedNames);
     auto r = doc.Session().Records().begin();
     for (int k = 0; k < 20; ++k, ++r) {

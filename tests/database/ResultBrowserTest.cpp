@@ -141,7 +141,8 @@ TEST_F(ResultBrowserTest, OpensOnTheBestRecordAndStepsThroughThePassingOnes) {
     EXPECT_EQ(b.Values().Overall, Doc().Session().Records().front().m_TotalSim * 100.0);
     EXPECT_EQ(b.Values().Completeness, Doc().Session().Records().front().m_Completeness * 100.0 + 0.0001);
     // The record's stored objects are loaded for display.
-    EXPECT_EQ(Doc().Session().DBObjectList().size(), Doc().Session().Records().front().m_ObjDescriptions.size());
+    EXPECT_EQ(Doc().Session().DBObjectList().size(),
+              Doc().Session().Records().front().m_ObjDescriptions.size());
     EXPECT_EQ(b.RecordNames().size(), static_cast<size_t>(n));
     EXPECT_EQ(b.Title(), "Result Browser   \\   Current Database: " + Doc().m_Query.m_BaseFolder +
                              "database/     (8Entries)");

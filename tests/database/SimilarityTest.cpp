@@ -3,8 +3,8 @@
 // seeded random descriptions against an independent transcription, the
 // topology, metric and direction values of pairs, completeness, totals,
 // the drivers and the ranking of records, and odd input at every step.
-#include "database/QuerySession.h"
 #include "database/Similarity.h"
+#include "database/QuerySession.h"
 
 #include <gtest/gtest.h>
 

@@ -608,7 +608,8 @@ TEST_F(FormalGraphTest, TheRightButtonOpensObjectInformationOrTheRelationSheet) 
     doc.Network().SetMeanSizes(0, 0);
     layout.OnRButtonDown(Centre(l1->m_SymbolPos));
     EXPECT_EQ(host.objectInfos, (std::vector<CSObject*>{l1}));
-    EXPECT_GT(doc.Network().MeanRegionArea() + doc.Network().MeanLineLength(), 0) << "the objects were ranked first";
+    EXPECT_GT(doc.Network().MeanRegionArea() + doc.Network().MeanLineLength(), 0)
+        << "the objects were ranked first";
     layout.OnRButtonDown(Centre(pair->m_SymbolPos));
     EXPECT_EQ(host.relationSheets, (std::vector<CSBinRelation*>{pair}));
     layout.OnRButtonDown(Centre(group->m_SymbolPos));
