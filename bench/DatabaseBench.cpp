@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "AllocationCount.h"
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "database/Similarity.h"
 #include "document/NullDocumentViews.h"
@@ -396,15 +397,15 @@ static void BM_QueryAfterTheRead(benchmark::State& state) {
     q.doc.OnQueryButton();
     const std::list<CDBRecord> read = [&] {
         q.doc.ReadDB(f.path, nullptr, nullptr, nullptr);
-        return q.doc.m_DBRecords;
+        return q.doc.Session().Records();
     }();
     // Processor time of each stage, per query.
     double association = 0.0, similarities = 0.0, ranking = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        q.doc.m_DBRecords = read;
+        q.doc.Session().Records() = read;
         state.ResumeTiming();
-        CQueryScope scope(q.doc);
+        CQueryScope scope(q.doc.Session());
         const double t0 = Clock::ProcessorMs();
         q.doc.AssociateDBObjects();
         const double t1 = Clock::ProcessorMs();

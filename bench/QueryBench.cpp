@@ -13,6 +13,7 @@
 #include <random>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "database/Similarity.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -65,7 +66,7 @@ std::unique_ptr<Query> MakeQuery(int objects, int records) {
         std::shuffle(rows.begin(), rows.end(), random);
         rec.m_ObjDescriptions = rows;
         std::vector<CRelDescription> pairs;
-        for (CSRelation* rel : doc.m_RelationList)
+        for (CSRelation* rel : doc.Network().AllRelations())
             if (rel->m_RelationKind == RelationBinary)
                 pairs.push_back(*static_cast<CSBinRelation*>(rel)->GetRelDescription());
         rec.m_RelDescriptions = pairs;
@@ -85,7 +86,7 @@ static void BM_Query(benchmark::State& state) {
     Query& q = SharedQuery();
     for (auto _ : state) {
         state.PauseTiming();
-        q.doc->m_DBRecords = q.records;
+        q.doc->Session().Records() = q.records;
         state.ResumeTiming();
         q.doc->AssociateDBObjects();
         q.doc->ComputeSimilarities(1);
@@ -97,11 +98,11 @@ BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
 // The metric stage of every record within one query.
 static void BM_MetricOnceAQuery(benchmark::State& state) {
     Query& q = SharedQuery();
-    q.doc->m_DBRecords = q.records;
+    q.doc->Session().Records() = q.records;
     q.doc->AssociateDBObjects();
     for (auto _ : state) {
-        CQueryScope scope(*q.doc);
-        for (CDBRecord& rec : q.doc->m_DBRecords) {
+        CQueryScope scope(q.doc->Session());
+        for (CDBRecord& rec : q.doc->Session().Records()) {
             q.doc->MarkMatchedObjects(rec);
             q.doc->ComputeMetrSimilarity(rec);
         }
@@ -113,12 +114,12 @@ BENCHMARK(BM_MetricOnceAQuery)->Unit(benchmark::kMillisecond);
 // refreshed for every pair of every record.
 static void BM_MetricEveryPair(benchmark::State& state) {
     Query& q = SharedQuery();
-    q.doc->m_DBRecords = q.records;
+    q.doc->Session().Records() = q.records;
     q.doc->AssociateDBObjects();
     for (auto _ : state) {
-        for (CDBRecord& rec : q.doc->m_DBRecords) {
+        for (CDBRecord& rec : q.doc->Session().Records()) {
             q.doc->MarkMatchedObjects(rec);
-            for (CSRelation* r : q.doc->m_RelationLists[SlotActive]) {
+            for (CSRelation* r : q.doc->Network().List(SlotActive)) {
                 auto* p = static_cast<CSBinRelation*>(r);
                 if (r->m_RelationKind != RelationBinary || !p->m_Enabled || !p->m_pObjA->m_Matched ||
                     !p->m_pObjB->m_Matched)

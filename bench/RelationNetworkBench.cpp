@@ -62,7 +62,7 @@ void ProcessRelations(benchmark::State& state, Drawing drawing) {
         state.ResumeTiming();
         doc->ProcessRelations();
         state.PauseTiming();
-        relations = doc->m_RelationList.size();
+        relations = doc->Network().AllRelations().size();
         active = doc->GetRelationList(ListActive)->size();
         doc.reset();
         state.ResumeTiming();
@@ -112,9 +112,9 @@ void ProcessRelationsStages(benchmark::State& state, Drawing drawing) {
         total[Pairs] += Since(t);
         doc->InsertAllIntersections();
         total[Intersections] += Since(t);
-        for (RelationList& list : doc->m_RelationLists)
+        for (RelationList& list : doc->Network().Lists())
             list.clear();
-        GetVoronoiNeighbors(doc.get());
+        GetVoronoiNeighbors(&doc->Network());
         total[Voronoi] += Since(t);
         doc->FilterCloseRelations();
         total[Close] += Since(t);

@@ -10,8 +10,9 @@
 
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
+#include "database/QuerySession.h"
 #include "database/Similarity.h"
-#include "document/PendrixDoc.h"
+#include "document/QuerySettings.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -75,16 +76,16 @@ void CSObject::RankDBRecord(CDBRecord& record, double scale) {
     m_RankList.assign(scored.begin(), scored.end());
 }
 
-// ---- the document ----
+// ---- the session ----
 
-CSObject* CPendrixDoc::FindObjectByNumber(int number) {
+CSObject* CQuerySession::FindObjectByNumber(int number) {
     if (m_pQuerySketch) return m_pQuerySketch->FindByNumber(number);
     for (const auto& o : m_ObjectList)
         if (o->m_ID == number) return o.get();
     return nullptr;
 }
 
-CObjDescription* CPendrixDoc::GetObjDescrPtr(int number) {
+CObjDescription* CQuerySession::GetObjDescrPtr(int number) {
     if (m_ObjectList.empty()) {
         ShowMessage(NoObjectsText);
         return nullptr;
@@ -93,7 +94,7 @@ CObjDescription* CPendrixDoc::GetObjDescrPtr(int number) {
     return o ? &o->m_Description : nullptr;
 }
 
-int CPendrixDoc::AssociateDBObjects() {
+int CQuerySession::AssociateDBObjects() {
     if (m_DBRecords.empty()) {
         ShowMessage(NoRecordsText);
         return 0;
@@ -112,7 +113,7 @@ int CPendrixDoc::AssociateDBObjects() {
     return kept;
 }
 
-int CPendrixDoc::AssociateRecord(CDBRecord& record) {
+int CQuerySession::AssociateRecord(CDBRecord& record) {
     CQueryScope scope(*this);
     double scale = ComputeScale(record);
     for (int pass = 0; pass < m_AssocPasses; ++pass) {
@@ -129,14 +130,14 @@ int CPendrixDoc::AssociateRecord(CDBRecord& record) {
     return 1;
 }
 
-void CPendrixDoc::ClearCandidates() {
+void CQuerySession::ClearCandidates() {
     for (const auto& o : m_ObjectList) {
         o->m_RankList.clear();
         o->m_Assigned = 0;
     }
 }
 
-CSObject* CPendrixDoc::GetBestCandidate() {
+CSObject* CQuerySession::GetBestCandidate() {
     CSObject* best = nullptr;
     double bestScore = 0.0;
     for (const auto& holder : m_ObjectList) {
@@ -151,7 +152,7 @@ CSObject* CPendrixDoc::GetBestCandidate() {
     return best;
 }
 
-void CPendrixDoc::AssignCandidate(CDBRecord& record, CSObject* object) {
+void CQuerySession::AssignCandidate(CDBRecord& record, CSObject* object) {
     if (!object || object->m_RankList.empty()) return;
     const int item = object->m_RankList.front().Item;
     const auto& stored = std::as_const(record.m_ObjDescriptions);
@@ -163,7 +164,7 @@ void CPendrixDoc::AssignCandidate(CDBRecord& record, CSObject* object) {
     object->m_Assigned = 1;
 }
 
-void CPendrixDoc::RemoveCandidate(const CSObject* chosen, int item) {
+void CQuerySession::RemoveCandidate(const CSObject* chosen, int item) {
     for (const auto& o : m_ObjectList) {
         if (o.get() == chosen) continue;
         auto& list = o->m_RankList;
@@ -202,7 +203,7 @@ bool DistinctItems(const SketchObjectList& objects, size_t positions) {
 // in a heap by their front's score (the earlier object first on equal
 // scores), and one whose front has changed since is put back with the new
 // front. At the end every list holds what the removals would have left.
-void CPendrixDoc::AssignObjects(CDBRecord& record) {
+void CQuerySession::AssignObjects(CDBRecord& record) {
     const int n = GetObjectCount();
     if (n == 0) return;
     record.InitMatches(n);
@@ -267,7 +268,7 @@ void CPendrixDoc::AssignObjects(CDBRecord& record) {
             [&](const ScoreEntry& e) { return e.Item != own[i] && taken[static_cast<size_t>(e.Item)]; });
 }
 
-void CPendrixDoc::ApplyAssignmentThreshold(CDBRecord& record) {
+void CQuerySession::ApplyAssignmentThreshold(CDBRecord& record) {
     const double bound = m_Query.m_ObjAssessThreshold / 90.0;
     for (const auto& o : m_ObjectList) {
         if (!o->m_Active) {
@@ -279,7 +280,7 @@ void CPendrixDoc::ApplyAssignmentThreshold(CDBRecord& record) {
     }
 }
 
-double CPendrixDoc::ComputeScale(CDBRecord& record) {
+double CQuerySession::ComputeScale(CDBRecord& record) {
     CQueryScope scope(*this);
     record.m_Scale = 1.0;
     if (m_ObjectList.empty() || record.m_ObjDescriptions.empty()) return 1.0;
@@ -321,7 +322,7 @@ double CPendrixDoc::ComputeScale(CDBRecord& record) {
     return 1.0;
 }
 
-double CPendrixDoc::GetScale(CDBRecord& record) {
+double CQuerySession::GetScale(CDBRecord& record) {
     CQueryScope scope(*this);
     if (record.m_ObjDescriptions.empty() || m_ObjectList.empty()) {
         ShowMessage(NoStoredObjectsText);
@@ -364,7 +365,7 @@ double CPendrixDoc::GetScale(CDBRecord& record) {
     return record.m_Scale;
 }
 
-int CPendrixDoc::ReAssociateDBObjects() {
+int CQuerySession::ReAssociateDBObjects() {
     if (m_DBRecords.empty()) {
         ShowMessage(ReassociateNoRecordsText);
         return 0;

@@ -4,7 +4,7 @@
 // from the best score down so that every stored object is used once, the
 // scale is refined from the pairs and the pairing done again, and weak
 // pairs are dropped at the end. The result is the record's Key Array and
-// each object's match value. The steps are CPendrixDoc and CSObject
+// each object's match value. The steps are CQuerySession and CSObject
 // operations (Association.cpp).
 #pragma once
 

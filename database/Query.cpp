@@ -5,6 +5,7 @@
 // status text empty, no progress bar and the lights recomputed.
 #include "database/Query.h"
 
+#include "database/QuerySession.h"
 #include "database/Similarity.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -81,7 +82,7 @@ void CPendrixDoc::OnQueryButton() {
         // Nothing of an earlier result stands for this query's: a folder
         // without records leaves the record list of the last one otherwise.
         ClearDBRecords();
-        m_LastQueryRun.reset();
+        Session().SetLastQueryRun(std::nullopt);
         ShowMessage(text);
         if (m_pViews) m_pViews->SetStatusText("");
         DestroyProgressBar();
@@ -94,7 +95,7 @@ void CPendrixDoc::OnQueryButton() {
     {
         // One query: what the similarities derive of the sketch is derived
         // once for all records.
-        CQueryScope scope(*this);
+        CQueryScope scope(Session());
         if (AssociateDBObjects() <= 0) {
             abandon(NothingAssociatedText);
             return;
@@ -114,7 +115,7 @@ void CPendrixDoc::OnQueryButton() {
     run.EndMs = Clock::ProcessorMs();
     run.EndTime.SetNow();
     run.Records = GetDBRecordCount();
-    m_LastQueryRun = run;
+    Session().SetLastQueryRun(run);
 
     // The browser recomputes the lights when it closes; without one the
     // database light would stay blue as if the query still ran.

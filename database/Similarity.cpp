@@ -12,6 +12,7 @@
 
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
+#include "database/QuerySession.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -132,7 +133,7 @@ bool Counts(const CSBinRelation* r) {
 // query's sketch while a query runs, else afresh.
 CQuerySketch* RunningQuery(const CSBinRelation& r) {
     CPendrixDoc* doc = r.m_pObjA ? r.m_pObjA->m_pDocument : nullptr;
-    return doc ? doc->m_pQuerySketch : nullptr;
+    return doc ? doc->Session().QuerySketch() : nullptr;
 }
 
 double PairSizeRatio(CSBinRelation& r) {
@@ -207,13 +208,13 @@ double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescriptio
 
 // ---- the query's sketch ----
 
-CQuerySketch::CQuerySketch(CPendrixDoc& doc) {
+CQuerySketch::CQuerySketch(CQuerySession& doc) {
     m_Objects.reserve(doc.m_ObjectList.size());
     for (const auto& o : doc.m_ObjectList) {
         m_Objects.push_back(o.get());
         m_ByNumber.try_emplace(o->m_ID, o.get());
     }
-    for (CSRelation* r : doc.m_RelationLists[SlotActive])
+    for (CSRelation* r : doc.Network().List(SlotActive))
         if (r && r->m_RelationKind == RelationBinary) m_ActivePairs.push_back(static_cast<CSBinRelation*>(r));
 }
 
@@ -271,7 +272,7 @@ double CQuerySketch::SizeRatio(CSBinRelation& relation) {
 
 // ---- the query's time ----
 
-CQueryScope::CQueryScope(CPendrixDoc& doc) : m_Doc(doc) {
+CQueryScope::CQueryScope(CQuerySession& doc) : m_Doc(doc) {
     if (!doc.m_pQuerySketch) {
         m_Once.emplace();
         m_pOwnSketch = std::make_unique<CQuerySketch>(doc);
@@ -384,7 +385,7 @@ double CDBRecord::ComputeDireSim(CSBinRelation* relation, int a, int b) {
 
 // ---- the record's similarities ----
 
-void CPendrixDoc::ComputeGeometrySimilarity(CDBRecord& record) {
+void CQuerySession::ComputeGeometrySimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     double weights = 0.0;
     double matches = 0.0;
@@ -400,7 +401,7 @@ void CPendrixDoc::ComputeGeometrySimilarity(CDBRecord& record) {
     record.m_GeometrySim = weights > 0.0 ? matches / weights : 0.0;
 }
 
-void CPendrixDoc::MarkMatchedObjects(CDBRecord& record) {
+void CQuerySession::MarkMatchedObjects(CDBRecord& record) {
     CQueryScope scope(*this);
     if (!m_ObjectList.empty() && !record.m_KeyArray.empty())
         for (CSObject* o : scope.Sketch().Objects())
@@ -416,7 +417,7 @@ void CPendrixDoc::MarkMatchedObjects(CDBRecord& record) {
     }
 }
 
-void CPendrixDoc::ComputeTopoSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeTopoSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     record.ResetTopoSim();
     double weights = 0.0;
@@ -446,7 +447,7 @@ void CPendrixDoc::ComputeTopoSimilarity(CDBRecord& record) {
     record.m_TopoSim = weights > 0.0 ? values / weights + SimilarityMark : 0.0;
 }
 
-void CPendrixDoc::ComputeMetrSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeMetrSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     record.ResetMetrSim();
     double weights = 0.0;
@@ -468,7 +469,7 @@ void CPendrixDoc::ComputeMetrSimilarity(CDBRecord& record) {
     record.m_MetrSim = weights > 0.0 ? values / weights + SimilarityMark : 0.0;
 }
 
-void CPendrixDoc::ComputeDireSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeDireSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     record.ResetDireSim();
     double weights = 0.0;
@@ -497,7 +498,7 @@ void CPendrixDoc::ComputeDireSimilarity(CDBRecord& record) {
 
 // ---- completeness ----
 
-void CPendrixDoc::ComputeObjectCompleteness(CDBRecord& record) {
+void CQuerySession::ComputeObjectCompleteness(CDBRecord& record) {
     CQueryScope scope(*this);
     int matched = 0;
     int unmatched = 0;
@@ -509,7 +510,7 @@ void CPendrixDoc::ComputeObjectCompleteness(CDBRecord& record) {
         matched + unmatched > 0 ? static_cast<double>(matched) / (matched + unmatched) : 0.0;
 }
 
-int CPendrixDoc::CountMatchedNeighbours(CDBRecord& record, const CSObject* object) {
+int CQuerySession::CountMatchedNeighbours(CDBRecord& record, const CSObject* object) {
     if (!object || object->m_VoronoiNeighbors.empty()) return 0;
     const int o = record.GetMatch(object->m_ID);
     if (o == -1) return 0;
@@ -519,7 +520,7 @@ int CPendrixDoc::CountMatchedNeighbours(CDBRecord& record, const CSObject* objec
     return count;
 }
 
-void CPendrixDoc::ComputeNeighbourRatio(CDBRecord& record) {
+void CQuerySession::ComputeNeighbourRatio(CDBRecord& record) {
     CQueryScope scope(*this);
     int kept = 0;
     int neighbours = 0;
@@ -531,7 +532,7 @@ void CPendrixDoc::ComputeNeighbourRatio(CDBRecord& record) {
     record.m_NeighbourRatio = neighbours > 0 ? static_cast<double>(kept) / neighbours : 0.0;
 }
 
-void CPendrixDoc::ComputeCompleteness(CDBRecord& record) {
+void CQuerySession::ComputeCompleteness(CDBRecord& record) {
     CQueryScope scope(*this);
     ComputeObjectCompleteness(record);
     const double wo = m_Query.m_ObjectCompWeight;
@@ -545,7 +546,7 @@ void CPendrixDoc::ComputeCompleteness(CDBRecord& record) {
     }
 }
 
-void CPendrixDoc::ComputeTotalSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeTotalSimilarity(CDBRecord& record) {
     record.m_TotalSim = 0.0;
     double sum = 0.0;
     double weights = 0.0;
@@ -568,7 +569,7 @@ void CPendrixDoc::ComputeTotalSimilarity(CDBRecord& record) {
 
 // ---- drivers ----
 
-void CPendrixDoc::ComputeRecordSimilarity(CDBRecord& record) {
+void CQuerySession::ComputeRecordSimilarity(CDBRecord& record) {
     CQueryScope scope(*this);
     MarkMatchedObjects(record);
     ComputeTopoSimilarity(record);
@@ -577,7 +578,7 @@ void CPendrixDoc::ComputeRecordSimilarity(CDBRecord& record) {
     ComputeCompleteness(record);
 }
 
-int CPendrixDoc::ComputeSimilarities(int full) {
+int CQuerySession::ComputeSimilarities(int full) {
     if (m_DBRecords.empty()) {
         ShowMessage(NoRecordsText);
         return 0;
@@ -607,7 +608,7 @@ int CPendrixDoc::ComputeSimilarities(int full) {
     return 1;
 }
 
-void CPendrixDoc::ComputeAllCompleteness() {
+void CQuerySession::ComputeAllCompleteness() {
     CQueryScope scope(*this);
     for (CDBRecord& record : m_DBRecords) {
         if (m_pViews) m_pViews->SetStatusText("Processing: " + record.m_FileName);
@@ -616,7 +617,7 @@ void CPendrixDoc::ComputeAllCompleteness() {
     }
 }
 
-void CPendrixDoc::ComputeDireSimilarities() {
+void CQuerySession::ComputeDireSimilarities() {
     if (m_DBRecords.empty()) {
         ShowMessage(NoRecordsDireText);
         return;
@@ -631,7 +632,7 @@ void CPendrixDoc::ComputeDireSimilarities() {
 
 // ---- ranking ----
 
-void CPendrixDoc::SortDBRecords() {
+void CQuerySession::SortDBRecords() {
     SortDescending(m_DBRecords, [](const CDBRecord& r) { return r.m_TotalSim; });
     for (size_t i = 1; i < m_DBRecords.size(); ++i)
         StepProgressBar();
@@ -642,7 +643,7 @@ void CPendrixDoc::SortDBRecords() {
 
 // ---- weights and settings ----
 
-void CPendrixDoc::ResetWeights() {
+void CQuerySession::ResetWeights() {
     const CQuerySettings defaults;
     m_Query.m_SketchCompWeight = defaults.m_SketchCompWeight;
     m_Query.m_ObjectCompWeight = defaults.m_ObjectCompWeight;
@@ -654,10 +655,10 @@ void CPendrixDoc::ResetWeights() {
     m_Query.m_DirectionWeight = defaults.m_DirectionWeight;
 }
 
-void CPendrixDoc::ResetAllWeights() {
+void CQuerySession::ResetAllWeights() {
     ResetWeights();
     for (const auto& o : m_ObjectList)
         o->ResetWeight();
-    for (CSRelation* r : m_RelationList)
+    for (CSRelation* r : Network().AllRelations())
         if (r && r->m_RelationKind == RelationBinary) static_cast<CSBinRelation*>(r)->ResetWeights();
 }

@@ -1,7 +1,7 @@
 // How well a stored sketch matches the query sketch: the geometric
 // similarity of two object descriptions, which also drives the association,
 // and the distance tables the record-level similarities read. The record
-// similarities themselves are CPendrixDoc operations (Similarity.cpp).
+// similarities themselves are CQuerySession operations (Similarity.cpp).
 //
 // Every similarity lies between 0 and 1. A record-level value that was
 // computed gets 1e-6 added (or is 1e-6 when nothing could be compared), so
@@ -26,7 +26,7 @@
 
 class CObjDescription;
 class CRelDescription;
-class CPendrixDoc;
+class CQuerySession;
 class CSObject;
 class CSBinRelation;
 
@@ -48,7 +48,7 @@ double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescriptio
 // The sketch as the query reads it, gathered once per query.
 class CQuerySketch {
 public:
-    explicit CQuerySketch(CPendrixDoc& doc);
+    explicit CQuerySketch(CQuerySession& doc);
 
     // The objects in list order.
     const std::vector<CSObject*>& Objects() const { return m_Objects; }
@@ -92,7 +92,7 @@ private:
 // one across association, similarities and ranking makes them one query.
 class CQueryScope {
 public:
-    explicit CQueryScope(CPendrixDoc& doc);
+    explicit CQueryScope(CQuerySession& doc);
     ~CQueryScope();
     CQueryScope(const CQueryScope&) = delete;
     CQueryScope& operator=(const CQueryScope&) = delete;
@@ -100,7 +100,7 @@ public:
     CQuerySketch& Sketch() { return *m_pSketch; }
 
 private:
-    CPendrixDoc& m_Doc;
+    CQuerySession& m_Doc;
     CQuerySketch* m_pSketch = nullptr;          // the document's, while it lives
     std::unique_ptr<CQuerySketch> m_pOwnSketch; // set in the outermost scope
     std::optional<ScopedMessageOnce> m_Once;    // likewise

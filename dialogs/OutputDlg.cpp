@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "dialogs/DialogLayout.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -131,7 +132,7 @@ void COutputDlg::OnPrint(wxCommandEvent&) {
     m_Printed = false;
     if (!m_Doc) return;
     std::vector<std::string> sketches;
-    for (CDBRecord& r : m_Doc->m_DBRecords) {
+    for (CDBRecord& r : m_Doc->Session().Records()) {
         if (!r.m_FileName.empty()) sketches.push_back(r.m_FileName);
         r.CollectMatchedObjects();
     }

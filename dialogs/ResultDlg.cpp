@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "dialogs/DialogLayout.h"
 #include "dialogs/IconButton.h"
 #include "dialogs/OutputDlg.h"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
@@ -62,7 +63,7 @@ std::string CPendrixDoc::GetDBFolderPath() const {
 bool CPendrixDoc::ObjectsAndRelationsCurrent() const {
     const int n = GetObjectCount() - CountTextObjects(m_ObjectList);
     const int a = CountProcessedObjects();
-    return n >= 2 && a == n && !m_RelationList.empty();
+    return n >= 2 && a == n && !Network().AllRelations().empty();
 }
 
 // ---- counting ----
@@ -165,8 +166,8 @@ int CPendrixDoc::StoreSketchInDB(int showStatus) {
 
 // ---- reading ----
 
-int CPendrixDoc::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
-                              std::string& annotation) {
+int CQuerySession::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
+                                std::string& annotation) {
     RecordFiles::RecordHeader header;
     int whole = 0;
     if (!stream) {
@@ -183,7 +184,7 @@ int CPendrixDoc::ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* 
     return whole;
 }
 
-int CPendrixDoc::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut) {
+int CQuerySession::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut) {
     if (!stream) return 0;
     CLineReader reader(stream);
     const int count = ReadRecordTables(reader, name, record);
@@ -193,7 +194,7 @@ int CPendrixDoc::ReadDBRecord(std::FILE* stream, const std::string& name, CDBRec
     return count;
 }
 
-int CPendrixDoc::AddDBRecordFromFile(std::FILE* stream, const std::string& name) {
+int CQuerySession::AddDBRecordFromFile(std::FILE* stream, const std::string& name) {
     // Read in place: the same as reading into a working record and
     // appending a copy, without the copy.
     m_DBRecords.emplace_back();
@@ -202,11 +203,11 @@ int CPendrixDoc::AddDBRecordFromFile(std::FILE* stream, const std::string& name)
     return count;
 }
 
-int CPendrixDoc::ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record) {
+int CQuerySession::ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record) {
     return ReadDBRecord(stream, name, record, 1);
 }
 
-int CPendrixDoc::ReadDB(const std::string& folder, int* /*regions*/, int* /*lines*/, int* /*points*/) {
+int CQuerySession::ReadDB(const std::string& folder, int* /*regions*/, int* /*lines*/, int* /*points*/) {
     if (folder.empty()) return 0;
     if (!Files::FolderExists(folder)) {
         ShowMessage("Error in CPendrixDoc::ReadDB()\nThe specified database is invalid");
@@ -220,7 +221,7 @@ int CPendrixDoc::ReadDB(const std::string& folder, int* /*regions*/, int* /*line
     return ReadDBRecordFiles(folder, names);
 }
 
-int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names) {
+int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names) {
     IDocumentViews* const views = m_pViews;
     const bool progress = views && views->IsProgressBarShown();
     if (progress)
@@ -276,16 +277,16 @@ int CPendrixDoc::ReadDBRecordFiles(const std::string& folder, const std::vector<
     return read;
 }
 
-void CPendrixDoc::ClearDBRecords() {
+void CQuerySession::ClearDBRecords() {
     m_DBRecords.clear();
     m_ReadRecordNames.clear();
 }
 
-void CPendrixDoc::SelectAllDBRecords(int value) {
+void CQuerySession::SelectAllDBRecords(int value) {
     SetDBRecordFlags(0, value);
 }
 
-void CPendrixDoc::SetDBRecordFlags(int selector, int value) {
+void CQuerySession::SetDBRecordFlags(int selector, int value) {
     for (CDBRecord& r : m_DBRecords) {
         if (selector == 0)
             r.m_Selected = value;
@@ -294,7 +295,7 @@ void CPendrixDoc::SetDBRecordFlags(int selector, int value) {
     }
 }
 
-CDBRecord* CPendrixDoc::FindDBRecord(const std::string& name) {
+CDBRecord* CQuerySession::FindDBRecord(const std::string& name) {
     if (name.empty()) return nullptr;
     for (CDBRecord& r : m_DBRecords)
         if (r.m_FileName == name) return &r;
@@ -319,34 +320,34 @@ SketchObjectList& CPendrixDoc::ReadDBObjectList(const std::string& fileName) {
     const std::string folder = GetDBFolderPath();
     if (!Files::FolderExists(folder)) {
         ShowMessage("Error in CPendrixDoc::ReadDBObjectList()\nThe specified database is invalid");
-        return m_DBObjectList;
+        return Session().DBObjectList();
     }
     std::FILE* f = RecordFiles::OpenRecordFile(folder + fileName);
     if (!f) {
         ShowMessage("Error in CPendrixDoc::ReadDBObjectList()\nCould not open this DB File");
-        return m_DBObjectList;
+        return Session().DBObjectList();
     }
     std::string annotation;
     ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
     std::rewind(f);
     // The reader closes the stream in every case.
     ReadDumpFile(f, 2);
-    if (!m_DBObjectList.empty()) {
+    if (!Session().DBObjectList().empty()) {
         m_DBFileName = fileName;
         m_DBFileAnnotation = annotation;
     }
-    return m_DBObjectList;
+    return Session().DBObjectList();
 }
 
 void CPendrixDoc::ClearDBObjectList() {
-    for (const auto& o : m_DBObjectList)
+    for (const auto& o : Session().DBObjectList())
         ForgetObject(o.get());
-    m_DBObjectList.clear();
+    Session().DBObjectList().clear();
     m_DBFileName.clear();
     m_DBFileAnnotation.clear();
 }
 
-void CPendrixDoc::UpdateDBObjectList(CDBRecord& record) {
+void CQuerySession::UpdateDBObjectList(CDBRecord& record) {
     if (m_DBObjectList.empty()) {
         ShowMessage("Error in CPendrixDoc::UpdateDBObjectList()!\nNo DB Objects in DB Record List");
         return;

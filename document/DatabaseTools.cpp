@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/DBRecord.h"
 #include "database/RecordFiles.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/TextHelpers.h"
@@ -179,7 +180,7 @@ int CPendrixDoc::PutAllRelDescriptions(std::FILE* stream) {
         ShowMessage("Error in PutAllRelDescriptions()!\nFile ptr == NULL");
         return 0;
     }
-    if (m_RelationList.empty()) return 0;
+    if (Network().AllRelations().empty()) return 0;
     auto related = [](const CSObject* o) { return o->m_Type == ObjLine || o->m_Type == ObjRegion; };
     std::string rows;
     int count = 0;
@@ -209,7 +210,8 @@ bool CPendrixDoc::ReadyForSave() {
     const int a = CountProcessedObjects();
     const int objectsLight = n <= 0 ? LightGrey : a == n ? LightGreen : a > 0 ? LightYellow : LightRed;
     int relationsLight = LightGrey;
-    if (n >= 2) relationsLight = m_RelationList.empty() ? LightRed : a == n ? LightGreen : LightYellow;
+    if (n >= 2)
+        relationsLight = Network().AllRelations().empty() ? LightRed : a == n ? LightGreen : LightYellow;
     if (objectsLight != LightGreen) OnUpdateAllObjects();
     if (relationsLight != LightGreen) OnUpdateAllRelations();
     return true;
@@ -348,8 +350,8 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
     if (target == 2) {
         object->m_ID = number;
         object->m_ObjectNumber = number;
-        m_DBObjectList.push_back(std::move(object));
-        return m_DBObjectList.back().get();
+        Session().DBObjectList().push_back(std::move(object));
+        return Session().DBObjectList().back().get();
     }
     CSObject* raw = object.get();
     if (GetPendrixApp().AutoDetectText) TextDetection(this, GetActiveView(), raw);
@@ -419,7 +421,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
         m_Saved = 1;
         if (!contents.Annotation.empty()) m_SketchLevelObject.SetAnnotation(contents.Annotation);
     }
-    const size_t before = target == 1 ? m_ObjectList.size() : m_DBObjectList.size();
+    const size_t before = target == 1 ? m_ObjectList.size() : Session().DBObjectList().size();
     int number = 0;
     std::vector<CSObject*> blocks;
     for (const DumpObject& block : contents.Objects) {
@@ -437,7 +439,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
         views->UpdateNow();
         ShowAnnotation();
         m_Attachments.clear();
-        m_DBAttachments.clear();
+        Session().DBAttachments().clear();
         for (const std::string& a : contents.Attachments)
             m_Attachments.push_back(a);
         if (contents.HasAttachments) {
@@ -445,9 +447,9 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
             m_ImagePlacement = {p[2], p[3], p[0], p[1], p[4], p[5]};
         }
     } else {
-        m_DBAttachments.clear();
+        Session().DBAttachments().clear();
         for (const std::string& a : contents.Attachments)
-            m_DBAttachments.push_back(a);
+            Session().DBAttachments().push_back(a);
         if (contents.HasAttachments) {
             const auto& p = contents.Placement;
             m_RecordImagePlacement = {p[2], p[3], p[0], p[1], p[4], p[5]};
@@ -455,7 +457,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
     }
     // The background: a first attachment of an image type is shown when
     // the setting asks for it; without one the setting goes off.
-    const std::list<std::string>& attachments = target == 1 ? m_Attachments : m_DBAttachments;
+    const std::list<std::string>& attachments = target == 1 ? m_Attachments : Session().DBAttachments();
     bool background = false;
     if (!attachments.empty() && app.SK_ShowAttachmentChk) {
         std::string first = attachments.front();
@@ -473,7 +475,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
     } else {
         m_pCurrentObject = currentBefore;
     }
-    const size_t after = target == 1 ? m_ObjectList.size() : m_DBObjectList.size();
+    const size_t after = target == 1 ? m_ObjectList.size() : Session().DBObjectList().size();
     return after >= before ? 1 : 0;
 }
 

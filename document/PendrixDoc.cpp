@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
@@ -20,7 +21,9 @@ bool PrepareFreehandStroke(CStroke& stroke) {
 
 // ---- lifecycle ----
 
-CPendrixDoc::CPendrixDoc() {
+CPendrixDoc::CPendrixDoc()
+    : m_pSession(std::make_unique<CQuerySession>(m_ObjectList, m_Query, m_pViews, m_Network,
+                                                 [this] { StepProgressBar(); })) {
     InitDocument();
     GetPendrixApp().ReadIniFile(&m_Query);
 }
@@ -62,8 +65,7 @@ void CPendrixDoc::FreeContents() {
     ClearClipboard();
     // The undo stack goes last: its strokes no longer name any object.
     ResetUndoStack();
-    m_HullPoints.clear();
-    m_HullCount = 0;
+    ClearConvexHull();
 }
 
 void CPendrixDoc::InitDocument() {
@@ -93,7 +95,7 @@ void CPendrixDoc::InitDocument() {
 
 void CPendrixDoc::ClearSketch() {
     ClearRelations();
-    m_DBObjectList.clear();
+    m_pSession->DBObjectList().clear();
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
         ForgetObject(o);
@@ -121,8 +123,7 @@ void CPendrixDoc::ClearSketch() {
     m_pBindTarget = nullptr;
     m_pPickedObject = nullptr;
     m_ShiftDown = 0;
-    m_MeanRegionArea = 0.0;
-    m_MeanLineLength = 0.0;
+    m_Network.SetMeanSizes(0.0, 0.0);
     m_RecordImagePlacement = {};
     m_StrokeDrawn = m_ForceAll = m_ObjectsProcessed = m_RelationsExist = 0;
     m_BindPending = m_DeleteWholeSketch = m_Saved = 0;
@@ -137,13 +138,12 @@ void CPendrixDoc::ClearSketch() {
     m_DBFileName.clear();
     m_DBFileAnnotation.clear();
     m_ObjectsLight = m_RelationsLight = m_DatabaseLight = 0;
-    m_ReadRecordNames.clear();
+    m_pSession->ReadRecordNames().clear();
     m_Attachments.clear();
-    m_DBAttachments.clear();
+    m_pSession->DBAttachments().clear();
     m_StrokeSelection.clear();
     m_ObjectSelection.clear();
-    m_HullPoints.clear();
-    m_HullCount = 0;
+    ClearConvexHull();
     SetDefaultQuerySettings();
     FreeImage();
     ClearClipboard();
@@ -278,18 +278,7 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
     rehome(m_SketchLevelObject);
     for (const StrokePtr& s : m_UndoStack)
         if (s->m_pObject == object) s->m_pObject = nullptr;
-    // The mesh edges outlive the relations; an edge end that named the
-    // object now names nothing.
-    for (MeshEdge& e : m_MeshEdges) {
-        if (e.object1 == object) {
-            e.object1 = nullptr;
-            e.element1 = nullptr;
-        }
-        if (e.object2 == object) {
-            e.object2 = nullptr;
-            e.element2 = nullptr;
-        }
-    }
+    m_Network.ForgetObject(object);
     if (m_pViews) m_pViews->ForgetObject(object);
 }
 
@@ -1043,7 +1032,7 @@ void CPendrixDoc::SetViewMode(int mode) {
 void CPendrixDoc::SetDefaultQuerySettings() {
     m_Query.SetDefaults(m_AppFolder);
     m_Query.m_DBFolder = m_DefaultDBFolder;
-    m_AssocPasses = 2;
+    m_pSession->SetAssocPasses(2);
     m_LassoCount = 0;
 }
 

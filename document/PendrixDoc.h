@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "database/DBRecord.h"
-#include "database/Query.h"
 #include "document/CommandState.h"
 #include "document/DocumentViews.h"
 #include "document/QuerySettings.h"
@@ -34,7 +32,9 @@
 #include "relations/RelationNetwork.h"
 
 struct DumpObject;
-class CQuerySketch;
+class CDBRecord;
+class CObjDescription;
+class CQuerySession;
 
 // DrawingMode
 enum : int { ModeSelect = 0, ModeSketch = 1, ModeWrite = 3, ModeType = 4, ModeZoom = 6, ModeDigitize = 7 };
@@ -55,7 +55,7 @@ struct StrokeOutcome {
 // is then too short to keep.
 bool PrepareFreehandStroke(CStroke& stroke);
 
-class CPendrixDoc {
+class CPendrixDoc : public IRelationNetworkHost {
 public:
     using ObjectPos = SketchObjectList::iterator;
 
@@ -77,7 +77,7 @@ public:
     // Not owned; null detaches. The views must outlive the attachment.
     void AttachViews(IDocumentViews* views) { m_pViews = views; }
     // The active view, or null when there is none.
-    IDocumentViews* GetActiveView() const;
+    IDocumentViews* GetActiveView() const override;
     bool IsFormalViewActive() const;
     void InvalidateObject(const CSObject* object, bool erase) const;
     void InvalidateStroke(CStroke* stroke, bool erase) const;
@@ -86,7 +86,7 @@ public:
     void DestroyProgressBar();
     // Whether a progress bar shows now, and one step of it (nothing without).
     bool HasProgressBar() const { return m_HasProgressBar; }
-    void StepProgressBar();
+    void StepProgressBar() override;
     std::string GetDumpFilePath();
 
     // ---- objects ----
@@ -100,8 +100,8 @@ public:
     std::unique_ptr<CSObject> RemoveObjectFromList(CSObject* object);
     void DeleteObject(CSObject* object, int toUndoStack = 0);
     int DiscardEmptyObject(CSObject* object);
-    bool NoObjectHasRegions() const;
-    bool NoObjectHasLines() const;
+    bool NoObjectHasRegions() const override;
+    bool NoObjectHasLines() const override;
     int GetObjectCount() const { return static_cast<int>(m_ObjectList.size()); }
     bool IsInList(const CSObject* object) const;
     ObjectPos FindPosition(const CSObject* object);
@@ -178,15 +178,17 @@ public:
     // ---- housekeeping ----
     int SegmentAllObjects();
     void SketchChanged();
-    void ClearFormalView();
-    void RefreshFormalView();
+    void ClearFormalView() override;
+    void RefreshFormalView() override;
     // Passes a symbol position to the formal view, when there is one, to be
     // moved to a free place of its grid.
     void PlaceSymbol(CPoint& position, int kind) const;
-    void ClearRelations();
+    void ClearRelations() { m_Network.ClearRelations(); }
     // The first binary relation of the document between a and b, in either
     // order; null when there is none.
-    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const;
+    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const {
+        return m_Network.FindRelation(a, b);
+    }
     // ViewFormal, ViewSketch or ViewInterpreted for the active view.
     void SetViewMode(int mode);
     void RefreshStatusLights();
@@ -234,6 +236,11 @@ public:
     int AssessObjects();
 
     // ---- the database of record files (document/DatabaseCommands.cpp) ----
+    // The records, the stored objects shown and the scoring of the query
+    // are the session's; the operations below that it answers are passed
+    // on to it (DocumentSession.cpp).
+    CQuerySession& Session() { return *m_pSession; }
+    const CQuerySession& Session() const { return *m_pSession; }
     // The base folder and the database folder name, joined.
     std::string GetDBFolderPath() const;
     // Stores the sketch in the database folder as the first record file
@@ -336,8 +343,6 @@ public:
     int m_ObjectsProcessed = 0;
     int m_RelationsExist = 0;
     int m_Reprocessed = 1;
-    double m_MeanRegionArea = 0.0;
-    double m_MeanLineLength = 0.0;
     std::string m_Title = "Sketch1";
     std::string m_DumpPath;
     std::string m_DefaultDBFolder = "database/";
@@ -354,11 +359,9 @@ public:
     CSize m_DocSize{10000, 10000};
     int m_UndoCount = 0;
     int m_SegmentCounter = 0;
-    int m_HullCount = 0;
     int m_ProgressRange = 100;
     int m_ProgressStep = 10;
     int m_ProgressCounter = 0;
-    int m_AssocPasses = 2;
     int m_StrokeCounter = 0;
     int m_NextObjectNumber = 0;
     int m_BindPending = 0;
@@ -376,77 +379,60 @@ public:
     // Min x, min y, max x, max y.
     CRect m_Extent;
     SketchObjectList m_ObjectList;
-    // The objects of the record file last shown (owned).
-    SketchObjectList m_DBObjectList;
     std::list<CSObject*> m_LassoList; // not owned; ForgetObject clears entries
     StrokeList m_UndoStack;
-    PPointList m_HullPoints;
-    std::list<std::string> m_DBAttachments;
-    std::list<std::string> m_ReadRecordNames;
-    // The records of the last database read, in the order of
-    // m_ReadRecordNames. A list, so that the result browser's pointers to
-    // records stay valid while it works.
-    std::list<CDBRecord> m_DBRecords;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
-    // Objects are given in order; kind RelationBinary needs two, kind
-    // RelationMultiple more. Null when the relation exists already or the
-    // objects do not fit the kind.
-    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind);
-    // The relation of exactly these objects, or null.
-    CSRelation* RelationExists(std::span<CSObject* const> objects);
-    // The relation of the objects, found or made, and put in the active list.
-    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind);
-    // Takes over a new relation: appended to m_RelationList, owned by the
-    // document until ClearRelations.
-    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation);
-    void RemoveRelation(CSRelation* relation);
-    // m_RelationList for ListAll, the typed lists, null for other types.
-    RelationList* GetRelationList(unsigned type);
-    int IsRelationListEmpty(unsigned type);
-    void RebuildRelationLists();
-    void RefreshRelations();
-    void BuildTemporalList();
-    int BuildActiveRelationList();
-    int UpdateObjRelList();
-    void CollectObjectPairs();
-    void FilterCloseRelations();
-    // The hull of the active objects' element points in m_HullPoints; null
-    // without objects.
-    PPointList* ComputeConvexHull();
-    void ClearConvexHull();
-    void InsertAllIntersections();
-    void ComputeAllTopologies();
-    void ComputeAllMetrics();
-    void ComputeAllDirections();
-    void UpdateAllCompleteness();
-    void ActivateAllObjects();
-    void EnableObjectRelations(CSObject* object, int flag);
-    void EnableActiveRelations();
-    // Browsing the matched binary relations of the active list, wrapping.
-    CSRelation* GetNextActiveRelation(CSRelation* current);
-    CSRelation* GetPrevActiveRelation(CSRelation* current);
-    void RankObjects();
-    // The Voronoi steps (GetVoronoiNeighbors drives them).
-    void AddObjectsToMesh(CDelaunayMesh* mesh);
-    void ClassifyVoronoiEdges();
-    // At most four (object, element) pairs with a vertex at point, in object
-    // and element order; answers how many.
-    struct ElementAt {
-        CSObject* object = nullptr;
-        CSElement* element = nullptr;
-    };
-    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found);
-    // An element of some object with the edge's ends as neighbouring
-    // vertices, or null.
-    CSElement* FindElementOfEdge(const MeshEdge& edge);
-    int PopulateVoronoiList(int depth);
-
-    // Every relation in creation order; owned through m_OwnedRelations.
-    RelationList m_RelationList;
-    // Not owned: active, Voronoi, close, temporal, other (Slot...).
-    std::array<RelationList, 5> m_RelationLists;
-    MeshEdgeList m_MeshEdges;
+    // The network's operations, answered by the network.
+    CRelationNetwork& Network() { return m_Network; }
+    const CRelationNetwork& Network() const { return m_Network; }
+    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind) {
+        return m_Network.CreateRelation(objects, kind);
+    }
+    CSRelation* RelationExists(std::span<CSObject* const> objects) {
+        return m_Network.RelationExists(objects);
+    }
+    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind) {
+        return m_Network.CreateGroupRelation(objects, kind);
+    }
+    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation) {
+        return m_Network.AddRelation(std::move(relation));
+    }
+    void RemoveRelation(CSRelation* relation) { m_Network.RemoveRelation(relation); }
+    RelationList* GetRelationList(unsigned type) { return m_Network.GetRelationList(type); }
+    int IsRelationListEmpty(unsigned type) { return m_Network.IsRelationListEmpty(type); }
+    void RebuildRelationLists() { m_Network.RebuildRelationLists(); }
+    void RefreshRelations() { m_Network.RefreshRelations(); }
+    void BuildTemporalList() { m_Network.BuildTemporalList(); }
+    int BuildActiveRelationList() { return m_Network.BuildActiveRelationList(); }
+    int UpdateObjRelList() { return m_Network.UpdateObjRelList(); }
+    void CollectObjectPairs() { m_Network.CollectObjectPairs(); }
+    void FilterCloseRelations() { m_Network.FilterCloseRelations(); }
+    PPointList* ComputeConvexHull() { return m_Network.ComputeConvexHull(); }
+    void ClearConvexHull() { m_Network.ClearConvexHull(); }
+    void InsertAllIntersections() { m_Network.InsertAllIntersections(); }
+    void ComputeAllTopologies() { m_Network.ComputeAllTopologies(); }
+    void ComputeAllMetrics() { m_Network.ComputeAllMetrics(); }
+    void ComputeAllDirections() { m_Network.ComputeAllDirections(); }
+    void UpdateAllCompleteness() { m_Network.UpdateAllCompleteness(); }
+    void ActivateAllObjects() { m_Network.ActivateAllObjects(); }
+    void EnableObjectRelations(CSObject* object, int flag) { m_Network.EnableObjectRelations(object, flag); }
+    void EnableActiveRelations() { m_Network.EnableActiveRelations(); }
+    CSRelation* GetNextActiveRelation(CSRelation* current) {
+        return m_Network.GetNextActiveRelation(current);
+    }
+    CSRelation* GetPrevActiveRelation(CSRelation* current) {
+        return m_Network.GetPrevActiveRelation(current);
+    }
+    void RankObjects() { m_Network.RankObjects(); }
+    void AddObjectsToMesh(CDelaunayMesh* mesh) { m_Network.AddObjectsToMesh(mesh); }
+    void ClassifyVoronoiEdges() { m_Network.ClassifyVoronoiEdges(); }
+    using ElementAt = CRelationNetwork::ElementAt;
+    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {
+        return m_Network.GetObjectsAtPoint(point, found);
+    }
+    CSElement* FindElementOfEdge(const MeshEdge& edge) { return m_Network.FindElementOfEdge(edge); }
+    int PopulateVoronoiList(int depth) { return m_Network.PopulateVoronoiList(depth); }
 
     // ==== processing state and status lights (document/StatusLights.cpp) ====
     int CountProcessedObjects() const;
@@ -456,7 +442,7 @@ public:
     // CPendrixApp::SetStatusLights, then the views show the result at once.
     void SetStatusLights(int objects, int relations, int database);
     // Loaded database records; none until the database is read.
-    int GetDBRecordCount() const { return static_cast<int>(m_DBRecords.size()); }
+    int GetDBRecordCount() const;
 
     // ==== processing commands (document/ProcessingCommands.cpp) ====
     void OnUpdateAllObjects();
@@ -523,9 +509,6 @@ public:
     void ResetWeights();
     void ResetAllWeights();
 
-    // The sketch as the running query reads it; set while a CQueryScope
-    // lives (which owns it), else null.
-    CQuerySketch* m_pQuerySketch = nullptr;
     // ==== drawing modes and editing commands (document/EditingCommands.cpp) ====
     // The handlers marked sketch only do nothing while the formal view is
     // the active view.
@@ -571,16 +554,14 @@ public:
     // Process the Sketch: the objects, then the relations, each only when
     // its stored light is not green; nothing without objects.
     void OnProcessSketch();
-    // Search Database: the query itself. The ranked records end in
-    // m_DBRecords and the run's readings in m_LastQueryRun, and both go to
-    // the views' result browser.
+    // Search Database: the query itself. The ranked records end in the
+    // session's records and the run's readings in its last run, and both go
+    // to the views' result browser.
     void OnQueryButton();
     // Objects and relations brought up to date as the status bar's lights
     // say, and every object's description refreshed; nothing without
     // objects.
     void PrepareQuery();
-    // The readings of the last query that ranked records; none before.
-    std::optional<QueryRun> m_LastQueryRun;
 
     // ---- printing (PrintCommands.cpp): the views print ----
     void OnFilePrint();
@@ -647,12 +628,10 @@ private:
     IDocumentViews* m_pViews = nullptr;
     bool m_HasProgressBar = false;
 
-    // ---- relation network ----
-    // The relation index follows m_RelationList; rebuilt when the list has
-    // changed behind it.
-    const CRelationIndex& RelationIndex() const;
-    std::vector<std::unique_ptr<CSRelation>> m_OwnedRelations;
-    mutable CRelationIndex m_RelationIndex;
+    // The relations between the objects; after the members it refers to.
+    CRelationNetwork m_Network{m_ObjectList, m_Query, m_ProgressCounter, *this};
+    // The query side; after the network and the views it refers to.
+    std::unique_ptr<CQuerySession> m_pSession;
 
     // ---- processing commands ----
     void ProcessLinesOf(CSObject* object, bool shapeOnlyForLines);

@@ -173,7 +173,7 @@ void CPendrixDoc::OnUpdateAllRelations() {
     if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->FreeFormalGrid();
     ProcessRelations();
     RefreshFormalView();
-    if (!m_RelationList.empty()) m_RelationsExist = 1;
+    if (!Network().AllRelations().empty()) m_RelationsExist = 1;
     if (IDocumentViews* v = GetActiveView(); v && v->IsFormalViewActive()) {
         v->InvalidateAll(true);
         v->UpdateNow();

@@ -64,9 +64,9 @@ void CPendrixDoc::SetStatusLights(int objects, int relations, int database) {
 }
 
 void CPendrixDoc::UpdateStatusLights(int direct) {
-    const StatusLightValues v =
-        ComputeStatusLights(CountNonTextObjects(), CountProcessedObjects(),
-                            static_cast<int>(m_RelationList.size()), GetDBRecordCount(), m_Reprocessed);
+    const StatusLightValues v = ComputeStatusLights(CountNonTextObjects(), CountProcessedObjects(),
+                                                    static_cast<int>(Network().AllRelations().size()),
+                                                    GetDBRecordCount(), m_Reprocessed);
     m_ObjectsLight = v.objects;
     m_RelationsLight = v.relations;
     m_DatabaseLight = v.database;

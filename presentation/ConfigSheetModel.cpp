@@ -246,7 +246,7 @@ void CConfigSheetModel::Apply() {
     CPendrixApp& app = GetPendrixApp();
     CPendrixDoc* doc = m_pDoc;
     if (m_Shown[PageRelations]) m_Relations.Apply(doc, app);
-    if (doc && !doc->m_RelationList.empty() && m_Shown[PageRelations] && m_Relations.m_Modified)
+    if (doc && !doc->Network().AllRelations().empty() && m_Shown[PageRelations] && m_Relations.m_Modified)
         doc->RefreshRelations();
     if (doc) {
         CQuerySettings& q = doc->m_Query;

@@ -37,7 +37,7 @@ template <class Visit> void ForEachRelationObject(const CSRelation& relation, Vi
 }
 
 const RelationList& ActiveRelations(const CPendrixDoc& doc) {
-    return doc.m_RelationLists[SlotActive];
+    return doc.Network().List(SlotActive);
 }
 
 } // namespace
@@ -401,7 +401,7 @@ void CFormalLayout::OnLButtonUp(CPoint point) {
 }
 
 void CFormalLayout::OnRButtonDown(CPoint point) {
-    if (m_Doc.m_MeanRegionArea == 0 && m_Doc.m_MeanLineLength == 0) m_Doc.RankObjects();
+    if (m_Doc.Network().MeanRegionArea() == 0 && m_Doc.Network().MeanLineLength() == 0) m_Doc.RankObjects();
     if (CSObject* object = ObjectAt(point)) {
         m_Host.ShowObjectInfo(object);
         return;

@@ -130,15 +130,15 @@ bool CObjectDescriptionModel::Load(CSObject* object, const CPendrixDoc* doc) {
         const double length = object->GetLength();
         v.length = std::round(length) * 0.01;
         v.lengthRank = object->m_LengthRank;
-        if (doc && doc->m_MeanLineLength != 0.0)
-            v.lengthPercent = static_cast<int>(length / doc->m_MeanLineLength * 100.0);
+        if (doc && doc->Network().MeanLineLength() != 0.0)
+            v.lengthPercent = static_cast<int>(length / doc->Network().MeanLineLength() * 100.0);
     }
     if (object->m_Type == ObjRegion) {
         const double area = object->GetArea();
         v.area = std::round(area * 0.01) * 0.01;
         v.areaRank = object->m_AreaRank;
-        if (doc && doc->m_MeanRegionArea != 0.0)
-            v.areaPercent = static_cast<int>(area / doc->m_MeanRegionArea * 100.0);
+        if (doc && doc->Network().MeanRegionArea() != 0.0)
+            v.areaPercent = static_cast<int>(area / doc->Network().MeanRegionArea() * 100.0);
     }
 
     m_DirectionFlag = object->m_DirectionFlag;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "document/BackgroundImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -118,9 +119,9 @@ void PrintSketchCell(Canvas& dc, const GridPrintJob& job, const std::string& nam
     const bool original = name == "Original";
     if (!original) {
         doc.ReadDBObjectList(name);
-        MarkMatchedObjects(doc, doc.m_DBObjectList, name);
+        MarkMatchedObjects(doc, doc.Session().DBObjectList(), name);
     }
-    const SketchObjectList& objects = original ? doc.m_ObjectList : doc.m_DBObjectList;
+    const SketchObjectList& objects = original ? doc.m_ObjectList : doc.Session().DBObjectList();
     if (objects.empty()) {
         if (!original) doc.ClearDBObjectList();
         return;
@@ -388,7 +389,7 @@ CPoint MapToCell(const CellTransform& t, CPoint p) {
 }
 
 void MarkMatchedObjects(CPendrixDoc& doc, const SketchObjectList& objects, const std::string& name) {
-    if (doc.m_DBRecords.empty() || objects.empty() || name.empty()) return;
+    if (doc.Session().Records().empty() || objects.empty() || name.empty()) return;
     CDBRecord* record = doc.FindDBRecord(name);
     if (!record) return;
     for (const auto& o : objects) {

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "document/BackgroundImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -42,7 +43,7 @@ const char* const PreparingText = "Preparing the Result Dialog";
 const char* const ReprocessingText = "Reprocessing and updating the seleced database records";
 
 int CountSelected(const CPendrixDoc& doc) {
-    return static_cast<int>(std::count_if(doc.m_DBRecords.begin(), doc.m_DBRecords.end(),
+    return static_cast<int>(std::count_if(doc.Session().Records().begin(), doc.Session().Records().end(),
                                           [](const CDBRecord& r) { return r.m_Selected != 0; }));
 }
 
@@ -61,7 +62,7 @@ bool CResultBrowser::Open(const QueryRun& run) {
         ShowMessage(NoObjectsText);
         return false;
     }
-    if (m_Doc->m_DBRecords.empty()) {
+    if (m_Doc->Session().Records().empty()) {
         ShowMessage(NoRecordsText);
         return false;
     }
@@ -137,7 +138,7 @@ void CResultBrowser::StoreSettings() {
 
 CDBRecord* CResultBrowser::RecordAt(int position) const {
     if (!m_Doc || position < 0 || position >= m_Doc->GetDBRecordCount()) return nullptr;
-    return &*std::next(m_Doc->m_DBRecords.begin(), position);
+    return &*std::next(m_Doc->Session().Records().begin(), position);
 }
 
 CDBRecord* CResultBrowser::Current() const {
@@ -161,11 +162,11 @@ void CResultBrowser::ClearValues() {
 bool CResultBrowser::FilterRanking() {
     m_Passing = 0;
     bool changed = false;
-    if (!m_Doc || m_Doc->m_DBRecords.empty()) {
+    if (!m_Doc || m_Doc->Session().Records().empty()) {
         ClearValues();
         changed = true;
     } else {
-        auto& records = m_Doc->m_DBRecords;
+        auto& records = m_Doc->Session().Records();
         CDBRecord* current = Current();
         if (current && !Passes(*current)) {
             ClearValues();
@@ -215,9 +216,9 @@ void CResultBrowser::ShowRecordValues(const CDBRecord& r) {
 }
 
 void CResultBrowser::ShowRecord(const std::string& fileName) {
-    if (!m_Doc || m_Doc->m_DBRecords.empty()) return;
+    if (!m_Doc || m_Doc->Session().Records().empty()) return;
     int position = 0;
-    for (CDBRecord& r : m_Doc->m_DBRecords) {
+    for (CDBRecord& r : m_Doc->Session().Records()) {
         if (r.m_FileName == fileName) {
             // The record objects selected belong to the file shown before.
             m_Sel = BrowserSelection();
@@ -225,8 +226,8 @@ void CResultBrowser::ShowRecord(const std::string& fileName) {
             ShowRecordValues(r);
             m_Doc->ClearDBObjectList();
             m_Doc->ReadDBObjectList(fileName);
-            if (!m_Doc->m_DBObjectList.empty()) m_Doc->UpdateDBObjectList(r);
-            m_Values.Attachments = static_cast<int>(m_Doc->m_DBAttachments.size());
+            if (!m_Doc->Session().DBObjectList().empty()) m_Doc->UpdateDBObjectList(r);
+            m_Values.Attachments = static_cast<int>(m_Doc->Session().DBAttachments().size());
             m_Doc->MarkMatchedObjects(r);
             return;
         }
@@ -237,7 +238,7 @@ void CResultBrowser::ShowRecord(const std::string& fileName) {
 void CResultBrowser::Step(RecordStep step) {
     StoreSettings();
     if (m_Marks.UpdatePending) Update();
-    if (!m_Doc || m_Doc->m_DBRecords.empty()) return;
+    if (!m_Doc || m_Doc->Session().Records().empty()) return;
     const int count = m_Doc->GetDBRecordCount();
     int target = -1;
     switch (step) {
@@ -263,7 +264,7 @@ void CResultBrowser::Step(RecordStep step) {
 std::vector<std::string> CResultBrowser::RecordNames() const {
     std::vector<std::string> names;
     if (!m_Doc) return names;
-    for (const CDBRecord& r : m_Doc->m_DBRecords) {
+    for (const CDBRecord& r : m_Doc->Session().Records()) {
         if (static_cast<int>(names.size()) >= m_Passing) break;
         names.push_back(r.GetDisplayName());
     }
@@ -272,7 +273,7 @@ std::vector<std::string> CResultBrowser::RecordNames() const {
 
 std::string CResultBrowser::GetRecordName(const std::string& text) const {
     if (!m_Doc) return {};
-    for (const CDBRecord& r : m_Doc->m_DBRecords)
+    for (const CDBRecord& r : m_Doc->Session().Records())
         if (r.m_FileName == text || r.m_Annotation == text) return r.m_FileName;
     return {};
 }
@@ -434,7 +435,7 @@ void CResultBrowser::Update() {
     else if (plan.Reassociate)
         m_Doc->ReAssociateDBObjects();
     if (plan.RefreshRelations) m_Doc->RefreshRelations();
-    if (!m_Doc->m_DBRecords.empty()) {
+    if (!m_Doc->Session().Records().empty()) {
         if (plan.Full) {
             m_Doc->ComputeSimilarities(1);
         } else {
@@ -455,7 +456,7 @@ void CResultBrowser::Update() {
         ClearValues();
         ShowMessage(NonePassText);
     } else if (m_FileName.empty()) {
-        ShowRecord(m_Doc->m_DBRecords.front().m_FileName);
+        ShowRecord(m_Doc->Session().Records().front().m_FileName);
     }
     const bool databaseChanged = m_Marks.DatabaseChanged;
     m_Marks = BrowserMarks();
@@ -533,8 +534,8 @@ void CResultBrowser::FreeRecordImage() {
 
 bool CResultBrowser::HasImageMarker(const CRect& pane) const {
     const CDBRecord* record = Current();
-    if (!record || !m_Doc || m_Doc->m_DBAttachments.empty()) return false;
-    std::string first = m_Doc->m_DBAttachments.front();
+    if (!record || !m_Doc || m_Doc->Session().DBAttachments().empty()) return false;
+    std::string first = m_Doc->Session().DBAttachments().front();
     int type = 0;
     if (first.empty() || GetFileType(first, type) == 0) return false;
     const RecordImageFrame f = PlanRecordImage(pane, record->GetBoundRect(), m_Doc->m_RecordImagePlacement);
@@ -543,10 +544,10 @@ bool CResultBrowser::HasImageMarker(const CRect& pane) const {
 
 CDibImage* CResultBrowser::RecordImage(const CRect& pane) {
     std::string key;
-    if (const CDBRecord* record = Current(); record && m_Doc && !m_Doc->m_DBAttachments.empty()) {
+    if (const CDBRecord* record = Current(); record && m_Doc && !m_Doc->Session().DBAttachments().empty()) {
         const CPendrixApp& app = GetPendrixApp();
         const CRect b = record->GetBoundRect();
-        key = m_FileName + '\n' + m_Doc->m_DBAttachments.front() + '\n';
+        key = m_FileName + '\n' + m_Doc->Session().DBAttachments().front() + '\n';
         for (int n : m_Doc->m_RecordImagePlacement)
             key += std::to_string(n) + ' ';
         for (int n : {b.left, b.top, b.right, b.bottom, pane.left, pane.top, pane.right, pane.bottom,
@@ -567,8 +568,10 @@ CDibImage* CResultBrowser::RecordImage(const CRect& pane) {
 void CResultBrowser::LoadRecordImage(const CRect& pane) {
     FreeRecordImage();
     const CDBRecord* record = Current();
-    if (!record || !m_Doc || m_Doc->m_DBAttachments.empty() || m_Doc->m_DBAttachments.front().empty()) return;
-    std::string name = m_Doc->m_DBAttachments.front();
+    if (!record || !m_Doc || m_Doc->Session().DBAttachments().empty() ||
+        m_Doc->Session().DBAttachments().front().empty())
+        return;
+    std::string name = m_Doc->Session().DBAttachments().front();
     int type = 0;
     if (GetFileType(name, type) == 0) return;
     const RecordImageFrame f = PlanRecordImage(pane, record->GetBoundRect(), m_Doc->m_RecordImagePlacement);
@@ -591,7 +594,7 @@ void CResultBrowser::LoadRecordImage(const CRect& pane) {
 
 BrowserButtons CResultBrowser::Buttons() const {
     BrowserButtons b;
-    const bool hasRecords = m_Doc && !m_Doc->m_DBRecords.empty();
+    const bool hasRecords = m_Doc && !m_Doc->Session().Records().empty();
     if (hasRecords) {
         const int n = m_Passing;
         const int r = m_Values.Rank;
@@ -618,7 +621,7 @@ BrowserButtons CResultBrowser::Buttons() const {
 
 CSObject* CResultBrowser::FindRecordObject(int id) const {
     if (!m_Doc || id < 0) return nullptr;
-    for (const auto& o : m_Doc->m_DBObjectList)
+    for (const auto& o : m_Doc->Session().DBObjectList())
         if (o->m_ID == id) return o.get();
     return nullptr;
 }
@@ -988,13 +991,13 @@ double Distance(CPoint a, CPoint b) {
 void CResultBrowser::LayoutRelationSymbols(int g) {
     m_Symbols.clear();
     if (!m_Doc) return;
-    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive])
+    for (CSRelation* r : m_Doc->Network().List(SlotActive))
         if (auto* b = dynamic_cast<CSBinRelation*>(r)) LayoutRelationSymbol(b, g);
 }
 
 void CResultBrowser::LayoutObjectRelations(const CSObject* object, int g) {
     if (!m_Doc || !object) return;
-    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive])
+    for (CSRelation* r : m_Doc->Network().List(SlotActive))
         if (auto* b = dynamic_cast<CSBinRelation*>(r); b && (b->m_pObjA == object || b->m_pObjB == object)) {
             m_Symbols.erase(b);
             LayoutRelationSymbol(b, g);
@@ -1065,7 +1068,7 @@ const SymbolLayout* CResultBrowser::Symbol(const CSBinRelation* relation) const 
 
 CSBinRelation* CResultBrowser::HitTestRelation(CPoint point) const {
     if (!m_Doc) return nullptr;
-    for (CSRelation* r : m_Doc->m_RelationLists[SlotActive]) {
+    for (CSRelation* r : m_Doc->Network().List(SlotActive)) {
         auto* b = dynamic_cast<CSBinRelation*>(r);
         const SymbolLayout* s = b ? Symbol(b) : nullptr;
         if (s && b->m_Matched && Meets(s->Square, CRect(point.x, point.y, point.x, point.y))) return b;
@@ -1079,7 +1082,7 @@ CSObject* CResultBrowser::HitTestRecordObject(CPoint point, double tolerance) co
     double bestDistance = std::max(20.0, tolerance);
     const int grow = static_cast<int>(bestDistance);
     const CRect probe(point.x - grow, point.y - grow, point.x + grow, point.y + grow);
-    for (const auto& o : m_Doc->m_DBObjectList) {
+    for (const auto& o : m_Doc->Session().DBObjectList()) {
         if (o->m_Type == ObjText || !Meets(o->m_Rect, probe)) continue;
         const double d = o->GetStrokeDistance(point);
         if (d >= 0.0 && d < bestDistance) {
@@ -1235,7 +1238,7 @@ void CResultRanking::Build(const CPendrixDoc& doc) {
     m_Rows.clear();
     m_Display.clear();
     int rank = 1;
-    for (const CDBRecord& r : doc.m_DBRecords) {
+    for (const CDBRecord& r : doc.Session().Records()) {
         CResultRow row;
         row.Texts = {std::to_string(rank++),   r.m_Annotation.empty() ? r.m_FileName : r.m_Annotation,
                      Percent(r.m_TotalSim),    Percent(r.m_Completeness),

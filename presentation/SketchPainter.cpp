@@ -121,7 +121,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
                 }
             }
         }
-        if (!doc.m_MeshEdges.empty() && view.m_ShowVoronoi) DrawVoronoiEdges(dc, doc);
+        if (!doc.Network().MeshEdges().empty() && view.m_ShowVoronoi) DrawVoronoiEdges(dc, doc);
     }
 
     if (app.HighlightObjects && view.m_pHighlightObject)
@@ -185,7 +185,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         dc.TextOut(view.m_CaretPos, "_");
     }
 
-    if (view.m_ShowBuffers) DrawRelationBuffers(dc, doc.m_RelationList);
+    if (view.m_ShowBuffers) DrawRelationBuffers(dc, doc.Network().AllRelations());
 }
 
 void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view) {
@@ -193,7 +193,8 @@ void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, 
     const CSObject* picked = doc.m_pPickedObject;
     for (const auto& o : doc.m_ObjectList)
         if (o->m_Type == ObjRegion && RectVisible(dc, o->GetRegionRect())) o->DrawRegions(dc, inner);
-    if (view.m_ShowDebugInfo && !doc.m_MeshEdges.empty() && view.m_ShowVoronoi) DrawVoronoiEdges(dc, doc);
+    if (view.m_ShowDebugInfo && !doc.Network().MeshEdges().empty() && view.m_ShowVoronoi)
+        DrawVoronoiEdges(dc, doc);
 
     for (const auto& o : doc.m_ObjectList) {
         const bool isPicked = o.get() == picked;
@@ -417,7 +418,7 @@ void CSketchPainter::MarkAffiliatedObjects(Canvas& dc, CSObject* object, const C
 }
 
 void CSketchPainter::DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc) {
-    if (doc.m_MeshEdges.empty()) return;
+    if (doc.Network().MeshEdges().empty()) return;
     struct Pass {
         int edgeClass;
         Color color;
@@ -428,7 +429,7 @@ void CSketchPainter::DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc) {
         Pen pen;
         const bool own = dc.CreatePen(PenStyle::Solid, 1, pass.color, pen);
         const Pen old = own ? dc.SelectPen(pen) : dc.CurrentPen();
-        for (const MeshEdge& e : doc.m_MeshEdges) {
+        for (const MeshEdge& e : doc.Network().MeshEdges()) {
             if (e.edgeClass != pass.edgeClass) continue;
             dc.MoveTo(CPoint(e.x1, e.y1));
             dc.LineTo(CPoint(e.x2, e.y2));

@@ -982,7 +982,7 @@ void CSketchViewController::FinishDrawnStroke() {
 void CSketchViewController::ApplySelectDrag(CPoint device) {
     CSObject* current = m_Doc.m_pCurrentObject;
     if (!current) return;
-    if (m_ShowDebugInfo && !m_Doc.m_MeshEdges.empty()) m_Host.InvalidateAll(true);
+    if (m_ShowDebugInfo && !m_Doc.Network().MeshEdges().empty()) m_Host.InvalidateAll(true);
     m_Doc.SketchChanged();
     InvalidateObject(current, true);
     const Mapping m = GetMapping();

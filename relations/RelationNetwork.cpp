@@ -17,7 +17,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "document/PendrixDoc.h"
+#include "document/DocumentViews.h"
+#include "document/QuerySettings.h"
 #include "geometry/ConvexHull.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
@@ -150,7 +151,31 @@ CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) co
     return it == m_Pairs.end() ? nullptr : it->second;
 }
 
-const CRelationIndex& CPendrixDoc::RelationIndex() const {
+// ---- the network ----
+
+CRelationNetwork::CRelationNetwork(SketchObjectList& objects, const CQuerySettings& query,
+                                   int& progressCounter, IRelationNetworkHost& host)
+    : m_ObjectList(objects), m_Query(query), m_ProgressCounter(progressCounter), m_Host(host) {}
+
+void CRelationNetwork::SetMeanSizes(double regionArea, double lineLength) {
+    m_MeanRegionArea = regionArea;
+    m_MeanLineLength = lineLength;
+}
+
+void CRelationNetwork::ForgetObject(const CSObject* object) {
+    for (MeshEdge& e : m_MeshEdges) {
+        if (e.object1 == object) {
+            e.object1 = nullptr;
+            e.element1 = nullptr;
+        }
+        if (e.object2 == object) {
+            e.object2 = nullptr;
+            e.element2 = nullptr;
+        }
+    }
+}
+
+const CRelationIndex& CRelationNetwork::RelationIndex() const {
     const CSRelation* last = m_RelationList.empty() ? nullptr : m_RelationList.back();
     if (m_RelationIndex.Count() != m_RelationList.size() || m_RelationIndex.Last() != last) {
         m_RelationIndex.Clear();
@@ -162,7 +187,7 @@ const CRelationIndex& CPendrixDoc::RelationIndex() const {
 
 // ---- creating and finding relations ----
 
-CSRelation* CPendrixDoc::AddRelation(std::unique_ptr<CSRelation> relation) {
+CSRelation* CRelationNetwork::AddRelation(std::unique_ptr<CSRelation> relation) {
     if (!relation) return nullptr;
     CSRelation* raw = relation.get();
     // The index follows when it was up to date; otherwise it is rebuilt at
@@ -175,7 +200,7 @@ CSRelation* CPendrixDoc::AddRelation(std::unique_ptr<CSRelation> relation) {
     return raw;
 }
 
-CSRelation* CPendrixDoc::CreateRelation(std::span<CSObject* const> objects, int kind) {
+CSRelation* CRelationNetwork::CreateRelation(std::span<CSObject* const> objects, int kind) {
     if (objects.size() < 2 || !FitsKind(objects.size(), kind)) return nullptr;
     if (HasNull(objects)) {
         ShowMessage(CreateNullObjectText);
@@ -200,7 +225,7 @@ CSRelation* CPendrixDoc::CreateRelation(std::span<CSObject* const> objects, int 
     return relation;
 }
 
-CSRelation* CPendrixDoc::RelationExists(std::span<CSObject* const> objects) {
+CSRelation* CRelationNetwork::RelationExists(std::span<CSObject* const> objects) {
     if (objects.size() < 2) {
         ShowMessage("Error in CPendrixDoc::RelationExists()\nNot enough objects!");
         return nullptr;
@@ -217,7 +242,7 @@ CSRelation* CPendrixDoc::RelationExists(std::span<CSObject* const> objects) {
     return nullptr;
 }
 
-CSRelation* CPendrixDoc::CreateGroupRelation(std::span<CSObject* const> objects, int kind) {
+CSRelation* CRelationNetwork::CreateGroupRelation(std::span<CSObject* const> objects, int kind) {
     if (objects.size() < 2 || !FitsKind(objects.size(), kind)) return nullptr;
     if (HasNull(objects)) {
         ShowMessage(CreateNullObjectText);
@@ -245,7 +270,7 @@ CSRelation* CPendrixDoc::CreateGroupRelation(std::span<CSObject* const> objects,
     return relation;
 }
 
-CSBinRelation* CPendrixDoc::FindRelation(const CSObject* a, const CSObject* b) const {
+CSBinRelation* CRelationNetwork::FindRelation(const CSObject* a, const CSObject* b) const {
     CSBinRelation* found = RelationIndex().FindPair(a, b);
     if (!found || Joins(found, a, b)) return found;
     // A relation that lost its objects since it was filed: the list itself
@@ -255,7 +280,7 @@ CSBinRelation* CPendrixDoc::FindRelation(const CSObject* a, const CSObject* b) c
     return nullptr;
 }
 
-void CPendrixDoc::RemoveRelation(CSRelation* relation) {
+void CRelationNetwork::RemoveRelation(CSRelation* relation) {
     RelationList& active = m_RelationLists[SlotActive];
     if (active.empty()) return;
     ForEachObjectOf(relation, [relation](CSObject* o) {
@@ -264,7 +289,7 @@ void CPendrixDoc::RemoveRelation(CSRelation* relation) {
     active.remove(relation);
 }
 
-RelationList* CPendrixDoc::GetRelationList(unsigned type) {
+RelationList* CRelationNetwork::GetRelationList(unsigned type) {
     switch (type) {
     case ListAll:
         return &m_RelationList;
@@ -278,12 +303,12 @@ RelationList* CPendrixDoc::GetRelationList(unsigned type) {
     }
 }
 
-int CPendrixDoc::IsRelationListEmpty(unsigned type) {
+int CRelationNetwork::IsRelationListEmpty(unsigned type) {
     const RelationList* list = GetRelationList(type);
     return list && list->empty() ? 1 : 0;
 }
 
-void CPendrixDoc::ClearRelations() {
+void CRelationNetwork::ClearRelations() {
     // Objects never keep a relation the document does not hold.
     for (const auto& o : m_ObjectList) {
         o->m_Relations.clear();
@@ -298,7 +323,7 @@ void CPendrixDoc::ClearRelations() {
     m_OwnedRelations.clear();
 }
 
-void CPendrixDoc::CollectObjectPairs() {
+void CRelationNetwork::CollectObjectPairs() {
     if (NoObjectHasRegions() && NoObjectHasLines()) return;
     std::vector<CSObject*> candidates;
     for (const auto& o : m_ObjectList)
@@ -315,7 +340,7 @@ void CPendrixDoc::CollectObjectPairs() {
 
 // ---- the typed lists ----
 
-void CPendrixDoc::FilterCloseRelations() {
+void CRelationNetwork::FilterCloseRelations() {
     if (m_RelationList.empty()) return;
     RelationList& close = m_RelationLists[SlotClose];
     close.clear();
@@ -330,7 +355,7 @@ void CPendrixDoc::FilterCloseRelations() {
     }
 }
 
-void CPendrixDoc::BuildTemporalList() {
+void CRelationNetwork::BuildTemporalList() {
     if (m_ObjectList.empty()) return;
     RelationList& temporal = m_RelationLists[SlotTemporal];
     temporal.clear();
@@ -361,7 +386,7 @@ void CPendrixDoc::BuildTemporalList() {
     }
 }
 
-int CPendrixDoc::BuildActiveRelationList() {
+int CRelationNetwork::BuildActiveRelationList() {
     RelationList& active = m_RelationLists[SlotActive];
     active.clear();
     const int method = m_Query.m_RLMethod;
@@ -387,7 +412,7 @@ int CPendrixDoc::BuildActiveRelationList() {
     return UpdateObjRelList();
 }
 
-int CPendrixDoc::UpdateObjRelList() {
+int CRelationNetwork::UpdateObjRelList() {
     for (const auto& o : m_ObjectList)
         o->m_Relations.clear();
     if (m_RelationList.empty()) return 0;
@@ -407,7 +432,7 @@ int CPendrixDoc::UpdateObjRelList() {
     return added;
 }
 
-void CPendrixDoc::RebuildRelationLists() {
+void CRelationNetwork::RebuildRelationLists() {
     for (RelationList& list : m_RelationLists)
         list.clear();
     GetVoronoiNeighbors(this);
@@ -415,7 +440,7 @@ void CPendrixDoc::RebuildRelationLists() {
     BuildTemporalList();
 }
 
-void CPendrixDoc::RefreshRelations() {
+void CRelationNetwork::RefreshRelations() {
     for (RelationList& list : m_RelationLists)
         list.clear();
     const int method = m_Query.m_RLMethod;
@@ -433,12 +458,12 @@ void CPendrixDoc::RefreshRelations() {
 
 // ---- hull and intersections ----
 
-void CPendrixDoc::ClearConvexHull() {
+void CRelationNetwork::ClearConvexHull() {
     m_HullPoints.clear();
     m_HullCount = 0;
 }
 
-PPointList* CPendrixDoc::ComputeConvexHull() {
+PPointList* CRelationNetwork::ComputeConvexHull() {
     ClearConvexHull();
     if (m_ObjectList.empty()) return nullptr;
     PPointList points;
@@ -449,7 +474,7 @@ PPointList* CPendrixDoc::ComputeConvexHull() {
     return &m_HullPoints;
 }
 
-void CPendrixDoc::InsertAllIntersections() {
+void CRelationNetwork::InsertAllIntersections() {
     for (const auto& o : m_ObjectList)
         o->InsertKernelIntersections();
     for (auto a = m_ObjectList.begin(); a != m_ObjectList.end(); ++a)
@@ -463,9 +488,8 @@ void CPendrixDoc::InsertAllIntersections() {
 
 // ---- bulk computation ----
 
-namespace {
-
-template <class F> void ForEachBinaryRelation(CPendrixDoc& doc, F&& compute) {
+template <class F> void CRelationNetwork::ForEachBinaryRelation(F&& compute) {
+    CRelationNetwork& doc = *this;
     if (doc.m_RelationList.empty()) return;
     for (CSRelation* r : doc.m_RelationList) {
         CSBinRelation* pair = AsBinary(r);
@@ -477,38 +501,36 @@ template <class F> void ForEachBinaryRelation(CPendrixDoc& doc, F&& compute) {
     }
 }
 
-} // namespace
-
-void CPendrixDoc::ComputeAllTopologies() {
-    ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetTopologyB(); });
+void CRelationNetwork::ComputeAllTopologies() {
+    ForEachBinaryRelation([](CSBinRelation& r) { r.GetTopologyB(); });
 }
 
-void CPendrixDoc::ComputeAllMetrics() {
+void CRelationNetwork::ComputeAllMetrics() {
     // The objects stay as they are while their relations are measured.
     CBufferBaseScope bases;
     CEdgeCacheScope edges;
-    ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetMetric(); });
+    ForEachBinaryRelation([](CSBinRelation& r) { r.GetMetric(); });
 }
 
-void CPendrixDoc::ComputeAllDirections() {
+void CRelationNetwork::ComputeAllDirections() {
     // The objects stay as they are while their directions are found.
     CBufferBaseScope boxes;
-    ForEachBinaryRelation(*this, [](CSBinRelation& r) { r.GetDirections(); });
+    ForEachBinaryRelation([](CSBinRelation& r) { r.GetDirections(); });
 }
 
-void CPendrixDoc::UpdateAllCompleteness() {
+void CRelationNetwork::UpdateAllCompleteness() {
     for (const auto& o : m_ObjectList)
         o->UpdateCompleteness();
 }
 
 // ---- activity and browsing ----
 
-void CPendrixDoc::ActivateAllObjects() {
+void CRelationNetwork::ActivateAllObjects() {
     for (const auto& o : m_ObjectList)
         o->m_Active = 1;
 }
 
-void CPendrixDoc::EnableObjectRelations(CSObject* object, int flag) {
+void CRelationNetwork::EnableObjectRelations(CSObject* object, int flag) {
     if (!object) return;
     IDocumentViews* v = GetActiveView();
     const bool formal = v && v->IsFormalViewActive();
@@ -519,7 +541,7 @@ void CPendrixDoc::EnableObjectRelations(CSObject* object, int flag) {
     }
 }
 
-void CPendrixDoc::EnableActiveRelations() {
+void CRelationNetwork::EnableActiveRelations() {
     for (CSRelation* r : m_RelationLists[SlotActive])
         if (r) r->m_Enabled = 1;
 }
@@ -544,13 +566,13 @@ template <class It> CSRelation* StepThrough(It begin, It end, CSRelation* curren
 
 } // namespace
 
-CSRelation* CPendrixDoc::GetNextActiveRelation(CSRelation* current) {
+CSRelation* CRelationNetwork::GetNextActiveRelation(CSRelation* current) {
     const RelationList& active = m_RelationLists[SlotActive];
     if (active.empty()) return nullptr;
     return StepThrough(active.begin(), active.end(), current);
 }
 
-CSRelation* CPendrixDoc::GetPrevActiveRelation(CSRelation* current) {
+CSRelation* CRelationNetwork::GetPrevActiveRelation(CSRelation* current) {
     const RelationList& active = m_RelationLists[SlotActive];
     if (active.empty()) return nullptr;
     return StepThrough(active.rbegin(), active.rend(), current);
@@ -558,7 +580,7 @@ CSRelation* CPendrixDoc::GetPrevActiveRelation(CSRelation* current) {
 
 // ---- ranking ----
 
-void CPendrixDoc::RankObjects() {
+void CRelationNetwork::RankObjects() {
     if (m_ObjectList.empty()) return;
     auto rank = [this](int type, double (CSObject::*measure)(), double& mean, int CSObject::*member) {
         std::vector<Ranked> list;

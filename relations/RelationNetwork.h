@@ -1,20 +1,35 @@
 // The document's relation network: which relations exist between the sketch
 // objects, and the typed lists that select the ones that matter. The
-// operations are methods of CPendrixDoc (PendrixDoc.h); this header holds the
-// list types they share with the views and dialogs, the free entry point of
-// the Voronoi neighbourhood, and the lookup index behind the relation list.
+// network (CRelationNetwork) is a part of the document: it works on the
+// document's objects and query settings, and reaches the views through the
+// small host interface the document implements. This header also holds the
+// list types the network shares with the views and dialogs, the free entry
+// point of the Voronoi neighbourhood, and the lookup index behind the
+// relation list.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <list>
+#include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
-class CPendrixDoc;
+#include "geometry/PPoint.h"
+#include "platform/Types.h"
+#include "recognition/SketchObject.h"
+#include "relations/MeshEdge.h"
+
 class CSObject;
+class CSElement;
 class CSRelation;
 class CSBinRelation;
 class CSMultiRelation;
+class CDelaunayMesh;
+class CRelationNetwork;
+class IDocumentViews;
+struct CQuerySettings;
 
 // A list of relations that does not own them.
 using RelationList = std::list<CSRelation*>;
@@ -29,7 +44,7 @@ enum : unsigned {
     ListActive = 128,
 };
 
-// The slots of the document's m_RelationLists.
+// The slots of the typed lists (CRelationNetwork::List).
 enum : int { SlotActive = 0, SlotVoronoi = 1, SlotClose = 2, SlotTemporal = 3, SlotOther = 4 };
 
 // The slot of a list type; an unknown type answers the Voronoi slot.
@@ -39,7 +54,7 @@ int GetRelationListIndex(unsigned type);
 // the constrained Delaunay mesh of their elements: fills m_MeshEdges and the
 // Voronoi list; answers the number of relations in that list (0 when the
 // sketch has no area to mesh).
-int GetVoronoiNeighbors(CPendrixDoc* doc);
+int GetVoronoiNeighbors(CRelationNetwork* doc);
 
 // The lookups of the relation list by their objects, so that finding the
 // relation of a pair does not walk every relation. It mirrors the list it
@@ -75,4 +90,142 @@ private:
     std::vector<CSMultiRelation*> m_Multiples;
     size_t m_Count = 0;
     const CSRelation* m_Last = nullptr;
+};
+
+// What the relation network needs of the document that holds it.
+class IRelationNetworkHost {
+public:
+    virtual ~IRelationNetworkHost() = default;
+    // The active view, or null when there is none.
+    virtual IDocumentViews* GetActiveView() const = 0;
+    virtual void ClearFormalView() = 0;
+    virtual void RefreshFormalView() = 0;
+    virtual bool NoObjectHasRegions() const = 0;
+    virtual bool NoObjectHasLines() const = 0;
+    // One step of the progress bar, when one shows.
+    virtual void StepProgressBar() = 0;
+};
+
+// The relations between the objects of one sketch: every relation (owned),
+// the typed lists, the Voronoi mesh edges, the hull of the active objects
+// and the mean object sizes the ranking finds. The objects, the query
+// settings and the progress counter are the document's; the network keeps
+// references to them, so the document must outlive it.
+class CRelationNetwork {
+public:
+    CRelationNetwork(SketchObjectList& objects, const CQuerySettings& query, int& progressCounter,
+                     IRelationNetworkHost& host);
+    CRelationNetwork(const CRelationNetwork&) = delete;
+    CRelationNetwork& operator=(const CRelationNetwork&) = delete;
+
+    // Objects are given in order; kind RelationBinary needs two, kind
+    // RelationMultiple more. Null when the relation exists already or the
+    // objects do not fit the kind.
+    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind);
+    // The relation of exactly these objects, or null.
+    CSRelation* RelationExists(std::span<CSObject* const> objects);
+    // The relation of the objects, found or made, and put in the active list.
+    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind);
+    // Takes over a new relation: appended to m_RelationList, owned by the
+    // network until ClearRelations.
+    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation);
+    void RemoveRelation(CSRelation* relation);
+    // The first binary relation between a and b, in either order; null when
+    // there is none.
+    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const;
+    // Every relation gone, the objects' relation lists emptied.
+    void ClearRelations();
+    // m_RelationList for ListAll, the typed lists, null for other types.
+    RelationList* GetRelationList(unsigned type);
+    int IsRelationListEmpty(unsigned type);
+    void RebuildRelationLists();
+    void RefreshRelations();
+    void BuildTemporalList();
+    int BuildActiveRelationList();
+    int UpdateObjRelList();
+    void CollectObjectPairs();
+    void FilterCloseRelations();
+    // The hull of the active objects' element points in m_HullPoints; null
+    // without objects.
+    PPointList* ComputeConvexHull();
+    void ClearConvexHull();
+    void InsertAllIntersections();
+    void ComputeAllTopologies();
+    void ComputeAllMetrics();
+    void ComputeAllDirections();
+    void UpdateAllCompleteness();
+    void ActivateAllObjects();
+    void EnableObjectRelations(CSObject* object, int flag);
+    void EnableActiveRelations();
+    // Browsing the matched binary relations of the active list, wrapping.
+    CSRelation* GetNextActiveRelation(CSRelation* current);
+    CSRelation* GetPrevActiveRelation(CSRelation* current);
+    void RankObjects();
+    // The Voronoi steps (GetVoronoiNeighbors drives them).
+    void AddObjectsToMesh(CDelaunayMesh* mesh);
+    void ClassifyVoronoiEdges();
+    // At most four (object, element) pairs with a vertex at point, in object
+    // and element order; answers how many.
+    struct ElementAt {
+        CSObject* object = nullptr;
+        CSElement* element = nullptr;
+    };
+    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found);
+    // An element of some object with the edge's ends as neighbouring
+    // vertices, or null.
+    CSElement* FindElementOfEdge(const MeshEdge& edge);
+    int PopulateVoronoiList(int depth);
+    // The mesh edges outlive the relations: an edge end that named the
+    // object names nothing afterwards.
+    void ForgetObject(const CSObject* object);
+
+    // Every relation in creation order. A relation taken out of the list
+    // is still freed with the network, which owns it apart from the list.
+    RelationList& AllRelations() { return m_RelationList; }
+    const RelationList& AllRelations() const { return m_RelationList; }
+    // The typed list of a slot (Slot...).
+    RelationList& List(int slot) { return m_RelationLists[slot]; }
+    const RelationList& List(int slot) const { return m_RelationLists[slot]; }
+    std::array<RelationList, 5>& Lists() { return m_RelationLists; }
+    const std::array<RelationList, 5>& Lists() const { return m_RelationLists; }
+    MeshEdgeList& MeshEdges() { return m_MeshEdges; }
+    const MeshEdgeList& MeshEdges() const { return m_MeshEdges; }
+    int HullCount() const { return m_HullCount; }
+    // The mean area of the regions and length of the lines, as RankObjects
+    // found them; 0 before.
+    double MeanRegionArea() const { return m_MeanRegionArea; }
+    double MeanLineLength() const { return m_MeanLineLength; }
+    void SetMeanSizes(double regionArea, double lineLength);
+
+private:
+    friend int GetVoronoiNeighbors(CRelationNetwork* doc);
+    // compute on every binary relation of m_RelationList, a progress step each.
+    template <class F> void ForEachBinaryRelation(F&& compute);
+
+    // The document's, not owned.
+    IDocumentViews* GetActiveView() const { return m_Host.GetActiveView(); }
+    void ClearFormalView() { m_Host.ClearFormalView(); }
+    void RefreshFormalView() { m_Host.RefreshFormalView(); }
+    bool NoObjectHasRegions() const { return m_Host.NoObjectHasRegions(); }
+    bool NoObjectHasLines() const { return m_Host.NoObjectHasLines(); }
+    void StepProgressBar() { m_Host.StepProgressBar(); }
+    SketchObjectList& m_ObjectList;
+    const CQuerySettings& m_Query;
+    int& m_ProgressCounter;
+    IRelationNetworkHost& m_Host;
+
+    // The relation index follows m_RelationList; rebuilt when the list has
+    // changed behind it.
+    const CRelationIndex& RelationIndex() const;
+    // Every relation in creation order; owned through m_OwnedRelations.
+    RelationList m_RelationList;
+    // Not owned: active, Voronoi, close, temporal, other (Slot...).
+    std::array<RelationList, 5> m_RelationLists;
+    MeshEdgeList m_MeshEdges;
+    std::vector<std::unique_ptr<CSRelation>> m_OwnedRelations;
+    mutable CRelationIndex m_RelationIndex;
+    PPointList m_HullPoints;
+    int m_HullCount = 0;
+    double m_MeanRegionArea = 0.0;
+    double m_MeanLineLength = 0.0;
 };

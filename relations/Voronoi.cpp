@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/PendrixDoc.h"
+#include "document/QuerySettings.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
@@ -72,7 +72,7 @@ public:
             CSObject* object = o.get();
             ForEachElement(*object, [&](CSElement& e) {
                 for (const PPoint& p : e.m_PointList) {
-                    std::vector<CPendrixDoc::ElementAt>& at = m_Vertices[VertexKey(p.X, p.Y)];
+                    std::vector<CRelationNetwork::ElementAt>& at = m_Vertices[VertexKey(p.X, p.Y)];
                     // An outline passes a vertex more than once (its closing
                     // repeat): the element counts once there.
                     if (at.size() < MaxPairsPerEnd && (at.empty() || at.back().element != &e))
@@ -82,13 +82,13 @@ public:
         }
     }
 
-    const std::vector<CPendrixDoc::ElementAt>* At(int32_t x, int32_t y) const {
+    const std::vector<CRelationNetwork::ElementAt>* At(int32_t x, int32_t y) const {
         auto it = m_Vertices.find(VertexKey(x, y));
         return it == m_Vertices.end() ? nullptr : &it->second;
     }
 
 private:
-    std::unordered_map<uint64_t, std::vector<CPendrixDoc::ElementAt>> m_Vertices;
+    std::unordered_map<uint64_t, std::vector<CRelationNetwork::ElementAt>> m_Vertices;
 };
 
 class EdgeIndex {
@@ -119,14 +119,15 @@ private:
 };
 
 // The class one pair of end candidates gives an edge.
-int CandidateClass(const CPendrixDoc::ElementAt& p, const CPendrixDoc::ElementAt& q, bool outlineEdge) {
+int CandidateClass(const CRelationNetwork::ElementAt& p, const CRelationNetwork::ElementAt& q,
+                   bool outlineEdge) {
     if (p.element == q.element) return outlineEdge ? 4 : 1;
     return p.object == q.object ? 2 : 3;
 }
 
 } // namespace
 
-int GetVoronoiNeighbors(CPendrixDoc* doc) {
+int GetVoronoiNeighbors(CRelationNetwork* doc) {
     if (!doc) return 0;
     const char* const noHull = "Error in GetVoronoiNeighbors: Could not extract Convex Hull!";
     PPointList* hull = doc->ComputeConvexHull();
@@ -152,12 +153,12 @@ int GetVoronoiNeighbors(CPendrixDoc* doc) {
     return doc->PopulateVoronoiList(doc->m_Query.m_VoronoiDepth);
 }
 
-void CPendrixDoc::AddObjectsToMesh(CDelaunayMesh* mesh) {
+void CRelationNetwork::AddObjectsToMesh(CDelaunayMesh* mesh) {
     for (const auto& o : m_ObjectList)
         if (o->m_Active) o->AddEdgesToMesh(mesh);
 }
 
-int CPendrixDoc::GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {
+int CRelationNetwork::GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {
     found = {};
     size_t count = 0;
     for (const auto& o : m_ObjectList) {
@@ -171,7 +172,7 @@ int CPendrixDoc::GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found
     return static_cast<int>(count);
 }
 
-CSElement* CPendrixDoc::FindElementOfEdge(const MeshEdge& edge) {
+CSElement* CRelationNetwork::FindElementOfEdge(const MeshEdge& edge) {
     const CPoint p(edge.x1, edge.y1);
     const CPoint q(edge.x2, edge.y2);
     for (const auto& o : m_ObjectList)
@@ -179,7 +180,7 @@ CSElement* CPendrixDoc::FindElementOfEdge(const MeshEdge& edge) {
     return nullptr;
 }
 
-void CPendrixDoc::ClassifyVoronoiEdges() {
+void CRelationNetwork::ClassifyVoronoiEdges() {
     if (m_MeshEdges.empty() || m_ObjectList.empty()) return;
     const VertexIndex vertices(m_ObjectList);
     std::unique_ptr<EdgeIndex> outlines; // made when an edge first needs it
@@ -207,7 +208,7 @@ void CPendrixDoc::ClassifyVoronoiEdges() {
     }
 }
 
-int CPendrixDoc::PopulateVoronoiList(int /*depth*/) {
+int CRelationNetwork::PopulateVoronoiList(int /*depth*/) {
     // The neighbourhood is the direct one whatever the depth asks.
     RelationList& voronoi = m_RelationLists[SlotVoronoi];
     voronoi.clear();

@@ -53,7 +53,7 @@ void Run(benchmark::State& state, bool window) {
     if (!window) doc.AttachViews(&wxDoc->GetSketchViews());
     wxTheApp->Yield(true);
     state.counters["objects"] = static_cast<double>(doc.GetObjectCount());
-    state.counters["relations"] = static_cast<double>(doc.m_RelationList.size());
+    state.counters["relations"] = static_cast<double>(doc.Network().AllRelations().size());
 }
 
 void BM_UpdateRelationsHeadless(benchmark::State& state) {

@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -223,9 +224,9 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
                 views.lightsShown.clear();
                 views.queryResults.clear();
                 doc.OnQueryButton();
-                ran = ran && doc.m_LastQueryRun.has_value();
+                ran = ran && doc.Session().LastQueryRun().has_value();
                 int rank = 0;
-                for (const CDBRecord& r : doc.m_DBRecords)
+                for (const CDBRecord& r : doc.Session().Records())
                     if (!names[static_cast<size_t>(k)].empty() &&
                         r.m_FileName == names[static_cast<size_t>(k)]) {
                         rank = r.m_Rank;

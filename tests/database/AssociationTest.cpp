@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "database/Similarity.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
@@ -85,8 +86,8 @@ protected:
         CDBRecord r;
         r.m_FileName = name;
         r.m_ObjDescriptions = std::move(stored);
-        doc.m_DBRecords.push_back(std::move(r));
-        return doc.m_DBRecords.back();
+        doc.Session().Records().push_back(std::move(r));
+        return doc.Session().Records().back();
     }
     int Count(const std::string& text) const {
         return static_cast<int>(std::count(messages.Texts().begin(), messages.Texts().end(), text));
@@ -253,14 +254,14 @@ TEST_F(AssociationTest, RecordsStayUnlessTheSketchHasNoObjects) {
     };
     for (const Case& c : cases) {
         doc.ClearSketch();
-        doc.m_DBRecords.clear();
+        doc.Session().Records().clear();
         for (size_t i = 0; i < c.sketch.size(); ++i)
             Add(static_cast<int>(i) + (c.types[i] == ObjText ? 1000 : 0), c.sketch[i], c.types[i]);
         AddRecord({Stored(Region(900, 700), 0), Stored(Line(5000), 1)}, "a.dmp");
         AddRecord({Stored(Region(800, 900), 0)}, "b.dmp");
         EXPECT_EQ(doc.AssociateDBObjects(), c.kept) << c.name;
-        ASSERT_EQ(static_cast<int>(doc.m_DBRecords.size()), c.kept) << c.name;
-        for (const CDBRecord& r : doc.m_DBRecords)
+        ASSERT_EQ(static_cast<int>(doc.Session().Records().size()), c.kept) << c.name;
+        for (const CDBRecord& r : doc.Session().Records())
             EXPECT_EQ(r.m_KeyArray, std::vector<int>(c.sketch.size(), -1)) << c.name;
     }
 }
@@ -339,7 +340,7 @@ TEST_F(AssociationTest, InitialScaleFromTheMeanSizes) {
     };
     for (const Case& c : cases) {
         doc.ClearSketch();
-        doc.m_DBRecords.clear();
+        doc.Session().Records().clear();
         for (size_t i = 0; i < c.sketch.size(); ++i)
             Add(static_cast<int>(i), c.sketch[i]);
         CDBRecord& record = AddRecord(c.stored);
@@ -391,13 +392,13 @@ TEST_F(AssociationTest, AnInvalidScoreIsReportedOncePerQueryAndSkipped) {
         AddRecord({Stored(Region(10, 10), 0), Stored(Region(10, 10), 1)}, "db" + std::to_string(r));
     EXPECT_EQ(doc.AssociateDBObjects(), 3);
     EXPECT_EQ(Count(InvalidScoreText), 1);
-    for (const CDBRecord& r : doc.m_DBRecords) {
+    for (const CDBRecord& r : doc.Session().Records()) {
         EXPECT_EQ(r.GetMatch(0), -1);
         EXPECT_EQ(r.GetMatch(1), 0);
     }
     // Outside a query each ranking reports for itself.
     messages.Clear();
-    doc.FirstObject()->RankDBRecord(doc.m_DBRecords.front(), 1.0);
+    doc.FirstObject()->RankDBRecord(doc.Session().Records().front(), 1.0);
     EXPECT_EQ(Count(InvalidScoreText), 2);
     EXPECT_TRUE(doc.FirstObject()->m_RankList.empty());
 }
@@ -502,7 +503,7 @@ TEST_F(AssociationTest, GreedyEqualsTheBestPairingWhereTheChoiceIsClear) {
         const int n = 1 + round % 8;
         const int m = n + round % 2;
         doc.ClearSketch();
-        doc.m_DBRecords.clear();
+        doc.Session().Records().clear();
         std::vector<CObjDescription> stored;
         for (int j = 0; j < m; ++j)
             stored.push_back(Stored(Region(1, 1), j));
@@ -537,7 +538,7 @@ TEST_F(AssociationTest, GreedyReachesHalfTheBestPairingOnAnyTable) {
         const int n = 2 + round % 7;
         const int m = std::max(1, n + round % 3 - 1);
         doc.ClearSketch();
-        doc.m_DBRecords.clear();
+        doc.Session().Records().clear();
         std::vector<CObjDescription> stored;
         for (int j = 0; j < m; ++j)
             stored.push_back(Stored(Region(1, 1), j));

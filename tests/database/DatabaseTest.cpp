@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
@@ -141,7 +142,7 @@ public:
     int Read() { return doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr); }
     std::vector<std::string> RecordNames() const {
         std::vector<std::string> names;
-        for (const CDBRecord& r : doc.m_DBRecords)
+        for (const CDBRecord& r : doc.Session().Records())
             names.push_back(r.m_FileName);
         return names;
     }
@@ -184,9 +185,10 @@ TEST_F(DatabaseTest, TwentySketchesStoredAreReadBackAsTheyWereDescribed) {
 
     ASSERT_EQ(Read(), 20);
     EXPECT_EQ(RecordNames(), expectedNames);
-    EXPECT_EQ(std::vector<std::string>(doc.m_ReadRecordNames.begin(), doc.m_ReadRecordNames.end()),
+    EXPECT_EQ(std::vector<std::string>(doc.Session().ReadRecordNames().begin(),
+                                       doc.Session().ReadRecordNames().end()),
               expectedNames);
-    auto r = doc.m_DBRecords.begin();
+    auto r = doc.Session().Records().begin();
     for (int k = 0; k < 20; ++k, ++r) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(stored[k].rows.objects.empty());
@@ -232,7 +234,7 @@ TEST_F(DatabaseTest, EdgeCases) {
              EXPECT_EQ(t.messages.Texts(), std::vector<std::string>({"No files in the database directory (" +
                                                                      t.DBFolder() + ")"}));
              EXPECT_EQ(Files::GetWorkingDirectory(), before);
-             EXPECT_TRUE(t.doc.m_DBRecords.empty());
+             EXPECT_TRUE(t.doc.Session().Records().empty());
          }},
         {"a missing folder",
          [](DatabaseTest& t) {
@@ -289,7 +291,7 @@ TEST_F(DatabaseTest, EdgeCases) {
                       HandRecord(2, "Object ptr: 8a3c2f10 ===    1 =============================="));
              WriteAll(t.DB() / "db00002.dmp", HandRecord(2, "=== Harbour and lake"));
              ASSERT_EQ(t.Read(), 3);
-             auto r = t.doc.m_DBRecords.begin();
+             auto r = t.doc.Session().Records().begin();
              EXPECT_EQ(r->m_Annotation, "");
              EXPECT_EQ((++r)->m_Annotation, "");
              EXPECT_EQ((++r)->m_Annotation, "Harbour and lake");
@@ -301,8 +303,8 @@ TEST_F(DatabaseTest, EdgeCases) {
              WriteAll(t.DB() / "db00001.dmp", HandRecord(2, "=== db00000.dmp"));
              WriteAll(t.DB() / "db00002.dmp", HandRecord(2, "=== Harbour"));
              ASSERT_EQ(t.Read(), 3);
-             const CDBRecord* first = &t.doc.m_DBRecords.front();
-             const CDBRecord* second = &*std::next(t.doc.m_DBRecords.begin());
+             const CDBRecord* first = &t.doc.Session().Records().front();
+             const CDBRecord* second = &*std::next(t.doc.Session().Records().begin());
              EXPECT_EQ(t.doc.FindDBRecord("db00000.dmp"), first);
              EXPECT_EQ(t.doc.FindDBRecord("Harbour"), first);
              EXPECT_EQ(t.doc.FindDBRecord("db00001.dmp"), second);
@@ -310,7 +312,7 @@ TEST_F(DatabaseTest, EdgeCases) {
              EXPECT_EQ(t.doc.FindDBRecord(""), nullptr);
              t.doc.ClearDBRecords();
              EXPECT_EQ(t.doc.FindDBRecord("Harbour"), nullptr);
-             EXPECT_TRUE(t.doc.m_ReadRecordNames.empty());
+             EXPECT_TRUE(t.doc.Session().ReadRecordNames().empty());
          }},
         {"a second read replaces the records of the first",
          [](DatabaseTest& t) {
@@ -320,7 +322,7 @@ TEST_F(DatabaseTest, EdgeCases) {
              fs::remove(t.DB() / "db00000.dmp");
              EXPECT_EQ(t.Read(), 1);
              EXPECT_EQ(t.RecordNames(), std::vector<std::string>({"db00001.dmp"}));
-             EXPECT_EQ(t.doc.m_ReadRecordNames.size(), 1u);
+             EXPECT_EQ(t.doc.Session().ReadRecordNames().size(), 1u);
          }},
     };
     for (const Case& c : cases) {
@@ -389,12 +391,12 @@ TEST_F(DatabaseTest, DamagedAndOddRecordFilesAreLeftOutAndNamed) {
               std::vector<std::string>({"db00000.dmp", "db00005.dmp", "db00006.DMP", "db00013.dmp"}));
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>({RecordFiles::SkippedRecordsMessage(DBFolder(), skipped)}));
-    CDBRecord& s = *std::next(doc.m_DBRecords.begin());
+    CDBRecord& s = *std::next(doc.Session().Records().begin());
     EXPECT_EQ(s.m_Annotation, "Strangers");
     EXPECT_EQ(s.GetTopology(9, 7), 0);
     EXPECT_EQ(s.GetObjDescrPtr(9), nullptr);
-    EXPECT_EQ(doc.m_DBRecords.back().m_ObjDescriptions.size(), 4u);
-    EXPECT_EQ(doc.m_DBRecords.back().m_RelDescriptions.size(), 6u);
+    EXPECT_EQ(doc.Session().Records().back().m_ObjDescriptions.size(), 4u);
+    EXPECT_EQ(doc.Session().Records().back().m_RelDescriptions.size(), 6u);
 }
 
 // Files that change between the listing and the reading.
@@ -585,11 +587,11 @@ TEST_F(DatabaseTest, OneRecordsObjectsForDisplay) {
     doc.StoreSketchInDB(1);
     const int blocks = doc.GetObjectCount() - doc.m_TextCount;
     ASSERT_EQ(Read(), 1);
-    CDBRecord& record = doc.m_DBRecords.front();
+    CDBRecord& record = doc.Session().Records().front();
 
     EXPECT_EQ(doc.CountDBFiles(), 1);
     SketchObjectList& loaded = doc.ReadDBObjectList("db00000.dmp");
-    EXPECT_EQ(&loaded, &doc.m_DBObjectList);
+    EXPECT_EQ(&loaded, &doc.Session().DBObjectList());
     ASSERT_EQ(static_cast<int>(loaded.size()), blocks);
     int number = 0;
     for (const auto& o : loaded)
@@ -617,7 +619,7 @@ TEST_F(DatabaseTest, OneRecordsObjectsForDisplay) {
     fewer.m_ObjDescriptions.push_back(record.m_ObjDescriptions[0]);
     doc.UpdateDBObjectList(fewer);
     doc.ClearDBObjectList();
-    EXPECT_TRUE(doc.m_DBObjectList.empty());
+    EXPECT_TRUE(doc.Session().DBObjectList().empty());
     EXPECT_TRUE(doc.m_DBFileName.empty() && doc.m_DBFileAnnotation.empty());
     doc.UpdateDBObjectList(record);
     EXPECT_EQ(doc.ReadDBObjectList("db00009.dmp").size(), 0u);
@@ -653,10 +655,10 @@ TEST_F(DatabaseTest, RecordFlagsAndReadingIntoARecord) {
     doc.SelectAllDBRecords(1);
     doc.SetDBRecordFlags(1, 1);
     doc.SetDBRecordFlags(7, 5); // no such flag
-    for (const CDBRecord& r : doc.m_DBRecords)
+    for (const CDBRecord& r : doc.Session().Records())
         EXPECT_EQ(std::make_pair(r.m_Selected, r.m_CompletenessOnly), std::make_pair(1, 1));
     doc.SetDBRecordFlags(0, 0);
-    EXPECT_EQ(doc.m_DBRecords.front().m_Selected, 0);
+    EXPECT_EQ(doc.Session().Records().front().m_Selected, 0);
 
     std::FILE* f = RecordFiles::OpenRecordFile(DBFolder() + "db00001.dmp");
     ASSERT_NE(f, nullptr);
@@ -664,15 +666,15 @@ TEST_F(DatabaseTest, RecordFlagsAndReadingIntoARecord) {
     EXPECT_EQ(doc.ReadDBRecordInto(f, "db00001.dmp", working), 3);
     EXPECT_EQ(working.m_FileName, "db00001.dmp");
     EXPECT_EQ(working.m_RelDescriptions.size(), 3u);
-    EXPECT_EQ(doc.m_DBRecords.size(), 2u);
+    EXPECT_EQ(doc.Session().Records().size(), 2u);
     std::rewind(f);
     EXPECT_EQ(doc.ReadDBRecord(f, "copy.dmp", working, 0), 3);
-    EXPECT_EQ(doc.m_DBRecords.size(), 3u);
-    EXPECT_EQ(doc.m_DBRecords.back().m_FileName, "copy.dmp");
+    EXPECT_EQ(doc.Session().Records().size(), 3u);
+    EXPECT_EQ(doc.Session().Records().back().m_FileName, "copy.dmp");
     // At the end of the file there are no tables left to read.
     EXPECT_EQ(doc.ReadDBRecord(f, "again.dmp", working, 0), 0);
     EXPECT_TRUE(working.m_ObjDescriptions.empty());
-    EXPECT_EQ(doc.m_DBRecords.size(), 3u);
+    EXPECT_EQ(doc.Session().Records().size(), 3u);
     std::fclose(f);
     EXPECT_EQ(doc.ReadDBRecord(nullptr, "none.dmp", working, 0), 0);
     std::string annotation = "stale";

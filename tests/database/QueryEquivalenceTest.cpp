@@ -20,6 +20,7 @@
 
 #include "database/Association.h"
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "database/Similarity.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -257,7 +258,7 @@ void MarkMatchedObjects(CPendrixDoc& doc, CDBRecord& record) {
     if (!doc.m_ObjectList.empty() && !record.m_KeyArray.empty())
         for (const auto& o : doc.m_ObjectList)
             o->m_Matched = record.GetMatch(o->m_ID) >= 0;
-    for (CSRelation* r : doc.m_RelationLists[SlotActive]) {
+    for (CSRelation* r : doc.Network().List(SlotActive)) {
         if (r->m_RelationKind != RelationBinary) continue;
         auto* p = static_cast<CSBinRelation*>(r);
         p->m_Matched = p->m_pObjA->m_Matched && p->m_pObjB->m_Matched;
@@ -267,7 +268,7 @@ void MarkMatchedObjects(CPendrixDoc& doc, CDBRecord& record) {
 
 // The pairs that count, in active-list order.
 template <class F> void ForPairs(CPendrixDoc& doc, F f) {
-    for (CSRelation* r : doc.m_RelationLists[SlotActive]) {
+    for (CSRelation* r : doc.Network().List(SlotActive)) {
         if (r->m_RelationKind != RelationBinary) continue;
         auto* p = static_cast<CSBinRelation*>(r);
         if (p->m_Enabled && p->m_pObjA->m_Matched && p->m_pObjB->m_Matched) f(*p);
@@ -470,7 +471,7 @@ CDBRecord MakeRecord(CPendrixDoc& doc, std::mt19937& random, const std::string& 
     rec.m_ObjDescriptions = rows;
 
     std::vector<CRelDescription> pairs;
-    for (CSRelation* r : doc.m_RelationList) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
         if (r->m_RelationKind != RelationBinary) continue;
         CRelDescription d = *static_cast<CSBinRelation*>(r)->GetRelDescription();
         d.ID0 = idOf(d.ID0);
@@ -595,7 +596,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     doc.OnUpdateAllRelations();
     doc.m_Query.m_RLMethod = seed % 2 ? 1 : 3;
     doc.BuildActiveRelationList();
-    ASSERT_FALSE(doc.m_RelationLists[SlotActive].empty());
+    ASSERT_FALSE(doc.Network().List(SlotActive).empty());
     // The query's preparation: every object's description filled.
     for (const auto& o : doc.m_ObjectList)
         o->UpdateDescription();
@@ -629,7 +630,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     records.push_back(twice);
 
     std::list<CDBRecord> straight = records;
-    doc.m_DBRecords = records;
+    doc.Session().Records() = records;
     // Both forms start from the sketch as it stands now.
     std::vector<CObjDescription> prepared;
     for (const auto& o : doc.m_ObjectList)
@@ -650,7 +651,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     literal::ComputeSimilarities(doc, straight);
     literal::Sort(straight);
     EXPECT_EQ(kept, straightKept);
-    ExpectSameRecords(doc.m_DBRecords, straight, "query");
+    ExpectSameRecords(doc.Session().Records(), straight, "query");
     ExpectSameObjects(programObjects, StateOf(doc), "query");
     EXPECT_EQ(programTexts, Distinct(messages.Texts()));
     int paired = 0;
@@ -661,7 +662,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
 
     // The pairs changed by hand, the matrices compared, the query done again.
     GetPendrixApp().m_DirRelApproach = 1;
-    for (std::list<CDBRecord>* list : {&doc.m_DBRecords, &straight}) {
+    for (std::list<CDBRecord>* list : {&doc.Session().Records(), &straight}) {
         int n = 0;
         for (CDBRecord& r : *list) {
             if (r.m_KeyArray.size() >= 2 && n++ % 2 == 0) std::swap(r.m_KeyArray[0], r.m_KeyArray[1]);
@@ -678,7 +679,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     literal::ReAssociateDBObjects(doc, straight);
     literal::ComputeSimilarities(doc, straight);
     literal::Sort(straight);
-    ExpectSameRecords(doc.m_DBRecords, straight, "after a hand change");
+    ExpectSameRecords(doc.Session().Records(), straight, "after a hand change");
     ExpectSameObjects(againObjects, StateOf(doc), "after a hand change");
     EXPECT_EQ(againTexts, Distinct(messages.Texts()));
 }

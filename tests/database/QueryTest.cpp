@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/Query.h"
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
@@ -81,13 +82,13 @@ public:
 
     std::vector<std::string> Ranking() const {
         std::vector<std::string> names;
-        for (const CDBRecord& r : doc.m_DBRecords)
+        for (const CDBRecord& r : doc.Session().Records())
             names.push_back(r.m_FileName);
         return names;
     }
     std::vector<double> Totals() const {
         std::vector<double> totals;
-        for (const CDBRecord& r : doc.m_DBRecords)
+        for (const CDBRecord& r : doc.Session().Records())
             totals.push_back(r.m_TotalSim);
         return totals;
     }
@@ -131,13 +132,13 @@ TEST_F(QueryTest, ADistortedReorderedIncompleteCopyFindsItsRecordFirstAndTheSame
     const std::vector<double> firstTotals = Totals();
     ASSERT_EQ(first.size(), 20u);
     EXPECT_EQ(first.front(), expected);
-    EXPECT_EQ(doc.m_DBRecords.front().m_Rank, 1);
+    EXPECT_EQ(doc.Session().Records().front().m_Rank, 1);
     EXPECT_GT(firstTotals[0], firstTotals[1]);
     EXPECT_TRUE(std::is_sorted(firstTotals.rbegin(), firstTotals.rend()));
     ASSERT_EQ(views.queryResults.size(), 1u);
     EXPECT_EQ(views.queryResults[0].Records, 20);
     EXPECT_LE(views.queryResults[0].StartMs, views.queryResults[0].EndMs);
-    EXPECT_TRUE(doc.m_LastQueryRun.has_value());
+    EXPECT_TRUE(doc.Session().LastQueryRun().has_value());
 
     doc.OnQueryButton();
     EXPECT_EQ(Ranking(), first);
@@ -179,7 +180,7 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     // relations and four steps a record; every record is stepped while
     // read, associated, scored and ranked.
     const int relations = static_cast<int>(doc.GetRelationList(ListActive)->size());
-    EXPECT_LT(relations, static_cast<int>(doc.m_RelationList.size()));
+    EXPECT_LT(relations, static_cast<int>(doc.Network().AllRelations().size()));
     ASSERT_EQ(views.queryResults.size(), 1u);
     const QueryRun& run = views.queryResults[0];
     EXPECT_EQ(run.ProgressRange, relations + 4 * 3 + 5);
@@ -193,7 +194,7 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     // The browser ran: the lights are its to recompute.
     EXPECT_EQ(views.lights[2], LightBlue);
     int rank = 1;
-    for (const CDBRecord& r : doc.m_DBRecords) {
+    for (const CDBRecord& r : doc.Session().Records()) {
         EXPECT_EQ(r.m_Rank, rank++);
         EXPECT_EQ(r.m_Selected, 1);
         EXPECT_FALSE(r.m_KeyArray.empty());
@@ -215,7 +216,7 @@ TEST_F(QueryTest, UnprocessedSketchIsProcessedFirst) {
     EXPECT_EQ(doc.m_ObjectsLight, LightGreen);
     EXPECT_EQ(doc.m_RelationsLight, LightGreen);
     EXPECT_GT(doc.CountProcessedObjects(), 0);
-    EXPECT_FALSE(doc.m_RelationList.empty());
+    EXPECT_FALSE(doc.Network().AllRelations().empty());
     EXPECT_EQ(doc.m_RegionCount + doc.m_LineCount, doc.CountNonTextObjects());
     EXPECT_EQ(doc.GetDBRecordCount(), 2);
     EXPECT_EQ(views.queryResults.size(), 1u);
@@ -327,8 +328,8 @@ TEST_F(QueryTest, ProcessTheSketch) {
     doc.OnProcessSketch();
     EXPECT_EQ(doc.m_ObjectsLight, LightGreen);
     EXPECT_EQ(doc.m_RelationsLight, LightGreen);
-    EXPECT_FALSE(doc.m_RelationList.empty());
-    const size_t relations = doc.m_RelationList.size();
+    EXPECT_FALSE(doc.Network().AllRelations().empty());
+    const size_t relations = doc.Network().AllRelations().size();
 
     // With green lights it does nothing.
     views.lightsShown.clear();
@@ -338,7 +339,7 @@ TEST_F(QueryTest, ProcessTheSketch) {
     EXPECT_TRUE(views.lightsShown.empty());
     EXPECT_TRUE(views.statusTexts.empty());
     EXPECT_EQ(views.progressBars, 0);
-    EXPECT_EQ(doc.m_RelationList.size(), relations);
+    EXPECT_EQ(doc.Network().AllRelations().size(), relations);
 
     // Objects green, relations not: only the relations are processed.
     doc.m_RelationsLight = LightRed;
@@ -355,7 +356,7 @@ TEST_F(QueryTest, ASecondQueryReadsTheDatabaseAgain) {
     doc.OnQueryButton();
     ASSERT_EQ(doc.GetDBRecordCount(), 2);
     // Records left from the last query and a third record stored since.
-    doc.m_DBRecords.front().m_TotalSim = 99.0;
+    doc.Session().Records().front().m_TotalSim = 99.0;
     {
         CPendrixDoc d;
         FakeViews v;
@@ -367,8 +368,8 @@ TEST_F(QueryTest, ASecondQueryReadsTheDatabaseAgain) {
     }
     doc.OnQueryButton();
     EXPECT_EQ(doc.GetDBRecordCount(), 3);
-    EXPECT_EQ(doc.m_ReadRecordNames.size(), 3u);
-    for (const CDBRecord& r : doc.m_DBRecords)
+    EXPECT_EQ(doc.Session().ReadRecordNames().size(), 3u);
+    for (const CDBRecord& r : doc.Session().Records())
         EXPECT_LE(r.m_TotalSim, 1.0);
     EXPECT_EQ(views.queryResults.size(), 2u);
 
@@ -379,8 +380,8 @@ TEST_F(QueryTest, ASecondQueryReadsTheDatabaseAgain) {
     doc.OnQueryButton();
     EXPECT_EQ(messages.Texts().back(), NothingFound);
     EXPECT_EQ(doc.GetDBRecordCount(), 0);
-    EXPECT_TRUE(doc.m_ReadRecordNames.empty());
-    EXPECT_FALSE(doc.m_LastQueryRun.has_value());
+    EXPECT_TRUE(doc.Session().ReadRecordNames().empty());
+    EXPECT_FALSE(doc.Session().LastQueryRun().has_value());
     EXPECT_EQ(views.lights[2], LightRed);
     EXPECT_EQ(views.queryResults.size(), 2u);
 }

@@ -4,6 +4,7 @@
 // topology, metric and direction values of pairs, completeness, totals,
 // the drivers and the ranking of records, and odd input at every step.
 #include "database/Similarity.h"
+#include "database/QuerySession.h"
 
 #include <gtest/gtest.h>
 
@@ -350,7 +351,7 @@ public:
         r->m_PairType = PairRegionRegion;
         r->m_Topology = topology;
         r->m_MetricDone = 1;
-        doc.m_RelationLists[SlotActive].push_back(r);
+        doc.Network().List(SlotActive).push_back(r);
         return r;
     }
     static CObjDescription StoredObject(int id, double a = 40, double b = 10) {
@@ -381,14 +382,14 @@ public:
         rec.m_RelDescriptions = {storedReversed ? StoredPair(11, 10, storedTopology)
                                                 : StoredPair(10, 11, storedTopology)};
         rec.m_KeyArray = {10, 11};
-        doc.m_DBRecords.push_back(rec);
-        CDBRecord& record = doc.m_DBRecords.back();
+        doc.Session().Records().push_back(rec);
+        CDBRecord& record = doc.Session().Records().back();
         doc.MarkMatchedObjects(record);
         return record;
     }
     void Reset() {
         doc.ClearSketch();
-        doc.m_DBRecords.clear();
+        doc.Session().Records().clear();
         messages.Clear();
     }
     int Count(const std::string& text) const {
@@ -480,7 +481,7 @@ TEST_F(SimilarityTest, PairsThatCount) {
          },
          Mark / 1e4 + Mark},
         {"the active list empty",
-         [](SimilarityTest& t, CDBRecord&) { t.doc.m_RelationLists[SlotActive].clear(); }, 0.0},
+         [](SimilarityTest& t, CDBRecord&) { t.doc.Network().List(SlotActive).clear(); }, 0.0},
     };
     for (const Case& c : cases) {
         Reset();
@@ -775,11 +776,11 @@ TEST_F(SimilarityTest, SortingAndRanking) {
     // A record with no positive part sorts last; equal totals keep their order.
     for (double total : {0.3, 0.0, 0.7, 0.3, 0.9}) {
         CDBRecord rec;
-        rec.m_FileName = std::to_string(doc.m_DBRecords.size());
+        rec.m_FileName = std::to_string(doc.Session().Records().size());
         rec.m_GeometrySim = total;
-        doc.m_DBRecords.push_back(rec);
+        doc.Session().Records().push_back(rec);
     }
-    const CDBRecord* first = &doc.m_DBRecords.front();
+    const CDBRecord* first = &doc.Session().Records().front();
     doc.m_Query.m_SketchCompWeight = 0;
     ASSERT_TRUE(doc.CreateProgressBar(10, 1));
     EXPECT_EQ(doc.ComputeSimilarities(0), 1);
@@ -787,13 +788,13 @@ TEST_F(SimilarityTest, SortingAndRanking) {
     doc.SortDBRecords();
     std::vector<std::string> order;
     std::vector<int> ranks;
-    for (const CDBRecord& rec : doc.m_DBRecords) {
+    for (const CDBRecord& rec : doc.Session().Records()) {
         order.push_back(rec.m_FileName);
         ranks.push_back(rec.m_Rank);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"4", "2", "0", "3", "1"}));
     EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(doc.m_DBRecords.back().m_TotalSim, Mark);
+    EXPECT_EQ(doc.Session().Records().back().m_TotalSim, Mark);
     EXPECT_EQ(views.progressSteps, 4);
     // Records move as they are: the first record is still where it was.
     EXPECT_EQ(first->m_FileName, "0");
@@ -802,29 +803,29 @@ TEST_F(SimilarityTest, SortingAndRanking) {
     // Against the library's stable sort on seeded totals with ties.
     std::mt19937 random(5);
     for (int round = 0; round < 50; ++round) {
-        doc.m_DBRecords.clear();
+        doc.Session().Records().clear();
         std::vector<std::pair<double, int>> expected;
         const int n = std::uniform_int_distribution<int>(0, 30)(random);
         for (int i = 0; i < n; ++i) {
             CDBRecord rec;
             rec.m_TotalSim = std::uniform_int_distribution<int>(0, 5)(random) / 5.0;
             rec.m_FileName = std::to_string(i);
-            doc.m_DBRecords.push_back(rec);
+            doc.Session().Records().push_back(rec);
             expected.push_back({rec.m_TotalSim, i});
         }
         std::stable_sort(expected.begin(), expected.end(),
                          [](auto& x, auto& y) { return x.first > y.first; });
         doc.SortDBRecords();
         int k = 0;
-        for (const CDBRecord& rec : doc.m_DBRecords) {
+        for (const CDBRecord& rec : doc.Session().Records()) {
             EXPECT_EQ(rec.m_Rank, k + 1);
             EXPECT_EQ(rec.m_FileName, std::to_string(expected[static_cast<size_t>(k)].second));
             ++k;
         }
     }
-    doc.m_DBRecords.clear();
+    doc.Session().Records().clear();
     doc.SortDBRecords();
-    EXPECT_TRUE(doc.m_DBRecords.empty());
+    EXPECT_TRUE(doc.Session().Records().empty());
 }
 
 TEST_F(SimilarityTest, DriversAndTheirTexts) {
@@ -844,20 +845,20 @@ TEST_F(SimilarityTest, DriversAndTheirTexts) {
     other.m_Selected = 0;
     other.m_CompletenessOnly = 1;
     other.m_KeyArray = {10, -1};
-    doc.m_DBRecords.push_back(other);
+    doc.Session().Records().push_back(other);
     CDBRecord third = selected;
     third.m_FileName = "db3.dmp";
-    doc.m_DBRecords.push_back(third);
+    doc.Session().Records().push_back(third);
     views.statusTexts.clear();
     EXPECT_EQ(doc.ComputeSimilarities(1), 1);
     EXPECT_EQ(views.statusTexts,
               (std::vector<std::string>{"Processing: db1.dmp  (1/3)", "Processing: db3.dmp  (2/3)"}));
-    CDBRecord& second = *std::next(doc.m_DBRecords.begin());
+    CDBRecord& second = *std::next(doc.Session().Records().begin());
     EXPECT_DOUBLE_EQ(selected.m_TopoSim, 0.75 + Mark);
     EXPECT_EQ(second.m_TopoSim, 0.0) << "completeness only";
     EXPECT_DOUBLE_EQ(second.m_ObjCompleteness, 0.5);
     EXPECT_DOUBLE_EQ(selected.m_ObjCompleteness, 1.0);
-    for (const CDBRecord& rec : doc.m_DBRecords)
+    for (const CDBRecord& rec : doc.Session().Records())
         EXPECT_GT(rec.m_TotalSim, 0.0);
     // The flags are those of the record done last.
     EXPECT_TRUE(a->m_Matched && b->m_Matched && r->m_Matched && r->m_Enabled);
@@ -868,7 +869,7 @@ TEST_F(SimilarityTest, DriversAndTheirTexts) {
                                                            "Processing: db3.dmp"}));
     // The direction alone, for the selected records.
     r->DirPos0 = r->DirPos1 = 7;
-    for (CDBRecord& rec : doc.m_DBRecords)
+    for (CDBRecord& rec : doc.Session().Records())
         rec.m_RelDescriptions[0].DirPos0 = rec.m_RelDescriptions[0].DirPos1 = 7;
     doc.ComputeDireSimilarities();
     EXPECT_DOUBLE_EQ(selected.m_DireSim, 1 + Mark);
@@ -878,11 +879,11 @@ TEST_F(SimilarityTest, DriversAndTheirTexts) {
     // The loaded stored objects are marked by the Key Array too.
     auto loaded = doc.NewObject();
     loaded->m_ID = 11;
-    doc.m_DBObjectList.push_back(std::move(loaded));
+    doc.Session().DBObjectList().push_back(std::move(loaded));
     doc.MarkMatchedObjects(selected);
-    EXPECT_TRUE(doc.m_DBObjectList.front()->m_Matched);
+    EXPECT_TRUE(doc.Session().DBObjectList().front()->m_Matched);
     doc.MarkMatchedObjects(second);
-    EXPECT_FALSE(doc.m_DBObjectList.front()->m_Matched);
+    EXPECT_FALSE(doc.Session().DBObjectList().front()->m_Matched);
 }
 
 TEST_F(SimilarityTest, WeightsAndSettingsReset) {
@@ -902,10 +903,10 @@ TEST_F(SimilarityTest, WeightsAndSettingsReset) {
     EXPECT_EQ(a->m_Weight, 100);
     EXPECT_EQ(r->TopoW, 100);
     EXPECT_EQ(r->Weight, 100);
-    doc.m_AssocPasses = 5;
+    doc.Session().SetAssocPasses(5);
     doc.m_LassoCount = 3;
     doc.SetDefaultQuerySettings();
-    EXPECT_EQ(doc.m_AssocPasses, 2);
+    EXPECT_EQ(doc.Session().AssocPasses(), 2);
     EXPECT_EQ(doc.m_LassoCount, 0);
     EXPECT_EQ(doc.m_Query.m_ObjAssessThreshold, 40);
     EXPECT_EQ(doc.m_Query.m_RecordSimThreshold, 50);
@@ -998,7 +999,7 @@ TEST_F(SimilarityTest, OddInputKeepsEveryValueInRange) {
                 EXPECT_TRUE(inRange(v)) << c.name;
         // The full association as well.
         ASSERT_GE(doc.AssociateDBObjects(), 0) << c.name;
-        for (const CDBRecord& left : doc.m_DBRecords)
+        for (const CDBRecord& left : doc.Session().Records())
             EXPECT_TRUE(inRange(left.m_GeometrySim)) << c.name;
         onceEach("association");
     }

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "document/DatabaseTools.h"
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/DatabaseTools.h"
 #include "document/DumpFile.h"
@@ -199,8 +201,8 @@ TEST_F(StoreSafetyTest, ATableTitleCountOtherThanItsRowsRefusesTheRecordByName) 
     WriteAll(DB() / "db00002.dmp", none);
     messages.Clear();
     EXPECT_EQ(doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 1);
-    ASSERT_EQ(doc.m_DBRecords.size(), 1u);
-    EXPECT_EQ(doc.m_DBRecords.front().m_FileName, "db00000.dmp");
+    ASSERT_EQ(doc.Session().Records().size(), 1u);
+    EXPECT_EQ(doc.Session().Records().front().m_FileName, "db00000.dmp");
     const std::string reason = "its description tables are damaged or cut short";
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{RecordFiles::SkippedRecordsMessage(
                                     doc.GetDBFolderPath(), {{"db00001.dmp", reason}, {"db00002.dmp", reason}})});

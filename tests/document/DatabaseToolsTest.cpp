@@ -13,6 +13,8 @@
 #include <sstream>
 #include <sys/resource.h>
 
+#include "document/DatabaseTools.h"
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
@@ -361,7 +363,7 @@ TEST_F(DatabaseToolsTest, TheStatisticsOfAKnownFolder) {
         double objects, regions, lines, points, pairs, voronoi, neighbours, parts;
     };
     std::vector<Row> rows;
-    for (const CDBRecord& r : reader.doc.m_DBRecords) {
+    for (const CDBRecord& r : reader.doc.Session().Records()) {
         Row row{};
         row.regions = r.m_Regions;
         row.lines = r.m_Lines;
@@ -381,7 +383,7 @@ TEST_F(DatabaseToolsTest, TheStatisticsOfAKnownFolder) {
     const double n = 6;
     Row sum{};
     double vrEntries = 0, cntSum = 0;
-    for (const CDBRecord& r : reader.doc.m_DBRecords)
+    for (const CDBRecord& r : reader.doc.Session().Records())
         for (const CObjDescription& d : r.m_ObjDescriptions) {
             vrEntries += d.VRNeighbors.size();
             cntSum += d.Cnt;
@@ -573,7 +575,7 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     ViewedDoc reader;
     ASSERT_EQ(reader.doc.ReadDB(Made(s).string(), nullptr, nullptr, nullptr), 3);
     std::vector<std::vector<std::string>> tables;
-    for (const CDBRecord& r : reader.doc.m_DBRecords) {
+    for (const CDBRecord& r : reader.doc.Session().Records()) {
         std::vector<std::string> rows;
         for (const CObjDescription& d : r.m_ObjDescriptions)
             rows.push_back(DescriptionTables::FormatObjectRow(d));

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "database/QuerySession.h"
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -711,12 +712,12 @@ TEST_F(DumpFileTest, ARecordReadAsLoadedStoredObjects) {
     std::FILE* f = std::fopen(Path("db00000.dmp").c_str(), "r");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(query.ReadDumpFile(f, 2), 1);
-    ASSERT_EQ(query.m_DBObjectList.size(), 2u);
-    EXPECT_EQ(query.m_DBObjectList.front()->m_ID, 0);
-    EXPECT_EQ(query.m_DBObjectList.back()->m_ID, 1);
+    ASSERT_EQ(query.Session().DBObjectList().size(), 2u);
+    EXPECT_EQ(query.Session().DBObjectList().front()->m_ID, 0);
+    EXPECT_EQ(query.Session().DBObjectList().back()->m_ID, 1);
     EXPECT_EQ(query.GetObjectCount(), 2);
     EXPECT_EQ(query.m_pCurrentObject, current);
-    EXPECT_EQ(query.m_DBAttachments, std::list<std::string>{"map.bmp"});
+    EXPECT_EQ(query.Session().DBAttachments(), std::list<std::string>{"map.bmp"});
     EXPECT_EQ(query.m_RecordImagePlacement, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(query.m_Attachments.empty());
     EXPECT_EQ(query.ReadDumpFile(nullptr, 3), 0);

@@ -508,7 +508,7 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     EXPECT_EQ(doc.GetObjectCount(), 2);
     EXPECT_EQ(StrokeTotal(), 3);
     EXPECT_EQ(doc.m_Saved, 0);
-    EXPECT_TRUE(doc.m_RelationList.empty());
+    EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_EQ(doc.m_pCurrentStroke, a->GetFirstElement());
     EXPECT_EQ(doc.m_UndoCount, 0);
 
@@ -670,20 +670,20 @@ TEST_F(EditingCommandsTest, GroupInTheFormalViewMakesARelationOfTheGathered) {
     views.formal = true;
     views.multiSelection = {a};
     doc.OnGroupUngroupButton();
-    EXPECT_TRUE(doc.m_RelationList.empty());
+    EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_TRUE(views.multiSelection.empty());
 
     views.multiSelection = {a, b};
     doc.OnGroupUngroupButton();
-    ASSERT_EQ(doc.m_RelationList.size(), 1u);
-    ASSERT_EQ(doc.m_RelationList.front()->m_RelationKind, RelationBinary);
-    const auto* pair = static_cast<const CSBinRelation*>(doc.m_RelationList.front());
+    ASSERT_EQ(doc.Network().AllRelations().size(), 1u);
+    ASSERT_EQ(doc.Network().AllRelations().front()->m_RelationKind, RelationBinary);
+    const auto* pair = static_cast<const CSBinRelation*>(doc.Network().AllRelations().front());
     EXPECT_EQ(pair->m_Topology, TopoDisjoint);
     EXPECT_EQ(pair->m_MetricDone, 1);
     views.multiSelection = {a, b, c};
     doc.OnGroupUngroupButton();
-    ASSERT_EQ(doc.m_RelationList.size(), 2u);
-    EXPECT_EQ(doc.m_RelationList.back()->m_RelationKind, RelationMultiple);
+    ASSERT_EQ(doc.Network().AllRelations().size(), 2u);
+    EXPECT_EQ(doc.Network().AllRelations().back()->m_RelationKind, RelationMultiple);
     EXPECT_EQ(views.invalidatedRelations.size(), 2u);
     EXPECT_TRUE(views.multiSelection.empty());
     EXPECT_EQ(doc.GetObjectCount(), 3);

@@ -60,7 +60,7 @@ TEST_F(ProcessingCommandsTest, UpdateObjectsThenRelationsOnTwentyObjects) {
 
     doc.OnUpdateAllRelations();
     EXPECT_EQ(views.progressRange, 3 * n * (n - 1) / 2 + 7);
-    ASSERT_EQ(doc.m_RelationList.size(), static_cast<size_t>(n * (n - 1) / 2));
+    ASSERT_EQ(doc.Network().AllRelations().size(), static_cast<size_t>(n * (n - 1) / 2));
     EXPECT_EQ(views.progressSteps, views.progressRange);
     EXPECT_EQ(views.statusTexts,
               (std::vector<std::string>{"Processing all binary relations between non-text objects", ""}));
@@ -110,7 +110,7 @@ TEST_F(ProcessingCommandsTest, UpdateRelationsOnTextOnlyDeletesTheRelationsAfter
     ASSERT_NE(doc.CreateRelation(pair, RelationBinary), nullptr);
     views.progressRange = -1;
     doc.OnUpdateAllRelations();
-    EXPECT_TRUE(doc.m_RelationList.empty());
+    EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_EQ(views.progressRange, 7);
     EXPECT_EQ(views.progressSteps, 2);
     EXPECT_EQ(views.lights, (std::array<int, 3>{G, G, G}));
@@ -123,7 +123,7 @@ TEST_F(ProcessingCommandsTest, UpdateObjectsOnAProcessedSketchOnlyRanksAndDelete
     sketch.Finish();
     doc.OnUpdateAllObjects();
     doc.OnUpdateAllRelations();
-    ASSERT_FALSE(doc.m_RelationList.empty());
+    ASSERT_FALSE(doc.Network().AllRelations().empty());
     const CSRegion* region = &box->m_Regions.front();
     const CSLine* kernel = &line->m_Kernels.front();
     box->m_AreaRank = line->m_LengthRank = 0;
@@ -134,7 +134,7 @@ TEST_F(ProcessingCommandsTest, UpdateObjectsOnAProcessedSketchOnlyRanksAndDelete
     EXPECT_EQ(&box->m_Regions.front(), region);
     EXPECT_EQ(&line->m_Kernels.front(), kernel);
     EXPECT_EQ(views.progressSteps, 0);
-    EXPECT_TRUE(doc.m_RelationList.empty());
+    EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_EQ(doc.m_Reprocessed, 1);
     EXPECT_EQ(box->m_AreaRank, 1);
     EXPECT_EQ(line->m_LengthRank, 1);
@@ -273,7 +273,7 @@ TEST_F(ProcessingCommandsTest, TheLineRegionSwitch) {
 
     doc.m_pCurrentObject = box;
     doc.OnToggleObjectType();
-    EXPECT_TRUE(doc.m_RelationList.empty()); // the sketch changed
+    EXPECT_TRUE(doc.Network().AllRelations().empty()); // the sketch changed
     EXPECT_EQ(box->m_Type, ObjLine);
     EXPECT_FALSE(box->m_Kernels.empty());
     EXPECT_EQ(views.drawnNow.back(), box);
@@ -385,7 +385,7 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
         if (c.updateObjects) doc.OnUpdateAllObjects();
         doc.OnUpdateAllRelations();
         EXPECT_EQ(messages.Texts(), c.messages);
-        EXPECT_EQ(doc.m_RelationList.size(), static_cast<size_t>(c.relations));
+        EXPECT_EQ(doc.Network().AllRelations().size(), static_cast<size_t>(c.relations));
         EXPECT_EQ(CheckStrokeOwners(doc), "");
     }
 }

@@ -300,7 +300,7 @@ TEST_F(SketchServicesTest, RotatingBy0StillResetsTheAnalysisAndDeletesTheRelatio
     doc.m_Saved = 1;
     views.rotationAngle = 0;
     doc.OnRotateSketch();
-    EXPECT_TRUE(doc.m_RelationList.empty());
+    EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_EQ(a->m_Type, ObjUnclassified);
     EXPECT_EQ(b->m_Type, ObjUnclassified);
     EXPECT_EQ(doc.m_Saved, 0);

@@ -120,7 +120,7 @@ protected:
 
 TEST_F(FormalViewTest, TheFormalViewShowsTheSketchAsAGraphOfSymbols) {
     CPendrixDoc& model = doc->GetModel();
-    const RelationList& active = model.m_RelationLists[SlotActive];
+    const RelationList& active = model.Network().List(SlotActive);
     ASSERT_FALSE(active.empty()) << "the sketch has relations to show";
 
     CFormalView* formal = OpenFormalView();

@@ -147,7 +147,7 @@ TEST_F(ObjectDialogsTest, DescriptionShowsTheMeasuresAndWritesShapeAndWeight) {
     region->m_Description.Weight = 100;
     region->AddAnnotation("park");
     CPendrixDoc& model = doc->GetModel();
-    model.m_MeanRegionArea = region->GetArea() * 2.0;
+    model.Network().SetMeanSizes(region->GetArea() * 2.0, model.Network().MeanLineLength());
     const double area = std::round(region->GetArea() * 0.01) * 0.01;
 
     DialogScript script;
@@ -200,7 +200,7 @@ TEST_F(ObjectDialogsTest, DescriptionShowsTheMeasuresAndWritesShapeAndWeight) {
     EXPECT_EQ(region->m_ShapeFlags, 0);
     EXPECT_EQ(region->m_Completeness[3], 0);
     EXPECT_EQ(region->m_Changed, 0);
-    model.m_MeanRegionArea = 0.0;
+    model.Network().SetMeanSizes(0.0, model.Network().MeanLineLength());
     EXPECT_TRUE(messages.Texts().empty());
 }
 

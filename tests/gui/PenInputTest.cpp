@@ -348,7 +348,7 @@ TEST_F(PenInputTest, AHandDrawnMapWithItsAnalysisLayers) {
     EXPECT_TRUE(SaveScreenshot("sketch-map.png"));
 
     Model().OnUpdateAllRelations();
-    EXPECT_FALSE(Model().m_MeshEdges.empty());
+    EXPECT_FALSE(Model().Network().MeshEdges().empty());
     controller->m_ShowDebugInfo = 1;
     controller->m_ShowKernels = 1;
     controller->m_ShowVoronoi = 1;
@@ -602,7 +602,7 @@ TEST_F(PenInputTest, AHandWrittenLabelLeavesTheRelationsToBeProcessed) {
     EXPECT_TRUE(SaveScreenshot("sketch-label-processed.png"));
 
     Command(CmdUpdateRelations);
-    EXPECT_FALSE(Model().m_RelationList.empty());
+    EXPECT_FALSE(Model().Network().AllRelations().empty());
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 
     // The whole sketch deleted, its label with it: nothing is left to process.

@@ -21,6 +21,7 @@
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "dialogs/PrintFormatDlg.h"
 #include "document/BackgroundImage.h"
 #include "document/NullDocumentViews.h"
@@ -290,7 +291,7 @@ TEST_F(PrintoutTest, TheResultListingAndTheResultGrid) {
         r.m_TotalSim = 0.9 - 0.1 * k;
         r.m_Completeness = 0.8;
         r.m_GeometrySim = 0.75 - 0.05 * k;
-        model.m_DBRecords.push_back(r);
+        model.Session().Records().push_back(r);
         names.push_back(r.m_FileName);
     }
     names.insert(names.begin() + 2, "missing.dmp");

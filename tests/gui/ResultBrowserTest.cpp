@@ -20,6 +20,7 @@
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "dialogs/ConfigSheet.h"
 #include "dialogs/IconButton.h"
@@ -173,7 +174,7 @@ TEST_F(ResultBrowserTest, QueryBrowseRankSortSaveAndClose) {
                   "Result Browser   \\   Current Database: " + base + "database/     (6Entries)");
         EXPECT_FALSE(browser->IconButton(CResultDlg::IDC_PREV_RECORD)->IsEnabled());
         EXPECT_TRUE(SaveScreenshot("result-browser.png"));
-        for (const CDBRecord& r : Model().m_DBRecords)
+        for (const CDBRecord& r : Model().Session().Records())
             ranked.push_back(r.m_FileName);
 
         // F, F, R with the mouse; FF, FR.
@@ -264,7 +265,7 @@ TEST_F(ResultBrowserTest, QueryBrowseRankSortSaveAndClose) {
     EXPECT_EQ(objects, LightGreen);
     EXPECT_EQ(relations, LightGreen);
     EXPECT_EQ(database, LightGreen);
-    EXPECT_TRUE(Model().m_DBObjectList.empty());
+    EXPECT_TRUE(Model().Session().DBObjectList().empty());
     EXPECT_EQ(std::filesystem::current_path().string() + "/", GetPendrixApp().m_AppFolder);
     for (const std::string& t : messages.Texts())
         ADD_FAILURE() << "message: " << t;
@@ -428,7 +429,7 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
         toggled.SetEventObject(show);
         show->GetEventHandler()->ProcessEvent(toggled);
         const SymbolLayout* symbol = nullptr;
-        for (CSRelation* r : Model().m_RelationLists[SlotActive])
+        for (CSRelation* r : Model().Network().List(SlotActive))
             if (auto* rel = dynamic_cast<CSBinRelation*>(r); rel && rel->m_Matched && b.Symbol(rel)) {
                 symbol = b.Symbol(rel);
                 break;
@@ -552,7 +553,7 @@ TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
     CPendrixApp& app = GetPendrixApp();
     BrowsePictureRecord([&](CResultDlg* browser, CResultBrowser& b) {
         wxDialog* d = browser;
-        ASSERT_EQ(Model().m_DBAttachments, std::list<std::string>{PicturePath()});
+        ASSERT_EQ(Model().Session().DBAttachments(), std::list<std::string>{PicturePath()});
         d->Refresh();
         PumpEvents();
         const wxImage shown = CaptureWindow(d);
@@ -795,7 +796,7 @@ TEST_F(ResultBrowserTest, AnObjectTakenOutAndPutBackAndARelationsSheetFromTheSke
         toggled.SetEventObject(show);
         show->GetEventHandler()->ProcessEvent(toggled);
         CSBinRelation* rel = nullptr;
-        for (CSRelation* r : Model().m_RelationLists[SlotActive])
+        for (CSRelation* r : Model().Network().List(SlotActive))
             if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && bin->m_Matched && b.Symbol(bin)) {
                 rel = bin;
                 break;

@@ -95,7 +95,7 @@ protected:
     }
     CSRelation* Relate(std::vector<CSObject*> objects) {
         CSRelation* r = doc.CreateRelation(objects, objects.size() > 2 ? RelationMultiple : RelationBinary);
-        doc.m_RelationLists[SlotActive].push_back(r);
+        doc.Network().List(SlotActive).push_back(r);
         return r;
     }
     // Places a symbol by hand, as the placement would.
@@ -605,11 +605,11 @@ TEST_F(FormalGraphTest, ARelationDroppedElsewhereRecomputesItsConnectors) {
 }
 
 TEST_F(FormalGraphTest, TheRightButtonOpensObjectInformationOrTheRelationSheet) {
-    doc.m_MeanRegionArea = 0;
-    doc.m_MeanLineLength = 0;
+    doc.Network().SetMeanSizes(0, 0);
     layout.OnRButtonDown(Centre(l1->m_SymbolPos));
     EXPECT_EQ(host.objectInfos, (std::vector<CSObject*>{l1}));
-    EXPECT_GT(doc.m_MeanRegionArea + doc.m_MeanLineLength, 0) << "the objects were ranked first";
+    EXPECT_GT(doc.Network().MeanRegionArea() + doc.Network().MeanLineLength(), 0)
+        << "the objects were ranked first";
     layout.OnRButtonDown(Centre(pair->m_SymbolPos));
     EXPECT_EQ(host.relationSheets, (std::vector<CSBinRelation*>{pair}));
     layout.OnRButtonDown(Centre(group->m_SymbolPos));

@@ -99,8 +99,7 @@ TEST_F(ObjectDialogModelsTest, DescriptionOfARegionAndOfALine) {
     CSObject* region = sketch.Rect({1000, -1000}, {1400, -1300});
     CSObject* line = sketch.Line({{2000, -1000}, {2600, -1400}});
     sketch.Prepare(region, line);
-    sketch.doc.m_MeanRegionArea = region->GetArea() / 2.0;
-    sketch.doc.m_MeanLineLength = 0.0;
+    sketch.doc.Network().SetMeanSizes(region->GetArea() / 2.0, 0.0);
     region->m_AreaRank = 3;
     region->m_ObjectNumber = 17;
     region->m_TimeRank = 2;

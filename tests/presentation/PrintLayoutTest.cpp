@@ -9,6 +9,7 @@
 #include <map>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "presentation/PrintLayout.h"
@@ -232,7 +233,7 @@ protected:
         r.m_FileName = name;
         r.m_TotalSim = total;
         r.m_GeometrySim = total / 2;
-        doc.m_DBRecords.push_back(r);
+        doc.Session().Records().push_back(r);
     }
 
     ScopedAppFolder app;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "presentation/ResultPanePainter.h"
 #include "document/PendrixApp.h"
@@ -83,13 +84,13 @@ public:
     std::vector<std::string> Ranking() const { return RankingOf(doc); }
     static std::vector<std::string> RankingOf(const CPendrixDoc& d) {
         std::vector<std::string> names;
-        for (const CDBRecord& r : d.m_DBRecords)
+        for (const CDBRecord& r : d.Session().Records())
             names.push_back(r.m_FileName);
         return names;
     }
     static std::vector<double> TotalsOf(const CPendrixDoc& d) {
         std::vector<double> totals;
-        for (const CDBRecord& r : d.m_DBRecords)
+        for (const CDBRecord& r : d.Session().Records())
             totals.push_back(r.m_TotalSim);
         return totals;
     }
@@ -138,10 +139,11 @@ TEST_F(ResultBrowserTest, OpensOnTheBestRecordAndStepsThroughThePassingOnes) {
     ASSERT_GE(n, 3);
     EXPECT_EQ(b.FileName(), query.Ranking().front());
     EXPECT_EQ(Rank(b), 1);
-    EXPECT_EQ(b.Values().Overall, Doc().m_DBRecords.front().m_TotalSim * 100.0);
-    EXPECT_EQ(b.Values().Completeness, Doc().m_DBRecords.front().m_Completeness * 100.0 + 0.0001);
+    EXPECT_EQ(b.Values().Overall, Doc().Session().Records().front().m_TotalSim * 100.0);
+    EXPECT_EQ(b.Values().Completeness, Doc().Session().Records().front().m_Completeness * 100.0 + 0.0001);
     // The record's stored objects are loaded for display.
-    EXPECT_EQ(Doc().m_DBObjectList.size(), Doc().m_DBRecords.front().m_ObjDescriptions.size());
+    EXPECT_EQ(Doc().Session().DBObjectList().size(),
+              Doc().Session().Records().front().m_ObjDescriptions.size());
     EXPECT_EQ(b.RecordNames().size(), static_cast<size_t>(n));
     EXPECT_EQ(b.Title(), "Result Browser   \\   Current Database: " + Doc().m_Query.m_BaseFolder +
                              "database/     (8Entries)");
@@ -222,14 +224,14 @@ TEST_F(ResultBrowserTest, TheThresholdHidesRecordsBelowIt) {
 
     // The passing count stops at the first record that fails, and a total of
     // exactly the threshold fails.
-    auto r = Doc().m_DBRecords.begin();
+    auto r = Doc().Session().Records().begin();
     r->m_TotalSim = 0.500001;
     (++r)->m_TotalSim = 0.5;
     (++r)->m_TotalSim = 0.9;
     b.RankThresholdChanged(50);
     EXPECT_EQ(b.PassingCount(), 1);
     r->m_TotalSim = 0.4;
-    Doc().m_DBRecords.front().m_TotalSim = 0.5;
+    Doc().Session().Records().front().m_TotalSim = 0.5;
     b.RankThresholdChanged(50);
     EXPECT_EQ(b.PassingCount(), 0);
 }
@@ -322,7 +324,7 @@ TEST_F(ResultBrowserTest, TheUpdatePlanFollowsTheMarks) {
     CResultBrowser b(&Doc());
     Open(b, 0);
     Doc().SelectAllDBRecords(0);
-    auto r = Doc().m_DBRecords.begin();
+    auto r = Doc().Session().Records().begin();
     r->m_Selected = 1;
     (++r)->m_Selected = 1;
     const int n = 8;
@@ -368,11 +370,11 @@ TEST_F(ResultBrowserTest, ClosingRunsAPendingUpdateUnlessTheDatabaseChanged) {
         Open(b, 0);
         b.m_Settings.Completeness = 0;
         b.WeightChanged();
-        const double before = Doc().m_DBRecords.front().m_TotalSim;
+        const double before = Doc().Session().Records().front().m_TotalSim;
         b.Close();
-        EXPECT_NE(Doc().m_DBRecords.front().m_TotalSim, before);
+        EXPECT_NE(Doc().Session().Records().front().m_TotalSim, before);
         EXPECT_EQ(Doc().m_Query.m_SketchCompWeight, 0);
-        EXPECT_TRUE(Doc().m_DBObjectList.empty());
+        EXPECT_TRUE(Doc().Session().DBObjectList().empty());
     }
     {
         CResultBrowser b(&Doc());
@@ -466,7 +468,7 @@ TEST_F(ResultBrowserTest, TheRelationModelControls) {
     b.ToggleModelBit(ModelCloseness);
     EXPECT_EQ(Doc().m_Query.m_RLMethod, 3);
     EXPECT_TRUE(b.m_Marks.RelationModelChanged);
-    for (const CDBRecord& r : Doc().m_DBRecords)
+    for (const CDBRecord& r : Doc().Session().Records())
         EXPECT_EQ(r.m_Selected, 1);
     b.ToggleModelBit(ModelVoronoi);
     b.ToggleModelBit(ModelCloseness);
@@ -523,7 +525,7 @@ TEST_F(ResultBrowserTest, TheListingOfTheRanking) {
     d.m_Query.m_RLMethod = ModelVoronoi | ModelCloseness | ModelTemporal;
     d.m_Query.m_GeometryWeight = 80;
     d.m_Query.m_TimeConstraintLevel = 2;
-    d.m_DBRecords.front().m_Annotation = "best";
+    d.Session().Records().front().m_Annotation = "best";
     CResultRanking ranking;
     ranking.Build(d);
     ranking.ColumnClick(4);
@@ -555,7 +557,7 @@ TEST_F(ResultBrowserTest, TheListingOfTheRanking) {
     };
     std::vector<Line> lines;
     int rank = 1;
-    for (const CDBRecord& r : d.m_DBRecords)
+    for (const CDBRecord& r : d.Session().Records())
         lines.push_back({rank++, &r});
     auto description = [](const CDBRecord* r) {
         return r->m_Annotation.empty() ? r->m_FileName : r->m_Annotation;
@@ -576,7 +578,7 @@ TEST_F(ResultBrowserTest, TheListingOfTheRanking) {
     // Other remarks are listed; no records, no rows and no end block.
     const std::string withRemarks = ranking.ListingHeader(d, {"", "", "x.txt", "remark"});
     EXPECT_NE(withRemarks.find("\nRemarks:\t\t\tremark\n"), std::string::npos);
-    d.m_DBRecords.clear();
+    d.Session().Records().clear();
     ranking.Build(d);
     EXPECT_EQ(
         ranking.ListingTable(d),
@@ -587,13 +589,13 @@ TEST_F(ResultBrowserTest, TheListingOfTheRanking) {
 
 // Records with given totals and names for the sort rules.
 CPendrixDoc& RankingDoc(CPendrixDoc& d, const std::vector<std::pair<std::string, double>>& rows) {
-    d.m_DBRecords.clear();
+    d.Session().Records().clear();
     for (const auto& [name, total] : rows) {
         CDBRecord r;
         r.m_FileName = name;
         r.m_TotalSim = total;
         r.m_GeometrySim = total;
-        d.m_DBRecords.push_back(r);
+        d.Session().Records().push_back(r);
     }
     return d;
 }
@@ -841,12 +843,12 @@ TEST_F(BrowserSelectionTest, TheThreeCasesOfAssociatingByHand) {
         EXPECT_TRUE(b.m_Marks.UpdatePending && b.m_Marks.ReassociateByHand);
         EXPECT_FALSE(b.m_Marks.AssociateAll);
         // Only the record shown is reprocessed.
-        for (const CDBRecord& r : Doc().m_DBRecords)
+        for (const CDBRecord& r : Doc().Session().Records())
             EXPECT_EQ(r.m_Selected, &r == record ? 1 : 0);
     }
     // Objects of different types are not associated.
     CSObject* other = nullptr;
-    for (const auto& o : Doc().m_DBObjectList)
+    for (const auto& o : Doc().Session().DBObjectList())
         if (o->m_Type != a->m_Type && o->m_Type != ObjText) other = o.get();
     if (other) {
         b.SelectObject(a);
@@ -892,13 +894,13 @@ TEST_F(BrowserSelectionTest, AnObjectTakenOutAndPutBackAndARelationSwitchedOff) 
     EXPECT_EQ(Key(o), -1);
     EXPECT_EQ(b.Selection().Partner, nullptr);
     EXPECT_TRUE(b.m_Marks.AssociateAll && b.m_Marks.RelationModelChanged && b.m_Marks.UpdatePending);
-    for (const CDBRecord& r : Doc().m_DBRecords)
+    for (const CDBRecord& r : Doc().Session().Records())
         EXPECT_EQ(r.m_Selected, 1);
     EXPECT_TRUE(b.Selected(true).PutBack);
     b.Update();
     // Out of the query, the object is paired in no record, and the best
     // record's completeness falls.
-    for (const CDBRecord& r : Doc().m_DBRecords)
+    for (const CDBRecord& r : Doc().Session().Records())
         EXPECT_EQ(r.GetMatch(o->m_ID), -1) << r.m_FileName;
     EXPECT_NE(BrowserQuery::TotalsOf(Doc()), original);
     b.SelectObject(o);
@@ -1084,7 +1086,7 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
         app.DB_BrightnessChk = c.brightness;
         app.DB_Brightness = 200;
         app.DB_ReverseColorChk = c.invert;
-        Doc().m_DBAttachments = {good};
+        Doc().Session().DBAttachments() = {good};
         CDibImage* image = b.RecordImage(pane);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(b.ImageFrame().Frame, plan.Frame);
@@ -1097,10 +1099,10 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
         EXPECT_TRUE(b.HasImageMarker(pane));
     }
     // Not an image file, or not there: nothing to draw and nothing said.
-    Doc().m_DBAttachments = {bad};
+    Doc().Session().DBAttachments() = {bad};
     EXPECT_EQ(b.RecordImage(pane), nullptr);
     EXPECT_TRUE(b.HasImageMarker(pane));
-    Doc().m_DBAttachments = {(folder.Path() / "missing.bmp").string()};
+    Doc().Session().DBAttachments() = {(folder.Path() / "missing.bmp").string()};
     EXPECT_EQ(b.RecordImage(pane), nullptr);
     EXPECT_FALSE(b.HasImageMarker(pane));
     EXPECT_TRUE(messages.Texts().empty());
@@ -1132,7 +1134,7 @@ TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown)
     };
     for (const Case& c : cases) {
         app.DB_ShowAttachmentChk = c.show;
-        Doc().m_DBAttachments = c.attachments;
+        Doc().Session().DBAttachments() = c.attachments;
         // A double click switches the record's objects off, another on.
         EXPECT_EQ(b.DoubleClickInRecord(pane), c.counts) << c.name;
         EXPECT_EQ(b.RecordObjectsHidden(), c.counts) << c.name;
@@ -1145,7 +1147,7 @@ TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown)
     // Hidden, then the image hidden too: they stay hidden until a double
     // click over the image shown again.
     app.DB_ShowAttachmentChk = 1;
-    Doc().m_DBAttachments = {good};
+    Doc().Session().DBAttachments() = {good};
     EXPECT_TRUE(b.DoubleClickInRecord(pane));
     app.DB_ShowAttachmentChk = 0;
     EXPECT_FALSE(b.DoubleClickInRecord(pane));
@@ -1158,7 +1160,7 @@ TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {
     b.LayoutRelationSymbols(g);
     int placed = 0;
     std::vector<CRect> squares;
-    for (CSRelation* r : Doc().m_RelationLists[SlotActive]) {
+    for (CSRelation* r : Doc().Network().List(SlotActive)) {
         auto* rel = dynamic_cast<CSBinRelation*>(r);
         const SymbolLayout* s = rel ? b.Symbol(rel) : nullptr;
         ASSERT_NE(s, nullptr);

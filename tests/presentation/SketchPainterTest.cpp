@@ -286,7 +286,8 @@ TEST_F(SketchPainterTest, VoronoiEdgesByClassInTheirOrder) {
     view.m_ShowVoronoi = 1;
     view.m_ShowOutlineLines = view.m_ShowOutlineRegions = 0;
     for (int k = 0; k <= 5; ++k)
-        doc.m_MeshEdges.push_back(MeshEdge{10 * k, -10, 10 * k, -20, nullptr, nullptr, nullptr, nullptr, k});
+        doc.Network().MeshEdges().push_back(
+            MeshEdge{10 * k, -10, 10 * k, -20, nullptr, nullptr, nullptr, nullptr, k});
     dc.Clear();
     CSketchPainter::DrawVoronoiEdges(dc, doc);
     std::vector<std::pair<int, Color>> drawn; // x of the edge, colour

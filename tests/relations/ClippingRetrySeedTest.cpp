@@ -20,7 +20,7 @@ namespace {
 // Every value a relation computes, with the common regions' points.
 std::vector<double> RelationValues(CPendrixDoc& doc) {
     std::vector<double> v;
-    for (CSRelation* r : doc.m_RelationList) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
         auto* b = dynamic_cast<CSBinRelation*>(r);
         if (!b) continue;
         v.push_back(b->m_Topology);
@@ -67,7 +67,7 @@ std::vector<double> ProcessAt(const UtcTime& time, int* retried) {
     // How many pairs of blocks touch without overlapping: their clipping
     // went through the retries.
     *retried = 0;
-    for (CSRelation* r : doc.m_RelationList)
+    for (CSRelation* r : doc.Network().AllRelations())
         if (auto* b = dynamic_cast<CSBinRelation*>(r); b && b->GetPairType() == PairRegionRegion && !b->m_IntersectionRegions.empty() &&
                                              b->GetIntersectionArea() < 700)
             ++*retried;

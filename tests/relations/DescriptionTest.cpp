@@ -490,7 +490,7 @@ TEST_F(DescriptionDocTest, ObjectsWithoutWholeDescriptionsAndMissingRelationsKee
     broken->m_Regions.clear();
     broken->m_TMBR = TMBRRecord();
     // And one pair lost its relation.
-    doc.m_RelationList.pop_back();
+    doc.Network().AllRelations().pop_back();
     for (const auto& o : doc.m_ObjectList)
         o->m_Relations.clear();
     MemoryFile f;

@@ -256,7 +256,7 @@ TEST_F(DirectionEquivalence, TheRelationsOfTheBenchmarkSketchHoldTheMatrices) {
     DrawSketch(100, 17, 5);
     m_Doc.ProcessRelations();
     int checked = 0;
-    for (CSRelation* r : m_Doc.m_RelationList) {
+    for (CSRelation* r : m_Doc.Network().AllRelations()) {
         if (!r || r->m_RelationKind != RelationBinary) continue;
         auto* pair = static_cast<CSBinRelation*>(r);
         const PairType type = pair->GetPairType();

@@ -84,7 +84,7 @@ TEST_P(MetricEquivalence, ARunGivesWhatEachRelationMeasuredAloneGives) {
     m_Doc.ProcessRelations();
 
     int compared = 0, buffered = 0;
-    for (CSRelation* relation : m_Doc.m_RelationList) {
+    for (CSRelation* relation : m_Doc.Network().AllRelations()) {
         auto* pair = relation && relation->m_RelationKind == RelationBinary ? static_cast<CSBinRelation*>(relation)
                                                                            : nullptr;
         if (!pair) continue;

@@ -35,7 +35,7 @@ namespace reference {
 // tuned.
 
 CSBinRelation* FindRelation(CPendrixDoc& doc, const CSObject* a, const CSObject* b) {
-    for (CSRelation* r : doc.m_RelationList) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
         if (!r || r->m_RelationKind != RelationBinary) continue;
         auto* pair = static_cast<CSBinRelation*>(r);
         if ((pair->m_pObjA == a && pair->m_pObjB == b) || (pair->m_pObjA == b && pair->m_pObjB == a))
@@ -50,7 +50,7 @@ CSRelation* RelationExists(CPendrixDoc& doc, const std::vector<CSObject*>& objec
         return nullptr;
     }
     if (objects.size() == 2) return FindRelation(doc, objects[0], objects[1]);
-    for (CSRelation* r : doc.m_RelationList) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
         if (!r || r->m_RelationKind != RelationMultiple) continue;
         auto* group = static_cast<CSMultiRelation*>(r);
         if (group->m_Members.size() != objects.size()) continue;
@@ -86,8 +86,8 @@ void CollectObjectPairs(CPendrixDoc& doc) {
 }
 
 void ClassifyVoronoiEdges(CPendrixDoc& doc) {
-    if (doc.m_MeshEdges.empty() || doc.m_ObjectList.empty()) return;
-    for (MeshEdge& edge : doc.m_MeshEdges) {
+    if (doc.Network().MeshEdges().empty() || doc.m_ObjectList.empty()) return;
+    for (MeshEdge& edge : doc.Network().MeshEdges()) {
         std::array<CPendrixDoc::ElementAt, 4> end1, end2;
         const int n1 = doc.GetObjectsAtPoint({edge.x1, edge.y1}, end1);
         const int n2 = doc.GetObjectsAtPoint({edge.x2, edge.y2}, end2);
@@ -113,10 +113,10 @@ void ClassifyVoronoiEdges(CPendrixDoc& doc) {
 }
 
 void PopulateVoronoiList(CPendrixDoc& doc) {
-    RelationList& voronoi = doc.m_RelationLists[SlotVoronoi];
+    RelationList& voronoi = doc.Network().List(SlotVoronoi);
     voronoi.clear();
     std::vector<std::pair<CSObject*, CSObject*>> pairs;
-    for (const MeshEdge& e : doc.m_MeshEdges) {
+    for (const MeshEdge& e : doc.Network().MeshEdges()) {
         if (e.edgeClass != 3) continue;
         bool known = false;
         for (const auto& [a, b] : pairs)
@@ -152,7 +152,7 @@ void PopulateVoronoiList(CPendrixDoc& doc) {
 
 void GetVoronoiNeighbors(CPendrixDoc& doc) {
     PPointList* hull = doc.ComputeConvexHull();
-    if (!hull || doc.m_HullCount < 3) {
+    if (!hull || doc.Network().HullCount() < 3) {
         ShowMessage("Error in GetVoronoiNeighbors: Could not extract Convex Hull!");
         return;
     }
@@ -167,7 +167,7 @@ void GetVoronoiNeighbors(CPendrixDoc& doc) {
         return;
     }
     doc.AddObjectsToMesh(mesh);
-    DelaunayUpdateEdges(mesh, &doc.m_MeshEdges, 0.0, 0.0, 1.0);
+    DelaunayUpdateEdges(mesh, &doc.Network().MeshEdges(), 0.0, 0.0, 1.0);
     DelaunayDelete(mesh);
     ClassifyVoronoiEdges(doc);
     PopulateVoronoiList(doc);
@@ -179,7 +179,7 @@ bool Listed(const RelationList& list, const CSRelation* r) {
 
 void BuildTemporalList(CPendrixDoc& doc) {
     if (doc.m_ObjectList.empty()) return;
-    RelationList& temporal = doc.m_RelationLists[SlotTemporal];
+    RelationList& temporal = doc.Network().List(SlotTemporal);
     temporal.clear();
     std::vector<std::pair<CSObject*, double>> entries;
     for (const auto& o : doc.m_ObjectList) {
@@ -203,9 +203,9 @@ void BuildTemporalList(CPendrixDoc& doc) {
 void UpdateObjRelList(CPendrixDoc& doc) {
     for (const auto& o : doc.m_ObjectList)
         o->m_Relations.clear();
-    if (doc.m_RelationList.empty()) return;
+    if (doc.Network().AllRelations().empty()) return;
     const RelationList& source =
-        doc.m_Query.m_RLMethod != 0 ? doc.m_RelationLists[SlotActive] : doc.m_RelationList;
+        doc.m_Query.m_RLMethod != 0 ? doc.Network().List(SlotActive) : doc.Network().AllRelations();
     for (CSRelation* r : source) {
         auto* pair = static_cast<CSBinRelation*>(r);
         pair->m_pObjA->AddRelationRef(r);
@@ -214,21 +214,21 @@ void UpdateObjRelList(CPendrixDoc& doc) {
 }
 
 void BuildActiveRelationList(CPendrixDoc& doc) {
-    RelationList& active = doc.m_RelationLists[SlotActive];
+    RelationList& active = doc.Network().List(SlotActive);
     active.clear();
     const int method = doc.m_Query.m_RLMethod;
     if (method != 0) {
-        if ((method & 1) && !doc.m_RelationLists[SlotVoronoi].empty())
-            for (CSRelation* r : doc.m_RelationLists[SlotVoronoi])
+        if ((method & 1) && !doc.Network().List(SlotVoronoi).empty())
+            for (CSRelation* r : doc.Network().List(SlotVoronoi))
                 active.push_back(r);
         if (method & 2)
-            for (CSRelation* r : doc.m_RelationLists[SlotClose])
+            for (CSRelation* r : doc.Network().List(SlotClose))
                 if (!Listed(active, r)) active.push_back(r);
         if (method & 4)
-            for (CSRelation* r : doc.m_RelationLists[SlotTemporal])
+            for (CSRelation* r : doc.Network().List(SlotTemporal))
                 if (!Listed(active, r)) active.push_back(r);
     } else {
-        for (CSRelation* r : doc.m_RelationList)
+        for (CSRelation* r : doc.Network().AllRelations())
             active.push_back(r);
     }
     active.remove(nullptr);
@@ -246,7 +246,7 @@ void ProcessRelations(CPendrixDoc& doc) {
     if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
     CollectObjectPairs(doc);
     doc.InsertAllIntersections();
-    for (RelationList& list : doc.m_RelationLists)
+    for (RelationList& list : doc.Network().Lists())
         list.clear();
     GetVoronoiNeighbors(doc);
     doc.FilterCloseRelations();
@@ -288,7 +288,7 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
     }
     std::map<const CSRelation*, int> relationAt;
     k = 0;
-    for (CSRelation* r : doc.m_RelationList) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
         relationAt[r] = k++;
         auto* p = static_cast<CSBinRelation*>(r);
         std::string row = std::to_string(objectAt[p->m_pObjA]) + "-" + std::to_string(objectAt[p->m_pObjB]) +
@@ -309,13 +309,13 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
                 }
         s.relations.push_back(row);
     }
-    for (const RelationList& list : doc.m_RelationLists) {
+    for (const RelationList& list : doc.Network().Lists()) {
         std::vector<int> at;
         for (CSRelation* r : list)
             at.push_back(relationAt.count(r) ? relationAt[r] : -1);
         s.lists.push_back(at);
     }
-    for (const MeshEdge& e : doc.m_MeshEdges) {
+    for (const MeshEdge& e : doc.Network().MeshEdges()) {
         auto obj = [&](const CSObject* o) { return o ? std::to_string(objectAt[o]) : std::string("-"); };
         auto elem = [&](const CSElement* x) { return x ? elementAt[x] : std::string("-"); };
         s.edges.push_back(std::to_string(e.x1) + "," + std::to_string(e.y1) + " " + std::to_string(e.x2) +

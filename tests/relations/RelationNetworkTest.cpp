@@ -65,7 +65,7 @@ TEST_F(RelationNetworkTest, RegionsSideBySideAreVoronoiNeighbours) {
     EXPECT_TRUE(lists(b, a->m_ID));
     // Every mesh edge of class 3 joins two different objects at their vertices.
     int neighbourEdges = 0;
-    for (const MeshEdge& e : doc.m_MeshEdges) {
+    for (const MeshEdge& e : doc.Network().MeshEdges()) {
         if (e.edgeClass != 3) continue;
         ++neighbourEdges;
         EXPECT_NE(e.object1, e.object2);
@@ -91,12 +91,12 @@ TEST_F(RelationNetworkTest, ALineWhoseKernelsCrossIsNotItsOwnNeighbour) {
     ASSERT_GE(plus->m_Kernels.size(), 2u);
     EXPECT_TRUE(messages.Texts().empty());
     bool twoKernelEdge = false;
-    for (const MeshEdge& e : doc.m_MeshEdges)
+    for (const MeshEdge& e : doc.Network().MeshEdges())
         if (e.edgeClass == 2 && e.object1 == plus) twoKernelEdge = true;
     EXPECT_TRUE(twoKernelEdge);
     for (int id : plus->m_VoronoiNeighbors)
         EXPECT_NE(id, plus->m_ID);
-    EXPECT_EQ(doc.m_RelationList.size(), 1u);
+    EXPECT_EQ(doc.Network().AllRelations().size(), 1u);
     EXPECT_EQ(doc.FindRelation(plus, plus), nullptr);
     EXPECT_EQ(List(ListVoronoi).size(), 1u);
     EXPECT_EQ(List(ListVoronoi).front(), doc.FindRelation(plus, box));
@@ -119,7 +119,7 @@ void DrawGrid(SketchPen& sketch) {
 TEST_F(RelationNetworkTest, TheMethodChoosesTheListsOfTheActiveList) {
     DrawGrid(sketch);
     Process();
-    ASSERT_EQ(doc.m_RelationList.size(), 36u);
+    ASSERT_EQ(doc.Network().AllRelations().size(), 36u);
     const RelationList voronoi = List(ListVoronoi);
     const RelationList close = List(ListClose);
     ASSERT_FALSE(voronoi.empty());
@@ -128,7 +128,7 @@ TEST_F(RelationNetworkTest, TheMethodChoosesTheListsOfTheActiveList) {
     // 0: every relation, in creation order.
     doc.m_Query.m_RLMethod = 0;
     doc.RefreshRelations();
-    EXPECT_EQ(List(ListActive), doc.m_RelationList);
+    EXPECT_EQ(List(ListActive), doc.Network().AllRelations());
 
     // 3: the Voronoi relations, then the close ones not among them.
     doc.m_Query.m_RLMethod = 3;
@@ -145,7 +145,7 @@ TEST_F(RelationNetworkTest, TheMethodChoosesTheListsOfTheActiveList) {
     // The close list is the relation list read backwards and filtered by
     // the centre distance against the factor times the root of the areas.
     RelationList byRule;
-    for (auto it = doc.m_RelationList.rbegin(); it != doc.m_RelationList.rend(); ++it) {
+    for (auto it = doc.Network().AllRelations().rbegin(); it != doc.Network().AllRelations().rend(); ++it) {
         auto* r = static_cast<CSBinRelation*>(*it);
         const CRect& ra = r->m_pObjA->m_Rect;
         const CRect& rb = r->m_pObjB->m_Rect;
@@ -224,7 +224,7 @@ TEST_F(RelationNetworkTest, CreateRelationRefusesWhatDoesNotFit) {
         EXPECT_EQ(doc.CreateRelation(k.objects, k.kind), nullptr);
         EXPECT_EQ(messages.Texts(), k.messages);
     }
-    EXPECT_TRUE(doc.m_RelationList.empty());
+    EXPECT_TRUE(doc.Network().AllRelations().empty());
 
     CSObject* const ab[] = {a, b};
     CSObject* const ba[] = {b, a};
@@ -238,7 +238,7 @@ TEST_F(RelationNetworkTest, CreateRelationRefusesWhatDoesNotFit) {
     EXPECT_EQ(doc.CreateRelation(ba, RelationBinary), nullptr);
     EXPECT_EQ(doc.RelationExists(ba), made);
     EXPECT_EQ(doc.FindRelation(b, a), made);
-    EXPECT_EQ(doc.m_RelationList.size(), 1u);
+    EXPECT_EQ(doc.Network().AllRelations().size(), 1u);
     CSObject* const one[] = {a};
     messages.Clear();
     EXPECT_EQ(doc.RelationExists(one), nullptr);
@@ -251,13 +251,13 @@ TEST_F(RelationNetworkTest, GroupingTwiceGivesOneRelationListedOnce) {
     CSObject* b = sketch.Rect({2000, -1000}, {2400, -1400});
     CSObject* c = sketch.Circle({3200, -1200}, 200);
     Process();
-    const size_t before = doc.m_RelationList.size();
+    const size_t before = doc.Network().AllRelations().size();
     CSObject* const group[] = {a, b, c};
     CSRelation* first = doc.CreateGroupRelation(group, RelationMultiple);
     ASSERT_NE(first, nullptr);
     CSObject* const again[] = {c, a, b};
     EXPECT_EQ(doc.CreateGroupRelation(again, RelationMultiple), first);
-    EXPECT_EQ(doc.m_RelationList.size(), before + 1);
+    EXPECT_EQ(doc.Network().AllRelations().size(), before + 1);
     const RelationList& active = List(ListActive);
     EXPECT_EQ(std::count(active.begin(), active.end(), first), 1);
     const auto& members = static_cast<CSMultiRelation*>(first)->m_Members;
@@ -270,12 +270,12 @@ TEST_F(RelationNetworkTest, GroupingTwiceGivesOneRelationListedOnce) {
     // A refresh builds the active list anew; the group stays a relation.
     doc.RefreshRelations();
     EXPECT_FALSE(Contains(List(ListActive), first));
-    EXPECT_TRUE(Contains(doc.m_RelationList, first));
+    EXPECT_TRUE(Contains(doc.Network().AllRelations(), first));
     // Removing a relation takes it from its objects and the active list only.
     CSRelation* pair = List(ListActive).front();
     doc.RemoveRelation(pair);
     EXPECT_FALSE(Contains(List(ListActive), pair));
-    EXPECT_TRUE(Contains(doc.m_RelationList, pair));
+    EXPECT_TRUE(Contains(doc.Network().AllRelations(), pair));
 }
 
 TEST_F(RelationNetworkTest, BrowsingTheMatchedRelationsWraps) {
@@ -299,7 +299,7 @@ TEST_F(RelationNetworkTest, BrowsingTheMatchedRelationsWraps) {
     EXPECT_EQ(doc.GetPrevActiveRelation(matched[1]), matched[0]);
     // From an unmatched relation the walk goes on to the next matched one.
     EXPECT_EQ(doc.GetNextActiveRelation(List(ListActive).front()), matched[0]);
-    doc.m_RelationLists[SlotActive].clear();
+    doc.Network().List(SlotActive).clear();
     EXPECT_EQ(doc.GetNextActiveRelation(matched[0]), nullptr);
 }
 
@@ -309,8 +309,8 @@ TEST_F(RelationNetworkTest, ListTypesAndSlots) {
                                               {ListAll, SlotOther},     {3u, SlotVoronoi}};
     for (auto [type, slot] : slots)
         EXPECT_EQ(GetRelationListIndex(type), slot) << type;
-    EXPECT_EQ(doc.GetRelationList(ListAll), &doc.m_RelationList);
-    EXPECT_EQ(doc.GetRelationList(ListTemporal), &doc.m_RelationLists[SlotTemporal]);
+    EXPECT_EQ(doc.GetRelationList(ListAll), &doc.Network().AllRelations());
+    EXPECT_EQ(doc.GetRelationList(ListTemporal), &doc.Network().List(SlotTemporal));
     EXPECT_EQ(doc.GetRelationList(8), nullptr);
     EXPECT_EQ(doc.IsRelationListEmpty(ListActive), 1);
     EXPECT_EQ(doc.IsRelationListEmpty(8), 0);
@@ -327,8 +327,8 @@ TEST_F(RelationNetworkTest, RanksByAreaLengthAndTime) {
     EXPECT_EQ(small->m_AreaRank, 2);
     EXPECT_EQ(longer->m_LengthRank, 1);
     EXPECT_EQ(line->m_LengthRank, 2);
-    EXPECT_DOUBLE_EQ(doc.m_MeanRegionArea, (small->GetArea() + large->GetArea()) / 2);
-    EXPECT_DOUBLE_EQ(doc.m_MeanLineLength, (line->GetLength() + longer->GetLength()) / 2);
+    EXPECT_DOUBLE_EQ(doc.Network().MeanRegionArea(), (small->GetArea() + large->GetArea()) / 2);
+    EXPECT_DOUBLE_EQ(doc.Network().MeanLineLength(), (line->GetLength() + longer->GetLength()) / 2);
     // Two objects begun at the same time: the later in the list ranks first.
     large->m_StartTime = small->m_StartTime;
     doc.RankObjects();
