@@ -7,7 +7,7 @@
 
 #include "document/ConfigFile.h"
 #include "document/PendrixApp.h"
-#include "document/QuerySettings.h"
+#include "settings/QuerySettings.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 

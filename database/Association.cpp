@@ -12,7 +12,7 @@
 #include "database/DescendingSort.h"
 #include "database/QuerySession.h"
 #include "database/Similarity.h"
-#include "document/QuerySettings.h"
+#include "settings/QuerySettings.h"
 #include "platform/Messages.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "document/PendrixApp.h"
-#include "document/QuerySettings.h"
+#include "settings/QuerySettings.h"
 #include "platform/Files.h"
 #include "platform/NumberText.h"
 

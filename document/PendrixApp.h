@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/DumpFile.h"
-#include "document/QuerySettings.h"
+#include "settings/QuerySettings.h"
 #include "geometry/PPoint.h"
 #include "settings/Settings.h"
 

@@ -21,7 +21,7 @@
 
 #include "document/CommandState.h"
 #include "document/DocumentViews.h"
-#include "document/QuerySettings.h"
+#include "settings/QuerySettings.h"
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"
 #include "platform/DibImage.h"

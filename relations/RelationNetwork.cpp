@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "document/DocumentViews.h"
-#include "document/QuerySettings.h"
+#include "settings/QuerySettings.h"
 #include "geometry/ConvexHull.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"

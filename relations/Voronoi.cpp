@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/QuerySettings.h"
+#include "settings/QuerySettings.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
