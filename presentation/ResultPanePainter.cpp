@@ -84,7 +84,7 @@ void CResultPanePainter::Paint(Canvas& dc, CResultBrowser& browser, int pane, bo
         caption = "Current DB Record: " + (record ? browser.DisplayName() : std::string());
     }
 
-    const SketchObjectList& objects = pane == 1 ? doc->m_ObjectList : doc->m_DBObjectList;
+    const SketchObjectList& objects = pane == 1 ? doc->m_ObjectList : doc->Session().DBObjectList();
     const PaneMapping mapping = browser.PaneMappingOf(pane);
     // The record's objects can be hidden only over its picture.
     if (mapping.Usable && (pane == 1 || (record && !(imageShown && browser.RecordObjectsHidden())))) {
@@ -94,7 +94,7 @@ void CResultPanePainter::Paint(Canvas& dc, CResultBrowser& browser, int pane, bo
         auto toPixels = [&](CPoint p) { return m_ToPixels(mapping.ToPane(p)); };
         std::vector<std::pair<CSBinRelation*, const SymbolLayout*>> symbols;
         if (show)
-            for (CSRelation* rel : doc->m_RelationLists[SlotActive]) {
+            for (CSRelation* rel : doc->Network().List(SlotActive)) {
                 auto* b = dynamic_cast<CSBinRelation*>(rel);
                 const SymbolLayout* layout = b ? browser.Symbol(b) : nullptr;
                 if (b && layout && b->m_Matched && layout->Placed()) symbols.push_back({b, layout});

@@ -178,15 +178,15 @@ public:
         }
         EXPECT_EQ(static_cast<size_t>(read), kept.size());
         EXPECT_GE(kept.size(), atLeast);
-        const auto& names = doc.m_ReadRecordNames;
+        const auto& names = doc.Session().ReadRecordNames();
         EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), keptNames);
         if (skipped.empty())
             EXPECT_TRUE(messages.Texts().empty());
         else
             EXPECT_EQ(messages.Texts(),
                       std::vector<std::string>({RecordFiles::SkippedRecordsMessage(DBFolder(), skipped)}));
-        ASSERT_EQ(doc.m_DBRecords.size(), kept.size());
-        auto r = doc.m_DBRecords.begin();
+        ASSERT_EQ(doc.Session().Records().size(), kept.size());
+        auto r = doc.Session().Records().begin();
         for (size_t i = 0; i < kept.size(); ++i, ++r) {
             SCOPED_TRACE(keptNames[i]);
             EXPECT_EQ(r->m_FileName, keptNames[i]);

@@ -210,8 +210,8 @@ TEST_F(DrawnShapes, SmallEqualsSignOverABlockIsRelatedWithoutABox) {
     EXPECT_FALSE(sign->m_Kernels.empty());
     EXPECT_FALSE(sign->m_Regions.empty());
     doc.OnUpdateAllRelations();
-    ASSERT_EQ(doc.m_RelationList.size(), 1u);
-    auto* relation = dynamic_cast<CSBinRelation*>(doc.m_RelationList.front());
+    ASSERT_EQ(doc.Network().AllRelations().size(), 1u);
+    auto* relation = dynamic_cast<CSBinRelation*>(doc.Network().AllRelations().front());
     ASSERT_NE(relation, nullptr);
     EXPECT_GT(relation->GetTrueInterSectCount(), 0);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();

@@ -116,13 +116,13 @@ TEST(PrintLayout, ASketchListPlanSelectsTheRecordsOrSaysWhyNot) {
         CPendrixDoc d;
         d.m_Query.m_BaseFolder = app.Folder();
         d.m_Query.m_DBFolder = c.dbFolder;
-        d.m_DBObjectList.push_back(std::make_unique<CSObject>());
+        d.Session().DBObjectList().push_back(std::make_unique<CSObject>());
         SketchListPlan plan = PlanSketchList(d, c.names, c.columns, "roads", c.first, c.last);
         EXPECT_EQ(plan.Print, c.print);
         EXPECT_EQ(plan.Error, c.error);
         EXPECT_EQ(plan.Listing, c.listing);
         // Only a grid starts from an empty record object list.
-        EXPECT_EQ(d.m_DBObjectList.empty(), c.columns != -1);
+        EXPECT_EQ(d.Session().DBObjectList().empty(), c.columns != -1);
         if (!plan.Print) continue;
         const PrintFooter& footer = plan.Listing ? plan.list.footer : plan.grid.footer;
         EXPECT_EQ(footer.annotation, "roads");

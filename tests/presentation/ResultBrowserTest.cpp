@@ -1340,7 +1340,7 @@ TEST_F(BrowserSelectionTest, ThePanesShowTheirCaptionsObjectsSelectionAndSymbols
     // their objects by two lines.
     b.LayoutRelationSymbols(20);
     size_t matched = 0;
-    for (CSRelation* r : Doc().m_RelationLists[SlotActive]) {
+    for (CSRelation* r : Doc().Network().List(SlotActive)) {
         auto* rel = dynamic_cast<CSBinRelation*>(r);
         const SymbolLayout* layout = rel ? b.Symbol(rel) : nullptr;
         matched += rel && rel->m_Matched && layout && layout->Placed() ? 1 : 0;
@@ -1358,7 +1358,7 @@ TEST_F(BrowserSelectionTest, ThePanesShowTheirCaptionsObjectsSelectionAndSymbols
 
 TEST_F(BrowserSelectionTest, TheRecordPaneShowsTheAttachedImageBehindTheObjectsOrItsMarker) {
     const CResultPanePainter painter([](CPoint p) { return CPoint(2 * p.x, 2 * p.y); });
-    Doc().m_DBAttachments = {PlaceSmallPicture()};
+    Doc().Session().DBAttachments() = {PlaceSmallPicture()};
     CPendrixApp& app = GetPendrixApp();
     using Op = RecordingCanvas::Op;
     const Color marker = MakeRGB(105, 135, 242);
@@ -1377,7 +1377,7 @@ TEST_F(BrowserSelectionTest, TheRecordPaneShowsTheAttachedImageBehindTheObjectsO
     ASSERT_EQ(images.size(), 1u);
     const CRect& f = b.ImageFrame().Frame;
     EXPECT_EQ(images[0].points[0], CPoint(2 * f.left, 2 * f.top));
-    EXPECT_EQ(StrokeColours(dc).size(), DrawnStrokes(Doc().m_DBObjectList));
+    EXPECT_EQ(StrokeColours(dc).size(), DrawnStrokes(Doc().Session().DBObjectList()));
     EXPECT_EQ(markers(dc), 0u);
     // A double click over it hides the record's objects.
     ASSERT_TRUE(b.DoubleClickInRecord(CResultBrowser::PaneRect(2)));
@@ -1390,7 +1390,7 @@ TEST_F(BrowserSelectionTest, TheRecordPaneShowsTheAttachedImageBehindTheObjectsO
     dc.Clear();
     painter.Paint(dc, b, 2, false);
     EXPECT_EQ(dc.Count(Op::StretchDIBits), 0u);
-    EXPECT_EQ(StrokeColours(dc).size(), DrawnStrokes(Doc().m_DBObjectList));
+    EXPECT_EQ(StrokeColours(dc).size(), DrawnStrokes(Doc().Session().DBObjectList()));
     ASSERT_EQ(markers(dc), 1u);
     for (const auto& c : dc.CallsOf(Op::Rectangle))
         if (c.pen.color == marker) {

@@ -57,7 +57,7 @@ TEST_P(RelationValues, ProcessRelationsGivesTheKnownValues) {
     std::snprintf(got, sizeof got, "0x%016llx", static_cast<unsigned long long>(f.Value()));
     char want[32];
     std::snprintf(want, sizeof want, "0x%016llx", static_cast<unsigned long long>(c.fingerprint));
-    EXPECT_EQ(doc->m_RelationList.size(), c.relations);
+    EXPECT_EQ(doc->Network().AllRelations().size(), c.relations);
     EXPECT_STREQ(got, want);
 }
 

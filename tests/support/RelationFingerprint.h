@@ -66,10 +66,10 @@ public:
             for (const CSRegion& region : o->m_Regions)
                 AddPoints(region.m_PointList);
         }
-        Add(doc.m_RelationList.size());
-        for (CSRelation* r : doc.m_RelationList)
+        Add(doc.Network().AllRelations().size());
+        for (CSRelation* r : doc.Network().AllRelations())
             if (r && r->m_RelationKind == RelationBinary) AddRelation(*static_cast<CSBinRelation*>(r));
-        for (const RelationList& list : doc.m_RelationLists) {
+        for (const RelationList& list : doc.Network().Lists()) {
             Add(list.size());
             for (CSRelation* r : list) {
                 auto* pair = r && r->m_RelationKind == RelationBinary ? static_cast<CSBinRelation*>(r) : nullptr;

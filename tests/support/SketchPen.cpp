@@ -283,7 +283,12 @@ void PenStop(std::mt19937& r, CPoint p, std::vector<CPoint>& out) {
     out.push_back(p);
     const int n = HandShapes::Int(r, 1, 4);
     for (int k = 0; k < n; ++k) {
-        if (HandShapes::Int(r, 0, 1)) out.push_back(p + CSize(HandShapes::Int(r, -1, 1), HandShapes::Int(r, -1, 1)));
+        if (HandShapes::Int(r, 0, 1)) {
+            // Drawn one after the other, y first, so every compiler draws the same wobble.
+            const int dy = HandShapes::Int(r, -1, 1);
+            const int dx = HandShapes::Int(r, -1, 1);
+            out.push_back(p + CSize(dx, dy));
+        }
         out.push_back(p);
     }
 }
@@ -304,8 +309,9 @@ std::vector<CPoint> WithPenStops(std::mt19937& r, const std::vector<CPoint>& pts
 void Hook(std::mt19937& r, std::vector<CPoint>& pts) {
     if (pts.size() < 2) return;
     const CPoint a = pts[pts.size() - 2], b = pts.back();
-    const double heading = std::atan2(b.y - a.y, b.x - a.x) + HandShapes::Real(r, 2.3, 3.1) *
-                                                                    (HandShapes::Int(r, 0, 1) ? 1 : -1);
+    const double turn = HandShapes::Real(r, 2.3, 3.1);
+    const double side = HandShapes::Int(r, 0, 1) ? 1 : -1;
+    const double heading = std::atan2(b.y - a.y, b.x - a.x) + turn * side;
     const double len = HandShapes::Real(r, 6, 30);
     pts.push_back(HandShapes::Round(b.x + len * std::cos(heading), b.y + len * std::sin(heading)));
 }
@@ -327,7 +333,11 @@ std::vector<CPoint> LooseClose(std::mt19937& r, std::vector<CPoint> loop) {
     if (how == 1 && loop.size() > 6) {
         const size_t on = static_cast<size_t>(HandShapes::Int(r, 1, 3));
         for (size_t k = 1; k <= on; ++k)
-            loop.push_back(loop[k] + CSize(HandShapes::Int(r, -4, 4), HandShapes::Int(r, -4, 4)));
+        {
+            const int dy = HandShapes::Int(r, -4, 4);
+            const int dx = HandShapes::Int(r, -4, 4);
+            loop.push_back(loop[k] + CSize(dx, dy));
+        }
     } else if (how == 2 && loop.size() > 8) {
         loop.resize(loop.size() - static_cast<size_t>(HandShapes::Int(r, 1, 2)));
     }
@@ -358,7 +368,9 @@ void DrawHandMap(SketchPen& pen, int count, uint32_t seed) {
         });
     };
     for (int k = 0; k < count; ++k) {
-        const CPoint at(Int(rng, 600, 9400), Int(rng, -9400, -600));
+        const int y = Int(rng, -9400, -600);
+        const int x = Int(rng, 600, 9400);
+        const CPoint at(x, y);
         const int kind = Int(rng, 0, 19);
         if (kind <= 6) {
             // A region; tiny now and then.
@@ -390,9 +402,14 @@ void DrawHandMap(SketchPen& pen, int count, uint32_t seed) {
             if (Int(rng, 0, 1)) line = WithPenStops(rng, line);
             if (kind == 10 && Int(rng, 0, 1)) {
                 // Two tiny strokes: a small cross.
+                // Drawn one after the other, last argument first, so every
+                // compiler draws the same cross.
+                const double crossLength = Real(rng, 15, 60);
+                const double crossAngle = Real(rng, 0, 2 * M_PI);
+                const int crossY = Int(rng, -20, 20);
+                const int crossX = Int(rng, -20, 20);
                 const std::vector<CPoint> other =
-                    HandShapes::Line(rng, at + CSize(Int(rng, -20, 20), Int(rng, -20, 20)), Real(rng, 0, 2 * M_PI),
-                                     Real(rng, 15, 60));
+                    HandShapes::Line(rng, at + CSize(crossX, crossY), crossAngle, crossLength);
                 draw({line, other});
             } else {
                 draw({line});
@@ -400,7 +417,9 @@ void DrawHandMap(SketchPen& pen, int count, uint32_t seed) {
         } else if (kind <= 14) {
             // A road: two strokes side by side, narrowing or widening, the
             // second shorter or longer than the first, drawn either way.
-            std::vector<CPoint> side = HandShapes::Line(rng, at, Real(rng, 0, 2 * M_PI), Real(rng, 200, 2500));
+            const double sideLength = Real(rng, 200, 2500);
+            const double sideAngle = Real(rng, 0, 2 * M_PI);
+            std::vector<CPoint> side = HandShapes::Line(rng, at, sideAngle, sideLength);
             const double w0 = Real(rng, 60, 320), w1 = Int(rng, 0, 1) ? w0 : Real(rng, 60, 320);
             const double dx = side.back().x - side.front().x, dy = side.back().y - side.front().y;
             const double len = std::max(1.0, std::hypot(dx, dy));
@@ -427,6 +446,8 @@ void DrawHandMap(SketchPen& pen, int count, uint32_t seed) {
         }
     }
     pen.Finish();
+}
+
 CSObject* DrawObjectStrokes(CPendrixDoc& doc, StrokeSynth& synth, size_t count, bool text,
                             const std::function<CStroke(size_t)>& stroke,
                             const std::function<void()>& between) {
