@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "presentation/ResultBrowser.h"
 #include "platform/DibImage.h"
 #include "document/PendrixApp.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
