@@ -25,6 +25,7 @@
 #include "geometry/Line.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
+#include "support/GeometryTestSupport.h"
 #include "support/HandShapes.h"
 #include "support/SketchPen.h"
 #include "support/TempFolder.h"
@@ -128,13 +129,6 @@ CSLine Line(const std::vector<CPoint>& points) {
     for (CPoint p : points)
         l.AddPoint(p);
     return l;
-}
-
-std::vector<CPoint> PointsOf(const CSLine& l) {
-    std::vector<CPoint> out;
-    for (const PPoint& p : l.m_PointList)
-        out.push_back(p.Pt());
-    return out;
 }
 
 // Two loops drawn in one go (a park with a pond, a block with its yard)
