@@ -37,6 +37,24 @@ double TotalOf(const CObjDescription& d) {
     return d.AreaLength.empty() ? 0.0 : d.AreaLength.front();
 }
 
+// Highest score first, equal scores in their order, for scores that are all
+// numbers: the few candidates of a record by insertion, which needs no
+// room of its own.
+void SortByScore(std::vector<ScoreEntry>& list) {
+    if (list.size() > 32) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const ScoreEntry& a, const ScoreEntry& b) { return a.Score > b.Score; });
+        return;
+    }
+    for (size_t i = 1; i < list.size(); ++i) {
+        const ScoreEntry e = list[i];
+        size_t j = i;
+        for (; j > 0 && e.Score > list[j - 1].Score; --j)
+            list[j] = list[j - 1];
+        list[j] = e;
+    }
+}
+
 // A scale from sizes of almost nothing would make every later ratio
 // meaningless; the sketch is then taken at the stored size.
 double Usable(double scale) {
@@ -49,31 +67,50 @@ void SortScoreList(std::list<ScoreEntry>& list) {
     SortDescending(list, [](const ScoreEntry& e) { return e.Score; });
 }
 
+void SortScoreList(std::vector<ScoreEntry>& list) {
+    SortDescending(list, [](const ScoreEntry& e) { return e.Score; });
+}
+
 int CompareScore(const ScoreEntry& a, const ScoreEntry& b) {
     return (a.Score > b.Score) - (a.Score < b.Score);
 }
 
 // ---- the objects ----
 
-void CSObject::RankDBRecord(CDBRecord& record, double scale) {
-    const auto& stored = std::as_const(record.m_ObjDescriptions);
-    if (stored.empty()) return;
-    // Scored and ordered in one reused array, then listed: the scores are
-    // all numbers, so the stable descending sort is the order of
-    // SortScoreList.
-    static thread_local std::vector<ScoreEntry> scored;
-    scored.clear();
+namespace {
+
+// The ranking of one object's candidates: every stored description scored
+// in list order (those out of range left out with the message), then
+// ordered. With parts (one for each stored description, filled for those
+// of the object's type) the scale-free criteria are taken from there.
+void RankCandidates(CSObject& object, const std::vector<CObjDescription>& stored, double scale,
+                    const GeometryParts* parts) {
+    // Scored and ordered in place; the list keeps its room from record to
+    // record. The scores are all numbers, so the stable descending sort is
+    // the order of SortScoreList.
+    auto& list = object.m_RankList;
+    list.clear();
+    const CObjDescription& own = object.m_Description;
     for (size_t i = 0; i < stored.size(); ++i) {
-        const double score = GetGeometrySimilarity(&m_Description, &stored[i], scale, 1);
+        const double score =
+            !parts ? GetGeometrySimilarity(&own, &stored[i], scale, 1)
+            : own.Type != stored[i].Type ? 0.0
+                                          : GetGeometrySimilarity(own, stored[i], scale, parts[i]);
         if (!IsScore(score)) {
             ShowMessage(InvalidScoreText);
             continue;
         }
-        scored.push_back({static_cast<int>(i), score});
+        list.push_back({static_cast<int>(i), score});
     }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const ScoreEntry& a, const ScoreEntry& b) { return a.Score > b.Score; });
-    m_RankList.assign(scored.begin(), scored.end());
+    SortByScore(list);
+}
+
+} // namespace
+
+void CSObject::RankDBRecord(CDBRecord& record, double scale) {
+    const auto& stored = std::as_const(record.m_ObjDescriptions);
+    if (stored.empty()) return;
+    RankCandidates(*this, stored.Items(), scale, nullptr);
 }
 
 // ---- the session ----
@@ -116,11 +153,28 @@ int CQuerySession::AssociateDBObjects() {
 int CQuerySession::AssociateRecord(CDBRecord& record) {
     CQueryScope scope(*this);
     double scale = ComputeScale(record);
+    // Each pass ranks the stored objects at a new scale: what of the pairs'
+    // similarity does not depend on the scale is found in the first.
+    const std::vector<CObjDescription>& stored = std::as_const(record.m_ObjDescriptions).Items();
+    static thread_local std::vector<GeometryParts> parts;
+    parts.clear();
     for (int pass = 0; pass < m_AssocPasses; ++pass) {
         record.m_KeyArray.clear();
         ClearCandidates();
-        for (CSObject* o : scope.Sketch().Objects())
-            if (o->m_Active) o->RankDBRecord(record, scale);
+        if (!stored.empty()) {
+            size_t row = 0;
+            for (CSObject* o : scope.Sketch().Objects()) {
+                if (!o->m_Active) continue;
+                if (pass == 0) {
+                    parts.resize(parts.size() + stored.size());
+                    for (size_t i = 0; i < stored.size(); ++i)
+                        if (o->m_Description.Type == stored[i].Type)
+                            parts[row + i] = ScaleFreeParts(o->m_Description, stored[i]);
+                }
+                RankCandidates(*o, stored, scale, &parts[row]);
+                row += stored.size();
+            }
+        }
         AssignObjects(record);
         scale = GetScale(record);
     }
@@ -181,7 +235,8 @@ namespace {
 // Whether every candidate list names each stored position at most once and
 // none below 0, as the ranking makes them.
 bool DistinctItems(const SketchObjectList& objects, size_t positions) {
-    std::vector<char> seen(positions, 0);
+    static thread_local std::vector<char> seen;
+    seen.assign(positions, 0);
     for (const auto& o : objects) {
         for (const ScoreEntry& e : o->m_RankList) {
             if (e.Item < 0 || static_cast<size_t>(e.Item) >= positions || seen[static_cast<size_t>(e.Item)])
@@ -199,7 +254,7 @@ bool DistinctItems(const SketchObjectList& objects, size_t positions) {
 // The pairs as GetBestCandidate, AssignCandidate and RemoveCandidate give
 // them when run in turn until no candidate is left, without walking every
 // object and every candidate list for each pair. A taken stored description
-// is dropped from a list only when it reaches the front; the objects wait
+// is passed over only when it reaches the front of a list; the objects wait
 // in a heap by their front's score (the earlier object first on equal
 // scores), and one whose front has changed since is put back with the new
 // front. At the end every list holds what the removals would have left.
@@ -219,26 +274,32 @@ void CQuerySession::AssignObjects(CDBRecord& record) {
         return;
     }
 
-    std::vector<CSObject*> objects;
-    objects.reserve(m_ObjectList.size());
-    for (const auto& o : m_ObjectList)
-        objects.push_back(o.get());
-    std::vector<char> taken(positions, 0);
-    std::vector<int> own(objects.size(), -1);
-    const auto front = [&taken](CSObject* o) -> const ScoreEntry* {
-        auto& list = o->m_RankList;
-        while (!list.empty() && taken[static_cast<size_t>(list.front().Item)])
-            list.pop_front();
-        return list.empty() ? nullptr : &list.front();
-    };
+    // Room kept from record to record.
     struct Waiting {
         double score;
         size_t index;
     };
+    static thread_local std::vector<CSObject*> objects;
+    static thread_local std::vector<char> taken;
+    static thread_local std::vector<int> own;
+    static thread_local std::vector<size_t> head; // the first entry of each list not passed over
+    static thread_local std::vector<Waiting> heap;
+    objects.clear();
+    for (const auto& o : m_ObjectList)
+        objects.push_back(o.get());
+    taken.assign(positions, 0);
+    own.assign(objects.size(), -1);
+    head.assign(objects.size(), 0);
+    heap.clear();
+    const auto front = [](CSObject* o, size_t& at) -> const ScoreEntry* {
+        const auto& list = o->m_RankList;
+        while (at < list.size() && taken[static_cast<size_t>(list[at].Item)])
+            ++at;
+        return at < list.size() ? &list[at] : nullptr;
+    };
     const auto later = [](const Waiting& a, const Waiting& b) {
         return a.score < b.score || (a.score == b.score && a.index > b.index);
     };
-    std::vector<Waiting> heap;
     for (size_t i = 0; i < objects.size(); ++i) {
         const CSObject* o = objects[i];
         if (!o->m_Active || o->m_Assigned || o->m_RankList.empty()) continue;
@@ -250,7 +311,7 @@ void CQuerySession::AssignObjects(CDBRecord& record) {
         const Waiting w = heap.back();
         heap.pop_back();
         CSObject* o = objects[w.index];
-        const ScoreEntry* best = front(o);
+        const ScoreEntry* best = front(o, head[w.index]);
         if (!best || !(best->Score > 0.0)) continue;
         if (best->Score != w.score) {
             heap.push_back({best->Score, w.index});
@@ -258,14 +319,19 @@ void CQuerySession::AssignObjects(CDBRecord& record) {
             continue;
         }
         const ScoreEntry chosen = *best;
+        // AssignCandidate takes the front of the list: the entries passed
+        // over leave it first.
+        o->m_RankList.erase(o->m_RankList.begin(),
+                            o->m_RankList.begin() + static_cast<std::ptrdiff_t>(head[w.index]));
+        head[w.index] = 0;
         o->m_MatchValue = chosen.Score;
         AssignCandidate(record, o);
         own[w.index] = chosen.Item;
         taken[static_cast<size_t>(chosen.Item)] = 1;
     }
     for (size_t i = 0; i < objects.size(); ++i)
-        objects[i]->m_RankList.remove_if(
-            [&](const ScoreEntry& e) { return e.Item != own[i] && taken[static_cast<size_t>(e.Item)]; });
+        std::erase_if(objects[i]->m_RankList,
+                      [&](const ScoreEntry& e) { return e.Item != own[i] && taken[static_cast<size_t>(e.Item)]; });
 }
 
 void CQuerySession::ApplyAssignmentThreshold(CDBRecord& record) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "recognition/SketchObject.h"
 
@@ -19,6 +20,7 @@ using ScoreEntry = RankEntry;
 
 // Highest score first; equal scores keep their order.
 void SortScoreList(std::list<ScoreEntry>& list);
+void SortScoreList(std::vector<ScoreEntry>& list);
 // Negative, zero or positive as a's score is smaller than, equal to or
 // greater than b's.
 int CompareScore(const ScoreEntry& a, const ScoreEntry& b);

@@ -1,6 +1,7 @@
 #include "database/DBRecord.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/Messages.h"
 
@@ -18,7 +19,46 @@ uint64_t PairKey(int a, int b) {
     return (static_cast<uint64_t>(lo) << 32) | hi;
 }
 
+// IDs below this, none negative (as the program numbers objects), are
+// looked up in tables by ID; any others in sorted (key, position) pairs,
+// where the first entry of a key is its first match in list order.
+constexpr int TableIds = 64;
+
+// The index of the record looked up last, with the change counts of the
+// lists it was built from.
+struct LookupIndex {
+    uint64_t identity = 0;
+    bool objBuilt = false;
+    uint64_t objChanges = 0;
+    bool objTable = false;
+    std::vector<int> objFirst; // by ID: the first position, or -1
+    std::vector<std::pair<int, int>> objSorted;
+    bool relBuilt = false;
+    uint64_t relChanges = 0;
+    bool relTable = false;
+    int relSide = 0;           // the table's side: the largest ID + 1
+    std::vector<int> relFirst; // (lo, hi) at lo * relSide + hi: the first position, or -1
+    std::vector<std::pair<uint64_t, int>> relSorted;
+};
+
+thread_local LookupIndex t_Index;
+
+LookupIndex& IndexOf(uint64_t identity) {
+    LookupIndex& x = t_Index;
+    if (x.identity != identity) {
+        x.identity = identity;
+        x.objBuilt = false;
+        x.relBuilt = false;
+    }
+    return x;
+}
+
 } // namespace
+
+uint64_t CDBRecord::NextIdentity() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // ---- copying ----
 
@@ -81,11 +121,6 @@ void CDBRecord::InitMatches(int n) {
     m_KeyArray.assign(static_cast<size_t>(n), -1);
 }
 
-int CDBRecord::GetMatch(int i) const {
-    if (i < 0 || i >= GetMatchCount()) return -1;
-    return m_KeyArray[static_cast<size_t>(i)];
-}
-
 int CDBRecord::FindMatch(int id) const {
     if (id < 0) return -1;
     // The array has one entry per sketch object: a walk is as quick as any
@@ -109,51 +144,81 @@ void CDBRecord::CollectMatchedObjects() {
 // ---- the index ----
 
 void CDBRecord::InvalidateIndex() const {
-    m_ObjIndex = ObjIndex();
-    m_RelIndex = RelIndex();
+    m_Identity = NextIdentity();
 }
 
 int CDBRecord::FindObj(int id) const {
-    ObjIndex& x = m_ObjIndex;
-    if (!x.built || x.changes != m_ObjDescriptions.Changes()) {
-        x.entries.clear();
-        x.entries.reserve(m_ObjDescriptions.size());
-        for (size_t i = 0; i < m_ObjDescriptions.size(); ++i)
-            x.entries.emplace_back(m_ObjDescriptions[i].ID, static_cast<int>(i));
-        std::sort(x.entries.begin(), x.entries.end());
-        x.changes = m_ObjDescriptions.Changes();
-        x.built = true;
+    LookupIndex& x = IndexOf(m_Identity);
+    const auto& list = m_ObjDescriptions;
+    if (!x.objBuilt || x.objChanges != list.Changes()) {
+        int most = -1;
+        bool table = true;
+        for (const CObjDescription& d : list) {
+            table = table && d.ID >= 0 && d.ID < TableIds;
+            most = std::max(most, d.ID);
+        }
+        x.objTable = table;
+        if (table) {
+            x.objFirst.assign(static_cast<size_t>(most + 1), -1);
+            for (size_t i = list.size(); i-- > 0;)
+                x.objFirst[static_cast<size_t>(list[i].ID)] = static_cast<int>(i);
+        } else {
+            x.objSorted.clear();
+            x.objSorted.reserve(list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                x.objSorted.emplace_back(list[i].ID, static_cast<int>(i));
+            std::sort(x.objSorted.begin(), x.objSorted.end());
+        }
+        x.objChanges = list.Changes();
+        x.objBuilt = true;
     }
-    const auto it = std::lower_bound(x.entries.begin(), x.entries.end(), std::make_pair(id, -1));
-    if (it == x.entries.end() || it->first != id) return -1;
+    if (x.objTable)
+        return id >= 0 && id < static_cast<int>(x.objFirst.size()) ? x.objFirst[static_cast<size_t>(id)] : -1;
+    const auto it = std::lower_bound(x.objSorted.begin(), x.objSorted.end(), std::make_pair(id, -1));
+    if (it == x.objSorted.end() || it->first != id) return -1;
     return it->second;
 }
 
-std::pair<const std::pair<uint64_t, int>*, const std::pair<uint64_t, int>*> CDBRecord::FindPair(int a,
-                                                                                                int b) const {
-    RelIndex& x = m_RelIndex;
-    if (!x.built || x.changes != m_RelDescriptions.Changes()) {
-        x.entries.clear();
-        x.entries.reserve(m_RelDescriptions.size());
-        for (size_t i = 0; i < m_RelDescriptions.size(); ++i)
-            x.entries.emplace_back(PairKey(m_RelDescriptions[i].ID0, m_RelDescriptions[i].ID1),
-                                   static_cast<int>(i));
-        std::sort(x.entries.begin(), x.entries.end());
-        x.changes = m_RelDescriptions.Changes();
-        x.built = true;
+int CDBRecord::FindFirstPair(int a, int b) const {
+    LookupIndex& x = IndexOf(m_Identity);
+    const auto& list = m_RelDescriptions;
+    if (!x.relBuilt || x.relChanges != list.Changes()) {
+        int most = -1;
+        bool table = true;
+        for (const CRelDescription& d : list) {
+            table = table && d.ID0 >= 0 && d.ID0 < TableIds && d.ID1 >= 0 && d.ID1 < TableIds;
+            most = std::max({most, d.ID0, d.ID1});
+        }
+        x.relTable = table;
+        if (table) {
+            const int n = most + 1;
+            x.relSide = n;
+            x.relFirst.assign(static_cast<size_t>(n) * static_cast<size_t>(n), -1);
+            for (size_t i = list.size(); i-- > 0;) {
+                const CRelDescription& d = list[i];
+                const int lo = std::min(d.ID0, d.ID1);
+                const int hi = std::max(d.ID0, d.ID1);
+                x.relFirst[static_cast<size_t>(lo * n + hi)] = static_cast<int>(i);
+            }
+        } else {
+            x.relSorted.clear();
+            x.relSorted.reserve(list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                x.relSorted.emplace_back(PairKey(list[i].ID0, list[i].ID1), static_cast<int>(i));
+            std::sort(x.relSorted.begin(), x.relSorted.end());
+        }
+        x.relChanges = list.Changes();
+        x.relBuilt = true;
+    }
+    if (x.relTable) {
+        const int lo = std::min(a, b);
+        const int hi = std::max(a, b);
+        if (lo < 0 || hi >= x.relSide) return -1;
+        return x.relFirst[static_cast<size_t>(lo * x.relSide + hi)];
     }
     const uint64_t key = PairKey(a, b);
-    const auto lo = std::lower_bound(x.entries.begin(), x.entries.end(), std::make_pair(key, -1));
-    auto hi = lo;
-    while (hi != x.entries.end() && hi->first == key)
-        ++hi;
-    const auto* base = x.entries.data();
-    return {base + (lo - x.entries.begin()), base + (hi - x.entries.begin())};
-}
-
-int CDBRecord::FindFirstPair(int a, int b) const {
-    const auto [first, last] = FindPair(a, b);
-    return first == last ? -1 : first->second;
+    const auto it = std::lower_bound(x.relSorted.begin(), x.relSorted.end(), std::make_pair(key, -1));
+    return it == x.relSorted.end() || it->first != key ? -1 : it->second;
 }
 
 // ---- object descriptions ----
@@ -191,7 +256,7 @@ int CDBRecord::IsNeighbor(int a, int b) const {
     if (a == -1) return 0;
     const int i = FindObj(a);
     if (i < 0) return 0;
-    const std::list<int>& n = m_ObjDescriptions[static_cast<size_t>(i)].VRNeighbors;
+    const std::vector<int>& n = m_ObjDescriptions[static_cast<size_t>(i)].VRNeighbors;
     return std::find(n.begin(), n.end(), b) != n.end() ? 1 : 0;
 }
 
@@ -262,9 +327,10 @@ void CDBRecord::ResetDireSim() {
 
 double CDBRecord::GetRelSim(int a, int b) const {
     if (a == -1 || b == -1 || m_RelDescriptions.empty()) return 0.0;
-    const auto [first, last] = FindPair(a, b);
-    for (auto e = first; e != last; ++e) {
-        const CRelDescription& d = m_RelDescriptions[static_cast<size_t>(e->second)];
+    // Every description of the pair in list order (the result browser asks
+    // for one pair at a time).
+    for (const CRelDescription& d : m_RelDescriptions) {
+        if (!((d.ID0 == a && d.ID1 == b) || (d.ID0 == b && d.ID1 == a))) continue;
         double sum = 0.0;
         double weights = 0.0;
         if (d.TopoSim > 0.0) {

@@ -9,7 +9,9 @@
 // the lookups go through an index, built on first use, that answers exactly
 // what walking the list would. Every change of a list that can change its
 // keys (adding, removing, replacing, or taking an element for writing)
-// makes the next lookup build the index again.
+// makes the next lookup build the index again. The query works through its
+// records one at a time, so the index is kept for the record looked up
+// last (in each thread), not in every record.
 #pragma once
 
 #include <cstdint>
@@ -105,7 +107,9 @@ public:
     // n > 0: n entries, all -1; otherwise the array stays as it is.
     void InitMatches(int n);
     // -1 outside the array.
-    int GetMatch(int i) const;
+    int GetMatch(int i) const {
+        return i < 0 || i >= GetMatchCount() ? -1 : m_KeyArray[static_cast<size_t>(i)];
+    }
     // The first index holding id; -1 for a negative id or none.
     int FindMatch(int id) const;
     // Ignored outside the array.
@@ -190,32 +194,16 @@ public:
     std::vector<int> m_MatchedObjects; // stored object numbers the Key Array holds
 
 private:
-    // Sorted (key, position) pairs: the first entry of a key is its first
-    // match in list order. Kept with the change count of the list it was
-    // built from.
-    struct ObjIndex {
-        std::vector<std::pair<int, int>> entries;
-        uint64_t changes = 0;
-        bool built = false;
-    };
-    struct RelIndex {
-        std::vector<std::pair<uint64_t, int>> entries;
-        uint64_t changes = 0;
-        bool built = false;
-    };
-
     // Position of the first description of id; -1 for none.
     int FindObj(int id) const;
-    // Positions of the pair's descriptions in list order: [first, last) of
-    // the index entries.
-    std::pair<const std::pair<uint64_t, int>*, const std::pair<uint64_t, int>*> FindPair(int a, int b) const;
+    // Position of the pair's first description in list order; -1 for none.
     int FindFirstPair(int a, int b) const;
     // Everything but the name, the annotation, the lists and the matched
     // objects.
     void CopyValues(const CDBRecord& other);
 
-    // The index is a cache of the lists; building it is not a change of the
-    // record, so the const lookups fill it.
-    mutable ObjIndex m_ObjIndex;
-    mutable RelIndex m_RelIndex;
+    // Which record an index was built for: a number of its own for every
+    // record, and a new one whenever its lists are replaced as a whole.
+    static uint64_t NextIdentity();
+    mutable uint64_t m_Identity = NextIdentity();
 };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iterator>
 #include <list>
+#include <vector>
 
 template <class T, class Score> void SortDescendingByInsertion(std::list<T>& list, Score score) {
     if (list.size() < 2) return;
@@ -29,20 +30,43 @@ template <class T, class Score> void SortDescendingByInsertion(std::list<T>& lis
 // The insertion puts an entry that is no number at the front of what is
 // built so far, and any other entry before the first that is no number, so
 // those entries stay where they were and the runs between them are each
-// sorted on their own. That is what this does, in n log n.
+// sorted on their own. That is what this does, in n log n: the scores are
+// taken once into an array beside the entries, sorted there, and the nodes
+// then linked in that order.
 template <class T, class Score> void SortDescending(std::list<T>& list, Score score) {
+    if (list.size() < 2) return;
+    struct Entry {
+        double score;
+        typename std::list<T>::iterator node;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(list.size());
+    for (auto it = list.begin(); it != list.end(); ++it)
+        entries.push_back({static_cast<double>(score(*it)), it});
+    const auto higher = [](const Entry& a, const Entry& b) { return a.score > b.score; };
+    auto runStart = entries.begin();
+    while (runStart != entries.end()) {
+        const auto runEnd =
+            std::find_if(runStart, entries.end(), [](const Entry& e) { return std::isnan(e.score); });
+        if (runEnd - runStart > 1) std::stable_sort(runStart, runEnd, higher);
+        runStart = runEnd == entries.end() ? runEnd : std::next(runEnd);
+    }
+    std::list<T> sorted;
+    for (const Entry& e : entries)
+        sorted.splice(sorted.end(), list, e.node);
+    list.swap(sorted);
+}
+
+// The same order in an array: the runs between entries that are no number
+// sorted each on its own, stably.
+template <class T, class Score> void SortDescending(std::vector<T>& list, Score score) {
     if (list.size() < 2) return;
     const auto higher = [&](const T& a, const T& b) { return score(a) > score(b); };
     auto runStart = list.begin();
     while (runStart != list.end()) {
         const auto runEnd =
             std::find_if(runStart, list.end(), [&](const T& e) { return std::isnan(score(e)); });
-        if (std::distance(runStart, runEnd) > 1) {
-            std::list<T> run;
-            run.splice(run.end(), list, runStart, runEnd);
-            run.sort(higher);
-            list.splice(runEnd, run);
-        }
+        if (runEnd - runStart > 1) std::stable_sort(runStart, runEnd, higher);
         runStart = runEnd == list.end() ? runEnd : std::next(runEnd);
     }
 }

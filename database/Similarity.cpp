@@ -68,7 +68,7 @@ double Fold(double q) {
     return q > 1.0 ? 1.0 / q : q;
 }
 
-double Total(const std::list<double>& areaLength) {
+double Total(const std::vector<double>& areaLength) {
     return areaLength.empty() ? 0.0 : areaLength.front();
 }
 
@@ -91,7 +91,7 @@ double PowerOfCount(double k) {
     return std::pow(1.3, k);
 }
 
-double CompareCounts(const std::list<int>& sketch, const std::list<int>& stored) {
+double CompareCounts(const std::vector<int>& sketch, const std::vector<int>& stored) {
     if (sketch.empty() || stored.empty()) return 0.0;
     double sum = 0.0;
     int pairs = 0;
@@ -99,13 +99,21 @@ double CompareCounts(const std::list<int>& sketch, const std::list<int>& stored)
         const double a = *u;
         const double b = *v;
         const double d = std::fabs(a - b);
-        sum += d == 0.0 ? 1.0 : 1.0 - std::fmin(1.0, d * d / (2.5 * PowerOfCount(std::fmin(a, b))));
+        if (d == 0.0) {
+            sum += 1.0;
+        } else {
+            // Counts are numbers: the smaller of the two, and the share of
+            // the difference, which is no number neither (a finite square
+            // over a positive power), are what fmin would give.
+            const double q = d * d / (2.5 * PowerOfCount(a < b ? a : b));
+            sum += 1.0 - (q < 1.0 ? q : 1.0);
+        }
         ++pairs;
     }
     return sum / pairs;
 }
 
-double CompareMeasures(const std::list<double>& sketch, const std::list<double>& stored) {
+double CompareMeasures(const std::vector<double>& sketch, const std::vector<double>& stored) {
     if (sketch.empty() || stored.empty()) return 0.0;
     double sum = 0.0;
     int pairs = 0;
@@ -152,15 +160,29 @@ CRelDescription* PairDescription(CSBinRelation& r) {
 
 // ---- two object descriptions ----
 
-double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescription* stored, double scale,
-                             int sameType) {
-    if (!(scale > 0.0) || !sketch || !stored) return 0.0;
-    const CObjDescription& d = *sketch;
-    const CObjDescription& s = *stored;
-    if (sameType && d.Type != s.Type) return 0.0;
+GeometryParts ScaleFreeParts(const CObjDescription& d, const CObjDescription& s) {
+    GeometryParts p;
+    p.regions = d.Type == 4 && s.Type == 4;
+    p.lines = d.Type == 1 && s.Type == 1;
+    p.count = s.Cnt < 1 ? 0.0 : Fold(static_cast<double>(d.Cnt) / s.Cnt);
+    p.absTurns = CompareCounts(d.AbsDirChangeCount, s.AbsDirChangeCount);
+    p.turns = CompareCounts(d.DirChangeCount, s.DirChangeCount);
+    p.rightAngles = CompareCounts(d.PerpAngleCount, s.PerpAngleCount);
+    // Element sizes: only an empty Area/Length list takes the criterion out
+    // of the mean; other types score 0 and count.
+    p.criteria = (p.regions || p.lines) && (d.AreaLength.empty() || s.AreaLength.empty()) ? 9.0 : 10.0;
+    p.angular = CompareMeasures(d.AngularSum, s.AngularSum);
+    p.dirChange = CompareMeasures(d.DirChangeSum, s.DirChangeSum);
+    p.ratio = CompareMeasures(d.TMBRRatio, s.TMBRRatio);
+    return p;
+}
+
+double GetGeometrySimilarity(const CObjDescription& d, const CObjDescription& s, double scale,
+                             const GeometryParts& p) {
+    if (!(scale > 0.0)) return 0.0;
     const double x = scale;
-    const bool regions = d.Type == 4 && s.Type == 4;
-    const bool lines = d.Type == 1 && s.Type == 1;
+    const bool regions = p.regions;
+    const bool lines = p.lines;
 
     const double a = s.TMBR_A > 0.0 ? Fold(d.TMBR_A / (s.TMBR_A * x)) : 0.0;
     const double b = s.TMBR_B > 0.0 ? Fold(d.TMBR_B / (s.TMBR_B * x)) : 0.0;
@@ -172,38 +194,29 @@ double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescriptio
     if (tS > 0.0 && regions) size = Fold(tD / (tS * x * x));
     if (tS > 0.0 && lines) size = Fold(tD / (tS * x));
 
-    const double count = s.Cnt < 1 ? 0.0 : Fold(static_cast<double>(d.Cnt) / s.Cnt);
-
-    const double absTurns = CompareCounts(d.AbsDirChangeCount, s.AbsDirChangeCount);
-    const double turns = CompareCounts(d.DirChangeCount, s.DirChangeCount);
-    const double rightAngles = CompareCounts(d.PerpAngleCount, s.PerpAngleCount);
-
-    // Element sizes: only an empty Area/Length list takes the criterion out
-    // of the mean; other types score 0 and count.
     double elements = 0.0;
-    double criteria = 10.0;
-    if (regions || lines) {
-        if (d.AreaLength.empty() || s.AreaLength.empty()) {
-            criteria = 9.0;
-        } else {
-            double sum = 0.0;
-            int scored = 0;
-            for (auto o = std::next(d.AreaLength.begin()), w = std::next(s.AreaLength.begin());
-                 o != d.AreaLength.end() && w != s.AreaLength.end(); ++o, ++w) {
-                if (!(*w > 0.0)) continue;
-                sum += Fold(*o / (regions ? *w * x * x : *w * x));
-                ++scored;
-            }
-            if (scored > 0) elements = sum / scored;
+    if ((regions || lines) && p.criteria == 10.0) {
+        double sum = 0.0;
+        int scored = 0;
+        for (auto o = std::next(d.AreaLength.begin()), w = std::next(s.AreaLength.begin());
+             o != d.AreaLength.end() && w != s.AreaLength.end(); ++o, ++w) {
+            if (!(*w > 0.0)) continue;
+            sum += Fold(*o / (regions ? *w * x * x : *w * x));
+            ++scored;
         }
+        if (scored > 0) elements = sum / scored;
     }
 
-    const double angular = CompareMeasures(d.AngularSum, s.AngularSum);
-    const double dirChange = CompareMeasures(d.DirChangeSum, s.DirChangeSum);
-    const double ratio = CompareMeasures(d.TMBRRatio, s.TMBRRatio);
+    return (sides + size + p.count + p.absTurns + p.turns + p.rightAngles + elements + p.angular + p.dirChange +
+            p.ratio) /
+           p.criteria;
+}
 
-    return (sides + size + count + absTurns + turns + rightAngles + elements + angular + dirChange + ratio) /
-           criteria;
+double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescription* stored, double scale,
+                             int sameType) {
+    if (!(scale > 0.0) || !sketch || !stored) return 0.0;
+    if (sameType && sketch->Type != stored->Type) return 0.0;
+    return GetGeometrySimilarity(*sketch, *stored, scale, ScaleFreeParts(*sketch, *stored));
 }
 
 // ---- the query's sketch ----

@@ -45,6 +45,28 @@ extern const std::array<std::array<int16_t, 15>, 15> DirPosDistanceTable;
 double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescription* stored, double scale,
                              int sameType);
 
+// The criteria of the geometric similarity that do not depend on the scale,
+// for a pair compared at more than one scale (the passes of the
+// association): the same pair at any scale then gives the same value as
+// GetGeometrySimilarity.
+struct GeometryParts {
+    bool regions = false; // both of Type 4
+    bool lines = false;   // both of Type 1
+    double count = 0.0;
+    double absTurns = 0.0;
+    double turns = 0.0;
+    double rightAngles = 0.0;
+    double angular = 0.0;
+    double dirChange = 0.0;
+    double ratio = 0.0;
+    double criteria = 10.0; // 9 without element sizes to compare
+};
+GeometryParts ScaleFreeParts(const CObjDescription& sketch, const CObjDescription& stored);
+// The similarity of the two descriptions whose parts those are (of the same
+// type when sameType asks for it).
+double GetGeometrySimilarity(const CObjDescription& sketch, const CObjDescription& stored, double scale,
+                             const GeometryParts& parts);
+
 // The sketch as the query reads it, gathered once per query.
 class CQuerySketch {
 public:

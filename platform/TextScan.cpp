@@ -1,5 +1,6 @@
 #include "platform/TextScan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -12,7 +13,12 @@ CLineReader::~CLineReader() {
 }
 
 bool CLineReader::ReadLine(std::string& line) {
-    if (m_InMemory) return ReadLineInMemory(line);
+    if (m_InMemory) {
+        std::string_view view;
+        const bool read = ReadLineInMemory(view);
+        line.assign(view);
+        return read;
+    }
     line.clear();
     if (!m_File || m_TooLong) return false;
     // The line is read in pieces, so that its length is known before it is
@@ -58,8 +64,51 @@ bool CLineReader::ReadLine(std::string& line) {
     return true;
 }
 
-bool CLineReader::ReadLineInMemory(std::string& line) {
-    line.clear();
+bool CLineReader::ReadLine(std::string_view& line) {
+    if (m_InMemory) return ReadLineInMemory(line);
+    const bool read = ReadLine(m_Line);
+    line = m_Line;
+    return read;
+}
+
+bool CLineReader::ReadLineStartingWith(std::string_view key, std::string_view& line) {
+    if (m_InMemory && !m_TooLong && m_Pos < m_Text.size() && !key.empty() && key.size() < 64 &&
+        key.find_first_of("\r\n") == std::string_view::npos) {
+        // The line that begins with key: this one, or the first after a
+        // line end followed by key. No line passed over on the way is too
+        // long when the way is no longer than a line may be.
+        const std::string_view rest = m_Text.substr(m_Pos);
+        size_t at = 0;
+        if (rest.substr(0, key.size()) != key) {
+            char needle[64];
+            needle[0] = '\n';
+            std::memcpy(needle + 1, key.data(), key.size());
+            const void* found = memmem(rest.data(), rest.size(), needle, key.size() + 1);
+            at = found ? static_cast<size_t>(static_cast<const char*>(found) - rest.data()) + 1 : rest.size();
+        }
+        if (at < rest.size() && at <= MaxLineLength) {
+            m_Pos += at;
+            return ReadLineInMemory(line);
+        }
+    }
+    while (ReadLine(line))
+        if (line.substr(0, key.size()) == key && line.size() >= key.size()) return true;
+    return false;
+}
+
+long CLineReader::LineNumber() const {
+    if (!m_InMemory) return m_LineNumber;
+    // Every line read ends before m_Pos with its line end, but a last line
+    // without one.
+    const char* const text = m_Text.data();
+    m_CountedLines += std::count(text + m_CountedTo, text + m_Pos, '\n');
+    m_CountedTo = m_Pos;
+    const bool lastWithoutEnd = m_Pos == m_Text.size() && m_Pos > 0 && m_Text.back() != '\n';
+    return m_CountedLines + (lastWithoutEnd ? 1 : 0);
+}
+
+bool CLineReader::ReadLineInMemory(std::string_view& line) {
+    line = std::string_view();
     if (m_TooLong || m_Pos >= m_Text.size()) return false;
     const char* start = m_Text.data() + m_Pos;
     const size_t left = m_Text.size() - m_Pos;
@@ -68,12 +117,11 @@ bool CLineReader::ReadLineInMemory(std::string& line) {
     size_t n = end ? static_cast<size_t>(end - start) : left;
     m_Pos += end ? n + 1 : n;
     if (n > 0 && start[n - 1] == '\r') --n;
-    ++m_LineNumber;
     if (n > MaxLineLength) {
         m_TooLong = true;
         return false;
     }
-    line.assign(start, n);
+    line = std::string_view(start, n);
     return true;
 }
 

@@ -35,21 +35,32 @@ public:
     // tells, and the reader reads no further). A last line without a line
     // end is still a line.
     bool ReadLine(std::string& line);
+    // The same, as a view that holds until the next read: of the text
+    // itself when it is in memory, of a copy the reader keeps otherwise.
+    bool ReadLine(std::string_view& line);
+    // Passes over lines up to the first that begins with key and reads
+    // that one: the same as ReadLine until a line begins with key, without
+    // taking each line passed over on its own where the text is in memory.
+    bool ReadLineStartingWith(std::string_view key, std::string_view& line);
     // Number of lines read so far (the line just read has this number; a
     // line too long has the next one).
-    long LineNumber() const { return m_LineNumber; }
+    long LineNumber() const;
     bool TooLong() const { return m_TooLong; }
 
 private:
-    bool ReadLineInMemory(std::string& line);
+    bool ReadLineInMemory(std::string_view& line);
 
     std::FILE* m_File = nullptr;
     std::string_view m_Text; // in memory: the text, and how far it is read
     size_t m_Pos = 0;
     bool m_InMemory = false;
-    long m_LineNumber = 0;
+    long m_LineNumber = 0; // from a stream
+    // In memory the lines are counted when asked: those before m_CountedTo.
+    mutable size_t m_CountedTo = 0;
+    mutable long m_CountedLines = 0;
     bool m_TooLong = false;
     char* m_Buffer = nullptr; // one piece of a line, grown as needed
+    std::string m_Line;       // the line of a view from a stream
     size_t m_Capacity = 0;
 };
 

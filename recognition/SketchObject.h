@@ -373,7 +373,7 @@ public:
     int m_Changed = 0;
     CPoint m_SymbolPos;
     std::list<int> m_VoronoiNeighbors;
-    std::list<RankEntry> m_RankList;
+    std::vector<RankEntry> m_RankList; // best first
     Color m_Color = CurrentObjectColor;
     int m_SegmentCount = 0;
     int m_PenWidth = 6;

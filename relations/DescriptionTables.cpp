@@ -1,6 +1,7 @@
 #include "relations/DescriptionTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,7 +53,7 @@ std::string Rule(size_t n) {
 }
 
 // The row count after the title: the first word from character at on.
-bool TitleCount(const std::string& line, size_t at, int& count) {
+bool TitleCount(std::string_view line, size_t at, int& count) {
     if (line.size() <= at) return false;
     CWordScanner words(std::string_view(line).substr(at));
     return words.NextInt(count) && count >= 0;
@@ -60,13 +61,11 @@ bool TitleCount(const std::string& line, size_t at, int& count) {
 
 // Passes over lines up to the one that starts with the first key
 // characters of title.
-bool FindTitle(CLineReader& reader, const char* title, size_t key, std::string& line) {
-    while (reader.ReadLine(line))
-        if (line.size() >= key && std::memcmp(line.data(), title, key) == 0) return true;
-    return false;
+bool FindTitle(CLineReader& reader, const char* title, size_t key, std::string_view& line) {
+    return reader.ReadLineStartingWith(std::string_view(title, key), line);
 }
 
-bool SkipLines(CLineReader& reader, int n, std::string& line) {
+bool SkipLines(CLineReader& reader, int n, std::string_view& line) {
     for (int i = 0; i < n; ++i)
         if (!reader.ReadLine(line)) return false;
     return true;
@@ -74,7 +73,7 @@ bool SkipLines(CLineReader& reader, int n, std::string& line) {
 
 // The next line that holds anything but blanks: formatted input passes
 // over empty lines between rows.
-bool NextRowLine(CLineReader& reader, std::string& line) {
+bool NextRowLine(CLineReader& reader, std::string_view& line) {
     while (reader.ReadLine(line))
         if (!CWordScanner(line).AtEnd()) return true;
     return false;
@@ -83,7 +82,7 @@ bool NextRowLine(CLineReader& reader, std::string& line) {
 // After the rows a title promised: the table ends there, so the next line
 // that holds anything is a rule or title (a line of "=") or the file ends.
 // A row there means the title promised fewer rows than follow.
-bool TableEndsHere(CLineReader& reader, std::string& line) {
+bool TableEndsHere(CLineReader& reader, std::string_view& line) {
     if (!NextRowLine(reader, line)) return !reader.TooLong();
     return line[line.find_first_not_of(" \t\r\v\f")] == '=';
 }
@@ -94,18 +93,217 @@ size_t RowsToReserve(int count) {
     return static_cast<size_t>(std::min(count, 8192));
 }
 
-bool ReadInt32(CWordScanner& words, int& value) {
+// The words of a row as CWordScanner takes them (separated by blanks, each
+// converted whole, a failed word consumed all the same), with the plain
+// numbers the tables are written in converted in the one pass over their
+// characters. Any other word goes whole to the conversions of TextScan.
+//
+// The columns are padded with spaces and their numbers are short, so where
+// eight characters lie ahead they are taken at once (as one 64-bit word,
+// the first character in its lowest byte): the run of spaces or of digits
+// is measured in the word, and up to eight digits are turned into their
+// number in a few steps. Fewer characters, and longer runs, take the same
+// way one character at a time.
+class RowScanner {
+public:
+    explicit RowScanner(std::string_view line) : m_Pos(line.data()), m_End(line.data() + line.size()) {}
+
+    bool Int64(int64_t& value) {
+        SkipBlanks();
+        const char* const start = m_Pos;
+        const char* p = start;
+        const bool negative = p < m_End && *p == '-';
+        if (negative) ++p;
+        uint64_t v = 0;
+        const char* const digits = p;
+        if (Eight(p)) {
+            const uint64_t word = Load(p);
+            const int n = DigitsAhead(word);
+            if (n < 8) {
+                if (n == 0 || !Blank(p[n])) return TextScan::ToInt64(Word(start), value);
+                m_Pos = p + n;
+                v = DigitsValue(word, n);
+                value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+                return true;
+            }
+        }
+        // At most 18 digits: their number fits in 63 bits.
+        for (; p < m_End && p - digits < 18; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+            if (d > 9) break;
+            v = v * 10 + d;
+        }
+        if (p > digits && (p == m_End || Blank(*p))) {
+            m_Pos = p;
+            value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+            return true;
+        }
+        return TextScan::ToInt64(Word(start), value);
+    }
+
+    bool Int(int& value) {
+        int64_t v = 0;
+        if (!Int64(v) || v < INT32_MIN || v > INT32_MAX) return false;
+        value = static_cast<int>(v);
+        return true;
+    }
+
+    bool Double(double& value) {
+        SkipBlanks();
+        const char* const start = m_Pos;
+        if (PlainDecimal(value)) return true;
+        return TextScan::ToDouble(Word(start), value);
+    }
+
+    // Characters left: every further word takes at least two of them but
+    // the last.
+    size_t MostWordsLeft() const { return static_cast<size_t>(m_End - m_Pos) / 2 + 1; }
+
+private:
+    static constexpr bool Wide = std::endian::native == std::endian::little;
+
+    static bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    bool Eight(const char* p) const { return Wide && m_End - p >= 8; }
+
+    static uint64_t Load(const char* p) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+
+    // The characters of a short text as the word Load gives for them.
+    static constexpr uint64_t Bytes(std::string_view text) {
+        uint64_t word = 0;
+        for (size_t i = text.size(); i-- > 0;)
+            word = (word << 8) | static_cast<unsigned char>(text[i]);
+        return word;
+    }
+
+    // The number of digits the word begins with (8 for all of them). A
+    // byte not a digit has a high half other than 3, or reaches past 9 when
+    // 6 is added; a carry out of a byte only reaches those after it.
+    static int DigitsAhead(uint64_t word) {
+        constexpr uint64_t High = 0xF0F0F0F0F0F0F0F0ull;
+        constexpr uint64_t Threes = 0x3030303030303030ull;
+        const uint64_t other = ((word & High) ^ Threes) | (((word + 0x0606060606060606ull) & High) ^ Threes);
+        return other == 0 ? 8 : std::countr_zero(other) / 8;
+    }
+
+    // The number of the first n digits of the word, 1 <= n <= 8: the
+    // digits moved to the top bytes (below them come zeros, leading zeros
+    // of the number), then pairs, fours and the eight combined.
+    static uint64_t DigitsValue(uint64_t word, int n) {
+        // No borrow reaches the digits: they come first.
+        uint64_t v = (word - 0x3030303030303030ull) << (8 * (8 - n));
+        v = v * 10 + (v >> 8);
+        v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+            32;
+        return v;
+    }
+
+    void SkipBlanks() {
+        constexpr uint64_t Spaces = 0x2020202020202020ull;
+        while (m_Pos < m_End) {
+            if (Eight(m_Pos)) {
+                const uint64_t other = Load(m_Pos) ^ Spaces; // 0 in the bytes that are spaces
+                if (other == 0) {
+                    m_Pos += 8;
+                    continue;
+                }
+                m_Pos += std::countr_zero(other) / 8; // the first that is not a space
+            }
+            if (!Blank(*m_Pos)) return;
+            ++m_Pos;
+        }
+    }
+
+    // The word from start on; the scan goes on after it.
+    std::string_view Word(const char* start) {
+        const char* p = start;
+        while (p < m_End && !Blank(*p))
+            ++p;
+        m_Pos = p;
+        return {start, static_cast<size_t>(p - start)};
+    }
+
+    // The words TextScan converts by its exact quick path ("-12.345", "7":
+    // an optional '-', at most 15 digits, a point only with digits after
+    // it), converted as that path converts them: the digits as one integer,
+    // divided by the power of ten of the decimals. False (nothing taken)
+    // for any other word.
+    bool PlainDecimal(double& value) {
+        static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const char* p = m_Pos;
+        if (Eight(p)) {
+            // The words most of a relation row holds: the zeros and ones of
+            // its metric values and direction matrices.
+            constexpr uint64_t Six = 0xFFFFFFFFFFFFull;
+            constexpr uint64_t Five = 0xFFFFFFFFFFull;
+            const uint64_t word = Load(p);
+            if ((word & Six) == Bytes("0.0000") && Blank(p[6])) {
+                value = 0.0;
+                m_Pos = p + 6;
+                return true;
+            }
+            const uint64_t five = word & Five;
+            if ((five == Bytes("0.000") || five == Bytes("1.000")) && Blank(p[5])) {
+                value = five == Bytes("1.000") ? 1.0 : 0.0;
+                m_Pos = p + 5;
+                return true;
+            }
+        }
+        const bool negative = p < m_End && *p == '-';
+        if (negative) ++p;
+        const char* const whole = p;
+        uint64_t digits = 0;
+        for (; p < m_End; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+            if (d > 9) break;
+            digits = digits * 10 + d;
+        }
+        if (p == whole) return false;
+        int count = static_cast<int>(p - whole);
+        int decimals = 0;
+        if (p < m_End && *p == '.') {
+            const char* const point = ++p;
+            for (; p < m_End; ++p) {
+                const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+                if (d > 9) break;
+                digits = digits * 10 + d;
+            }
+            decimals = static_cast<int>(p - point);
+            if (decimals == 0) return false;
+            count += decimals;
+        }
+        if (count > 15 || (p < m_End && !Blank(*p))) return false;
+        double v = static_cast<double>(digits);
+        if (decimals > 0) v /= Powers[decimals];
+        value = negative ? -v : v;
+        m_Pos = p;
+        return true;
+    }
+
+    const char* m_Pos;
+    const char* m_End;
+};
+
+bool ReadInt32(RowScanner& words, int& value) {
     // Written from 32-bit fields; anything wider is damage.
     int64_t v = 0;
-    if (!words.NextInt64(v) || v < INT32_MIN || v > INT32_MAX) return false;
+    if (!words.Int64(v) || v < INT32_MIN || v > INT32_MAX) return false;
     value = static_cast<int>(v);
     return true;
 }
 
 // n values (n from the file: the loop ends at the first word that is not
-// there or not a number, so it never runs past the line).
+// there or not a number, so it never runs past the line, and the room made
+// for them is no more than the line can hold).
 template <typename T, typename Next>
-bool ReadList(CWordScanner& words, int64_t n, std::list<T>& list, Next next) {
+bool ReadList(RowScanner& words, int64_t n, std::vector<T>& list, Next next) {
+    list.reserve(list.size() + static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(words.MostWordsLeft()))));
     for (int64_t i = 0; i < n; ++i) {
         T v{};
         if (!next(words, v)) return false;
@@ -114,16 +312,15 @@ bool ReadList(CWordScanner& words, int64_t n, std::list<T>& list, Next next) {
     return true;
 }
 
-bool ParseObjectRow(const std::string& line, CObjDescription& d) {
-    CWordScanner w(line);
+bool ParseObjectRow(std::string_view line, CObjDescription& d) {
+    RowScanner w(line);
     d.ClearLists();
-    if (!w.NextInt(d.ID) || !w.NextInt(d.Type) || !w.NextInt(d.Cnt) || d.Cnt < 0) return false;
+    if (!w.Int(d.ID) || !w.Int(d.Type) || !w.Int(d.Cnt) || d.Cnt < 0) return false;
     if (!ReadInt32(w, d.left) || !ReadInt32(w, d.top) || !ReadInt32(w, d.right) || !ReadInt32(w, d.bottom))
         return false;
-    if (!w.NextDouble(d.TMBR_A) || !w.NextDouble(d.TMBR_B) || !w.NextDouble(d.Alpha) || !w.NextInt(d.Weight))
-        return false;
-    auto dbl = [](CWordScanner& s, double& v) { return s.NextDouble(v); };
-    auto num = [](CWordScanner& s, int& v) { return s.NextInt(v); };
+    if (!w.Double(d.TMBR_A) || !w.Double(d.TMBR_B) || !w.Double(d.Alpha) || !w.Int(d.Weight)) return false;
+    auto dbl = [](RowScanner& s, double& v) { return s.Double(v); };
+    auto num = [](RowScanner& s, int& v) { return s.Int(v); };
     // Straight into the lists: a row that does not read is not kept.
     const int64_t n = d.Cnt;
     if (!ReadList(w, n + 1, d.AreaLength, dbl) || !ReadList(w, n, d.AngularSum, dbl) ||
@@ -132,21 +329,20 @@ bool ParseObjectRow(const std::string& line, CObjDescription& d) {
         !ReadList(w, n, d.DirChangeCount, num))
         return false;
     int vrCount = 0;
-    return w.NextInt(vrCount) && vrCount >= 0 && ReadList(w, vrCount, d.VRNeighbors, num);
+    return w.Int(vrCount) && vrCount >= 0 && ReadList(w, vrCount, d.VRNeighbors, num);
 }
 
-bool ParseRelationRow(const std::string& line, CRelDescription& d) {
-    CWordScanner w(line);
-    if (!w.NextInt(d.Topo) || !w.NextInt(d.SubTopo) || !w.NextInt(d.ID0) || !w.NextInt(d.ID1) ||
-        !w.NextInt(d.DirPos0) || !w.NextInt(d.DirPos1))
+bool ParseRelationRow(std::string_view line, CRelDescription& d) {
+    RowScanner w(line);
+    if (!w.Int(d.Topo) || !w.Int(d.SubTopo) || !w.Int(d.ID0) || !w.Int(d.ID1) || !w.Int(d.DirPos0) ||
+        !w.Int(d.DirPos1))
         return false;
     for (double& m : d.MetricValues)
-        if (!w.NextDouble(m)) return false;
-    if (!w.NextInt(d.Weight) || !w.NextInt(d.TopoW) || !w.NextInt(d.MetrW) || !w.NextInt(d.DireW))
-        return false;
+        if (!w.Double(m)) return false;
+    if (!w.Int(d.Weight) || !w.Int(d.TopoW) || !w.Int(d.MetrW) || !w.Int(d.DireW)) return false;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (!w.NextDouble(d.DMA[i][j]) || !w.NextDouble(d.DMB[i][j])) return false;
+            if (!w.Double(d.DMA[i][j]) || !w.Double(d.DMB[i][j])) return false;
     return true;
 }
 
@@ -213,7 +409,7 @@ std::string FormatRelationRow(const CRelDescription& d) {
 }
 
 int ReadObjectTable(CLineReader& reader, std::vector<CObjDescription>& rows) {
-    std::string line;
+    std::string_view line;
     int count = 0;
     if (!FindTitle(reader, ObjectTitle, ObjectTitleKey, line) || !TitleCount(line, ObjectTitleKey + 1, count))
         return 0;
@@ -230,7 +426,7 @@ int ReadObjectTable(CLineReader& reader, std::vector<CObjDescription>& rows) {
 }
 
 int ReadRelationTable(CLineReader& reader, std::vector<CRelDescription>& rows) {
-    std::string line;
+    std::string_view line;
     int count = 0;
     if (!FindTitle(reader, RelationTitle, RelationTitleKey, line) ||
         !TitleCount(line, RelationTitleKey + 1, count))

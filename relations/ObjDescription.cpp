@@ -76,7 +76,7 @@ void CSObject::UpdateDescription() {
         for (CSLine& k : m_Kernels)
             AppendElementMeasures(k, d);
     }
-    d.VRNeighbors = m_VoronoiNeighbors;
+    d.VRNeighbors.assign(m_VoronoiNeighbors.begin(), m_VoronoiNeighbors.end());
 }
 
 int CSObject::AppendObjDescription(std::string& out) {

@@ -2,7 +2,7 @@
 // of a dump or record file and an operand of the similarity functions.
 #pragma once
 
-#include <list>
+#include <vector>
 
 class CObjDescription {
 public:
@@ -32,13 +32,13 @@ public:
     double TMBR_B = 0.0; // length of the second axis
 
     // "Area/Length": the total, then one entry per element (Cnt + 1 entries).
-    std::list<double> AreaLength;
+    std::vector<double> AreaLength;
     // The per-element columns, Cnt entries each, in element order.
-    std::list<double> TMBRRatio;      // "TMBR Ratio"
-    std::list<double> AngularSum;     // "Angular Sum"
-    std::list<double> DirChangeSum;   // "Dir Change Sum"
-    std::list<int> PerpAngleCount;    // "Perp AngleCount"
-    std::list<int> DirChangeCount;    // "Dir Change Count"
-    std::list<int> AbsDirChangeCount; // "AbsDir Change Count"
-    std::list<int> VRNeighbors;       // "VR Neighbors": numbers of the Voronoi neighbours
+    std::vector<double> TMBRRatio;      // "TMBR Ratio"
+    std::vector<double> AngularSum;     // "Angular Sum"
+    std::vector<double> DirChangeSum;   // "Dir Change Sum"
+    std::vector<int> PerpAngleCount;    // "Perp AngleCount"
+    std::vector<int> DirChangeCount;    // "Dir Change Count"
+    std::vector<int> AbsDirChangeCount; // "AbsDir Change Count"
+    std::vector<int> VRNeighbors;       // "VR Neighbors": numbers of the Voronoi neighbours
 };

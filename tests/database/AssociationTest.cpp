@@ -152,11 +152,18 @@ TEST(ScoreListTest, EqualsInsertionFromTheBackOnSeededLists) {
             list.push_back({i, score});
         }
         const std::list<ScoreEntry> expected = InsertedFromTheBack(list);
+        // The candidate lists are arrays: the same order.
+        std::vector<ScoreEntry> array(list.begin(), list.end());
         SortScoreList(list);
+        SortScoreList(array);
         ASSERT_EQ(list.size(), expected.size());
+        ASSERT_EQ(array.size(), expected.size());
         auto e = expected.begin();
-        for (const ScoreEntry& got : list)
+        auto a = array.begin();
+        for (const ScoreEntry& got : list) {
+            EXPECT_EQ(a++->Item, e->Item) << "round " << round;
             EXPECT_EQ(got.Item, (e++)->Item) << "round " << round;
+        }
     }
 }
 
@@ -607,7 +614,7 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
         auto prepare = [&] {
             int i = 0;
             for (const auto& o : doc.m_ObjectList) {
-                o->m_RankList = lists[static_cast<size_t>(i)];
+                o->m_RankList.assign(lists[static_cast<size_t>(i)].begin(), lists[static_cast<size_t>(i)].end());
                 o->m_Active = active[static_cast<size_t>(i)];
                 o->m_Assigned = 0;
                 o->m_MatchValue = -1.0;

@@ -1,13 +1,15 @@
 #include "database/DBRecord.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <new>
 #include <random>
 
 #include "platform/Messages.h"
 
 namespace {
 
-CObjDescription Obj(int id, CRect r = {}, std::list<int> neighbours = {}) {
+CObjDescription Obj(int id, CRect r = {}, std::vector<int> neighbours = {}) {
     CObjDescription d;
     d.ID = id;
     d.left = r.left;
@@ -302,17 +304,28 @@ TEST(DBRecordTest, CopiesLeaveTheMatchedObjectsOut) {
 }
 
 // The index answers what the walk answers, through lists with many repeated
-// keys and changes of every kind between the lookups.
+// keys and changes of every kind between the lookups; with the IDs the
+// program gives (small, none negative) and any others; and with lookups
+// going from record to record, records copied, moved and made anew.
 TEST(DBRecordTest, IndexAnswersAsTheWalk) {
+    // A record moved from and one made anew have no lists, and say so.
+    ScopedMessageCapture messages;
     std::mt19937 rng(18);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    CDBRecord r;
-    auto refill = [&](size_t n) {
+    // The IDs of a round: as the program numbers objects, with -1 among
+    // them, reaching far, and near the end of what the tables take.
+    struct Range {
+        int lo, hi;
+    };
+    const Range ranges[] = {{0, 12}, {-1, 12}, {0, 70}, {60, 63}, {0, 64}, {-3, 2}};
+    Range ids{-1, 12};
+    auto id = [&] { return pick(ids.lo, ids.hi); };
+    auto refill = [&](CDBRecord& r, size_t n) {
         std::vector<CObjDescription> objs;
         std::vector<CRelDescription> rels;
         for (size_t i = 0; i < n; ++i) {
-            objs.push_back(Obj(pick(-1, 12), {}, {pick(0, 12)}));
-            CRelDescription d = Rel(pick(-1, 8), pick(-1, 8), static_cast<int>(i));
+            objs.push_back(Obj(id(), {}, {id()}));
+            CRelDescription d = Rel(id(), id(), static_cast<int>(i));
             d.TopoW = pick(0, 2) * 50;
             d.MetrW = 100;
             d.DireW = pick(0, 1) * 100;
@@ -323,35 +336,12 @@ TEST(DBRecordTest, IndexAnswersAsTheWalk) {
         r.m_ObjDescriptions = objs;
         r.m_RelDescriptions = rels;
     };
-    for (int round = 0; round < 300; ++round) {
-        switch (round % 5) {
-        case 0: // new lists, often of the same length as before
-            refill(round % 10 == 0 ? 40 : 30);
-            break;
-        case 1:
-            r.m_ObjDescriptions.push_back(Obj(pick(0, 12)));
-            r.m_RelDescriptions.push_back(Rel(pick(0, 8), pick(0, 8), 99));
-            break;
-        case 2: // keys rewritten through the lists
-            r.m_ObjDescriptions[static_cast<size_t>(pick(0, 29))].ID = pick(0, 12);
-            r.m_RelDescriptions[static_cast<size_t>(pick(0, 29))].ID1 = pick(0, 8);
-            break;
-        case 3: { // cleared and refilled in place, same length
-            const size_t n = r.m_RelDescriptions.size();
-            r.m_RelDescriptions.clear();
-            for (size_t i = 0; i < n; ++i)
-                r.m_RelDescriptions.push_back(Rel(pick(0, 8), pick(0, 8), static_cast<int>(i)));
-            break;
-        }
-        default: // similarities only
-            r.SetMetrSim(pick(0, 8), pick(0, 8), 0.5);
-            break;
-        }
+    auto expectAsTheWalk = [&](CDBRecord& r, int round) {
         const CDBRecord& c = r;
-        for (int a = -1; a <= 12; ++a) {
+        for (int a = ids.lo - 1; a <= ids.hi + 1; ++a) {
             EXPECT_EQ(r.GetObjDescrPtr(a), a == -1 ? nullptr : ScanObj(c, a))
                 << "round " << round << " id " << a;
-            for (int b = -1; b <= 12; ++b) {
+            for (int b = ids.lo - 1; b <= ids.hi + 1; ++b) {
                 const CRelDescription* walk = ScanRel(c, a, b);
                 ASSERT_EQ(r.GetRelDescrPtr(a, b), walk) << "round " << round << " pair " << a << ", " << b;
                 EXPECT_EQ(r.IsInverse(a, b), ScanInverse(c, a, b));
@@ -362,6 +352,57 @@ TEST(DBRecordTest, IndexAnswersAsTheWalk) {
                     o && std::find(o->VRNeighbors.begin(), o->VRNeighbors.end(), b) != o->VRNeighbors.end();
                 EXPECT_EQ(r.IsNeighbor(a, b), listed ? 1 : 0);
             }
+        }
+    };
+    CDBRecord r;
+    CDBRecord other;
+    for (int round = 0; round < 300; ++round) {
+        if (round % 5 == 0) ids = ranges[static_cast<size_t>(round / 5) % std::size(ranges)];
+        switch (round % 5) {
+        case 0: // new lists, often of the same length as before
+            refill(r, round % 10 == 0 ? 40 : 30);
+            refill(other, 30);
+            break;
+        case 1:
+            r.m_ObjDescriptions.push_back(Obj(id()));
+            r.m_RelDescriptions.push_back(Rel(id(), id(), 99));
+            break;
+        case 2: // keys rewritten through the lists
+            r.m_ObjDescriptions[static_cast<size_t>(pick(0, 29))].ID = id();
+            r.m_RelDescriptions[static_cast<size_t>(pick(0, 29))].ID1 = id();
+            break;
+        case 3: { // cleared and refilled in place, same length
+            const size_t n = r.m_RelDescriptions.size();
+            r.m_RelDescriptions.clear();
+            for (size_t i = 0; i < n; ++i)
+                r.m_RelDescriptions.push_back(Rel(id(), id(), static_cast<int>(i)));
+            break;
+        }
+        default: // similarities only
+            r.SetMetrSim(id(), id(), 0.5);
+            break;
+        }
+        expectAsTheWalk(r, round);
+        // Another record looked up in between, and then this one again.
+        expectAsTheWalk(other, round);
+        expectAsTheWalk(r, round);
+        if (round % 7 == 3) {
+            // A copy, a record moved from, one given another's lists, and
+            // one made anew where the last one stood.
+            CDBRecord copy = r;
+            expectAsTheWalk(copy, round);
+            CDBRecord moved = std::move(copy);
+            expectAsTheWalk(moved, round);
+            expectAsTheWalk(copy, round);
+            other = r;
+            expectAsTheWalk(other, round);
+            refill(other, 20);
+            expectAsTheWalk(other, round);
+            r.~CDBRecord();
+            new (&r) CDBRecord();
+            expectAsTheWalk(r, round);
+            refill(r, 30);
+            expectAsTheWalk(r, round);
         }
     }
 }

@@ -42,7 +42,7 @@ CSObject* FindObjectByNumber(CPendrixDoc& doc, int number) {
     return nullptr;
 }
 
-void SortScores(std::list<RankEntry>& list) {
+template <class List> void SortScores(List& list) {
     if (list.size() < 2) return;
     std::list<RankEntry> sorted{list.back()};
     for (auto it = std::next(list.rbegin()); it != list.rend(); ++it) {
@@ -50,7 +50,7 @@ void SortScores(std::list<RankEntry>& list) {
                                    [&](const RankEntry& e) { return !(e.Score > it->Score); });
         sorted.insert(before, *it);
     }
-    list = sorted;
+    list.assign(sorted.begin(), sorted.end());
 }
 
 void RankDBRecord(CSObject& o, CDBRecord& record, double scale) {

@@ -67,6 +67,103 @@ StreamRead ReadByStream(const std::string& path) {
     return r;
 }
 
+// The tables read word by word with CWordScanner, every line copied: the
+// reading as it stands written out, against which the quick scan of the
+// rows is held.
+namespace literal {
+
+bool FindTitle(CLineReader& reader, const char* title, size_t key, std::string& line) {
+    while (reader.ReadLine(line))
+        if (line.size() >= key && line.compare(0, key, title, key) == 0) return true;
+    return false;
+}
+
+bool NextRowLine(CLineReader& reader, std::string& line) {
+    while (reader.ReadLine(line))
+        if (!CWordScanner(line).AtEnd()) return true;
+    return false;
+}
+
+bool Int32(CWordScanner& w, int& value) {
+    int64_t v = 0;
+    if (!w.NextInt64(v) || v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+template <class List, class Next> bool Values(CWordScanner& w, int64_t n, List& list, Next next) {
+    for (int64_t i = 0; i < n; ++i) {
+        typename List::value_type v{};
+        if (!next(w, v)) return false;
+        list.push_back(v);
+    }
+    return true;
+}
+
+bool ObjectRow(const std::string& line, CObjDescription& d) {
+    CWordScanner w(line);
+    d.ClearLists();
+    if (!w.NextInt(d.ID) || !w.NextInt(d.Type) || !w.NextInt(d.Cnt) || d.Cnt < 0) return false;
+    if (!Int32(w, d.left) || !Int32(w, d.top) || !Int32(w, d.right) || !Int32(w, d.bottom)) return false;
+    if (!w.NextDouble(d.TMBR_A) || !w.NextDouble(d.TMBR_B) || !w.NextDouble(d.Alpha) || !w.NextInt(d.Weight))
+        return false;
+    auto dbl = [](CWordScanner& s, double& v) { return s.NextDouble(v); };
+    auto num = [](CWordScanner& s, int& v) { return s.NextInt(v); };
+    const int64_t n = d.Cnt;
+    if (!Values(w, n + 1, d.AreaLength, dbl) || !Values(w, n, d.AngularSum, dbl) ||
+        !Values(w, n, d.DirChangeSum, dbl) || !Values(w, n, d.TMBRRatio, dbl) ||
+        !Values(w, n, d.PerpAngleCount, num) || !Values(w, n, d.AbsDirChangeCount, num) ||
+        !Values(w, n, d.DirChangeCount, num))
+        return false;
+    int neighbours = 0;
+    return w.NextInt(neighbours) && neighbours >= 0 && Values(w, neighbours, d.VRNeighbors, num);
+}
+
+bool RelationRow(const std::string& line, CRelDescription& d) {
+    CWordScanner w(line);
+    if (!w.NextInt(d.Topo) || !w.NextInt(d.SubTopo) || !w.NextInt(d.ID0) || !w.NextInt(d.ID1) ||
+        !w.NextInt(d.DirPos0) || !w.NextInt(d.DirPos1))
+        return false;
+    for (double& m : d.MetricValues)
+        if (!w.NextDouble(m)) return false;
+    if (!w.NextInt(d.Weight) || !w.NextInt(d.TopoW) || !w.NextInt(d.MetrW) || !w.NextInt(d.DireW)) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!w.NextDouble(d.DMA[i][j]) || !w.NextDouble(d.DMB[i][j])) return false;
+    return true;
+}
+
+template <class Row, class Parse>
+int Table(CLineReader& reader, const char* title, size_t key, std::vector<Row>& rows, Parse parse) {
+    std::string line;
+    int count = 0;
+    if (!FindTitle(reader, title, key, line) || line.size() <= key + 1) return 0;
+    CWordScanner head(std::string_view(line).substr(key + 1));
+    if (!head.NextInt(count) || count < 0) return 0;
+    for (int i = 0; i < 2; ++i)
+        if (!reader.ReadLine(line)) return 0;
+    std::vector<Row> read;
+    for (int i = 0; i < count; ++i)
+        if (!NextRowLine(reader, line) || !parse(line, read.emplace_back())) return 0;
+    if (!NextRowLine(reader, line)) {
+        if (reader.TooLong()) return 0;
+    } else if (line[line.find_first_not_of(" \t\r\v\f")] != '=') {
+        return 0;
+    }
+    rows.insert(rows.end(), read.begin(), read.end());
+    return 1;
+}
+
+int Tables(CLineReader& reader, RecordDescriptions& d) {
+    RecordDescriptions read;
+    if (!Table(reader, "= Object Descriptions ", 21, read.Objects, ObjectRow)) return 0;
+    if (!Table(reader, "= Relation Descriptions ", 23, read.Relations, RelationRow)) return 0;
+    d = read;
+    return 1;
+}
+
+} // namespace literal
+
 // ---- field by field ----
 
 bool Same(double a, double b) {
@@ -252,6 +349,178 @@ TEST(PlainDecimalTest, EveryWordConvertsAsTheFullConversionDoes) {
         ASSERT_EQ(quick, full) << w;
         ASSERT_TRUE(Same(actual, expected)) << w << ": " << actual << " against " << expected;
     }
+}
+
+// The lines of a text in memory against the same bytes read from a stream:
+// each kind of read in seeded turns on seeded texts (the key at line starts
+// and inside lines, CR LF ends, NUL bytes, empty lines, no last line end,
+// lines too long to take), with the same answers, lines and line numbers.
+TEST(LineReadTest, LinesFromMemoryReadAsFromAStream) {
+    std::mt19937 random(99);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string key = "= Object Descriptions";
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int lines = pick(40);
+        for (int i = 0; i < lines; ++i) {
+            switch (pick(10)) {
+            case 0: text += key + " 3 ==="; break;
+            case 1: text += "x" + key; break;
+            case 2: text += key.substr(0, static_cast<size_t>(pick(static_cast<int>(key.size())))); break;
+            case 3: text += std::string(1, '\0') + "a\rb"; break;
+            case 4: break;
+            case 5:
+                if (round % 50 == 0) text += std::string(CLineReader::MaxLineLength + static_cast<size_t>(pick(3)), 'w');
+                break;
+            default: text += std::string(static_cast<size_t>(pick(30)), static_cast<char>('a' + pick(26)));
+            }
+            if (i + 1 < lines || pick(2)) text += pick(4) ? "\n" : "\r\n";
+        }
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::rewind(file);
+        CLineReader stream(file);
+        CLineReader memory{std::string_view(text)};
+        for (int step = 0; step < 30; ++step) {
+            const int kind = pick(3);
+            std::string fromStream, fromMemory;
+            bool a = false, b = false;
+            if (kind == 0) {
+                a = stream.ReadLine(fromStream);
+                b = memory.ReadLine(fromMemory);
+            } else {
+                std::string_view viewA, viewB;
+                const std::string_view k = std::string_view(key).substr(0, static_cast<size_t>(1 + pick(21)));
+                a = kind == 1 ? stream.ReadLine(viewA) : stream.ReadLineStartingWith(k, viewA);
+                b = kind == 1 ? memory.ReadLine(viewB) : memory.ReadLineStartingWith(k, viewB);
+                fromStream = viewA;
+                fromMemory = viewB;
+            }
+            ASSERT_EQ(a, b) << "round " << round << " step " << step;
+            ASSERT_EQ(fromStream, fromMemory) << "round " << round << " step " << step;
+            ASSERT_EQ(stream.TooLong(), memory.TooLong()) << "round " << round << " step " << step;
+            ASSERT_EQ(stream.LineNumber(), memory.LineNumber()) << "round " << round << " step " << step;
+        }
+        std::fclose(file);
+    }
+}
+
+// The rows of both tables, quick scan against the word-by-word reading, on
+// seeded tables of the numbers the writers print and of words of every
+// other kind in any place: blanks of every sort, signs, exponents, words
+// too long for the quick conversion, numbers out of range, words cut at
+// the end of the line.
+TEST(RowScanTest, TablesReadAsWordByWord) {
+    std::mt19937 random(4711);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> odd = {
+        "0.0000", "0.000", "1.000", "-0.0000", "-0.000", "-1.000", "0.00000", "0.0000.", "0.0000x", "1.0000",
+        "0.00", "1.00", "00.000", "10.000", "+0.0000", "+1.000", "1.000e5", "0.000e1", "1.000,", "0.0000-",
+        "7.", ".5", "-.5", "-", "+", ".", "1e3", "0x1", "nan", "inf", "-inf", "1,5", "12a", "1.2.3", "--1",
+        "+-1", "-+1", "12345678901234567890", "123456789012345678", "1234567890123456789", "999999999999999",
+        "99999999.9999999", "1234567.12345678", "12345678.1", "1234567.1", "123.45678901", "2147483647",
+        "2147483648", "-2147483648", "-2147483649", "4294967296", "00000000", "000000000", "-00000001",
+        "0.0000000000000001", "100", "-7", "0", "-0", "007", "\x01", "0.000\xff",
+    };
+    auto blanks = [&] {
+        static const char* const kinds[] = {" ", " ", " ", "  ", "   ", "        ", "         ", "\t", " \t ", "\v",
+                                            "\f", "\r", " \r "};
+        return std::string(kinds[pick(13)]);
+    };
+    // A number as the writers print them, or now and then any other word.
+    auto number = [&](bool integer) -> std::string {
+        if (pick(40) == 0) return odd[static_cast<size_t>(pick(static_cast<int>(odd.size())))];
+        char text[64];
+        if (integer) {
+            const int width = 1 + pick(7);
+            std::snprintf(text, sizeof text, "%*d", width, pick(3) == 0 ? -pick(1000) : pick(100000));
+            return text;
+        }
+        switch (pick(6)) {
+        case 0: return "0.0000";
+        case 1: return pick(2) ? "0.000" : "1.000";
+        default: {
+            const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-3.0, 9.0)(random));
+            const double v = std::uniform_real_distribution<double>(-magnitude, magnitude)(random);
+            const char* formats[] = {"%.1f", "%.2f", "%.3f", "%.4f", "%7.4f", "%9.2f", "%11.1f"};
+            std::snprintf(text, sizeof text, formats[pick(7)], v);
+            return text;
+        }
+        }
+    };
+    auto row = [&](const std::vector<bool>& integers) {
+        std::string line = pick(3) ? blanks() : "";
+        for (size_t i = 0; i < integers.size(); ++i) {
+            if (i > 0) line += blanks();
+            line += number(integers[i]);
+        }
+        // Now and then a word more, or one less, or blanks after the last.
+        if (pick(12) == 0) line += blanks() + number(pick(2));
+        const char* const anyBlank = " \t\r\v\f";
+        const size_t last = line.find_last_not_of(anyBlank);
+        if (pick(12) == 0 && last != std::string::npos) {
+            const size_t before = line.find_last_of(anyBlank, last);
+            line.erase(before == std::string::npos ? 0 : before); // the last word left out
+        } else if (pick(12) == 0 && last != std::string::npos) {
+            line.erase(last); // the last word cut short
+        }
+        if (pick(4) == 0) line += blanks();
+        return line;
+    };
+    auto objectRow = [&] {
+        const int cnt = pick(8) == 0 ? pick(5) : 1 + pick(2);
+        // Now and then a count the values do not follow.
+        const int written = pick(12) == 0 ? cnt + 1 : cnt;
+        std::vector<bool> integers = {true, true, true, true, false, false, false, true};
+        integers.insert(integers.end(), static_cast<size_t>(cnt + 1), false);
+        integers.insert(integers.end(), static_cast<size_t>(3 * cnt), false);
+        integers.insert(integers.end(), static_cast<size_t>(3 * cnt), true);
+        std::string line = std::to_string(pick(20)) + blanks() + (pick(2) ? "4" : "1") + blanks() +
+                           std::to_string(written) + blanks() + row(integers);
+        const int neighbours = pick(6);
+        line += blanks() + std::to_string(neighbours);
+        for (int i = 0; i < neighbours + (pick(10) == 0 ? 1 : 0); ++i)
+            line += blanks() + std::to_string(pick(14));
+        return line;
+    };
+    auto relationRow = [&] {
+        std::vector<bool> integers(6, true);
+        integers.insert(integers.end(), 21, false);
+        integers.insert(integers.end(), 4, true);
+        integers.insert(integers.end(), 18, false);
+        return row(integers);
+    };
+    int readWhole = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = "header\n";
+        const int objects = pick(4);
+        text += DescriptionTables::ObjectTableHead(objects);
+        for (int i = 0; i < objects; ++i)
+            text += objectRow() + "\n";
+        text += "\n";
+        const int relations = pick(5);
+        text += DescriptionTables::RelationTableHead(relations);
+        for (int i = 0; i < relations; ++i)
+            text += relationRow() + (i + 1 < relations || pick(2) ? "\n" : "");
+        RecordDescriptions quick, word;
+        CLineReader quickReader{std::string_view(text)};
+        CLineReader wordReader{std::string_view(text)};
+        const int q = ReadDescriptionTables(quickReader, quick);
+        const int w = literal::Tables(wordReader, word);
+        ASSERT_EQ(q, w) << text;
+        readWhole += q;
+        ASSERT_EQ(quick.Objects.size(), word.Objects.size());
+        ASSERT_EQ(quick.Relations.size(), word.Relations.size());
+        for (size_t k = 0; k < quick.Objects.size(); ++k)
+            ExpectSameObject(quick.Objects[k], word.Objects[k]);
+        for (size_t k = 0; k < quick.Relations.size(); ++k)
+            ExpectSameRelation(quick.Relations[k], word.Relations[k]);
+        if (HasFailure()) FAIL() << text;
+    }
+    // Both kinds of outcome come up often.
+    EXPECT_GT(readWhole, 300);
+    EXPECT_LT(readWhole, 2700);
 }
 
 TEST_F(RecordReadEquivalenceTest, StoredMapsReadAsTheStreamReadsThem) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -153,7 +154,8 @@ double Fold(double q) {
     return q > 1 ? 1 / q : q;
 }
 
-template <class T> std::vector<T> V(const std::list<T>& l) {
+template <class List> auto V(const List& l) {
+    using T = typename List::value_type;
     return std::vector<T>(l.begin(), l.end());
 }
 
@@ -265,7 +267,7 @@ public:
                 break;
             case 5:
                 d.TMBRRatio.push_back(0);
-                d.AngularSum.pop_front();
+                d.AngularSum.erase(d.AngularSum.begin());
                 break;
             case 6:
                 d.TMBR_B = 0;
@@ -317,6 +319,110 @@ TEST(GeometrySimilarityTest, PropertiesOnSeededRandomPairs) {
         const CObjDescription dk = Enlarged(d, k);
         EXPECT_NEAR(GetGeometrySimilarity(&dk, &s, x * k, 1), GetGeometrySimilarity(&d, &s, x, 1), 1e-12)
             << i;
+    }
+}
+
+// The similarity as one computation, every criterion in turn, as the
+// program computed it before the scale-free criteria were split off for
+// the passes of the association.
+namespace whole {
+
+double Fold(double q) {
+    if (std::isnan(q)) return 0.0;
+    return q > 1.0 ? 1.0 / q : q;
+}
+
+template <class List> double Counts(const List& sketch, const List& stored) {
+    if (sketch.empty() || stored.empty()) return 0.0;
+    double sum = 0.0;
+    int pairs = 0;
+    for (auto u = sketch.begin(), v = stored.begin(); u != sketch.end() && v != stored.end(); ++u, ++v) {
+        const double a = *u;
+        const double b = *v;
+        const double d = std::fabs(a - b);
+        sum += d == 0.0 ? 1.0 : 1.0 - std::fmin(1.0, d * d / (2.5 * std::pow(1.3, std::fmin(a, b))));
+        ++pairs;
+    }
+    return sum / pairs;
+}
+
+template <class List> double Measures(const List& sketch, const List& stored) {
+    if (sketch.empty() || stored.empty()) return 0.0;
+    double sum = 0.0;
+    int pairs = 0;
+    for (auto o = sketch.begin(), w = stored.begin(); o != sketch.end() && w != stored.end(); ++o, ++w) {
+        sum += *o == *w ? 1.0 : *w > 0.0 ? Fold(*o / *w) : 0.0;
+        ++pairs;
+    }
+    return sum / pairs;
+}
+
+double Similarity(const CObjDescription& d, const CObjDescription& s, double x, int sameType) {
+    if (!(x > 0.0)) return 0.0;
+    if (sameType && d.Type != s.Type) return 0.0;
+    const bool regions = d.Type == 4 && s.Type == 4;
+    const bool lines = d.Type == 1 && s.Type == 1;
+    const double a = s.TMBR_A > 0.0 ? Fold(d.TMBR_A / (s.TMBR_A * x)) : 0.0;
+    const double b = s.TMBR_B > 0.0 ? Fold(d.TMBR_B / (s.TMBR_B * x)) : 0.0;
+    const double sides = (a + b) / 2.0;
+    const double tD = d.AreaLength.empty() ? 0.0 : d.AreaLength.front();
+    const double tS = s.AreaLength.empty() ? 0.0 : s.AreaLength.front();
+    double size = 0.0;
+    if (tS > 0.0 && regions) size = Fold(tD / (tS * x * x));
+    if (tS > 0.0 && lines) size = Fold(tD / (tS * x));
+    const double count = s.Cnt < 1 ? 0.0 : Fold(static_cast<double>(d.Cnt) / s.Cnt);
+    const double absTurns = Counts(d.AbsDirChangeCount, s.AbsDirChangeCount);
+    const double turns = Counts(d.DirChangeCount, s.DirChangeCount);
+    const double rightAngles = Counts(d.PerpAngleCount, s.PerpAngleCount);
+    double elements = 0.0;
+    double criteria = 10.0;
+    if (regions || lines) {
+        if (d.AreaLength.empty() || s.AreaLength.empty()) {
+            criteria = 9.0;
+        } else {
+            double sum = 0.0;
+            int scored = 0;
+            for (auto o = std::next(d.AreaLength.begin()), w = std::next(s.AreaLength.begin());
+                 o != d.AreaLength.end() && w != s.AreaLength.end(); ++o, ++w) {
+                if (!(*w > 0.0)) continue;
+                sum += Fold(*o / (regions ? *w * x * x : *w * x));
+                ++scored;
+            }
+            if (scored > 0) elements = sum / scored;
+        }
+    }
+    const double angular = Measures(d.AngularSum, s.AngularSum);
+    const double dirChange = Measures(d.DirChangeSum, s.DirChangeSum);
+    const double ratio = Measures(d.TMBRRatio, s.TMBRRatio);
+    return (sides + size + count + absTurns + turns + rightAngles + elements + angular + dirChange + ratio) /
+           criteria;
+}
+
+} // namespace whole
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The pair's scale-free criteria found once and the rest at each scale give
+// every value of the whole computation to the bit, at any scale, on valid
+// and odd descriptions of the same and of other types.
+TEST(GeometrySimilarityTest, TheScaleFreePartsGiveTheWholeComputationToTheBit) {
+    RandomDescriptions random(808);
+    for (int i = 0; i < 4000; ++i) {
+        const bool odd = i % 3 == 2;
+        const CObjDescription d = random.Next(odd);
+        CObjDescription s = random.Next(odd);
+        if (i % 2) s.Type = d.Type;
+        const GeometryParts parts = ScaleFreeParts(d, s);
+        for (double x : {random.Real(0.2, 5), random.Real(0.001, 0.2), 1.0, 0.0, -1.0, 1e-300}) {
+            const double expected = whole::Similarity(d, s, x, 1);
+            ASSERT_TRUE(SameBits(GetGeometrySimilarity(&d, &s, x, 1), expected)) << i << " at " << x;
+            ASSERT_TRUE(SameBits(GetGeometrySimilarity(&d, &s, x, 0), whole::Similarity(d, s, x, 0)))
+                << i << " at " << x;
+            if (d.Type == s.Type)
+                ASSERT_TRUE(SameBits(GetGeometrySimilarity(d, s, x, parts), expected)) << i << " at " << x;
+        }
     }
 }
 

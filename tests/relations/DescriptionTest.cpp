@@ -233,7 +233,7 @@ TEST(DescriptionTablesTest, TablesReadBackToThePrintedPrecision) {
     ASSERT_EQ(ReadDescriptionTables(f.file, read), 1);
     ASSERT_EQ(read.Objects.size(), objects.size());
     ASSERT_EQ(read.Relations.size(), relations.size());
-    auto near = [](const std::list<double>& a, const std::list<double>& b, double tolerance) {
+    auto near = [](const std::vector<double>& a, const std::vector<double>& b, double tolerance) {
         if (a.size() != b.size()) return false;
         for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
             if (std::fabs(*i - *j) > tolerance) return false;
@@ -468,7 +468,7 @@ TEST_F(DescriptionDocTest, DescriptionIsFilledFromTheObject) {
         EXPECT_DOUBLE_EQ(d.TMBR_A, std::hypot(o->m_TMBR.Midpoints[0].x - o->m_TMBR.Midpoints[1].x,
                                               o->m_TMBR.Midpoints[0].y - o->m_TMBR.Midpoints[1].y));
         EXPECT_TRUE(d.IsWellFormed());
-        EXPECT_EQ(d.VRNeighbors, o->m_VoronoiNeighbors);
+        EXPECT_EQ(d.VRNeighbors, std::vector<int>(o->m_VoronoiNeighbors.begin(), o->m_VoronoiNeighbors.end()));
     }
     EXPECT_EQ(region->m_Description.Weight, 80);
     EXPECT_EQ(region->m_Description.Cnt, static_cast<int>(region->m_Regions.size()));
