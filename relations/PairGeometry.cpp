@@ -265,6 +265,45 @@ double ElementDistance(CSElement* e1, CSElement* e2, double best) {
     return best;
 }
 
+// The least distance of the elements of ea to those of eb, into best, when
+// every element has edges: the pairs are searched from the nearest boxes on,
+// and once a pair's boxes lie beyond the least distance found, so do those
+// of every pair after it. The least distance does not depend on the order
+// the pairs are searched in. False, with best untouched, when an element has
+// fewer than two points (the pairs are then searched in their own order).
+bool SearchNearestPairsFirst(const std::vector<CSElement*>& ea, const std::vector<CSElement*>& eb, double& best) {
+    struct Candidate {
+        double boxesSquared;
+        CSElement* e1;
+        CSElement* e2;
+    };
+    static thread_local std::vector<Candidate> candidates;
+    static thread_local std::vector<const ElementEdges*> edgesB;
+    candidates.clear();
+    edgesB.clear();
+    ElementEdges local1, local2;
+    for (CSElement* e2 : eb) {
+        if (!e2 || e2->m_PointList.size() < 2 || !g_EdgeCache) return false;
+        edgesB.push_back(&EdgesOf(e2, local2));
+    }
+    for (CSElement* e1 : ea) {
+        if (!e1 || e1->m_PointList.size() < 2) return false;
+        const ElementEdges& edges1 = EdgesOf(e1, local1);
+        for (size_t k = 0; k < eb.size(); ++k)
+            candidates.push_back({BoxesDistanceSquared(edges1.all, edgesB[k]->all), e1, eb[k]});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& p, const Candidate& q) { return p.boxesSquared < q.boxesSquared; });
+    double least = UndefinedDistance;
+    for (const Candidate& c : candidates) {
+        if (Beyond(c.boxesSquared, least)) break;
+        const double d = ElementDistance(c.e1, c.e2, least);
+        if (d < least) least = d;
+    }
+    best = least;
+    return true;
+}
+
 } // namespace
 
 CEdgeCacheScope::CEdgeCacheScope() {
@@ -413,6 +452,7 @@ double GetMinDistance(CSObject* a, CSObject* b) {
     // Each element pair is searched only for distances below the least one
     // found so far: what it passes over could not have been taken.
     double best = UndefinedDistance;
+    if (SearchNearestPairsFirst(ea, eb, best)) return best;
     for (CSElement* e1 : ea)
         for (CSElement* e2 : eb) {
             const double d = ElementDistance(e1, e2, best);
