@@ -53,9 +53,10 @@ bool ConvexOutlineHull(std::span<const CPoint> input, std::vector<CPoint>& outpu
     int signChanges = 0; // of the edges' x steps, zero steps passed over
     int64_t lastStep = 0;
     for (size_t k = 0; k < n; ++k) {
+        // The input repeats its first point at n: only c wraps round.
         const CPoint& a = input[k];
-        const CPoint& b = input[(k + 1) % n];
-        const CPoint& c = input[(k + 2) % n];
+        const CPoint& b = input[k + 1];
+        const CPoint& c = input[k + 2 <= n ? k + 2 : 1];
         const int64_t cross = int64_t{b.x - a.x} * (c.y - b.y) - int64_t{b.y - a.y} * (c.x - b.x);
         const int sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
         if (sign == 0 || (turn != 0 && sign != turn)) return false;
@@ -85,8 +86,14 @@ bool ConvexOutlineHull(std::span<const CPoint> input, std::vector<CPoint>& outpu
         if (p.x < q.x || (p.x == q.x && p.y > q.y)) first = k;
     }
     output.clear();
-    for (size_t k = 0; k < n; ++k)
-        output.push_back(input[turn > 0 ? (first + k) % n : (first + n - k) % n]);
+    size_t at = first;
+    for (size_t k = 0; k < n; ++k) {
+        output.push_back(input[at]);
+        if (turn > 0)
+            at = at + 1 == n ? 0 : at + 1;
+        else
+            at = at == 0 ? n - 1 : at - 1;
+    }
     output.push_back(output.front());
     return true;
 }
