@@ -1,5 +1,5 @@
 // The closeness buffer of an outline in one go against its steps one at a
-// time. OffsetOutlineHull moves a prepared outline and takes the hull of
+// time, and the moved outline against its literal form. OffsetOutlineHull moves a prepared outline and takes the hull of
 // the moved points without lists between; the steps are OffsetOutline into
 // an element and ConvexHullToElement of that (or the moved points
 // themselves when there are too few). ConvexHullOfPoints takes a convex
@@ -8,6 +8,7 @@
 // every field of every point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -17,6 +18,7 @@
 
 #include "geometry/ConvexHull.h"
 #include "geometry/ElementHelpers.h"
+#include "geometry/Geometry.h"
 #include "geometry/Region.h"
 #include "support/HandShapes.h"
 
@@ -76,6 +78,45 @@ std::vector<CPoint> RegularPolygon(CPoint centre, double radius, int corners, in
         out.push_back(HandShapes::Round(centre.x + radius * std::cos(t), centre.y + radius * std::sin(t)));
     }
     out.push_back(out.front());
+    return out;
+}
+
+// The moved outline as first written: each edge moved by GetPerpPoint from
+// either end, neighbouring moved edges met by LineIntersection, a corner
+// farther than 4 distances from its vertex cut off at the moved edges' ends.
+std::vector<CPoint> LiteralOffset(const std::vector<CPoint>& pts, double distance) {
+    struct Edge {
+        CPoint start, end;
+    };
+    const int side = distance > 0 ? 1 : -1;
+    auto offsetOf = [&](const CPoint& p, const CPoint& q) {
+        Edge e;
+        GetPerpPoint(e.start, p, q, distance, side);
+        GetPerpPoint(e.end, q, p, distance, -side);
+        return e;
+    };
+    std::vector<CPoint> out;
+    auto corner = [&](const Edge& previous, const Edge& next, const CPoint& a, const CPoint& b) {
+        if (previous.end == next.start) return;
+        CPoint c;
+        if (LineIntersection(previous.start, previous.end, next.start, next.end, c) != 1) return;
+        if (std::min(GetDistance(a, c), GetDistance(b, c)) <= 4.0 * std::fabs(distance)) {
+            out.push_back(c);
+        } else {
+            out.push_back(previous.end);
+            out.push_back(next.start);
+        }
+    };
+    if (pts.size() < 2) return out;
+    const Edge first = offsetOf(pts[0], pts[1]);
+    Edge previous = first;
+    for (size_t i = 2; i < pts.size(); ++i) {
+        const Edge next = offsetOf(pts[i - 1], pts[i]);
+        corner(previous, next, pts[i - 1], pts[i - 1]);
+        previous = next;
+    }
+    corner(previous, first, pts.back(), pts[0]);
+    if (!out.empty()) out.push_back(out.front());
     return out;
 }
 
@@ -166,6 +207,9 @@ TEST(OffsetHull, BufferInOneGoIsTheBufferOfTheSteps) {
                 PrepareOutline(prepared, outline);
                 ASSERT_EQ(FullPoints(prepared.m_PointList), FullPoints(source.m_PointList))
                     << "the source is prepared as OffsetOutline prepares it";
+                std::vector<CPoint> corners;
+                OffsetOutlinePoints(outline, d, corners);
+                ASSERT_EQ(corners, LiteralOffset(outline.points, d)) << pts.size() << " points, distance " << d;
                 OffsetOutlineHull(outline, d, once);
             } else {
                 once.clear();
