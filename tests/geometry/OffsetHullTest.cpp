@@ -21,6 +21,7 @@
 #include "geometry/Geometry.h"
 #include "geometry/Region.h"
 #include "support/HandShapes.h"
+#include "support/PairObjects.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ std::vector<FullPoint> FullPoints(const PPointList& list) {
     for (const PPoint& p : list)
         out.emplace_back(p.X, p.Y, p.PenSize, p.Flag, p.Time.GetWord());
     return out;
-}
-
-CSRegion RegionOf(const std::vector<CPoint>& pts) {
-    CSRegion r;
-    for (const CPoint& p : pts)
-        r.AddPoint(p);
-    r.UpdatePointArray();
-    return r;
 }
 
 std::vector<CPoint> HullBySorting(const std::vector<CPoint>& pts) {
@@ -188,7 +181,7 @@ TEST(OffsetHull, BufferInOneGoIsTheBufferOfTheSteps) {
     for (const std::vector<CPoint>& pts : outlines)
         for (double d : distances) {
             // The steps.
-            CSRegion source = RegionOf(pts);
+            CSRegion source = PairObjects::MakeRegion(pts);
             CSRegion work;
             CSRegion moved;
             if (source.m_PointList.size() > 2) {
@@ -200,7 +193,7 @@ TEST(OffsetHull, BufferInOneGoIsTheBufferOfTheSteps) {
             }
             work.SetPointMark(true);
             // In one go, from the outline prepared once.
-            CSRegion prepared = RegionOf(pts);
+            CSRegion prepared = PairObjects::MakeRegion(pts);
             PPointList once{PPoint{}};
             if (prepared.m_PointList.size() > 2) {
                 PreparedOutline outline;
