@@ -34,6 +34,90 @@ int ComputeConvexHull(PPointList& input, PPointList& output) {
     return static_cast<int>(output.size());
 }
 
+namespace {
+
+// When input is a closed outline (its first point repeated at the end) that
+// is strictly convex, every turn the same way and one round in all, its
+// vertices are the hull's: they go to output as the hull gives them,
+// counter-clockwise from the least in CompareLower's order, closed. False
+// with output untouched otherwise.
+bool ConvexOutlineHull(std::span<const CPoint> input, std::vector<CPoint>& output) {
+    const size_t n = input.size() - 1; // vertices without the repeated one
+    if (input.size() < 4 || input.front() != input.back()) return false;
+    // Exact in 64 bits for coordinates of this size.
+    constexpr int32_t Limit = int32_t{1} << 29;
+    for (size_t k = 0; k < n; ++k)
+        if (input[k].x >= Limit || input[k].x <= -Limit || input[k].y >= Limit || input[k].y <= -Limit)
+            return false;
+    int turn = 0;        // the sign every turn has
+    int signChanges = 0; // of the edges' x steps, zero steps passed over
+    int64_t lastStep = 0;
+    for (size_t k = 0; k < n; ++k) {
+        // The input repeats its first point at n: only c wraps round.
+        const CPoint& a = input[k];
+        const CPoint& b = input[k + 1];
+        const CPoint& c = input[k + 2 <= n ? k + 2 : 1];
+        const int64_t cross = int64_t{b.x - a.x} * (c.y - b.y) - int64_t{b.y - a.y} * (c.x - b.x);
+        const int sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (sign == 0 || (turn != 0 && sign != turn)) return false;
+        turn = sign;
+        const int64_t step = int64_t{b.x} - a.x;
+        if (step != 0) {
+            if (lastStep != 0 && (step > 0) != (lastStep > 0)) ++signChanges;
+            lastStep = step;
+        }
+    }
+    // Closing the round: the first x step after the last.
+    for (size_t k = 0; k < n; ++k) {
+        const int64_t step = int64_t{input[k + 1].x} - input[k].x;
+        if (step != 0) {
+            if ((step > 0) != (lastStep > 0)) ++signChanges;
+            break;
+        }
+    }
+    // Every turn less than half a round one way: the direction goes round
+    // once when the x steps change their sign twice, more often for more
+    // rounds.
+    if (signChanges != 2) return false;
+    size_t first = 0;
+    for (size_t k = 1; k < n; ++k) {
+        const CPoint& p = input[k];
+        const CPoint& q = input[first];
+        if (p.x < q.x || (p.x == q.x && p.y > q.y)) first = k;
+    }
+    output.clear();
+    size_t at = first;
+    for (size_t k = 0; k < n; ++k) {
+        output.push_back(input[at]);
+        if (turn > 0)
+            at = at + 1 == n ? 0 : at + 1;
+        else
+            at = at == 0 ? n - 1 : at - 1;
+    }
+    output.push_back(output.front());
+    return true;
+}
+
+} // namespace
+
+int ConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& output) {
+    // A convex outline is its own hull.
+    if (ConvexOutlineHull(input, output)) return static_cast<int>(output.size());
+    output.clear();
+    static thread_local HullPointBuffer buffer;
+    buffer.Points.clear();
+    for (const CPoint& p : input)
+        buffer.Points.push_back({p.x, p.y});
+    buffer.Pointers.assign(buffer.Points.size() + 1, nullptr);
+    for (size_t k = 0; k < buffer.Points.size(); ++k)
+        buffer.Pointers[k] = &buffer.Points[k];
+    const int h = ConvexHull2D(buffer.Pointers, static_cast<int>(buffer.Points.size()));
+    for (int k = 0; k < h; ++k)
+        output.push_back({buffer.Pointers[k]->x, buffer.Pointers[k]->y});
+    if (h > 0 && output.front() != output.back()) output.push_back(output.front());
+    return static_cast<int>(output.size());
+}
+
 int CopyHullPoints(const PPointList& input, HullPointBuffer& buffer) {
     // Sized to the input: every point takes part, however many there are.
     buffer.Points.clear();
@@ -53,8 +137,10 @@ int ConvexHull2D(std::span<const HullPoint*> V, int n) {
     return u + MakeChain(V.subspan(u), n - u + 1, CompareUpper);
 }
 
-int MakeChain(std::span<const HullPoint*> V, int n, bool (*compare)(const HullPoint*, const HullPoint*)) {
-    std::sort(V.begin(), V.begin() + n, compare);
+namespace {
+
+template <class Less> int Chain(std::span<const HullPoint*> V, int n, Less less) {
+    std::sort(V.begin(), V.begin() + n, less);
     int s = 1;
     for (int i = 2; i < n; ++i) {
         int j = s;
@@ -64,6 +150,22 @@ int MakeChain(std::span<const HullPoint*> V, int n, bool (*compare)(const HullPo
         std::swap(V[s], V[i]);
     }
     return s;
+}
+
+bool Lower(const HullPoint* p, const HullPoint* q) {
+    return p->x < q->x || (p->x == q->x && p->y > q->y);
+}
+
+} // namespace
+
+int MakeChain(std::span<const HullPoint*> V, int n, bool (*compare)(const HullPoint*, const HullPoint*)) {
+    // The two orders of the hull are known here, so that the sort can call
+    // them directly.
+    if (compare == CompareLower)
+        return Chain(V, n, [](const HullPoint* p, const HullPoint* q) { return Lower(p, q); });
+    if (compare == CompareUpper)
+        return Chain(V, n, [](const HullPoint* p, const HullPoint* q) { return Lower(q, p); });
+    return Chain(V, n, compare);
 }
 
 bool IsCcw(std::span<const HullPoint* const> V, int i, int j, int k) {
@@ -78,7 +180,7 @@ bool IsCcw(std::span<const HullPoint* const> V, int i, int j, int k) {
 }
 
 bool CompareLower(const HullPoint* p, const HullPoint* q) {
-    return p->x < q->x || (p->x == q->x && p->y > q->y);
+    return Lower(p, q);
 }
 
 bool CompareUpper(const HullPoint* p, const HullPoint* q) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/PPoint.h"
+#include "platform/Types.h"
 
 struct HullPoint {
     int32_t x = 0;
@@ -24,6 +25,10 @@ struct HullPointBuffer {
 // point repeated at the end). Answers the output count. Inputs of up to three
 // points are handled specially and may lose a repeated end point.
 int ComputeConvexHull(PPointList& input, PPointList& output);
+// The closed hull of more than three points (or three whose first and last
+// differ), the points ComputeConvexHull gives for them, into output; answers
+// the output count.
+int ConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& output);
 
 // Copies the input points into buffer and points its pointer array at them.
 int CopyHullPoints(const PPointList& input, HullPointBuffer& buffer);

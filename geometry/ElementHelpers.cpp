@@ -1,6 +1,7 @@
 #include "geometry/ElementHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -60,21 +61,68 @@ private:
 
 // previous runs along the outline to vertex a, next from vertex b on (the
 // same vertex, or the two ends of an outline that is not closed).
-void AddCorner(PointAppender& target, const OffsetEdge& previous, const OffsetEdge& next, const CPoint& a,
+void AddCorner(std::vector<CPoint>& target, const OffsetEdge& previous, const OffsetEdge& next, const CPoint& a,
                const CPoint& b, double distance) {
     if (previous.end == next.start) return;
     CPoint corner;
     if (LineIntersection(previous.start, previous.end, next.start, next.end, corner) != 1) return;
     const double reach = MitreLimit * (distance < 0 ? -distance : distance);
-    if (std::min(GetDistance(a, corner), GetDistance(b, corner)) <= reach) {
-        target.AddPoint(corner);
+    const double from = a == b ? GetDistance(a, corner) : std::min(GetDistance(a, corner), GetDistance(b, corner));
+    if (from <= reach) {
+        target.push_back(corner);
         return;
     }
-    target.AddPoint(previous.end);
-    target.AddPoint(next.start);
+    target.push_back(previous.end);
+    target.push_back(next.start);
 }
 
 } // namespace
+
+void PrepareOutline(CSElement& source, PreparedOutline& out) {
+    source.Clean(0);
+    if (!source.m_PointList.empty() && GetArea(source.m_PointList) < 0) source.Reverse();
+    out.points.clear();
+    out.lengths.clear();
+    for (const PPoint& p : source.m_PointList)
+        out.points.push_back(p.Pt());
+    for (size_t k = 1; k < out.points.size(); ++k) {
+        const CPoint& p = out.points[k - 1];
+        const CPoint& q = out.points[k];
+        const double dx = static_cast<double>(q.x) - p.x;
+        const double dy = static_cast<double>(q.y) - p.y;
+        out.lengths.push_back(std::sqrt(dx * dx + dy * dy));
+    }
+}
+
+void OffsetOutlinePoints(const PreparedOutline& outline, double distance, std::vector<CPoint>& out) {
+    out.clear();
+    const std::vector<CPoint>& pts = outline.points;
+    if (pts.size() < 2 || distance == 0) return;
+    const int side = distance > 0 ? 1 : -1;
+    const double d = std::fabs(distance);
+    // The edge moved by its perpendicular as GetPerpPoint finds it from
+    // either end: both ends move by the same rounded amount.
+    auto offsetOf = [&](size_t k) {
+        const CPoint& p = pts[k];
+        const CPoint& q = pts[k + 1];
+        if (p == q) return OffsetOf(p, q, distance, side);
+        const double dx = static_cast<double>(q.x) - p.x;
+        const double dy = static_cast<double>(q.y) - p.y;
+        const double len = outline.lengths[k];
+        const CPoint t = side == 1 ? CPoint(RoundHalfAway(d * -dy / len), RoundHalfAway(d * dx / len))
+                                   : CPoint(RoundHalfAway(d * dy / len), RoundHalfAway(d * -dx / len));
+        return OffsetEdge{CPoint(p.x + t.x, p.y + t.y), CPoint(q.x + t.x, q.y + t.y)};
+    };
+    const OffsetEdge first = offsetOf(0);
+    OffsetEdge previous = first;
+    for (size_t i = 2; i < pts.size(); ++i) {
+        const OffsetEdge next = offsetOf(i - 1);
+        AddCorner(out, previous, next, pts[i - 1], pts[i - 1], distance);
+        previous = next;
+    }
+    AddCorner(out, previous, first, pts.back(), pts[0], distance);
+    if (!out.empty()) out.push_back(out.front());
+}
 
 void OffsetOutline(CSElement& source, CSElement& target, double distance) {
     if (source.m_PointList.size() <= 2) return;
@@ -82,31 +130,39 @@ void OffsetOutline(CSElement& source, CSElement& target, double distance) {
         target.CopyElement(&source);
         return;
     }
-    source.Clean(0);
-    if (!source.m_PointList.empty() && GetArea(source.m_PointList) < 0) source.Reverse();
-    PointAppender appender(target);
-    target.m_Rect = CRect();
-    if (source.m_PointList.size() < 2) return;
-
-    const int side = distance > 0 ? 1 : -1;
     // Kept between calls: the closeness buffers of a sketch's relations move
     // many outlines one after the other.
-    static thread_local std::vector<CPoint> pts;
-    pts.clear();
-    for (const PPoint& p : source.m_PointList)
-        pts.push_back(p.Pt());
-    const OffsetEdge first = OffsetOf(pts[0], pts[1], distance, side);
-    OffsetEdge previous = first;
-    for (size_t i = 2; i < pts.size(); ++i) {
-        const OffsetEdge next = OffsetOf(pts[i - 1], pts[i], distance, side);
-        AddCorner(appender, previous, next, pts[i - 1], pts[i - 1], distance);
-        previous = next;
-    }
-    AddCorner(appender, previous, first, pts.back(), pts[0], distance);
+    static thread_local PreparedOutline prepared;
+    static thread_local std::vector<CPoint> moved;
+    PrepareOutline(source, prepared);
+    PointAppender appender(target);
+    target.m_Rect = CRect();
+    if (prepared.points.size() < 2) return;
 
-    if (!target.m_PointList.empty()) appender.AddPoint(target.m_PointList.front().Pt());
+    OffsetOutlinePoints(prepared, distance, moved);
+    for (const CPoint& p : moved)
+        appender.AddPoint(p);
     appender.Finish();
     target.SetPointMark(true);
+}
+
+void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointList& out) {
+    static thread_local std::vector<CPoint> moved;
+    static thread_local std::vector<CPoint> hull;
+    OffsetOutlinePoints(outline, distance, moved);
+    const std::vector<CPoint>* points = &moved;
+    if (moved.size() > 3) {
+        ConvexHullOfPoints(moved, hull);
+        points = &hull;
+    } else if (moved.size() == 3) {
+        // A closed triangle: its hull is its two points, or one when they
+        // are the same.
+        moved.pop_back();
+        if (moved.front() == moved.back()) moved.pop_back();
+    }
+    out.clear();
+    for (const CPoint& p : *points)
+        out.push_back(MakePPoint(p, CTimeStamp(), 0, PF_LINETO));
 }
 
 bool IsPointInOutline(const PPointList& outline, double x, double y) {

@@ -2,6 +2,8 @@
 // convex hull as an element, and the split of an element's length at a vertex.
 #pragma once
 
+#include <vector>
+
 #include "geometry/Element.h"
 #include "geometry/PPoint.h"
 #include "platform/Types.h"
@@ -14,6 +16,23 @@
 // vertex is cut off at the ends of the two offset edges (a bevel), so the
 // outline stays within 4 distances of the source.
 void OffsetOutline(CSElement& source, CSElement& target, double distance);
+
+// An outline made ready for moving as OffsetOutline makes its source ready:
+// its points, and the length of each edge (from points[k] to points[k + 1]).
+struct PreparedOutline {
+    std::vector<CPoint> points;
+    std::vector<double> lengths;
+};
+// Cleans source and turns it as OffsetOutline does, and takes its points.
+void PrepareOutline(CSElement& source, PreparedOutline& out);
+// The points OffsetOutline gives a prepared outline of 2 points or more:
+// its corners, then the first repeated (nothing for distance 0).
+void OffsetOutlinePoints(const PreparedOutline& outline, double distance, std::vector<CPoint>& out);
+// The convex hull of the prepared outline moved by distance, as
+// ConvexHullToElement makes it of OffsetOutline's points when there are
+// more than 2 (else those points themselves), into out: each point with a
+// zero time, pen size 0 and PF_LINETO.
+void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointList& out);
 // Even-odd test of a point given in doubles against an outline of at least
 // three points, closed by its first point; a point on the outline may test
 // either way.

@@ -142,17 +142,36 @@ double PointToEdges(const PPointList& pts, CPoint p, double best) {
     return best;
 }
 
-// As PointToEdges over the edges and their blocks.
+// The squared distance from p to the segment of the edge. The distance of
+// the point to the edge (GetPointSegmentDistance) falls short of it by no
+// more than the 0.71 units of the rounded perpendicular foot, or comes from
+// an end point and does not fall short at all.
+double SegmentDistanceSquared(CPoint p, const EdgeBox& e) {
+    const double dx = static_cast<double>(e.q.x) - e.p.x, dy = static_cast<double>(e.q.y) - e.p.y;
+    const double px = static_cast<double>(p.x) - e.p.x, py = static_cast<double>(p.y) - e.p.y;
+    const double length = dx * dx + dy * dy;
+    double t = length > 0 ? (px * dx + py * dy) / length : 0.0;
+    t = t < 0 ? 0.0 : (t > 1 ? 1.0 : t);
+    const double ex = px - t * dx, ey = py - t * dy;
+    return ex * ex + ey * ey;
+}
+
+// As PointToEdges over the edges and their blocks; foot, when given, gets
+// the nearest point of the nearest edge whenever one is taken.
 double PointToBlockedEdges(const std::vector<EdgeBox>& edges, const std::vector<BlockBox>& blocks, CPoint p,
-                           double best) {
+                           double best, CPoint* foot = nullptr) {
     for (const BlockBox& b : blocks) {
         if (Beyond(BoxDistanceSquared(p, b.minX, b.minY, b.maxX, b.maxY), best)) continue;
         for (size_t k = b.first; k < b.last; ++k) {
             const EdgeBox& e = edges[k];
             if (Beyond(BoxDistanceSquared(p, e.minX, e.minY, e.maxX, e.maxY), best)) continue;
+            if (Beyond(SegmentDistanceSquared(p, e), best)) continue;
             CPoint nearest;
             const double d = GetPointSegmentDistance(e.p, e.q, p, nearest);
-            if (d < best) best = d;
+            if (d < best) {
+                best = d;
+                if (foot) *foot = nearest;
+            }
         }
     }
     return best;
@@ -203,13 +222,31 @@ double BoxesDistanceSquared(const BlockBox& a, const BlockBox& b) {
     return dx * dx + dy * dy;
 }
 
+// How far apart along a direction u (a unit vector) every point of one
+// element lies from every edge of the other: at least offset + sign * (p.u)
+// for a point p, offset and sign set for the element p belongs to. Each
+// edge lies between its ends, so the ends of the other element set the
+// offset; the distance of a point to an edge falls short of the distance
+// along u by no more than the 0.71 units of a rounded perpendicular foot.
+struct Separation {
+    bool known = false;
+    double ux = 0, uy = 0;
+    double offset = 0, sign = 0;
+    bool Beyond(CPoint p, double best) const {
+        return known && offset + sign * (p.x * ux + p.y * uy) > best + 1.0;
+    }
+};
+
 // As PointToBlockedEdges for every point of from (the edges' starts and the
-// last edge's end), passing over the blocks of points whose box is beyond
-// best from all of to's edges, and the points so.
-double PointsToBlockedEdges(const ElementEdges& from, const ElementEdges& to, double best) {
+// last edge's end) but done, passing over the blocks of points whose box is
+// beyond best from all of to's edges, and the points so, or so far apart
+// along the separation.
+double PointsToBlockedEdges(const ElementEdges& from, const ElementEdges& to, double best, const Separation& apart,
+                            const CPoint* done) {
     for (const BlockBox& b : from.blocks) {
         if (Beyond(BoxesDistanceSquared(b, to.all), best)) continue;
         auto take = [&](CPoint p) {
+            if ((done && p == *done) || apart.Beyond(p, best)) return;
             if (Beyond(BoxDistanceSquared(p, to.all.minX, to.all.minY, to.all.maxX, to.all.maxY), best)) return;
             best = PointToBlockedEdges(to.edges, to.blocks, p, best);
         };
@@ -218,6 +255,52 @@ double PointsToBlockedEdges(const ElementEdges& from, const ElementEdges& to, do
         if (b.last == from.edges.size()) take(from.edges.back().q);
     }
     return best;
+}
+
+// Calls f with every point of the element's edges.
+template <class F> void ForEachPoint(const ElementEdges& edges, F f) {
+    for (const EdgeBox& e : edges.edges)
+        f(e.p);
+    f(edges.edges.back().q);
+}
+
+// The least distance of any point of either of two elements of two points
+// or more to the other's edges, from best on. The least distance is the
+// least of all point-edge distances, in whatever order they are taken: the
+// point of the first element nearest to the other's box goes first, so that
+// the bound the blocks are passed over by is tight from the start, and the
+// direction from it to its nearest edge separates the two elements for the
+// other points.
+double EdgesDistance(const ElementEdges& edges1, const ElementEdges& edges2, double best) {
+    const BlockBox& all = edges2.all;
+    CPoint nearest = edges1.edges.front().p;
+    double least = BoxDistanceSquared(nearest, all.minX, all.minY, all.maxX, all.maxY);
+    ForEachPoint(edges1, [&](CPoint p) {
+        const double d = BoxDistanceSquared(p, all.minX, all.minY, all.maxX, all.maxY);
+        if (d < least) {
+            nearest = p;
+            least = d;
+        }
+    });
+    Separation from1, from2;
+    const CPoint* done = nullptr;
+    if (!Beyond(least, best)) {
+        done = &nearest;
+        CPoint foot = nearest;
+        best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest, best, &foot);
+        const double dx = static_cast<double>(foot.x) - nearest.x, dy = static_cast<double>(foot.y) - nearest.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (length > 0) {
+            const double ux = dx / length, uy = dy / length;
+            double most1 = -UndefinedDistance, least2 = UndefinedDistance;
+            ForEachPoint(edges1, [&](CPoint p) { most1 = std::max(most1, p.x * ux + p.y * uy); });
+            ForEachPoint(edges2, [&](CPoint q) { least2 = std::min(least2, q.x * ux + q.y * uy); });
+            from1 = {true, ux, uy, least2, -1.0};
+            from2 = {true, ux, uy, -most1, 1.0};
+        }
+    }
+    best = PointsToBlockedEdges(edges1, edges2, best, from1, done);
+    return PointsToBlockedEdges(edges2, edges1, best, from2, nullptr);
 }
 
 // The least distance of any point of either element to the other element's
@@ -231,25 +314,7 @@ double ElementDistance(CSElement* e1, CSElement* e2, double best) {
     ElementEdges local1, local2;
     const ElementEdges& edges1 = EdgesOf(e1, local1);
     const ElementEdges& edges2 = EdgesOf(e2, local2);
-    if (!edges1.blocks.empty() && !edges2.blocks.empty()) {
-        // The least distance is the least of all point-edge distances, in
-        // whatever order they are taken: the point of e1 nearest to e2's box
-        // goes first, so that the bound the blocks are passed over by is
-        // tight from the start.
-        const BlockBox& all = edges2.all;
-        const PPoint* nearest = nullptr;
-        double least = 0.0;
-        for (const PPoint& p : e1->m_PointList) {
-            const double d = BoxDistanceSquared(p.Pt(), all.minX, all.minY, all.maxX, all.maxY);
-            if (!nearest || d < least) {
-                nearest = &p;
-                least = d;
-            }
-        }
-        if (!Beyond(least, best)) best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest->Pt(), best);
-        best = PointsToBlockedEdges(edges1, edges2, best);
-        return PointsToBlockedEdges(edges2, edges1, best);
-    }
+    if (!edges1.blocks.empty() && !edges2.blocks.empty()) return EdgesDistance(edges1, edges2, best);
     for (auto [from, to, toEdges] : {std::tuple{e1, e2, &edges2}, std::tuple{e2, e1, &edges1}}) {
         if (to->m_PointList.size() < 2) {
             // Every point of the other element asks in vain.
@@ -263,6 +328,51 @@ double ElementDistance(CSElement* e1, CSElement* e2, double best) {
             best = PointToBlockedEdges(toEdges->edges, toEdges->blocks, p.Pt(), best);
     }
     return best;
+}
+
+// The least distance of the elements of ea to those of eb, into best, when
+// every element has edges: the pairs are searched from the nearest boxes on,
+// and once a pair's boxes lie beyond the least distance found, so do those
+// of every pair after it. The least distance does not depend on the order
+// the pairs are searched in. False, with best untouched, when an element has
+// fewer than two points (the pairs are then searched in their own order).
+bool SearchNearestPairsFirst(const std::vector<CSElement*>& ea, const std::vector<CSElement*>& eb, double& best) {
+    struct Candidate {
+        double boxesSquared;
+        const ElementEdges* edges1;
+        const ElementEdges* edges2;
+    };
+    static thread_local std::vector<Candidate> candidates;
+    static thread_local std::vector<const ElementEdges*> edgesB;
+    if (!g_EdgeCache) return false;
+    candidates.clear();
+    edgesB.clear();
+    ElementEdges unused;
+    for (CSElement* e2 : eb) {
+        if (!e2 || e2->m_PointList.size() < 2) return false;
+        edgesB.push_back(&EdgesOf(e2, unused));
+    }
+    for (CSElement* e1 : ea) {
+        if (!e1 || e1->m_PointList.size() < 2) return false;
+        const ElementEdges& edges1 = EdgesOf(e1, unused);
+        for (const ElementEdges* edges2 : edgesB) {
+            // Nearest first: the pairs are few, a sort by insertion does.
+            const Candidate c{BoxesDistanceSquared(edges1.all, edges2->all), &edges1, edges2};
+            candidates.push_back(c);
+            size_t k = candidates.size() - 1;
+            for (; k > 0 && candidates[k - 1].boxesSquared > c.boxesSquared; --k)
+                candidates[k] = candidates[k - 1];
+            candidates[k] = c;
+        }
+    }
+    double least = UndefinedDistance;
+    for (const Candidate& c : candidates) {
+        if (Beyond(c.boxesSquared, least)) break;
+        const double d = EdgesDistance(*c.edges1, *c.edges2, least);
+        if (d < least) least = d;
+    }
+    best = least;
+    return true;
 }
 
 } // namespace
@@ -397,7 +507,8 @@ double GetMinDistance(CSObject* a, CSObject* b) {
         if (o->m_Type == ObjLine && o->m_Kernels.empty()) return 0;
         return GetPairElements(o, false, out);
     };
-    std::vector<CSElement*> ea, eb;
+    // Kept between calls: a metric run asks for many pairs.
+    static thread_local std::vector<CSElement*> ea, eb;
     const int foundA = gather(a, ea);
     if (foundA < 0) {
         ShowMessage("Error in: GetMinDistance()\nUnhandled case -> Point???");
@@ -413,6 +524,7 @@ double GetMinDistance(CSObject* a, CSObject* b) {
     // Each element pair is searched only for distances below the least one
     // found so far: what it passes over could not have been taken.
     double best = UndefinedDistance;
+    if (SearchNearestPairsFirst(ea, eb, best)) return best;
     for (CSElement* e1 : ea)
         for (CSElement* e2 : eb) {
             const double d = ElementDistance(e1, e2, best);

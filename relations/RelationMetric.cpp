@@ -336,12 +336,12 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
 
 namespace {
 
-// An object's base region made ready for OffsetOutline, which then finds
-// nothing to merge or turn in it and moves it as it would a fresh copy.
+// An object's base region made ready for moving, as OffsetOutline makes a
+// fresh copy of it ready at every call.
 struct BufferBase {
     double area = 0.0;  // of the base as found
     bool ready = false; // false: the base is found afresh at every call
-    CSRegion outline;
+    PreparedOutline outline;
 };
 
 std::unordered_map<const CSObject*, std::unique_ptr<BufferBase>>* g_BufferBases = nullptr;
@@ -357,13 +357,10 @@ BufferBase& BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
     slot = std::make_unique<BufferBase>();
     CSRegion base = BaseRegion(object, elements);
     slot->area = base.GetArea();
-    // As OffsetOutline prepares its source; kept only when a second
-    // preparation finds nothing to change.
+    // Bases too small to be moved are left to the full path.
     if (base.m_PointList.size() > 2) {
-        base.Clean(0);
-        if (!base.m_PointList.empty() && GetArea(base.m_PointList) < 0) base.Reverse();
-        slot->ready = base.m_PointList.size() > 2 && GetArea(base.m_PointList) >= 0;
-        if (slot->ready) slot->outline = std::move(base);
+        PrepareOutline(base, slot->outline);
+        slot->ready = true;
     }
     return *slot;
 }
@@ -402,15 +399,17 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
     // The buffer replaces whatever the work region held, also when the base
     // is too small to be moved.
     work.ResetGeometry();
-    CSRegion& base = fresh ? *fresh : kept->outline;
-    if (distance == 0) {
-        OffsetOutline(base, work, distance);
+    if (!fresh) {
+        // Moved and hulled from the prepared base in one go, as below.
+        OffsetOutlineHull(kept->outline, distance, work.m_PointList);
+    } else if (distance == 0) {
+        OffsetOutline(*fresh, work, distance);
         ConvexHullToElement(work.m_PointList, work);
-    } else if (base.m_PointList.size() > 2) {
+    } else if (fresh->m_PointList.size() > 2) {
         // Moved into storage kept between calls; the hull of that, or the
         // moved points themselves when too few for one, is the buffer.
         static thread_local CSRegion moved;
-        OffsetOutline(base, moved, distance);
+        OffsetOutline(*fresh, moved, distance);
         if (moved.m_PointList.size() > 2)
             ConvexHullToElement(moved.m_PointList, work);
         else

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <list>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/Relation.h"
+#include "support/HandShapes.h"
 #include "support/PairObjects.h"
 
 namespace {
@@ -234,6 +236,57 @@ TEST(PairGeometryTest, PrunedSearchesAnswerAsTheFullOnes) {
             }
         ASSERT_EQ(crossings, expected) << trial;
     }
+}
+
+// Objects of several elements: the least distance of a run that keeps the
+// elements' edges, which searches the element pairs from the nearest boxes
+// on, is the least of every pair's, with the same messages.
+TEST(PairGeometryTest, ObjectsOfManyElementsAnswerAsEveryElementPair) {
+    std::mt19937 rng(2718);
+    auto regionObject = [&](CPoint around) {
+        auto o = std::make_unique<CSObject>();
+        o->m_Type = ObjRegion;
+        const int n = HandShapes::Int(rng, 1, 6);
+        for (int k = 0; k < n; ++k) {
+            const CPoint centre(around.x + HandShapes::Int(rng, -1500, 1500),
+                                around.y + HandShapes::Int(rng, -1500, 1500));
+            o->m_Regions.push_back(MakeRegion(HandShapes::Loop(rng, centre, HandShapes::Real(rng, 20, 400))));
+        }
+        return o;
+    };
+    int pairs = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        const CPoint at(HandShapes::Int(rng, 4000, 20000), HandShapes::Int(rng, -20000, -4000));
+        auto a = regionObject(at);
+        auto b = regionObject(trial % 3 == 0 ? at : CPoint(at.x + HandShapes::Int(rng, -6000, 6000), at.y - 3000));
+        if (trial % 25 == 0) {
+            // An element of one point: every search of it shows its message.
+            CSRegion dot;
+            dot.AddPoint(CPoint(at.x, at.y));
+            b->m_Regions.push_back(dot);
+        }
+        ScopedMessageCapture each;
+        double every = UndefinedDistance;
+        for (CSRegion& e1 : a->m_Regions)
+            for (CSRegion& e2 : b->m_Regions)
+                every = std::min(every, GetMinDistance(&e1, &e2));
+        ScopedMessageCapture alone;
+        const double unscoped = GetMinDistance(a.get(), b.get());
+        ScopedMessageCapture inRun;
+        double scoped = 0;
+        {
+            CEdgeCacheScope edges;
+            scoped = GetMinDistance(a.get(), b.get());
+            ASSERT_EQ(GetMinDistance(a.get(), b.get()), scoped) << trial;
+        }
+        ASSERT_EQ(unscoped, every) << trial;
+        ASSERT_EQ(scoped, every) << trial;
+        const size_t once = alone.Texts().size();
+        EXPECT_EQ(inRun.Texts().size(), 2 * once) << trial;
+        EXPECT_EQ(once, trial % 25 == 0 ? each.Texts().size() : 0u) << trial;
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, 150);
 }
 
 TEST(PairGeometryTest, Sums) {
