@@ -300,17 +300,24 @@ void CWxCanvas::FlushLines() {
             struct Group {
                 wxGraphicsPath path;
                 std::vector<wxRect> boxes;
+                wxRect bounds; // of all the boxes
             };
             std::vector<Group> groups;
             const int margin = m_HeldPen.pixels + 2;
+            // Boxes of at least a pixel: they meet where they share a pixel.
+            auto meet = [](const wxRect& a, const wxRect& b) {
+                return a.x <= b.GetRight() && b.x <= a.GetRight() && a.y <= b.GetBottom() && b.y <= a.GetBottom();
+            };
             auto groupFor = [&](const wxRect& box) -> wxGraphicsPath& {
                 for (Group& g : groups)
-                    if (std::none_of(g.boxes.begin(), g.boxes.end(),
-                                     [&](const wxRect& other) { return other.Intersects(box); })) {
+                    if (!meet(g.bounds, box) ||
+                        std::none_of(g.boxes.begin(), g.boxes.end(),
+                                     [&](const wxRect& other) { return meet(other, box); })) {
                         g.boxes.push_back(box);
+                        g.bounds.Union(box);
                         return g.path;
                     }
-                groups.push_back({gc->CreatePath(), {box}});
+                groups.push_back({gc->CreatePath(), {box}, box});
                 return groups.back().path;
             };
             size_t begin = 0;
@@ -418,7 +425,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
     if (box.width <= 0 || box.height <= 0) {
         // An arc of less than a pixel across (a marker far zoomed out): the
         // toolkit's arc cannot be scaled to it.
-        m_Dc.DrawPoint(box.x, box.y);
+        DrawPoint(box.x, box.y);
         return;
     }
     const wxBrush old = m_Dc.GetBrush();
@@ -602,6 +609,25 @@ void SetSource(cairo_t* cr, const wxColour& c) {
 
 } // namespace
 
+void CWxCanvas::DrawPoint(int x, int y) {
+    // The context fills the pixel with a brush of the pen's colour, its
+    // brush and pen changed for it and put back; the same fill, straight.
+    double sx = 0, sy = 0, lx = 0, ly = 0;
+    m_Dc.GetUserScale(&sx, &sy);
+    m_Dc.GetLogicalScale(&lx, &ly);
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    auto* cr = gc && m_BatchedLines && m_Dc.GetLogicalFunction() == wxCOPY && sx * lx == 1 && sy * ly == 1
+                   ? static_cast<cairo_t*>(gc->GetNativeContext())
+                   : nullptr;
+    if (!cr) {
+        m_Dc.DrawPoint(x, y);
+        return;
+    }
+    SetSource(cr, m_Dc.GetPen().GetColour());
+    cairo_rectangle(cr, x, y, 1, 1);
+    cairo_fill(cr);
+}
+
 size_t CWxCanvas::KeptTextLayouts() { return ScreenTextLayouts().Count(); }
 
 bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::string& text) {
@@ -681,8 +707,11 @@ public:
         m_Key.append(face).push_back('\0');
         m_Key.append(std::to_string(pixels)).push_back(bold ? 'b' : '-');
         m_Key.push_back(italic ? 'i' : '-');
-        for (const double scale : {dc.GetContentScaleFactor(), sx, sy})
-            m_Key.append(std::to_string(scale)).push_back('\0');
+        for (const double scale : {dc.GetContentScaleFactor(), sx, sy}) {
+            char bits[sizeof scale];
+            std::memcpy(bits, &scale, sizeof scale);
+            m_Key.append(bits, sizeof bits);
+        }
         m_Key.append(text);
         return m_Key;
     }

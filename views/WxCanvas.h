@@ -84,7 +84,8 @@ public:
         m_JoinedLines = joined;
     }
     // Off: each joined run, polyline and circle is drawn by a call of
-    // its own when it ends, as the device context draws it.
+    // its own when it ends, and each point, as the device context draws
+    // them.
     void SetBatchedLines(bool batched) {
         FlushLines();
         m_BatchedLines = batched;
@@ -121,6 +122,8 @@ private:
     PenKey PenKeyOf(const Pen& pen) const;
     wxPen PenFor(const PenKey& key);
     wxGraphicsPen GraphicsPenFor(wxGraphicsContext& gc, const PenKey& key);
+    // One pixel in the pen's colour at (x, y), as the context draws a point.
+    void DrawPoint(int x, int y);
     // Draws the text with its kept layout; false where this context is not
     // one to keep layouts for.
     bool DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::string& text);
