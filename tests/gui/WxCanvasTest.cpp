@@ -354,7 +354,9 @@ TEST(WxCanvasTest, KeptTextLayoutsDrawAsTheToolkitLaysOut) {
                     if (!IsWhite(kept, x, y)) ++drawn;
                 }
             EXPECT_EQ(differ, 0) << "round " << round;
-            if (c.height >= 8) EXPECT_GT(drawn, 6000 + 100) << "the text shows";
+            if (c.height >= 8) {
+                EXPECT_GT(drawn, 6000 + 100) << "the text shows";
+            }
         }
     }
     // A printing canvas lays its text out by the toolkit.
@@ -478,15 +480,19 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
             }
             return bitmap.ConvertToImage();
         };
-        const wxImage toolkitText = paint(Drawing::ToolkitText);
         const size_t keptBefore = CWxCanvas::KeptTextLayouts();
+        const wxImage toolkitText = paint(Drawing::ToolkitText);
+        EXPECT_EQ(CWxCanvas::KeptTextLayouts(), keptBefore) << "the toolkit's own text keeps nothing";
         const wxImage joined = paint(Drawing::Batched);
         const size_t keptAfter = CWxCanvas::KeptTextLayouts();
         const wxImage callByCall = paint(Drawing::CallByCall);
         const wxImage segments = paint(Drawing::Segments);
         const wxImage keptAgain = paint(Drawing::Batched);
         EXPECT_EQ(CWxCanvas::KeptTextLayouts(), keptAfter) << "the second painting lays nothing out again";
-        EXPECT_GT(keptAfter, keptBefore) << "the labels' layouts are kept";
+        // Views at one zoom share their labels' layouts.
+        if (c.zoom != 0.27 || !c.name[0]) {
+            EXPECT_GT(keptAfter, keptBefore) << "the labels' layouts are kept";
+        }
         const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
         std::filesystem::create_directories(dir);
         const std::string suffix = std::string(c.name) + ".png";
@@ -518,8 +524,9 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
             RecordProperty("differing_pixels", static_cast<int>(differing));
             RecordProperty("painted_pixels", static_cast<int>(painted));
         }
-        std::printf("%s: of %ld painted pixels, %ld differ from the segments, %ld from the lines drawn call by call\n",
-                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering);
+        std::printf("%s: of %ld painted pixels, %ld differ from the segments, %ld from the lines drawn call by call, "
+                    "%ld from the toolkit's own text\n",
+                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering, keptTextDiffering);
     }
 }
 
