@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include <dlfcn.h>
+#include <pango/pangocairo.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/fontutil.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/math.h>
@@ -296,17 +300,24 @@ void CWxCanvas::FlushLines() {
             struct Group {
                 wxGraphicsPath path;
                 std::vector<wxRect> boxes;
+                wxRect bounds; // of all the boxes
             };
             std::vector<Group> groups;
             const int margin = m_HeldPen.pixels + 2;
+            // Boxes of at least a pixel: they meet where they share a pixel.
+            auto meet = [](const wxRect& a, const wxRect& b) {
+                return a.x <= b.GetRight() && b.x <= a.GetRight() && a.y <= b.GetBottom() && b.y <= a.GetBottom();
+            };
             auto groupFor = [&](const wxRect& box) -> wxGraphicsPath& {
                 for (Group& g : groups)
-                    if (std::none_of(g.boxes.begin(), g.boxes.end(),
-                                     [&](const wxRect& other) { return other.Intersects(box); })) {
+                    if (!meet(g.bounds, box) ||
+                        std::none_of(g.boxes.begin(), g.boxes.end(),
+                                     [&](const wxRect& other) { return meet(other, box); })) {
                         g.boxes.push_back(box);
+                        g.bounds.Union(box);
                         return g.path;
                     }
-                groups.push_back({gc->CreatePath(), {box}});
+                groups.push_back({gc->CreatePath(), {box}, box});
                 return groups.back().path;
             };
             size_t begin = 0;
@@ -414,7 +425,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
     if (box.width <= 0 || box.height <= 0) {
         // An arc of less than a pixel across (a marker far zoomed out): the
         // toolkit's arc cannot be scaled to it.
-        m_Dc.DrawPoint(box.x, box.y);
+        DrawPoint(box.x, box.y);
         return;
     }
     const wxBrush old = m_Dc.GetBrush();
@@ -466,11 +477,193 @@ void CWxCanvas::ResetClip() {
     m_Dc.DestroyClippingRegion();
 }
 
+namespace {
+
+// The factor by which the toolkit scales the fonts of a graphics context it
+// makes: the screen's font resolution against 96 dpi, from its windowing
+// library, as the toolkit asks it. None where that library is not there.
+std::optional<float> ToolkitFontScaling() {
+    using DefaultScreen = void* (*)();
+    using ScreenResolution = double (*)(void*);
+    static const auto screenOf = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    static const auto resolutionOf =
+        reinterpret_cast<ScreenResolution>(dlsym(RTLD_DEFAULT, "gdk_screen_get_resolution"));
+    if (!screenOf || !resolutionOf) return std::nullopt;
+    void* screen = screenOf();
+    return screen ? static_cast<float>(resolutionOf(screen) / 96.0) : 1.0f;
+}
+
+// Text laid out once for the screen's contexts, by font and text: each
+// layout is what the toolkit makes for the text at every drawing (the
+// font's description, scaled as the toolkit scales it, the text, the font's
+// underline and strike-through), in the text context the toolkit would make
+// for the drawing context. When that would differ, every kept layout is
+// dropped.
+class TextLayoutCache {
+public:
+    struct Kept {
+        PangoLayout* layout;
+        int width, height; // in pixels, as the toolkit measures the text
+    };
+    TextLayoutCache() = default;
+    TextLayoutCache(const TextLayoutCache&) = delete;
+    TextLayoutCache& operator=(const TextLayoutCache&) = delete;
+    ~TextLayoutCache() {
+        Drop();
+        if (m_Context) g_object_unref(m_Context);
+        if (m_Options) cairo_font_options_destroy(m_Options);
+    }
+
+    // The text context for drawing on cr: the one the toolkit would make
+    // for it. Bringing a context up to date always counts as a change to
+    // its layouts, so it is made again only when what it is made from
+    // differs: the font options of the surface and of cr, the part of cr's
+    // transformation that is not a translation, and the font map.
+    PangoContext* ContextFor(cairo_t* cr) {
+        cairo_font_options_t* options = cairo_font_options_create();
+        {
+            cairo_font_options_t* own = cairo_font_options_create();
+            cairo_surface_get_font_options(cairo_get_target(cr), options);
+            cairo_get_font_options(cr, own);
+            cairo_font_options_merge(options, own);
+            cairo_font_options_destroy(own);
+        }
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        matrix.x0 = matrix.y0 = 0;
+        PangoFontMap* fonts = pango_cairo_font_map_get_default();
+        const bool same = m_Context && fonts == m_FontMap && pango_font_map_get_serial(fonts) == m_FontMapSerial &&
+                          cairo_font_options_equal(options, m_Options) && matrix.xx == m_Matrix.xx &&
+                          matrix.yx == m_Matrix.yx && matrix.xy == m_Matrix.xy && matrix.yy == m_Matrix.yy;
+        if (same) {
+            cairo_font_options_destroy(options);
+            return m_Context;
+        }
+        Drop();
+        if (m_Context) g_object_unref(m_Context);
+        if (m_Options) cairo_font_options_destroy(m_Options);
+        m_Context = pango_cairo_create_context(cr);
+        m_Options = options;
+        m_Matrix = matrix;
+        m_FontMap = fonts;
+        m_FontMapSerial = pango_font_map_get_serial(fonts);
+        return m_Context;
+    }
+    std::string& Key(const std::string& face, int pixels, bool bold, bool italic, float scaling,
+                     const std::string& text) {
+        m_Key.clear();
+        m_Key.append(face).push_back('\0');
+        m_Key.append(std::to_string(pixels)).push_back(bold ? 'b' : '-');
+        m_Key.push_back(italic ? 'i' : '-');
+        char bits[sizeof scaling];
+        std::memcpy(bits, &scaling, sizeof scaling);
+        m_Key.append(bits, sizeof bits);
+        m_Key.append(text);
+        return m_Key;
+    }
+    size_t Count() const { return m_Layouts.size(); }
+    const Kept* Find(const std::string& key) const {
+        const auto it = m_Layouts.find(key);
+        return it == m_Layouts.end() ? nullptr : &it->second;
+    }
+    // Lays the text out in the font as the toolkit does (after ContextFor).
+    const Kept& Add(const std::string& key, const wxFont& font, float scaling, const wxString& text) {
+        if (m_Layouts.size() >= 2048) Drop();
+        const wxFont applied = scaling == 1.0f ? font : font.Scaled(scaling);
+        PangoLayout* layout = pango_layout_new(m_Context);
+        pango_layout_set_font_description(layout, applied.GetNativeFontInfo()->description);
+        const wxCharBuffer data = text.utf8_str();
+        pango_layout_set_text(layout, data, static_cast<int>(data.length()));
+        Kept kept{layout, 0, 0};
+        // Measured before the attributes, as the toolkit measures.
+        pango_layout_get_pixel_size(layout, &kept.width, &kept.height);
+        font.GTKSetPangoAttrs(layout);
+        return m_Layouts.emplace(key, kept).first->second;
+    }
+
+private:
+    void Drop() {
+        for (auto& [key, kept] : m_Layouts)
+            g_object_unref(kept.layout);
+        m_Layouts.clear();
+    }
+
+    PangoContext* m_Context = nullptr;
+    // What m_Context was made from.
+    cairo_font_options_t* m_Options = nullptr;
+    cairo_matrix_t m_Matrix{};
+    PangoFontMap* m_FontMap = nullptr;
+    guint m_FontMapSerial = 0;
+    std::unordered_map<std::string, Kept> m_Layouts;
+    std::string m_Key;
+};
+
+TextLayoutCache& ScreenTextLayouts() {
+    static TextLayoutCache layouts;
+    return layouts;
+}
+
+void SetSource(cairo_t* cr, const wxColour& c) {
+    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
+}
+
+} // namespace
+
+void CWxCanvas::DrawPoint(int x, int y) {
+    // The context fills the pixel with a brush of the pen's colour, its
+    // brush and pen changed for it and put back; the same fill, straight.
+    double sx = 0, sy = 0, lx = 0, ly = 0;
+    m_Dc.GetUserScale(&sx, &sy);
+    m_Dc.GetLogicalScale(&lx, &ly);
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    auto* cr = gc && m_BatchedLines && m_Dc.GetLogicalFunction() == wxCOPY && sx * lx == 1 && sy * ly == 1
+                   ? static_cast<cairo_t*>(gc->GetNativeContext())
+                   : nullptr;
+    if (!cr) {
+        m_Dc.DrawPoint(x, y);
+        return;
+    }
+    SetSource(cr, m_Dc.GetPen().GetColour());
+    cairo_rectangle(cr, x, y, 1, 1);
+    cairo_fill(cr);
+}
+
+size_t CWxCanvas::KeptTextLayouts() { return ScreenTextLayouts().Count(); }
+
+bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::string& text) {
+    if (!m_KeptText || m_Printing || !m_Dc.IsKindOf(wxCLASSINFO(wxMemoryDC))) return false;
+    if (!m_FontScalingAsked) {
+        m_FontScaling = ToolkitFontScaling();
+        m_FontScalingAsked = true;
+    }
+    auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
+    if (!m_FontScaling || !cr) return false;
+    if (text.empty()) return true;
+    TextLayoutCache& layouts = ScreenTextLayouts();
+    layouts.ContextFor(cr);
+    const FontKey font = FontKeyOf(m_Font);
+    const std::string& key = layouts.Key(font.face, font.pixels, font.bold, font.italic, *m_FontScaling, text);
+    const TextLayoutCache::Kept* kept = layouts.Find(key);
+    if (!kept) kept = &layouts.Add(key, FontFor(m_Font), *m_FontScaling, Utf8(text));
+    // What the context does for its text: the background as a rectangle of
+    // the text's extent, then the layout from the given point, in the text
+    // colour, over what is there.
+    const wxCompositionMode mode = gc.GetCompositionMode();
+    gc.SetCompositionMode(wxCOMPOSITION_OVER);
+    if (!m_BkTransparent) {
+        SetSource(cr, ToWx(m_BkColor));
+        cairo_rectangle(cr, at.x, at.y, kept->width, kept->height);
+        cairo_fill(cr);
+    }
+    SetSource(cr, ToWx(m_TextColor));
+    cairo_move_to(cr, at.x, at.y);
+    pango_cairo_show_layout(cr, kept->layout);
+    gc.SetCompositionMode(mode);
+    return true;
+}
+
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     FlushLines();
-    ApplyTextColours();
-    ApplyFont();
-    const wxString s = Utf8(text);
     const wxPoint at = ToDevice(p);
     // The context would measure the text after drawing it, for a bounding
     // box nobody asks for; a label costs twice as much that way. Left to
@@ -479,7 +672,11 @@ void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
     const bool plain = gc && m_Dc.GetLayoutDirection() != wxLayout_RightToLeft &&
                        m_Dc.LogicalToDeviceX(1) > m_Dc.LogicalToDeviceX(0) &&
-                       m_Dc.LogicalToDeviceY(1) > m_Dc.LogicalToDeviceY(0) && s.find('\n') == wxString::npos;
+                       m_Dc.LogicalToDeviceY(1) > m_Dc.LogicalToDeviceY(0) && text.find('\n') == std::string::npos;
+    if (plain && DrawKeptText(*gc, at, text)) return;
+    ApplyTextColours();
+    ApplyFont();
+    const wxString s = Utf8(text);
     if (!plain) {
         m_Dc.DrawText(s, at);
         return;
@@ -510,8 +707,11 @@ public:
         m_Key.append(face).push_back('\0');
         m_Key.append(std::to_string(pixels)).push_back(bold ? 'b' : '-');
         m_Key.push_back(italic ? 'i' : '-');
-        for (const double scale : {dc.GetContentScaleFactor(), sx, sy})
-            m_Key.append(std::to_string(scale)).push_back('\0');
+        for (const double scale : {dc.GetContentScaleFactor(), sx, sy}) {
+            char bits[sizeof scale];
+            std::memcpy(bits, &scale, sizeof scale);
+            m_Key.append(bits, sizeof bits);
+        }
         m_Key.append(text);
         return m_Key;
     }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,11 +84,19 @@ public:
         m_JoinedLines = joined;
     }
     // Off: each joined run, polyline and circle is drawn by a call of
-    // its own when it ends, as the device context draws it.
+    // its own when it ends, and each point, as the device context draws
+    // them.
     void SetBatchedLines(bool batched) {
         FlushLines();
         m_BatchedLines = batched;
     }
+    // Off: text is laid out by the toolkit each time it is drawn. On (the
+    // default), screen contexts keep the layout of each text in each font
+    // between paintings and draw it as the toolkit would; printing never
+    // does.
+    void SetKeptText(bool kept) { m_KeptText = kept; }
+    // How many text layouts are kept now.
+    static size_t KeptTextLayouts();
     // The pixel width a pen of the given logical width draws with.
     int PenPixels(int logicalWidth) const;
     // The pixel height a font of the given logical height is made with.
@@ -113,6 +122,11 @@ private:
     PenKey PenKeyOf(const Pen& pen) const;
     wxPen PenFor(const PenKey& key);
     wxGraphicsPen GraphicsPenFor(wxGraphicsContext& gc, const PenKey& key);
+    // One pixel in the pen's colour at (x, y), as the context draws a point.
+    void DrawPoint(int x, int y);
+    // Draws the text with its kept layout; false where this context is not
+    // one to keep layouts for.
+    bool DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::string& text);
     // Draws what is held back and gives the context the selected pen and
     // the text colours, before the context draws by itself.
     void PrepareDc();
@@ -183,6 +197,11 @@ private:
     bool m_Printing = false;
     bool m_JoinedLines = true;
     bool m_BatchedLines = true;
+    bool m_KeptText = true;
+    // The scaling the toolkit gives fonts on this context, asked once;
+    // none where it cannot be known.
+    bool m_FontScalingAsked = false;
+    std::optional<float> m_FontScaling;
     CPoint m_Pos;
 };
 

@@ -289,6 +289,88 @@ TEST(WxCanvasTest, TextLooksAsTheContextDrawsIt) {
     }
 }
 
+// Text drawn from a kept layout is the text the toolkit lays out itself, in
+// every font and colour, on either background, through a clip, on a
+// scrolled context, and when the kept layout is used again. Printing keeps
+// nothing.
+TEST(WxCanvasTest, KeptTextLayoutsDrawAsTheToolkitLaysOut) {
+    struct Case {
+        const char* name;
+        int height, weight;
+        bool italic;
+        const char* face;
+        const char* text;
+        bool transparent;
+        bool clipped, scrolled;
+    };
+    const Case cases[] = {
+        {"plain", 18, 400, false, "", "Region 7f3a", false, false, false},
+        {"transparent", 18, 400, false, "", "Region 7f3a", true, false, false},
+        {"bold", 14, 700, false, "", "Line 12", false, false, false},
+        {"italic", 24, 400, true, "", "Road", true, false, false},
+        {"face", 16, 400, false, "Liberation Serif", "Text 4", false, false, false},
+        {"accents", 20, 400, false, "", "Stra\xc3\x9f" "e \xc3\xa9t\xc3\xa9", false, false, false},
+        {"latin-1 bytes", 20, 400, false, "", "caf\xe9", false, false, false},
+        {"clipped", 30, 400, false, "", "Clipped label", false, true, false},
+        {"scrolled", 18, 400, false, "", "Region 7f3a", false, false, true},
+        {"tiny", 1, 400, false, "", "0123", false, false, false},
+    };
+    const Mapping pixels = Mapping::Identity();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](bool kept) {
+            Offscreen o;
+            if (c.scrolled) o.dc.SetDeviceOrigin(-37, -21);
+            {
+                CWxCanvas canvas(o.dc, pixels);
+                canvas.SetKeptText(kept);
+                Font font;
+                font.height = c.height;
+                font.weight = c.weight;
+                font.italic = c.italic;
+                if (c.face[0]) font.face = c.face;
+                canvas.SelectFont(font);
+                // Something under the text shows whether its background is
+                // drawn.
+                canvas.FillRect(CRect(0, 40, 300, 60), Brush{BrushStyle::Solid, MakeRGB(90, 200, 90)});
+                if (c.clipped) canvas.SetClipRect(CRect(60, 30, 140, 55));
+                canvas.SetTextColor(MakeRGB(152, 68, 121));
+                canvas.SetBkColor(MakeRGB(200, 230, 255));
+                canvas.SetBkTransparent(c.transparent);
+                for (const CPoint at : {CPoint(50, 35), CPoint(63, 120), CPoint(50, 35)})
+                    canvas.TextOut(at, c.text);
+                canvas.SetTextColor(MakeRGB(0, 0, 200));
+                canvas.TextOut(CPoint(70, 200), c.text);
+            }
+            return o.Image();
+        };
+        const wxImage toolkit = draw(false);
+        for (int round = 0; round < 2; ++round) {
+            const wxImage kept = draw(true);
+            int differ = 0, drawn = 0;
+            for (int y = 0; y < kept.GetHeight(); ++y)
+                for (int x = 0; x < kept.GetWidth(); ++x) {
+                    if (PixelAt(kept, x, y) != PixelAt(toolkit, x, y)) ++differ;
+                    if (!IsWhite(kept, x, y)) ++drawn;
+                }
+            EXPECT_EQ(differ, 0) << "round " << round;
+            if (c.height >= 8) {
+                EXPECT_GT(drawn, 6000 + 100) << "the text shows";
+            }
+        }
+    }
+    // A printing canvas lays its text out by the toolkit.
+    const size_t kept = CWxCanvas::KeptTextLayouts();
+    Offscreen o;
+    CWxCanvas canvas(o.dc, pixels);
+    canvas.SetPrinting(true);
+    canvas.TextOut(CPoint(10, 10), "Printed only 9c1e");
+    EXPECT_EQ(CWxCanvas::KeptTextLayouts(), kept);
+    canvas.SetPrinting(false);
+    canvas.TextOut(CPoint(10, 10), "Printed only 9c1e");
+    EXPECT_EQ(CWxCanvas::KeptTextLayouts(), kept + 1);
+}
+
 // The same pen and font at another zoom take the pixels of that zoom.
 TEST(WxCanvasTest, ThePenAndFontOfAnotherMappingTakeItsPixels) {
     Offscreen o;
@@ -345,6 +427,11 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
 // pictures of each view is kept for a reviewer: paint-joined-lines.png and
 // paint-segment-lines.png for the whole area with every analysis layer,
 // the others with the view's name in theirs.
+//
+// The labels of each view are drawn from layouts kept between paintings:
+// painted once to make them and again to use them, both pictures are the
+// picture with the toolkit laying each label out (paint-kept-text*.png and
+// paint-toolkit-text*.png), to the pixel.
 TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     ScopedMessageCapture messages;
     GetPendrixApp().m_SaveOnExit = 0;
@@ -377,7 +464,7 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         view.m_ViewMode = c.viewMode;
         if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
         const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
-        enum class Drawing { Batched, CallByCall, Segments };
+        enum class Drawing { Batched, CallByCall, Segments, ToolkitText };
         auto paint = [&](Drawing drawing) {
             wxBitmap bitmap(1280, 1024, 24);
             {
@@ -386,15 +473,26 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
                 dc.Clear();
                 CWxCanvas canvas(dc, mapping);
                 canvas.SetJoinedLines(drawing != Drawing::Segments);
-                canvas.SetBatchedLines(drawing == Drawing::Batched);
+                canvas.SetBatchedLines(drawing == Drawing::Batched || drawing == Drawing::ToolkitText);
+                canvas.SetKeptText(drawing != Drawing::ToolkitText);
                 CSketchPainter painter;
                 painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
             }
             return bitmap.ConvertToImage();
         };
+        const size_t keptBefore = CWxCanvas::KeptTextLayouts();
+        const wxImage toolkitText = paint(Drawing::ToolkitText);
+        EXPECT_EQ(CWxCanvas::KeptTextLayouts(), keptBefore) << "the toolkit's own text keeps nothing";
         const wxImage joined = paint(Drawing::Batched);
+        const size_t keptAfter = CWxCanvas::KeptTextLayouts();
         const wxImage callByCall = paint(Drawing::CallByCall);
         const wxImage segments = paint(Drawing::Segments);
+        const wxImage keptAgain = paint(Drawing::Batched);
+        EXPECT_EQ(CWxCanvas::KeptTextLayouts(), keptAfter) << "the second painting lays nothing out again";
+        // Views at one zoom share their labels' layouts.
+        if (c.zoom != 0.27 || !c.name[0]) {
+            EXPECT_GT(keptAfter, keptBefore) << "the labels' layouts are kept";
+        }
         const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
         std::filesystem::create_directories(dir);
         const std::string suffix = std::string(c.name) + ".png";
@@ -402,26 +500,33 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
                                     wxBITMAP_TYPE_PNG));
         EXPECT_TRUE(segments.SaveFile(wxString::FromUTF8((dir / ("paint-segment-lines" + suffix)).string()),
                                       wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(keptAgain.SaveFile(wxString::FromUTF8((dir / ("paint-kept-text" + suffix)).string()),
+                                       wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(toolkitText.SaveFile(wxString::FromUTF8((dir / ("paint-toolkit-text" + suffix)).string()),
+                                         wxBITMAP_TYPE_PNG));
         auto same = [](const wxImage& a, const wxImage& b, int x, int y) {
             return a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
                    a.GetBlue(x, y) == b.GetBlue(x, y);
         };
-        long painted = 0, differing = 0, heldBackDiffering = 0;
+        long painted = 0, differing = 0, heldBackDiffering = 0, keptTextDiffering = 0;
         for (int y = 0; y < joined.GetHeight(); ++y)
             for (int x = 0; x < joined.GetWidth(); ++x) {
                 if (!IsWhite(joined, x, y) || !IsWhite(segments, x, y)) ++painted;
                 if (!same(joined, segments, x, y)) ++differing;
                 if (!same(joined, callByCall, x, y)) ++heldBackDiffering;
+                if (!same(joined, toolkitText, x, y) || !same(keptAgain, toolkitText, x, y)) ++keptTextDiffering;
             }
         EXPECT_GT(painted, c.layers ? 20000 : 5000);
         EXPECT_EQ(heldBackDiffering, 0) << "held-back lines against the same lines drawn call by call";
+        EXPECT_EQ(keptTextDiffering, 0) << "kept text layouts against the toolkit's own text";
         EXPECT_LT(differing * 1000, painted) << differing << " of " << painted << " painted pixels differ";
         if (!c.name[0]) {
             RecordProperty("differing_pixels", static_cast<int>(differing));
             RecordProperty("painted_pixels", static_cast<int>(painted));
         }
-        std::printf("%s: of %ld painted pixels, %ld differ from the segments, %ld from the lines drawn call by call\n",
-                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering);
+        std::printf("%s: of %ld painted pixels, %ld differ from the segments, %ld from the lines drawn call by call, "
+                    "%ld from the toolkit's own text\n",
+                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering, keptTextDiffering);
     }
 }
 
