@@ -19,6 +19,7 @@
 #include "recognition/SketchObject.h"
 #include "relations/RelationNetwork.h"
 
+class CLineReader;
 class CObjDescription;
 class CQueryScope;
 class CQuerySketch;
@@ -58,7 +59,12 @@ public:
     // counts 0 and the annotation empty. Null counts are not filled.
     int ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
                      std::string& annotation);
+    // The two description tables of a record file, from the stream's
+    // position, as a new record at the end of the record list, named name;
+    // the number of object descriptions, and nothing appended when a table
+    // is missing or broken. ReadDB reads every record file with it.
     int AddDBRecordFromFile(std::FILE* stream, const std::string& name);
+    int AddDBRecordFromFile(CLineReader& reader, const std::string& name);
     // The two description tables of a record file, from the stream's
     // position, into the record (its lists emptied first, m_FileName :=
     // name); with keepOut 0 a copy goes to the record list as well. The

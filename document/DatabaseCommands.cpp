@@ -195,10 +195,15 @@ int CQuerySession::ReadDBRecord(std::FILE* stream, const std::string& name, CDBR
 }
 
 int CQuerySession::AddDBRecordFromFile(std::FILE* stream, const std::string& name) {
+    if (!stream) return 0;
+    CLineReader reader(stream);
+    return AddDBRecordFromFile(reader, name);
+}
+
+int CQuerySession::AddDBRecordFromFile(CLineReader& reader, const std::string& name) {
     // Read in place: the same as reading into a working record and
     // appending a copy, without the copy.
-    m_DBRecords.emplace_back();
-    const int count = ReadDBRecord(stream, name, m_DBRecords.back(), 1);
+    const int count = ReadRecordTables(reader, name, m_DBRecords.emplace_back());
     if (count <= 0) m_DBRecords.pop_back();
     return count;
 }
@@ -255,7 +260,8 @@ int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vecto
         RecordFiles::RecordHeader header;
         if (!RecordFiles::ReadRecordHeader(reader, header)) {
             skipped.push_back({name, "its header is damaged or cut short"});
-        } else if (CDBRecord& record = m_DBRecords.emplace_back(); ReadRecordTables(reader, name, record) > 0) {
+        } else if (AddDBRecordFromFile(reader, name) > 0) {
+            CDBRecord& record = m_DBRecords.back();
             record.m_Regions = header.Regions;
             record.m_Lines = header.Lines;
             record.m_Points = header.Points;
@@ -264,7 +270,6 @@ int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vecto
             m_ReadRecordNames.push_back(name);
             ++read;
         } else {
-            m_DBRecords.pop_back();
             // A sketch of fewer than two line and region objects has no
             // relation table and is passed over as it always was; any other
             // record without its tables is damaged.

@@ -328,12 +328,17 @@ void CSketchViewController::CenterPending() {
         CenterSketch();
         return;
     }
+    m_CenterPending = 0;
+    m_CenterOnObjects = 0;
+    if (FitSketch()) return;
     const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.m_DocSize, m_Zoom);
     const CPoint c = m.LPtoDP(m_Doc.m_Extent.CenterPoint());
     const CSize client = m_Host.GetClientSize();
     m_Host.ScrollTo(CPoint(std::max(c.x - client.cx / 2, 0), std::max(c.y - client.cy / 2, 0)));
-    m_CenterPending = 0;
-    m_CenterOnObjects = 0;
+}
+
+bool CSketchViewController::FitSketch() {
+    return false;
 }
 
 void CSketchViewController::ReleaseViewCapture() {

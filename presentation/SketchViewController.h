@@ -255,11 +255,15 @@ public:
     int ClipStrokeToSketch(CPoint& logical, unsigned flags);
     void UpdateCursor();
     void CenterSketch();
-    // The centring the first paint runs: the document area's middle; for a
-    // view that is to show its sketch (m_CenterOnObjects), the middle of the
-    // document's objects, as far as the scroll position reaches.
+    // The centring the first paint runs: the document area's middle; a
+    // view that is to show its sketch (m_CenterOnObjects) shows the whole
+    // of the document's objects (FitSketch), or, where the zoom is fixed,
+    // their middle, as far as the scroll position reaches.
     void CenterPending();
     int m_CenterOnObjects = 0;
+    // Zooms and scrolls so that the whole sketch is shown, as the view's Fit
+    // command does; false where the view does not fit (the zoom is fixed).
+    virtual bool FitSketch();
 
     // Digitizing.
     bool DigiEndCondition(CPoint logical);

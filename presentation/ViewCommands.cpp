@@ -715,10 +715,23 @@ void CViewCommands::OnFitSketch() {
     clientLP = m.DPtoLP(CRect(0, 0, client.cx, client.cy));
     cw = clientLP.Width();
     ch = clientLP.top - clientLP.bottom;
-    Host().ScrollTo(CPoint(std::max(sx + Trunc(cw * (1 - redu) * -0.1), 0),
-                           std::max(sy + Trunc(ch * (1 - redu) * -0.1), 0)));
+    CPoint to(sx + Trunc(cw * (1 - redu) * -0.1), sy + Trunc(ch * (1 - redu) * -0.1));
+    // The margin is a share of the client area in logical units, so at a
+    // small zoom it grows past the room the fitted sketch leaves and would
+    // push its far side out of the window: the scroll then goes no further
+    // back than keeps that side in, nor past the near side.
+    const CSize far = m.LPtoDP(CPoint(extent.right, extent.top)) - m.viewportOrg;
+    to.x = std::max(to.x, std::min(far.cx - client.cx, sx));
+    to.y = std::max(to.y, std::min(far.cy - client.cy, sy));
+    Host().ScrollTo(CPoint(std::max(to.x, 0), std::max(to.y, 0)));
     m_ViewportOrg = GetMapping().viewportOrg;
     RepaintAll();
+}
+
+bool CViewCommands::FitSketch() {
+    if (Doc().m_pBackgroundImage) return false;
+    OnFitSketch();
+    return true;
 }
 
 void CViewCommands::OnCenterSketch() {

@@ -110,6 +110,7 @@ public:
     std::optional<CommandUi> GetCommandState(int id) const;
     void OnZoomDialog();
     void OnFitSketch();
+    bool FitSketch() override;
     void OnCenterSketch();
     void OnRedrawSketch();
     void OnNextLinePart();

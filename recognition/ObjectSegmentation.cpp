@@ -388,7 +388,16 @@ int CSObject::CleanSegments() {
         if (copy.GetCount() > 3) AddRegion(copy);
     }
 
-    auto trace = [&](int start) {
+    // The segments the walks reverse, in order, so that the graph can be
+    // put back as it was before them.
+    std::vector<int> reversed;
+    auto reverse = [&](int index) {
+        ReverseSegment(work, index);
+        reversed.push_back(index);
+    };
+    // avoidBack: a segment that leads straight back to where the current
+    // one began is taken only when no other is linked.
+    auto trace = [&](int start, bool avoidBack) {
         TraceResult result;
         m_VisitedPointsList.clear();
         int current = start;
@@ -410,10 +419,20 @@ int CSObject::CleanSegments() {
             } else if (cur.m_PointList.size() >= 2) {
                 const CPoint before = SecondTail(cur).Pt();
                 const CPoint node = cur.m_PointList.back().Pt();
+                const CPoint began = cur.m_PointList.front().Pt();
+                auto leadsBack = [&](const SegmentLink& l) {
+                    if (!avoidBack || began == node || l.Index < 0 || l.Index >= count) return false;
+                    const PPointList& pts = work[l.Index].m_PointList;
+                    if (pts.empty()) return false;
+                    return (pts.front().Pt() == node ? pts.back().Pt() : pts.front().Pt()) == began;
+                };
+                const bool onward = std::any_of(cur.m_TailList.begin(), cur.m_TailList.end(),
+                                                [&](const SegmentLink& l) { return !leadsBack(l); });
                 bool anyLeft = false;
                 std::vector<std::pair<int, double>> candidates;
                 std::vector<int> codes;
                 for (const SegmentLink& l : cur.m_TailList) {
+                    if (onward && leadsBack(l)) continue;
                     double angle = 0;
                     const int code = GetIntersectionAngle(before, node, CPoint(l.X, l.Y), angle);
                     candidates.emplace_back(l.Index, angle);
@@ -435,7 +454,7 @@ int CSObject::CleanSegments() {
             }
             if (next < 0 || next >= count) next = current; // walk back along it
             if (next == current || !Same(work[next].m_PointList.front(), work[current].m_PointList.back()))
-                ReverseSegment(work, next);
+                reverse(next);
             O = Q;
             Q = work[next].m_PointList.back().Pt();
             current = next;
@@ -469,15 +488,43 @@ int CSObject::CleanSegments() {
         if (start < 0) start = firstType3;
 
         const PPoint P0 = work[start].m_PointList.front();
-        TraceResult pass1 = trace(start);
-        if (Same(work[start].m_PointList.front(), P0)) ReverseSegment(work, start);
-        TraceResult pass2 = trace(start);
-
-        TraceResult& winner = pass2.chain.GetArea() > pass1.chain.GetArea() ? pass2 : pass1;
-        for (int v : winner.visited)
+        auto bothWays = [&](bool avoidBack, TraceResult& pass1, TraceResult& pass2) -> TraceResult& {
+            pass1 = trace(start, avoidBack);
+            if (Same(work[start].m_PointList.front(), P0)) reverse(start);
+            pass2 = trace(start, avoidBack);
+            return pass2.chain.GetArea() > pass1.chain.GetArea() ? pass2 : pass1;
+        };
+        auto closed = [](const TraceResult& t) {
+            return !t.chain.m_PointList.empty() && Same(t.chain.m_PointList.front(), t.chain.m_PointList.back());
+        };
+        reversed.clear();
+        TraceResult pass1, pass2, pass3, pass4;
+        TraceResult* winner = &bothWays(false, pass1, pass2);
+        if (!closed(*winner)) {
+            // The walk stopped short of its start: it turned into a second
+            // segment between the two nodes of the one it came along (an
+            // overshooting join whose end lies on the next stroke), and so
+            // came back to a pair of nodes it had passed. Walked again, from
+            // the graph as it was, without such turns while another way is
+            // linked; that outline wins when it comes round and is larger.
+            const std::vector<int> first = reversed;
+            for (auto it = first.rbegin(); it != first.rend(); ++it)
+                ReverseSegment(work, *it);
+            reversed.clear();
+            TraceResult& again = bothWays(true, pass3, pass4);
+            if (closed(again) && again.chain.GetArea() > winner->chain.GetArea()) {
+                winner = &again;
+            } else {
+                for (auto it = reversed.rbegin(); it != reversed.rend(); ++it)
+                    ReverseSegment(work, *it);
+                for (int index : first)
+                    ReverseSegment(work, index);
+            }
+        }
+        for (int v : winner->visited)
             for (int s = 0; s < count; ++s)
                 if (s != v) work[s].RemoveConnection(v);
-        if (winner.chain.CleanSegment(1) > 3) AddRegion(winner.chain);
+        if (winner->chain.CleanSegment(1) > 3) AddRegion(winner->chain);
         PruneSegments(work);
     }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -683,6 +684,54 @@ TEST_F(DatabaseTest, RecordFlagsAndReadingIntoARecord) {
     EXPECT_EQ(regions, 0);
     EXPECT_EQ(annotation, "");
     EXPECT_EQ(messages.Texts(), std::vector<std::string>({"Error in CPendrixDoc::ReadDBHeader()"}));
+}
+
+// One record file read onto the end of the record list, as the database
+// read takes every file: only a record whose tables read is appended, and
+// a file read whole leaves the record list as it was when read again.
+TEST_F(DatabaseTest, AddingARecordFromAFileAppendsItOnlyWhenItsTablesRead) {
+    WriteAll(DB() / "db00000.dmp", HandRecord(2));
+    WriteAll(DB() / "db00001.dmp", HandRecord(3));
+    WriteAll(DB() / "db00002.dmp", HandRecord(1)); // a single region: no relation table
+    ASSERT_EQ(Read(), 2);
+    const std::list<CDBRecord> byReadDB = doc.Session().Records();
+    doc.ClearDBRecords();
+    WriteAll(DB() / "db00003.dmp", "not a record");
+
+    struct Case {
+        const char* name;
+        int described; // 0: nothing appended
+    };
+    const Case cases[] = {{"db00000.dmp", 2}, {"db00002.dmp", 0}, {"db00001.dmp", 3}, {"db00003.dmp", 0}};
+    size_t records = 0;
+    for (const Case& c : cases) {
+        std::FILE* f = RecordFiles::OpenRecordFile(DBFolder() + c.name);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(doc.AddDBRecordFromFile(f, c.name), c.described) << c.name;
+        if (c.described > 0) {
+            ++records;
+            const CDBRecord& added = doc.Session().Records().back();
+            EXPECT_EQ(added.m_FileName, c.name);
+            EXPECT_EQ(added.m_ObjDescriptions.size(), static_cast<size_t>(c.described)) << c.name;
+            EXPECT_EQ(added.m_RelDescriptions.size(), static_cast<size_t>(c.described * (c.described - 1) / 2))
+                << c.name;
+            // At the end of the file there are no tables left to read.
+            EXPECT_EQ(doc.AddDBRecordFromFile(f, "again.dmp"), 0) << c.name;
+        }
+        EXPECT_EQ(doc.Session().Records().size(), records) << c.name;
+        std::fclose(f);
+    }
+    EXPECT_EQ(doc.AddDBRecordFromFile(nullptr, "none.dmp"), 0);
+    EXPECT_EQ(doc.Session().Records().size(), 2u);
+    // The same tables as the database read gives.
+    ASSERT_EQ(byReadDB.size(), 2u);
+    auto read = byReadDB.begin();
+    for (const CDBRecord& added : doc.Session().Records()) {
+        EXPECT_EQ(added.m_FileName, read->m_FileName);
+        EXPECT_EQ(ReadRows(added), ReadRows(*read)) << added.m_FileName;
+        ++read;
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
 } // namespace

@@ -225,25 +225,34 @@ TEST_F(DrawnShapes, ClosedKernelHasNoDirection) {
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
-// A region drawn in three strokes that each run on past the join: the traced
-// outline stops short of its start, and the region closes it, so the
-// closing edge is crossed and measured like every other edge.
-TEST_F(DrawnShapes, ThreeStrokeRegionWithOvershootingJoinsIsClosed) {
-    std::mt19937 rng(584);
+// How the strokes of a region drawn in three meet: each runs on past the
+// join by 10 to 80 units, or, join by join, either that or it stops 3 to 7
+// units short of the join (the next begins at the join; with the pen's
+// wobble the end stays within the vicinity where ends meet).
+enum class Join { Overshoot, Either };
+
+// A hand-drawn loop of seed's size and shape round (5000, -5000), drawn
+// into doc as one object of three strokes that meet as join says; the
+// object, null when the strokes did not make one object.
+CSObject* DrawLoopInThree(CPendrixDoc& doc, uint32_t seed, Join join, std::vector<CPoint>& loop) {
+    std::mt19937 rng(seed);
     const double radius = HandShapes::Real(rng, 100, 600);
-    std::vector<CPoint> loop = HandShapes::Loop(rng, {5000, -5000}, radius);
+    loop = HandShapes::Loop(rng, {5000, -5000}, radius);
     const size_t n = loop.size();
     std::vector<std::vector<CPoint>> parts{
         std::vector<CPoint>(loop.begin(), loop.begin() + static_cast<long>(n / 3) + 1),
         std::vector<CPoint>(loop.begin() + static_cast<long>(n / 3), loop.begin() + static_cast<long>(2 * n / 3) + 1),
         std::vector<CPoint>(loop.begin() + static_cast<long>(2 * n / 3), loop.end())};
-    // Each stroke runs on past its end by 10 to 80 units.
     for (auto& p : parts) {
         const double over = HandShapes::Real(rng, 10, 80);
-        HandShapes::Real(rng, 10, 80); // an overshoot at the start, not drawn
+        const double shortBy = (HandShapes::Real(rng, 10, 80) - 10) / 70 * 4 + 3;
+        const bool overshoot = join == Join::Overshoot || over < 45;
         const CPoint from = p[p.size() - 2], to = p.back();
         const double dx = to.x - from.x, dy = to.y - from.y, l = std::max(1.0, std::hypot(dx, dy));
-        p.push_back(HandShapes::Round(to.x + dx / l * over, to.y + dy / l * over));
+        if (overshoot)
+            p.push_back(HandShapes::Round(to.x + dx / l * over, to.y + dy / l * over));
+        else
+            p.back() = HandShapes::Round(to.x - dx / l * std::min(shortBy, l / 2), to.y - dy / l * std::min(shortBy, l / 2));
     }
     SketchPen pen(doc);
     pen.synth.jitter = 2;
@@ -256,8 +265,25 @@ TEST_F(DrawnShapes, ThreeStrokeRegionWithOvershootingJoinsIsClosed) {
         return out;
     });
     pen.Finish();
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    ASSERT_EQ(region->GetStrokeCount(), 3);
+    return doc.GetObjectCount() == 1 && region && region->GetStrokeCount() == 3 ? region : nullptr;
+}
+
+double EnclosedArea(const std::vector<CPoint>& points) {
+    double twice = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const CPoint a = points[k], b = points[(k + 1) % points.size()];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// A region drawn in three strokes that each run on past the join is closed:
+// its last point repeats its first, and the closing edge is crossed and
+// measured like every other edge.
+TEST_F(DrawnShapes, ThreeStrokeRegionWithOvershootingJoinsIsClosed) {
+    std::vector<CPoint> loop;
+    CSObject* region = DrawLoopInThree(doc, 584, Join::Overshoot, loop);
+    ASSERT_NE(region, nullptr);
     doc.OnUpdateAllObjects();
     ASSERT_EQ(region->m_Type, ObjRegion);
     ASSERT_FALSE(region->m_Regions.empty());
@@ -277,6 +303,57 @@ TEST_F(DrawnShapes, ThreeStrokeRegionWithOvershootingJoinsIsClosed) {
     CPoint at;
     EXPECT_GE(outline.IntersectSegment(mid - across, mid + across, at), 1);
     EXPECT_LE(GetDistance(at, mid), 2.0);
+}
+
+
+// The outline of a region drawn in three strokes goes all the way round,
+// however the strokes meet: its area is the drawn loop's. The overshoot of
+// the last stroke runs along the start of the first and ends on it, so two
+// segments join the same two nodes there, and the walk round the outline
+// must not turn back along the second of them.
+void ExpectLoopsInThreeGoAllTheWayRound(const std::vector<uint32_t>& seeds) {
+    ScopedFixedClock clock;
+    ScopedAppFolder folder;
+    const Join joins[] = {Join::Overshoot, Join::Either};
+    for (const Join join : joins)
+        for (const uint32_t seed : seeds) {
+            ScopedMessageCapture messages;
+            CPendrixDoc doc;
+            FakeViews views;
+            doc.AttachViews(&views);
+            std::vector<CPoint> loop;
+            CSObject* region = DrawLoopInThree(doc, seed, join, loop);
+            const std::string name = "seed " + std::to_string(seed) + ", joins " + std::to_string(int(join));
+            ASSERT_NE(region, nullptr) << name;
+            doc.OnUpdateAllObjects();
+            EXPECT_EQ(region->m_Type, ObjRegion) << name;
+            ASSERT_FALSE(region->m_Regions.empty()) << name;
+            const double drawn = EnclosedArea(loop);
+            EXPECT_NEAR(region->m_Regions.front().GetArea() / drawn, 1.0, 0.05) << name;
+            EXPECT_TRUE(messages.Texts().empty()) << name << ": " << messages.Texts().front();
+            doc.AttachViews(nullptr);
+        }
+}
+
+std::vector<uint32_t> Seeds(uint32_t from, uint32_t to) {
+    std::vector<uint32_t> seeds;
+    for (uint32_t s = from; s < to; ++s)
+        seeds.push_back(s);
+    return seeds;
+}
+
+TEST(DrawnLoops, ThreeStrokeOutlinesGoAllTheWayRound) {
+    // Loops whose walk once stopped half-way, and a run of others.
+    std::vector<uint32_t> seeds{272, 617, 645, 1324, 1429};
+    for (uint32_t s : Seeds(0, 40))
+        seeds.push_back(s);
+    ExpectLoopsInThreeGoAllTheWayRound(seeds);
+}
+
+// The long run: 1,500 loops each way. Minutes under the address sanitizer,
+// so the optimised builds run it (a test of its own in tests/CMakeLists.txt).
+TEST(DrawnLoops, DISABLED_ThreeStrokeOutlinesOf1500LoopsGoAllTheWayRound) {
+    ExpectLoopsInThreeGoAllTheWayRound(Seeds(0, 1500));
 }
 
 } // namespace

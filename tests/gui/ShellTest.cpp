@@ -1,5 +1,6 @@
 // The application shell: main frame, menus, the first sketch window, the
 // recent-file list and the way the program ends.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -456,10 +457,27 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
                 shown = open->GetSketchViews().SketchViews()[0];
         }
     EXPECT_EQ(recovered, objects);
-    // Its window shows the recovered objects, though they lie off the
-    // middle of the sheet.
+    // Its window shows the whole of the recovered sketch, though it lies
+    // off the middle of the sheet: zoomed and scrolled as Fit Sketch shows
+    // it.
     ASSERT_NE(shown, nullptr);
     PumpEvents();
+    CSketchViewController* controller = shown->GetController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->m_CenterPending, 0);
+    const wxSize client = shown->GetCanvas()->GetClientSize();
+    ASSERT_NE(shown->GetModel(), nullptr);
+    const CRect extent = shown->GetModel()->m_Extent;
+    ASSERT_GT(extent.Width(), 0);
+    CRect onScreen = shown->GetClientMapping().LPtoDP(CRect(extent.left, extent.top, extent.right, extent.bottom));
+    onScreen.NormalizeRect();
+    EXPECT_GE(onScreen.left, 0);
+    EXPECT_GE(onScreen.top, 0);
+    EXPECT_LE(onScreen.right, client.x);
+    EXPECT_LE(onScreen.bottom, client.y);
+    const double fill =
+        std::max(double(onScreen.Width()) / client.x, double(onScreen.Height()) / client.y);
+    EXPECT_NEAR(fill, 0.9, 0.03);
     const wxImage window = CaptureWindow(shown->GetCanvas());
     int ink = 0;
     for (int y = 0; y < window.GetHeight(); ++y)

@@ -190,9 +190,11 @@ TEST_F(ViewCommandsTest, CenterSketchScrollsToTheMiddleOfTheArea) {
     EXPECT_EQ(host.scroll, CPoint(0, 0));
 }
 
-// The centring of the first paint: the area's middle; for a view asked to
-// show its sketch, the middle of the objects, as far as the scroll reaches.
-TEST_F(ViewCommandsTest, TheFirstPaintCentresTheAreaOrTheObjectsWhenAsked) {
+// The centring of the first paint: the area's middle; a view asked to show
+// its sketch (a recovered one) shows the whole of it, zoomed and scrolled as
+// Fit Sketch shows it; with a background image, which fixes the zoom, the
+// middle of the objects, as far as the scroll reaches.
+TEST_F(ViewCommandsTest, TheFirstPaintCentresTheAreaOrShowsTheWholeSketchWhenAsked) {
     view.UpdateScrollSizes();
     view.m_CenterOnObjects = 1;
     view.CenterPending();
@@ -203,30 +205,66 @@ TEST_F(ViewCommandsTest, TheFirstPaintCentresTheAreaOrTheObjectsWhenAsked) {
     struct Case {
         const char* name;
         CRect extent;
-        bool centred; // else held at the area's top left
+        bool image; // a background image behind the sketch
+        bool centred; // with the image: else held at the area's top left
     };
     const Case cases[] = {
-        {"objects off the middle", CRect(2000, -3500, 3000, -2500), true},
-        {"objects at the top left corner", CRect(0, -300, 200, 0), false},
+        {"objects off the middle", CRect(2000, -3500, 3000, -2500), false, false},
+        {"a sketch larger than the window", CRect(1000, -9000, 9000, -1000), false, false},
+        {"objects in the far corner", CRect(8000, -9500, 9800, -8600), false, false},
+        {"a small sketch at the top left corner, beyond the largest zoom", CRect(0, -300, 200, 0), false, false},
+        {"objects off the middle behind an image", CRect(2000, -3500, 3000, -2500), true, true},
+        {"objects at the top left corner behind an image", CRect(0, -300, 200, 0), true, false},
+    };
+    auto reset = [&](const Case& c) {
+        view.SetZoomFactor(1.0);
+        host.ScrollTo({0, 0});
+        doc.m_Extent = c.extent;
+        if (c.image)
+            doc.m_pBackgroundImage = std::make_unique<CDibImage>();
+        else
+            doc.m_pBackgroundImage.reset();
     };
     for (const Case& c : cases) {
-        doc.m_Extent = c.extent;
+        // What Fit Sketch shows.
+        reset(c);
+        view.OnFitSketch();
+        const double fitZoom = view.m_Zoom;
+        const CPoint fitScroll = host.scroll;
+
+        reset(c);
         view.m_CenterPending = 1;
         view.m_CenterOnObjects = 1;
         view.CenterPending();
         EXPECT_EQ(view.m_CenterPending, 0) << c.name;
         EXPECT_EQ(view.m_CenterOnObjects, 0) << c.name;
-        if (c.centred) {
-            const CPoint shown = view.GetMapping().LPtoDP(c.extent.CenterPoint());
-            EXPECT_LE(std::abs(shown.x - 400), 1) << c.name;
-            EXPECT_LE(std::abs(shown.y - 300), 1) << c.name;
+        const Mapping m = view.GetMapping();
+        if (!c.image) {
+            EXPECT_DOUBLE_EQ(view.m_Zoom, fitZoom) << c.name;
+            EXPECT_EQ(host.scroll, fitScroll) << c.name;
+            // The whole sketch lies in the client area.
+            CRect shown = m.LPtoDP(CRect(c.extent.left, c.extent.bottom, c.extent.right, c.extent.top));
+            shown.NormalizeRect();
+            EXPECT_GE(shown.left, 0) << c.name;
+            EXPECT_GE(shown.top, 0) << c.name;
+            EXPECT_LE(shown.right, host.client.cx) << c.name;
+            EXPECT_LE(shown.bottom, host.client.cy) << c.name;
+        } else if (c.centred) {
+            EXPECT_DOUBLE_EQ(view.m_Zoom, 1.0) << c.name;
+            const CPoint middle = m.LPtoDP(c.extent.CenterPoint());
+            EXPECT_LE(std::abs(middle.x - 400), 1) << c.name;
+            EXPECT_LE(std::abs(middle.y - 300), 1) << c.name;
         } else {
+            EXPECT_DOUBLE_EQ(view.m_Zoom, 1.0) << c.name;
             EXPECT_EQ(host.scroll, CPoint(0, 0)) << c.name;
         }
     }
     // Once done, the next centring is the area's again.
+    doc.m_pBackgroundImage.reset();
+    view.SetZoomFactor(1.0);
     view.CenterPending();
     EXPECT_EQ(host.scroll, CPoint(1450, 1550));
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ViewCommandsTest, ScaleDialogAnswerBecomesTheZoom) {
@@ -251,6 +289,8 @@ TEST_F(ViewCommandsTest, FitFillsAboutNinetyPercentOfTheLimitingDimension) {
         {{8000, -9500, 9800, -8600}}, // the far corner, wider than high
         {{200, -5000, 1000, -1000}},  // high and narrow
         {{4000, -6000, 7000, -4000}},
+        {{1000, -9000, 9000, -1000}}, // most of the sheet: a small zoom
+        {{0, -10000, 10000, 0}},      // the whole sheet
     };
     for (const Case& c : cases) {
         view.m_Zoom = 1.0;
