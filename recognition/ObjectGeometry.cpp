@@ -539,6 +539,10 @@ CSBinRelation* CSObject::FindRelation(CSObject* partner) {
     return m_pDocument ? m_pDocument->FindRelation(this, partner) : nullptr;
 }
 
+bool CSObject::RelationsKeptIn(const CRelationNetwork* network) const {
+    return m_pDocument && &m_pDocument->Network() == network;
+}
+
 int CSObject::CollectRelatedObjects() {
     if (m_Relations.empty()) return 0;
     std::vector<CSObject*> partners;
