@@ -21,6 +21,7 @@
 #include "settings/QuerySettings.h"
 #include "geometry/ConvexHull.h"
 #include "geometry/Geometry.h"
+#include "geometry/PointList.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
@@ -535,12 +536,64 @@ PPointList* CRelationNetwork::ComputeConvexHull() {
     return &m_HullPoints;
 }
 
+namespace {
+
+// An object's elements as CSObject::InsertIntersectionsWith takes them (the
+// regions of a region object, the kernels of a line object), each with its
+// bounding rectangle, and the rectangle around them all.
+struct ElementBoxes {
+    std::vector<std::pair<CSElement*, CRect>> elements;
+    CRect all;
+};
+
+ElementBoxes BoxesOf(CSObject& o) {
+    ElementBoxes boxes;
+    auto take = [&boxes](CSElement& e) {
+        const CRect r = e.GetBoundingRect();
+        if (boxes.elements.empty())
+            boxes.all = r;
+        else
+            boxes.all = CRect(std::min(boxes.all.left, r.left), std::min(boxes.all.top, r.top),
+                              std::max(boxes.all.right, r.right), std::max(boxes.all.bottom, r.bottom));
+        boxes.elements.emplace_back(&e, r);
+    };
+    if (!o.HasElements()) return boxes;
+    if (o.m_Type == ObjRegion)
+        for (CSRegion& r : o.m_Regions)
+            take(r);
+    else
+        for (CSLine& k : o.m_Kernels)
+            take(k);
+    return boxes;
+}
+
+} // namespace
+
 void CRelationNetwork::InsertAllIntersections() {
     for (const auto& o : m_ObjectList)
         o->InsertKernelIntersections();
-    for (auto a = m_ObjectList.begin(); a != m_ObjectList.end(); ++a)
-        for (auto b = std::next(a); b != m_ObjectList.end(); ++b)
-            (*a)->InsertIntersectionsWith(b->get());
+    // Every object with every later one, as InsertIntersectionsWith pairs
+    // their elements; an element pair whose rectangles do not meet inserts
+    // nothing, so it is passed over here. A crossing lies on both edges it
+    // is inserted into, within their rectangles: the rectangles taken first
+    // stay the elements' rectangles throughout.
+    std::vector<ElementBoxes> boxes;
+    boxes.reserve(m_ObjectList.size());
+    for (const auto& o : m_ObjectList)
+        boxes.push_back(BoxesOf(*o));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const ElementBoxes& mine = boxes[i];
+        if (mine.elements.empty()) continue;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const ElementBoxes& theirs = boxes[j];
+            if (theirs.elements.empty() || !IsRectIntersect(mine.all, theirs.all)) continue;
+            for (const auto& [e, r] : mine.elements) {
+                if (!IsRectIntersect(r, theirs.all)) continue;
+                for (const auto& [f, q] : theirs.elements)
+                    if (IsRectIntersect(r, q)) e->InsertIntersections(f);
+            }
+        }
+    }
     for (const auto& o : m_ObjectList) {
         o->RecalcArea();
         o->RecalcLength();
