@@ -403,6 +403,7 @@ public:
         if (m_Plain) return;
         const double reach = distance + 1.0;
         m_ReachSquared = reach * reach;
+        m_Edges.reserve(static_cast<size_t>(object.GetPointCount()));
         VisitElements(object, [&](const CSElement& e) {
             if (e.m_PointList.size() < 2) m_Plain = true;
             if (m_Plain) return true;
