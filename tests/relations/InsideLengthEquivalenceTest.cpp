@@ -15,7 +15,6 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/PointList.h"
-#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
@@ -62,10 +61,8 @@ std::string Bits(double v) {
 }
 
 TEST(InsideLengthEquivalence, ThePairFormIsTheEdgeByEdgeOne) {
-    struct FixedClock {
-        FixedClock() { Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0}); }
-        ~FixedClock() { Clock::SetFixedUtc(std::nullopt); }
-    } clock;
+    // The clipping's retries move vertices alike under a fixed clock.
+    ScopedFixedClock clock;
     ScopedAppFolder folder;
     ScopedMessageCapture messages;
     GetPendrixApp().m_SaveOnExit = 0;
