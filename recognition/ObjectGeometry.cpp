@@ -384,15 +384,102 @@ void CSObject::AddEdgesToMesh(CDelaunayMesh* mesh) {
     });
 }
 
-double CSObject::GetInsideLength(CPoint a, CPoint b, double& meetLength) {
+namespace {
+
+// Whether a point lies nearer than the meet distance to an object, as
+// GetMinDistance(point) < distance answers. Made for many points: the
+// object's edges are gathered once, in blocks with their boxes, and only
+// those that could come that near are measured. An edge whose box lies more
+// than a unit beyond the distance cannot come nearer (the same bound the
+// least distances take); of the others, the first that comes nearer
+// answers, which the least of them all would have done too. An object whose
+// distance would show a message (no regions, an element of fewer than two
+// points) or that has no elements to measure is asked itself.
+class CNearTest {
+public:
+    CNearTest(CSObject& object, double distance, bool gather) : m_Object(object), m_Distance(distance) {
+        m_Plain = !gather || !(distance > 0.0) || !std::isfinite(distance) ||
+                  (object.m_Type != ObjRegion && object.m_Type != ObjLine) || !object.HasElements();
+        if (m_Plain) return;
+        const double reach = distance + 1.0;
+        m_ReachSquared = reach * reach;
+        m_Edges.reserve(static_cast<size_t>(object.GetPointCount()));
+        VisitElements(object, [&](const CSElement& e) {
+            if (e.m_PointList.size() < 2) m_Plain = true;
+            if (m_Plain) return true;
+            for (auto q = e.m_PointList.begin(), r = std::next(q); r != e.m_PointList.end(); ++q, ++r) {
+                if (m_Blocks.empty() || m_Blocks.back().last - m_Blocks.back().first == BlockEdges ||
+                    m_Blocks.back().element != &e)
+                    m_Blocks.push_back({&e, m_Edges.size(), m_Edges.size(), {}});
+                const CPoint s = q->Pt(), t = r->Pt();
+                const Box box{std::min(s.x, t.x), std::min(s.y, t.y), std::max(s.x, t.x), std::max(s.y, t.y)};
+                m_Edges.push_back({s, t, box});
+                Block& block = m_Blocks.back();
+                block.box = block.last == block.first ? box : Union(block.box, box);
+                ++block.last;
+            }
+            return false;
+        });
+    }
+
+    bool operator()(CPoint p) const {
+        if (m_Plain) return m_Object.GetMinDistance(p) < m_Distance;
+        for (const Block& b : m_Blocks) {
+            if (Far(p, b.box)) continue;
+            for (size_t k = b.first; k < b.last; ++k) {
+                const Edge& e = m_Edges[k];
+                if (Far(p, e.box)) continue;
+                CPoint nearest;
+                if (GetPointSegmentDistance(e.s, e.t, p, nearest) < m_Distance) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t BlockEdges = 16;
+    struct Box {
+        int32_t minX, minY, maxX, maxY;
+    };
+    struct Edge {
+        CPoint s, t;
+        Box box;
+    };
+    struct Block {
+        const CSElement* element;
+        size_t first, last;
+        Box box;
+    };
+    static Box Union(const Box& a, const Box& b) {
+        return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+                std::max(a.maxY, b.maxY)};
+    }
+    bool Far(CPoint p, const Box& b) const {
+        const double x = p.x, y = p.y;
+        const double dx = x < b.minX ? b.minX - x : (x > b.maxX ? x - b.maxX : 0.0);
+        const double dy = y < b.minY ? b.minY - y : (y > b.maxY ? y - b.maxY : 0.0);
+        return dx * dx + dy * dy > m_ReachSquared;
+    }
+
+    CSObject& m_Object;
+    double m_Distance;
+    double m_ReachSquared = 0.0;
+    bool m_Plain = true;
+    std::vector<Edge> m_Edges;
+    std::vector<Block> m_Blocks;
+};
+
+// CSObject::GetInsideLength of the edge a-b, with near telling which samples
+// lie near the object.
+double InsideLengthOfSpan(CSObject& o, CPoint a, CPoint b, double& meetLength, const CNearTest& near) {
     meetLength = 0.0;
     const double length = GetDistance(a, b);
     double inside = 0.0;
-    if (m_Type == ObjRegion) {
-        if (m_Regions.empty())
-            IsInsideOutline(a, 0); // says that there is no region
+    if (o.m_Type == ObjRegion) {
+        if (o.m_Regions.empty())
+            o.IsInsideOutline(a, 0); // says that there is no region
         else if (a != b)
-            inside = InsideLengthOfEdge(m_Regions, a, b, length);
+            inside = InsideLengthOfEdge(o.m_Regions, a, b, length);
     }
 
     const CPendrixSettings& app = GetSettings();
@@ -401,12 +488,11 @@ double CSObject::GetInsideLength(CPoint a, CPoint b, double& meetLength) {
     if (interval > 0.0 && length > interval)
         n = std::min(std::floor(length / interval) + 1.0, MostSamplesPerEdge);
     const int count = static_cast<int>(n);
-    const double meetDistance = app.m_MinMeetDistance;
 
     CPoint previous = a;
-    bool previousMet = GetMinDistance(a) < meetDistance;
+    bool previousMet = near(a);
     auto visit = [&](CPoint sample) {
-        const bool met = GetMinDistance(sample) < meetDistance;
+        const bool met = near(sample);
         if (met && previousMet) meetLength += GetDistance(previous, sample);
         previous = sample;
         previousMet = met;
@@ -419,7 +505,7 @@ double CSObject::GetInsideLength(CPoint a, CPoint b, double& meetLength) {
     return inside;
 }
 
-double CSObject::GetInsideLength(const PPointList& points, double& meetLength) {
+double InsideLengthOfPoints(CSObject& o, const PPointList& points, double& meetLength, const CNearTest& near) {
     meetLength = 0.0;
     if (points.size() < 2) return 0.0;
     double inside = 0.0;
@@ -428,19 +514,31 @@ double CSObject::GetInsideLength(const PPointList& points, double& meetLength) {
         const CPoint q = it->Pt();
         if (p == q) continue;
         double meet = 0.0;
-        inside += GetInsideLength(p, q, meet);
+        inside += InsideLengthOfSpan(o, p, q, meet, near);
         meetLength += meet;
     }
     return inside;
 }
 
+} // namespace
+
+double CSObject::GetInsideLength(CPoint a, CPoint b, double& meetLength) {
+    return InsideLengthOfSpan(*this, a, b, meetLength, CNearTest(*this, GetSettings().m_MinMeetDistance, false));
+}
+
+double CSObject::GetInsideLength(const PPointList& points, double& meetLength) {
+    return InsideLengthOfPoints(*this, points, meetLength,
+                                CNearTest(*this, GetSettings().m_MinMeetDistance, points.size() > 2));
+}
+
 double CSObject::GetInsideLength(CSObject* other, double& meetLength) {
     meetLength = 0.0;
     if (!other || !IsRectIntersect(m_Rect, other->m_Rect) || !HasElements()) return 0.0;
+    const CNearTest near(*other, GetSettings().m_MinMeetDistance, true);
     double inside = 0.0;
     VisitElements(*this, [&](const CSElement& e) {
         double meet = 0.0;
-        inside += other->GetInsideLength(e.m_PointList, meet);
+        inside += InsideLengthOfPoints(*other, e.m_PointList, meet, near);
         meetLength += meet;
         return false;
     });
@@ -537,6 +635,10 @@ CSBinRelation* CSObject::FindRelation(CSObject* partner) {
         if (pair->m_pObjA == partner || pair->m_pObjB == partner) return pair;
     }
     return m_pDocument ? m_pDocument->FindRelation(this, partner) : nullptr;
+}
+
+bool CSObject::RelationsKeptIn(const CRelationNetwork* network) const {
+    return m_pDocument && &m_pDocument->Network() == network;
 }
 
 int CSObject::CollectRelatedObjects() {

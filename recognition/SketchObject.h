@@ -30,6 +30,7 @@
 class CDBRecord;
 class CDelaunayMesh;
 class CPendrixDoc;
+class CRelationNetwork;
 class IDocumentViews;
 struct LabelDisplay;
 class CSObject;
@@ -333,6 +334,8 @@ public:
     // The first binary relation of m_Relations with the partner, else the
     // document's; null when there is none.
     CSBinRelation* FindRelation(CSObject* partner);
+    // The object's document keeps its relations in that network.
+    bool RelationsKeptIn(const CRelationNetwork* network) const;
     // m_RelatedObjects becomes the partners of the relations, each once;
     // answers their number (0, the list untouched, when there is none).
     int CollectRelatedObjects();

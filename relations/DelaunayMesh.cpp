@@ -688,6 +688,10 @@ void CDelaunayMesh::StartNear(const CPoint2& x) {
         m_SampleState ^= m_SampleState << 13; // xorshift32
         m_SampleState ^= m_SampleState >> 17;
         m_SampleState ^= m_SampleState << 5;
+        // Nothing is nearer than a start at x itself (where the last segment
+        // of an outline ended); the samples are drawn all the same, so later
+        // walks start where they would.
+        if (bestDist == 0.0) continue;
         CEdge* e = m_Quads[m_SampleState % m_Quads.size()]->Edge();
         const double d = dist2(e->Org());
         if (d < bestDist) best = e, bestDist = d;

@@ -63,14 +63,14 @@ int CSRelation::AllObjectsActive() {
 
 // ---- CSBinRelation ----
 
+// The members start at the values Reset gives them, so a new relation is
+// born reset without the work of resetting it.
 CSBinRelation::CSBinRelation() {
     m_RelationKind = RelationBinary;
-    Reset();
 }
 
-CSBinRelation::~CSBinRelation() {
-    Reset();
-}
+// The members free what they hold; nothing of the relation is reset first.
+CSBinRelation::~CSBinRelation() = default;
 
 void CSBinRelation::Reset() {
     m_ConnectorA = CPoint();

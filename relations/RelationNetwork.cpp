@@ -21,6 +21,7 @@
 #include "settings/QuerySettings.h"
 #include "geometry/ConvexHull.h"
 #include "geometry/Geometry.h"
+#include "geometry/PointList.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
@@ -117,38 +118,60 @@ int GetRelationListIndex(unsigned type) {
     }
 }
 
-size_t CRelationIndex::PairHash::operator()(const PairKey& k) const {
-    const size_t a = std::hash<const CSObject*>()(k.first);
-    const size_t b = std::hash<const CSObject*>()(k.second);
-    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+uint32_t CRelationIndex::SerialOf(const CSObject* o) const {
+    auto it = m_Serials.find(o);
+    return it == m_Serials.end() ? NoSerial : it->second;
 }
 
-CRelationIndex::PairKey CRelationIndex::KeyOf(const CSObject* a, const CSObject* b) {
-    return std::less<const CSObject*>()(b, a) ? PairKey{b, a} : PairKey{a, b};
+uint32_t CRelationIndex::Serial(const CSObject* o) {
+    const auto [it, added] = m_Serials.try_emplace(o, static_cast<uint32_t>(m_Serials.size()));
+    if (added) m_Pairs.resize(Slot(it->second, it->second) + 1, nullptr);
+    return it->second;
+}
+
+void CRelationIndex::Reserve(size_t objects) {
+    m_Serials.reserve(objects);
+    m_Pairs.reserve(objects * (objects + 1) / 2);
 }
 
 void CRelationIndex::Clear() {
+    m_Serials.clear();
     m_Pairs.clear();
     m_Multiples.clear();
     m_Count = 0;
     m_Last = nullptr;
+    m_Duplicates = false;
 }
 
 void CRelationIndex::Add(CSRelation* relation) {
+    if (relation && relation->m_RelationKind == RelationBinary) {
+        auto* pair = static_cast<CSBinRelation*>(relation);
+        const uint32_t s = Serial(pair->m_pObjA);
+        AddPair(pair, s, Serial(pair->m_pObjB));
+        return;
+    }
     ++m_Count;
     m_Last = relation;
-    if (!relation) return;
-    if (relation->m_RelationKind == RelationBinary) {
-        auto* pair = static_cast<CSBinRelation*>(relation);
-        m_Pairs.try_emplace(KeyOf(pair->m_pObjA, pair->m_pObjB), pair);
-    } else if (relation->m_RelationKind == RelationMultiple) {
+    if (relation && relation->m_RelationKind == RelationMultiple)
         m_Multiples.push_back(static_cast<CSMultiRelation*>(relation));
-    }
+}
+
+void CRelationIndex::AddPair(CSBinRelation* pair, uint32_t s, uint32_t t) {
+    ++m_Count;
+    m_Last = pair;
+    CSBinRelation*& slot = m_Pairs[Slot(s, t)];
+    if (!slot)
+        slot = pair;
+    else
+        m_Duplicates = true;
 }
 
 CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) const {
-    auto it = m_Pairs.find(KeyOf(a, b));
-    return it == m_Pairs.end() ? nullptr : it->second;
+    const uint32_t s = SerialOf(a);
+    if (s == NoSerial) return nullptr;
+    const uint32_t t = a == b ? s : SerialOf(b);
+    if (t == NoSerial) return nullptr;
+    return m_Pairs[Slot(s, t)];
 }
 
 // ---- the network ----
@@ -321,6 +344,7 @@ void CRelationNetwork::ClearRelations() {
     for (RelationList& list : m_RelationLists)
         list.clear();
     m_OwnedRelations.clear();
+    m_PairBlocks.clear();
 }
 
 void CRelationNetwork::CollectObjectPairs() {
@@ -328,13 +352,51 @@ void CRelationNetwork::CollectObjectPairs() {
     std::vector<CSObject*> candidates;
     for (const auto& o : m_ObjectList)
         if (o->m_Type == ObjRegion || o->m_Type == ObjLine) candidates.push_back(o.get());
-    const size_t pairs = candidates.size() < 2 ? 0 : candidates.size() * (candidates.size() - 1) / 2;
-    m_OwnedRelations.reserve(m_OwnedRelations.size() + pairs);
-    m_RelationIndex.Reserve(m_RelationList.size() + pairs);
+    // What CreateRelation does for each pair, the relations made a block at
+    // a time. Pairs of different objects differ from each other, so only a
+    // relation made before can make one exist already.
+    const bool fresh = m_RelationList.empty();
+    auto exists = [&](size_t i, size_t j) { return !fresh && FindRelation(candidates[i], candidates[j]); };
+    size_t missing = 0;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        for (size_t j = i + 1; j < candidates.size(); ++j)
+            if (!exists(i, j)) ++missing;
+    if (missing == 0) return;
+    const CSRelation* last = m_RelationList.empty() ? nullptr : m_RelationList.back();
+    const bool inStep = m_RelationIndex.Count() == m_RelationList.size() && m_RelationIndex.Last() == last;
+    std::vector<uint32_t> serials(candidates.size());
+    if (inStep) {
+        if (fresh) m_RelationIndex.Reserve(candidates.size());
+        for (size_t i = 0; i < candidates.size(); ++i)
+            serials[i] = m_RelationIndex.Serial(candidates[i]);
+    }
+    constexpr size_t BlockSize = 64; // about 80 KB, taken from the heap
+    CSBinRelation* block = nullptr;
+    size_t next = 0, size = 0;
     for (size_t i = 0; i < candidates.size(); ++i)
         for (size_t j = i + 1; j < candidates.size(); ++j) {
-            CSObject* const pair[2] = {candidates[i], candidates[j]};
-            CreateRelation(pair, RelationBinary);
+            if (exists(i, j)) continue;
+            if (next == size) {
+                try {
+                    m_PairBlocks.push_back(std::make_unique<CSBinRelation[]>(std::min(BlockSize, missing)));
+                } catch (const std::bad_alloc&) {
+                    ShowMessage(CreateFailedText);
+                    continue;
+                }
+                block = m_PairBlocks.back().get();
+                size = std::min(BlockSize, missing);
+                next = 0;
+            }
+            CSBinRelation* pair = &block[next++];
+            --missing;
+            pair->m_pObjA = candidates[i];
+            pair->m_pObjB = candidates[j];
+            for (CSObject* o : {candidates[i], candidates[j]}) {
+                o->m_Active = 1;
+                o->m_Relations.push_back(pair);
+            }
+            m_RelationList.push_back(pair);
+            if (inStep) m_RelationIndex.AddPair(pair, serials[i], serials[j]);
         }
 }
 
@@ -474,12 +536,64 @@ PPointList* CRelationNetwork::ComputeConvexHull() {
     return &m_HullPoints;
 }
 
+namespace {
+
+// An object's elements as CSObject::InsertIntersectionsWith takes them (the
+// regions of a region object, the kernels of a line object), each with its
+// bounding rectangle, and the rectangle around them all.
+struct ElementBoxes {
+    std::vector<std::pair<CSElement*, CRect>> elements;
+    CRect all;
+};
+
+ElementBoxes BoxesOf(CSObject& o) {
+    ElementBoxes boxes;
+    auto take = [&boxes](CSElement& e) {
+        const CRect r = e.GetBoundingRect();
+        if (boxes.elements.empty())
+            boxes.all = r;
+        else
+            boxes.all = CRect(std::min(boxes.all.left, r.left), std::min(boxes.all.top, r.top),
+                              std::max(boxes.all.right, r.right), std::max(boxes.all.bottom, r.bottom));
+        boxes.elements.emplace_back(&e, r);
+    };
+    if (!o.HasElements()) return boxes;
+    if (o.m_Type == ObjRegion)
+        for (CSRegion& r : o.m_Regions)
+            take(r);
+    else
+        for (CSLine& k : o.m_Kernels)
+            take(k);
+    return boxes;
+}
+
+} // namespace
+
 void CRelationNetwork::InsertAllIntersections() {
     for (const auto& o : m_ObjectList)
         o->InsertKernelIntersections();
-    for (auto a = m_ObjectList.begin(); a != m_ObjectList.end(); ++a)
-        for (auto b = std::next(a); b != m_ObjectList.end(); ++b)
-            (*a)->InsertIntersectionsWith(b->get());
+    // Every object with every later one, as InsertIntersectionsWith pairs
+    // their elements; an element pair whose rectangles do not meet inserts
+    // nothing, so it is passed over here. A crossing lies on both edges it
+    // is inserted into, within their rectangles: the rectangles taken first
+    // stay the elements' rectangles throughout.
+    std::vector<ElementBoxes> boxes;
+    boxes.reserve(m_ObjectList.size());
+    for (const auto& o : m_ObjectList)
+        boxes.push_back(BoxesOf(*o));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const ElementBoxes& mine = boxes[i];
+        if (mine.elements.empty()) continue;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const ElementBoxes& theirs = boxes[j];
+            if (theirs.elements.empty() || !IsRectIntersect(mine.all, theirs.all)) continue;
+            for (const auto& [e, r] : mine.elements) {
+                if (!IsRectIntersect(r, theirs.all)) continue;
+                for (const auto& [f, q] : theirs.elements)
+                    if (IsRectIntersect(r, q)) e->InsertIntersections(f);
+            }
+        }
+    }
     for (const auto& o : m_ObjectList) {
         o->RecalcArea();
         o->RecalcLength();

@@ -10,10 +10,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/PPoint.h"
@@ -62,34 +64,44 @@ int GetVoronoiNeighbors(CRelationNetwork* doc);
 // relation, and every multiple relation in list order. A relation's objects
 // are set when it is made and are at most swapped afterwards, so the pair
 // a relation is filed under stays its pair.
+//
+// Each object met gets a serial number in the order it was first filed;
+// the pairs sit in a triangle of serials (t, s), s <= t, at t (t + 1) / 2 + s,
+// eight bytes a pair and no allocation for each.
 class CRelationIndex {
 public:
     void Clear();
-    // Room for n pairs without growing.
-    void Reserve(size_t n) { m_Pairs.reserve(n); }
+    // Room for the pairs of n objects without growing.
+    void Reserve(size_t objects);
     void Add(CSRelation* relation);
+    // Add for a binary relation whose objects have the serials s and t
+    // (Serial).
+    void AddPair(CSBinRelation* pair, uint32_t s, uint32_t t);
+    // The serial of an object, given it when it has none yet.
+    uint32_t Serial(const CSObject* o);
     // The first binary relation between a and b, either order; null if none.
     CSBinRelation* FindPair(const CSObject* a, const CSObject* b) const;
     const std::vector<CSMultiRelation*>& Multiples() const { return m_Multiples; }
+    // Some pair of objects was filed with more than one binary relation.
+    bool HasDuplicatePairs() const { return m_Duplicates; }
     // How many relations were added since the last Clear.
     size_t Count() const { return m_Count; }
     const CSRelation* Last() const { return m_Last; }
 
 private:
-    struct PairKey {
-        const CSObject* first;
-        const CSObject* second;
-        bool operator==(const PairKey&) const = default;
-    };
-    struct PairHash {
-        size_t operator()(const PairKey& k) const;
-    };
-    static PairKey KeyOf(const CSObject* a, const CSObject* b);
+    static constexpr uint32_t NoSerial = ~uint32_t{0};
+    uint32_t SerialOf(const CSObject* o) const;
+    static size_t Slot(uint32_t s, uint32_t t) {
+        if (s > t) std::swap(s, t);
+        return size_t{t} * (size_t{t} + 1) / 2 + s;
+    }
 
-    std::unordered_map<PairKey, CSBinRelation*, PairHash> m_Pairs;
+    std::unordered_map<const CSObject*, uint32_t> m_Serials;
+    std::vector<CSBinRelation*> m_Pairs;
     std::vector<CSMultiRelation*> m_Multiples;
     size_t m_Count = 0;
     const CSRelation* m_Last = nullptr;
+    bool m_Duplicates = false;
 };
 
 // What the relation network needs of the document that holds it.
@@ -217,12 +229,17 @@ private:
     // The relation index follows m_RelationList; rebuilt when the list has
     // changed behind it.
     const CRelationIndex& RelationIndex() const;
+    // What a's FindRelation(b) answers, when the index can tell it without
+    // walking a's relations; null when it cannot.
+    CSBinRelation* IndexedObjectRelation(CSObject* a, CSObject* b) const;
     // Every relation in creation order; owned through m_OwnedRelations.
     RelationList m_RelationList;
     // Not owned: active, Voronoi, close, temporal, other (Slot...).
     std::array<RelationList, 5> m_RelationLists;
     MeshEdgeList m_MeshEdges;
     std::vector<std::unique_ptr<CSRelation>> m_OwnedRelations;
+    // The relations CollectObjectPairs makes, a block at a time.
+    std::vector<std::unique_ptr<CSBinRelation[]>> m_PairBlocks;
     mutable CRelationIndex m_RelationIndex;
     PPointList m_HullPoints;
     int m_HullCount = 0;

@@ -208,6 +208,20 @@ void CRelationNetwork::ClassifyVoronoiEdges() {
     }
 }
 
+// a's FindRelation(b) takes the first binary relation of a's list that has
+// b as one of its objects, else asks the document. The lists of the objects
+// hold only relations of the network with the object among their objects,
+// which keep their pair (see CRelationIndex). When the network holds one
+// binary relation for the pair and a belongs to this network's document,
+// that relation is the answer whether a's list has it or not.
+CSBinRelation* CRelationNetwork::IndexedObjectRelation(CSObject* a, CSObject* b) const {
+    if (!a || !b || a == b || !a->RelationsKeptIn(this)) return nullptr;
+    const CRelationIndex& index = RelationIndex();
+    if (index.HasDuplicatePairs()) return nullptr;
+    CSBinRelation* r = index.FindPair(a, b);
+    return r && ((r->m_pObjA == a && r->m_pObjB == b) || (r->m_pObjA == b && r->m_pObjB == a)) ? r : nullptr;
+}
+
 int CRelationNetwork::PopulateVoronoiList(int /*depth*/) {
     // The neighbourhood is the direct one whatever the depth asks.
     RelationList& voronoi = m_RelationLists[SlotVoronoi];
@@ -228,7 +242,9 @@ int CRelationNetwork::PopulateVoronoiList(int /*depth*/) {
     for (const auto& o : m_ObjectList)
         o->m_VoronoiNeighbors.clear();
     for (const auto& [a, b] : pairs) {
-        if (CSBinRelation* r = a->FindRelation(b)) {
+        CSBinRelation* r = IndexedObjectRelation(a, b);
+        if (!r) r = a->FindRelation(b);
+        if (r) {
             if (a->m_Active && b->m_Active) {
                 voronoi.push_back(r);
                 a->m_VoronoiNeighbors.push_back(b->m_ID);

@@ -2,7 +2,8 @@
 // The document finds relations by a pair index, classifies the mesh edges
 // through a vertex index and removes duplicates from the lists by sets; the
 // plain form walks the relation list for every pair, every element of every
-// object for every edge end, and the lists for every entry. On the same
+// object for every edge end, the lists for every entry, and puts every
+// element pair's crossings in whether their rectangles meet or not. On the same
 // pen-drawn sketches both must give the same relations in the same order,
 // the same lists, mesh classes, neighbour numbers, object relation lists,
 // every relation value and the same messages.
@@ -239,13 +240,26 @@ void BuildActiveRelationList(CPendrixDoc& doc) {
     UpdateObjRelList(doc);
 }
 
+// Every object with every later one, element pair by element pair.
+void InsertAllIntersections(CPendrixDoc& doc) {
+    for (const auto& o : doc.m_ObjectList)
+        o->InsertKernelIntersections();
+    for (auto a = doc.m_ObjectList.begin(); a != doc.m_ObjectList.end(); ++a)
+        for (auto b = std::next(a); b != doc.m_ObjectList.end(); ++b)
+            (*a)->InsertIntersectionsWith(b->get());
+    for (const auto& o : doc.m_ObjectList) {
+        o->RecalcArea();
+        o->RecalcLength();
+    }
+}
+
 void ProcessRelations(CPendrixDoc& doc) {
     ScopedMessageOnce once;
     doc.NumberObjects();
     doc.ClearRelations();
     if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
     CollectObjectPairs(doc);
-    doc.InsertAllIntersections();
+    InsertAllIntersections(doc);
     for (RelationList& list : doc.Network().Lists())
         list.clear();
     GetVoronoiNeighbors(doc);
@@ -329,6 +343,17 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
             row += ' ';
             row += std::to_string(n);
         }
+        // The elements' points, with the crossings inserted into them.
+        auto points = [&row](const CSElement& e) {
+            row += " [";
+            for (const PPoint& p : e.m_PointList)
+                row += std::to_string(p.X) + "," + std::to_string(p.Y) + " ";
+            row += "]";
+        };
+        for (const CSRegion& r : o->m_Regions)
+            points(r);
+        for (const CSLine& l : o->m_Kernels)
+            points(l);
         row += " r";
         for (CSRelation* r : o->m_Relations) {
             row += ' ';
