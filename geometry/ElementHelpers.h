@@ -2,6 +2,8 @@
 // convex hull as an element, and the split of an element's length at a vertex.
 #pragma once
 
+#include <span>
+
 #include "geometry/Element.h"
 #include "geometry/PPoint.h"
 #include "platform/Types.h"
@@ -18,6 +20,7 @@ void OffsetOutline(CSElement& source, CSElement& target, double distance);
 // three points, closed by its first point; a point on the outline may test
 // either way.
 bool IsPointInOutline(const PPointList& outline, double x, double y);
+bool IsPointInOutline(std::span<const CPoint> outline, double x, double y);
 // The point lies on an edge of the outline (closed by its first point).
 bool IsPointOnOutline(const PPointList& outline, const CPoint& p);
 // The convex hull of list becomes element's point list (lists of more than
