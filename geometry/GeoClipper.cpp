@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "geometry/GeoPolygon.h"
 #include "geometry/GeoPolygonWalks.h"
@@ -19,6 +20,17 @@ bool IsBeyondBox(const CGeoOutline& outline, const CGeoPoint& p) {
 
 int16_t Classify(const CGeoOutline& outline, const CGeoPoint& p) {
     if (IsBeyondBox(outline, p)) return GEO_OUTSIDE;
+    if (outline.IsRectangle()) {
+        // Off the lines of an axis-parallel rectangle by more than the
+        // tolerance, only its two edges across the ray's line reach the
+        // point, and it is crossed once where it lies between them: the walk
+        // answers inside exactly for the rectangle's interior.
+        const CGeoPoint& lo = outline.GetBoxMin();
+        const CGeoPoint& hi = outline.GetBoxMax();
+        if (std::fabs(p.X - lo.X) > GeoTolerance && std::fabs(p.X - hi.X) > GeoTolerance &&
+            std::fabs(p.Y - lo.Y) > GeoTolerance && std::fabs(p.Y - hi.Y) > GeoTolerance)
+            return lo.X < p.X && p.X < hi.X && lo.Y < p.Y && p.Y < hi.Y ? GEO_INSIDE : GEO_OUTSIDE;
+    }
     const std::span<const CGeoPoint> v = outline.GetVertices();
     return geo_walks::ClassifyAmong(
         static_cast<int>(v.size()), [&](int k) -> const CGeoPoint& { return v[k]; }, p);
@@ -61,6 +73,7 @@ void CGeoOutline::Clear() {
     m_BoxMin = CGeoPoint(3.4e37, 3.4e37);
     m_BoxMax = CGeoPoint(-3.4e37, -3.4e37);
     m_Orientation = 0;
+    m_Rectangle = -1;
     m_EdgeBoxesFound = false;
 }
 
@@ -71,12 +84,24 @@ void CGeoOutline::AddVertex(double x, double y) {
     m_BoxMax.X = std::max(m_BoxMax.X, x);
     m_BoxMax.Y = std::max(m_BoxMax.Y, y);
     m_Orientation = 0;
+    m_Rectangle = -1;
     m_EdgeBoxesFound = false;
 }
 
 int16_t CGeoOutline::GetOrientation() const {
     if (m_Orientation == 0) m_Orientation = SignedArea(m_Vertices) >= 0.0 ? 1 : 2;
     return m_Orientation;
+}
+
+bool CGeoOutline::IsRectangle() const {
+    if (m_Rectangle < 0) {
+        const std::vector<CGeoPoint>& v = m_Vertices;
+        m_Rectangle = geo_walks::IsAxisRectangle(
+                          v.size(), [&](size_t k) { return v[k].X; }, [&](size_t k) { return v[k].Y; })
+                          ? 1
+                          : 0;
+    }
+    return m_Rectangle == 1;
 }
 
 const std::vector<CGeoSegment>& CGeoOutline::GetEdgeBoxes() const {
@@ -145,6 +170,12 @@ void CGeoClipper::FindCrossings(const CGeoOutline& a, const CGeoOutline& s) {
     const std::span<const CGeoPoint> v2 = s.GetVertices();
     const std::vector<CGeoSegment>& boxes1 = a.GetEdgeBoxes();
     const std::vector<CGeoSegment>& boxes2 = s.GetEdgeBoxes();
+    // Edges whose boxes keep apart do not meet: IntersectSegments would
+    // answer so first. Every edge of s lies within s's box.
+    auto apart = [](const CGeoSegment& a, const CGeoSegment& b) {
+        return b.A.X > a.B.X || b.B.X < a.A.X || b.A.Y > a.B.Y || b.B.Y < a.A.Y;
+    };
+    const CGeoSegment box2{s.GetBoxMin(), s.GetBoxMax()};
     std::array<CGeoPoint, 2> found;
     for (size_t k = 0; k + 1 < v1.size(); ++k) {
         const CGeoPoint& a1 = v1[k];
@@ -152,10 +183,9 @@ void CGeoClipper::FindCrossings(const CGeoOutline& a, const CGeoOutline& s) {
         if (a1.X == b1.X && a1.Y == b1.Y) continue;
         const CGeoSegment s1{a1, b1};
         const CGeoSegment& box1 = boxes1[k];
+        if (apart(box1, box2)) continue;
         for (size_t j = 0; j + 1 < v2.size(); ++j) {
-            // Edges whose boxes keep apart do not meet: IntersectSegments
-            // would answer so first.
-            if (!box1.IsBoxOverlap(boxes2[j])) continue;
+            if (apart(box1, boxes2[j])) continue;
             const CGeoPoint& a2 = v2[j];
             const CGeoPoint& b2 = v2[j + 1];
             if (a2.X == b2.X && a2.Y == b2.Y) continue;

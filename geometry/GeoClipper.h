@@ -28,6 +28,9 @@ public:
     int16_t GetOrientation() const;
     // The box of each edge k (vertices k and k + 1), minimum then maximum.
     const std::vector<CGeoSegment>& GetEdgeBoxes() const;
+    // The outline is an axis-parallel rectangle: five vertices, the last
+    // repeating the first, each edge along an axis, turning at every vertex.
+    bool IsRectangle() const;
 
 private:
     friend class CGeoClipper;
@@ -35,6 +38,7 @@ private:
     CGeoPoint m_BoxMin{3.4e37, 3.4e37};
     CGeoPoint m_BoxMax{-3.4e37, -3.4e37};
     mutable int16_t m_Orientation = 0; // 0: not yet worked out
+    mutable int8_t m_Rectangle = -1;   // -1: not yet worked out
     mutable bool m_EdgeBoxesFound = false;
     mutable std::vector<CGeoSegment> m_EdgeBoxes;
 };

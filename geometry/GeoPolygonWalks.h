@@ -33,7 +33,13 @@ template <class Vertex> int16_t ClassifyAmong(int n, Vertex vertex, const CGeoPo
     while (start < n && OnRayLine(vertex(start), p))
         ++start;
     if (start == n) return GEO_BOUNDARY; // a flat outline on the ray's line, p within its box
-    auto at = [&](int k) -> const CGeoPoint& { return vertex((start + k) % n); };
+    // k stays below 2n: the index wraps round at most twice.
+    auto at = [&](int k) -> const CGeoPoint& {
+        int index = start + k;
+        while (index >= n)
+            index -= n;
+        return vertex(index);
+    };
 
     int crossings = 0;
     int i = 1;
@@ -99,6 +105,17 @@ template <class VertexQ, class VertexR> bool IsSameOutline(size_t n, VertexQ q, 
         if (forward || backward) return true;
     }
     return false;
+}
+
+// The n points are an axis-parallel rectangle: five, the last repeating the
+// first, each edge along an axis and of some length, turning at every point.
+template <class X, class Y> bool IsAxisRectangle(size_t n, X x, Y y) {
+    if (n != 5 || x(4) != x(0) || y(4) != y(0)) return false;
+    auto along = [&](size_t k, bool alongX) {
+        return alongX ? y(k) == y(k + 1) && x(k) != x(k + 1) : x(k) == x(k + 1) && y(k) != y(k + 1);
+    };
+    const bool first = along(0, true);
+    return along(0, first) && along(1, !first) && along(2, first) && along(3, !first);
 }
 
 } // namespace geo_walks

@@ -12,6 +12,7 @@
 #include "geometry/DrawHelpers.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/GeoPolygon.h"
+#include "geometry/GeoPolygonWalks.h"
 #include "geometry/Line.h"
 #include "geometry/PointList.h"
 #include "geometry/Segment.h"
@@ -333,6 +334,26 @@ bool KeepApart(const PointBox& a, const PointBox& b) {
     return a.right < b.left || b.right < a.left || a.top < b.bottom || b.top < a.bottom;
 }
 
+// The limits of an axis-parallel rectangle outline (a tile), on which the
+// outline tests below have answers without walking the edges.
+struct RectangleOutline {
+    bool is = false;
+    int32_t left = 0, right = 0, bottom = 0, top = 0;
+};
+
+RectangleOutline RectangleOf(std::span<const CPoint> v) {
+    RectangleOutline r;
+    r.is = geo_walks::IsAxisRectangle(
+        v.size(), [&](size_t k) { return v[k].x; }, [&](size_t k) { return v[k].y; });
+    if (r.is) {
+        r.left = std::min(v[0].x, v[2].x);
+        r.right = std::max(v[0].x, v[2].x);
+        r.bottom = std::min(v[0].y, v[2].y);
+        r.top = std::max(v[0].y, v[2].y);
+    }
+    return r;
+}
+
 double AbsoluteArea(std::span<const CPoint> part) {
     const double signedArea = ::GetArea(part);
     return signedArea < 0 ? -signedArea : signedArea;
@@ -416,6 +437,20 @@ void CRegionClipper::AddInsidePieces(std::span<const CPoint> a, bool forward, st
     // not have: such edges are passed over.
     const bool exact = m_ExactMeasure;
     const PointBox otherBox = BoxOf(pb);
+    // On a rectangle the even-odd test reduces to the half-open limits its
+    // two edges across the point's height give, and a point off its lines
+    // by the margin is on none of its edges.
+    const RectangleOutline rect = RectangleOf(pb);
+    auto inOther = [&](double x, double y) {
+        if (rect.is) return rect.left <= x && x < rect.right && rect.bottom <= y && y < rect.top;
+        return IsPointInOutline(pb, x, y);
+    };
+    auto onOther = [&](double x, double y) {
+        if (rect.is && std::fabs(x - rect.left) >= 1e-6 && std::fabs(x - rect.right) >= 1e-6 &&
+            std::fabs(y - rect.bottom) >= 1e-6 && std::fabs(y - rect.top) >= 1e-6)
+            return false;
+        return onOutline(x, y);
+    };
     std::vector<double>& cuts = m_Cuts;
     for (size_t i = 1; i < pa.size(); ++i) {
         const double ax = pa[i - 1].x, ay = pa[i - 1].y;
@@ -439,8 +474,8 @@ void CRegionClipper::AddInsidePieces(std::span<const CPoint> a, bool forward, st
             if (cuts[k] == cuts[k - 1]) continue;
             const double mid = (cuts[k] + cuts[k - 1]) / 2;
             const double mx = ax + mid * dx, my = ay + mid * dy;
-            if (!IsPointInOutline(pb, mx, my)) continue;
-            if (onOutline(mx, my)) m.reliable = false;
+            if (!inOther(mx, my)) continue;
+            if (onOther(mx, my)) m.reliable = false;
             const double x0 = ax + cuts[k - 1] * dx, y0 = ay + cuts[k - 1] * dy;
             const double x1 = ax + cuts[k] * dx, y1 = ay + cuts[k] * dy;
             m.twiceArea += y0 * x1 - y1 * x0;
@@ -667,6 +702,16 @@ void CLineClipper::Intersect(const CSRegion& region, const CSLine& line) {
     m_Vertices = qp;
     AddVertexNeighbours(qp);
     const PPointList& outlineList = region.m_PointList;
+    // On a rectangle (a tile) the outline tests below have exact answers
+    // from its limits: a point is on it where it lies on one of its four
+    // edges, and the half-open even-odd test of its outline with y negated
+    // reduces to the half-open limits its two edges along x give.
+    const RectangleOutline rect = RectangleOf(m_Outline);
+    auto onOutline = [&](const CPoint& p) {
+        if (!rect.is) return IsPointOnOutline(outlineList, p);
+        return ((p.x == rect.left || p.x == rect.right) && rect.bottom <= p.y && p.y <= rect.top) ||
+               ((p.y == rect.bottom || p.y == rect.top) && rect.left <= p.x && p.x <= rect.right);
+    };
     m_Points.clear();
     // next: the vertex of the crossings' list the walk expects.
     size_t next = 0;
@@ -685,7 +730,7 @@ void CLineClipper::Intersect(const CSRegion& region, const CSLine& line) {
         }
         // A point beside the ends of the edge before vertex next.
         int side = -1;
-        if (next > 0 && next < vertices.size() && IsPointOnOutline(outlineList, p)) {
+        if (next > 0 && next < vertices.size() && onOutline(p)) {
             const CPoint& a = vertices[next - 1];
             const CPoint& c = vertices[next];
             side = IsPointInOutline(m_Outline, (a.x + static_cast<double>(c.x)) / 2,
@@ -696,7 +741,13 @@ void CLineClipper::Intersect(const CSRegion& region, const CSLine& line) {
         m_Points.push_back({p, side});
     }
 
-    const bool ok = ListInArray(outlineList, m_Negated, true);
+    const bool ok = rect.is || ListInArray(outlineList, m_Negated, true);
+    const int32_t lowest = std::min(-rect.bottom, -rect.top), highest = std::max(-rect.bottom, -rect.top);
+    auto inOutline = [&](const CPoint& p) {
+        const int32_t y = -p.y;
+        if (rect.is) return rect.left < p.x && p.x <= rect.right && lowest <= y && y < highest;
+        return IsPointInPolygon(m_Negated, p.x, y) != 0;
+    };
     size_t pieceStart = 0;
     bool previousInside = false;
     auto close = [&]() {
@@ -705,8 +756,7 @@ void CLineClipper::Intersect(const CSRegion& region, const CSLine& line) {
     };
     for (size_t k = 0; k < m_Points.size(); ++k) {
         const CPoint& p = m_Points[k].p;
-        const bool inside =
-            m_Points[k].side >= 0 ? m_Points[k].side == 1 : ok && IsPointInPolygon(m_Negated, p.x, -p.y) != 0;
+        const bool inside = m_Points[k].side >= 0 ? m_Points[k].side == 1 : ok && inOutline(p);
         const bool last = k + 1 == m_Points.size();
         if (inside) {
             // A lone inside point at the very end is dropped.
