@@ -266,36 +266,9 @@ void CGeoClipper::KeepIfInside(Run fragment, const CGeoOutline& against) {
 int16_t CGeoClipper::ClassifyFragment(Run fragment, const CGeoOutline& against) const {
     const std::span<const CGeoPoint> pts =
         std::span<const CGeoPoint>(m_Fragments).subspan(fragment.begin, fragment.end - fragment.begin);
-    if (pts.empty()) return -1;
-    int in = 0, out = 0, on = 0;
-    for (const CGeoPoint& p : pts) {
-        switch (Classify(against, p)) {
-        case GEO_INSIDE:
-            ++in;
-            break;
-        case GEO_OUTSIDE:
-            ++out;
-            break;
-        case GEO_BOUNDARY:
-            ++on;
-            break;
-        default:
-            return 0;
-        }
-    }
-    if (out > 0) {
-        if (on == 0) return in == 0 ? GEO_OUTSIDE : -1;
-        if (in == 0) return GEO_OUTSIDE;
-        return in < out ? GEO_OUTSIDE : GEO_INSIDE;
-    }
-    if (in > 0) return GEO_INSIDE;
-    if (pts.size() == 2) {
-        CGeoPoint mid;
-        GetMidPoint(pts.front(), pts.back(), mid);
-        const int16_t c = Classify(against, mid);
-        return (c == GEO_INSIDE || c == GEO_OUTSIDE || c == GEO_BOUNDARY) ? c : 0;
-    }
-    return GEO_BOUNDARY;
+    return geo_walks::ClassifyFragment(
+        pts.size(), [&](size_t k) -> const CGeoPoint& { return pts[k]; },
+        [&](const CGeoPoint& p) { return Classify(against, p); });
 }
 
 void CGeoClipper::ChainFragments() {

@@ -91,9 +91,9 @@ int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
 }
 
 int16_t CGeoPolygon::ClassifyPolygon(const CGeoShape& fragment) const {
-    const auto& items = fragment.GetVertices().Items();
-    if (items.empty()) return -1;
-    int in = 0, out = 0, on = 0;
+    std::vector<const CGeoPoint*> points;
+    for (const auto& v : fragment.GetVertices().Items())
+        points.push_back(v.get());
     // The outline's vertices are gathered once for all the fragment's points.
     std::vector<const CGeoPoint*> outline;
     bool gathered = false;
@@ -105,34 +105,8 @@ int16_t CGeoPolygon::ClassifyPolygon(const CGeoShape& fragment) const {
         }
         return ClassifyAmong(outline, p);
     };
-    for (const auto& v : items) {
-        switch (classify(*v)) {
-        case GEO_INSIDE:
-            ++in;
-            break;
-        case GEO_OUTSIDE:
-            ++out;
-            break;
-        case GEO_BOUNDARY:
-            ++on;
-            break;
-        default:
-            return 0;
-        }
-    }
-    if (out > 0) {
-        if (on == 0) return in == 0 ? GEO_OUTSIDE : -1;
-        if (in == 0) return GEO_OUTSIDE;
-        return in < out ? GEO_OUTSIDE : GEO_INSIDE;
-    }
-    if (in > 0) return GEO_INSIDE;
-    if (items.size() == 2) {
-        CGeoPoint mid;
-        GetMidPoint(*items.front(), *items.back(), mid);
-        const int16_t c = Classify(mid);
-        return (c == GEO_INSIDE || c == GEO_OUTSIDE || c == GEO_BOUNDARY) ? c : 0;
-    }
-    return GEO_BOUNDARY;
+    return geo_walks::ClassifyFragment(
+        points.size(), [&](size_t k) -> const CGeoPoint& { return *points[k]; }, classify);
 }
 
 bool CGeoPolygon::BooleanOp(int code, const CGeoPolygon& other, CGeoPointList<CGeoPolygon>& out) const {

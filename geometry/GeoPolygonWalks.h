@@ -91,6 +91,43 @@ template <class Vertex> int16_t ClassifyAmong(int n, Vertex vertex, const CGeoPo
     return crossings % 2 == 1 ? GEO_INSIDE : GEO_OUTSIDE;
 }
 
+// Position of a fragment of n vertices against an outline, from where
+// classify places each vertex: 1 inside, 2 outside, 3 on the outline, -1 for
+// an empty fragment or one that would cross the outline, 0 for an unknown
+// answer. Two vertices both on the outline are decided by their midpoint.
+template <class Vertex, class Classify> int16_t ClassifyFragment(size_t n, Vertex vertex, Classify classify) {
+    if (n == 0) return -1;
+    int in = 0, out = 0, on = 0;
+    for (size_t k = 0; k < n; ++k) {
+        switch (classify(vertex(k))) {
+        case GEO_INSIDE:
+            ++in;
+            break;
+        case GEO_OUTSIDE:
+            ++out;
+            break;
+        case GEO_BOUNDARY:
+            ++on;
+            break;
+        default:
+            return 0;
+        }
+    }
+    if (out > 0) {
+        if (on == 0) return in == 0 ? GEO_OUTSIDE : -1;
+        if (in == 0) return GEO_OUTSIDE;
+        return in < out ? GEO_OUTSIDE : GEO_INSIDE;
+    }
+    if (in > 0) return GEO_INSIDE;
+    if (n == 2) {
+        CGeoPoint mid;
+        GetMidPoint(vertex(0), vertex(1), mid);
+        const int16_t c = classify(mid);
+        return (c == GEO_INSIDE || c == GEO_OUTSIDE || c == GEO_BOUNDARY) ? c : 0;
+    }
+    return GEO_BOUNDARY;
+}
+
 // Same vertices in the same cyclic order, in either direction and from any
 // start.
 template <class VertexQ, class VertexR> bool IsSameOutline(size_t n, VertexQ q, size_t rn, VertexR r) {
