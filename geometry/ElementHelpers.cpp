@@ -165,16 +165,29 @@ void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointLi
         out.push_back(MakePPoint(p, CTimeStamp(), 0, PF_LINETO));
 }
 
-bool IsPointInOutline(const PPointList& outline, double x, double y) {
+namespace {
+
+template <class Points, class GetXY> bool IsInOutline(const Points& outline, double x, double y, GetXY xy) {
     if (outline.size() < 3) return false;
     bool inside = false;
-    const PPoint* prev = &outline.back();
-    for (const PPoint& p : outline) {
-        const double x1 = prev->X, y1 = prev->Y, x2 = p.X, y2 = p.Y;
+    const auto* prev = &outline.back();
+    for (const auto& p : outline) {
+        const CPoint a = xy(*prev), b = xy(p);
+        const double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
         if ((y1 > y) != (y2 > y) && x < x1 + (y - y1) * (x2 - x1) / (y2 - y1)) inside = !inside;
         prev = &p;
     }
     return inside;
+}
+
+} // namespace
+
+bool IsPointInOutline(const PPointList& outline, double x, double y) {
+    return IsInOutline(outline, x, y, [](const PPoint& p) { return p.Pt(); });
+}
+
+bool IsPointInOutline(std::span<const CPoint> outline, double x, double y) {
+    return IsInOutline(outline, x, y, [](const CPoint& p) { return p; });
 }
 
 bool IsPointOnOutline(const PPointList& outline, const CPoint& p) {

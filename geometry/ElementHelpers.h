@@ -2,6 +2,7 @@
 // convex hull as an element, and the split of an element's length at a vertex.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "geometry/Element.h"
@@ -37,6 +38,7 @@ void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointLi
 // three points, closed by its first point; a point on the outline may test
 // either way.
 bool IsPointInOutline(const PPointList& outline, double x, double y);
+bool IsPointInOutline(std::span<const CPoint> outline, double x, double y);
 // The point lies on an edge of the outline (closed by its first point).
 bool IsPointOnOutline(const PPointList& outline, const CPoint& p);
 // The convex hull of list becomes element's point list (lists of more than

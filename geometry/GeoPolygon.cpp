@@ -6,15 +6,11 @@
 #include <new>
 #include <vector>
 
+#include "geometry/GeoPolygonWalks.h"
+
 namespace {
 
-bool OnRayLine(const CGeoPoint& q, const CGeoPoint& p) {
-    return std::fabs(q.Y - p.Y) <= GeoTolerance;
-}
-
-bool SameWithinTolerance(const CGeoPoint& a, const CGeoPoint& b) {
-    return std::fabs(a.X - b.X) <= GeoTolerance && std::fabs(a.Y - b.Y) <= GeoTolerance;
-}
+using geo_walks::SameWithinTolerance;
 
 // Appends the fragment's point objects, skipping a point that repeats the
 // last one exactly.
@@ -42,29 +38,17 @@ std::vector<const CGeoPoint*> Ring(const CGeoPolygon& q) {
     return ring;
 }
 
-// Same vertices in the same cyclic order, in either direction and from any
-// start.
-bool IsSameOutline(const std::vector<const CGeoPoint*>& q, const std::vector<const CGeoPoint*>& r) {
-    const size_t n = q.size();
-    if (n == 0 || r.size() != n) return false;
-    for (size_t s = 0; s < n; ++s) {
-        if (!SameWithinTolerance(*q[0], *r[s])) continue;
-        bool forward = true, backward = true;
-        for (size_t k = 1; k < n && (forward || backward); ++k) {
-            forward = forward && SameWithinTolerance(*q[k], *r[(s + k) % n]);
-            backward = backward && SameWithinTolerance(*q[k], *r[(s + n - k) % n]);
-        }
-        if (forward || backward) return true;
-    }
-    return false;
-}
-
 // Where both outlines run along the same boundary, both keep their copy of
 // it, and the copies chain into the same outline twice.
 bool IsInResult(const CGeoPointList<CGeoPolygon>& out, const CGeoPolygon& q) {
     const auto ring = Ring(q);
-    for (const auto& r : out.Items())
-        if (IsSameOutline(ring, Ring(*r))) return true;
+    for (const auto& r : out.Items()) {
+        const auto other = Ring(*r);
+        if (geo_walks::IsSameOutline(
+                ring.size(), [&](size_t k) -> const CGeoPoint& { return *ring[k]; }, other.size(),
+                [&](size_t k) -> const CGeoPoint& { return *other[k]; }))
+            return true;
+    }
     return false;
 }
 
@@ -88,66 +72,8 @@ namespace {
 
 // Where p lies against the outline of the vertices v, p being within its box.
 int16_t ClassifyAmong(const std::vector<const CGeoPoint*>& v, const CGeoPoint& p) {
-    const int n = static_cast<int>(v.size());
-    if (n == 0) return GEO_OUTSIDE;
-
-    // The walk starts after a vertex off the ray's line, so that a run of
-    // vertices on the line is always met from its start and walked whole,
-    // also where it wraps round the end of the list.
-    int start = 0;
-    while (start < n && OnRayLine(*v[start], p))
-        ++start;
-    if (start == n) return GEO_BOUNDARY; // a flat outline on the ray's line, p within its box
-    auto at = [&](int k) -> const CGeoPoint& { return *v[(start + k) % n]; };
-
-    int crossings = 0;
-    int i = 1;
-    while (i <= n) {
-        const CGeoPoint& a = at(i - 1);
-        const CGeoPoint& b = at(i);
-        if (!OnRayLine(b, p)) {
-            const bool reachesY =
-                std::min(a.Y, b.Y) - GeoTolerance <= p.Y && p.Y <= std::max(a.Y, b.Y) + GeoTolerance;
-            const bool reachesX = a.X <= p.X + GeoTolerance || b.X <= p.X + GeoTolerance;
-            if (reachesY && reachesX) {
-                if (std::fabs(a.X - b.X) >= GeoTolerance) {
-                    auto f = [&](double x, double y) {
-                        return (b.Y - a.Y) * x + (a.X - b.X) * y + (b.X * a.Y - a.X * b.Y);
-                    };
-                    const double fp = f(p.X, p.Y);
-                    if (std::fabs(fp) < GeoTolerance) return GEO_BOUNDARY;
-                    const CGeoPoint& left = a.X < b.X ? a : b;
-                    const double fl = f(left.X, p.Y);
-                    if ((fp > 0.0 && fl < GeoTolerance) || (fp < 0.0 && fl > -GeoTolerance)) ++crossings;
-                } else {
-                    if (p.X - a.X > GeoTolerance)
-                        ++crossings;
-                    else if (std::fabs(p.X - a.X) <= GeoTolerance)
-                        return GEO_BOUNDARY;
-                }
-            }
-            ++i;
-            continue;
-        }
-
-        // b starts a run of vertices on the ray's line; the edge leaving the
-        // run belongs to it. at(n) is the start vertex, off the line, so the
-        // run ends within one round.
-        int j = i;
-        double lo = b.X;
-        double hi = b.X;
-        while (j < i + n && OnRayLine(at(j + 1), p)) {
-            ++j;
-            lo = std::min(lo, at(j).X);
-            hi = std::max(hi, at(j).X);
-        }
-        if (p.X >= lo - GeoTolerance && p.X <= hi + GeoTolerance) return GEO_BOUNDARY;
-        const CGeoPoint& after = at(j + 1);
-        const bool opposite = (a.Y > p.Y) != (after.Y > p.Y);
-        if (opposite && b.X < p.X) ++crossings;
-        i = j + 2;
-    }
-    return crossings % 2 == 1 ? GEO_INSIDE : GEO_OUTSIDE;
+    return geo_walks::ClassifyAmong(
+        static_cast<int>(v.size()), [&](int k) -> const CGeoPoint& { return *v[k]; }, p);
 }
 
 } // namespace
@@ -165,9 +91,9 @@ int16_t CGeoPolygon::Classify(const CGeoPoint& p) const {
 }
 
 int16_t CGeoPolygon::ClassifyPolygon(const CGeoShape& fragment) const {
-    const auto& items = fragment.GetVertices().Items();
-    if (items.empty()) return -1;
-    int in = 0, out = 0, on = 0;
+    std::vector<const CGeoPoint*> points;
+    for (const auto& v : fragment.GetVertices().Items())
+        points.push_back(v.get());
     // The outline's vertices are gathered once for all the fragment's points.
     std::vector<const CGeoPoint*> outline;
     bool gathered = false;
@@ -179,34 +105,8 @@ int16_t CGeoPolygon::ClassifyPolygon(const CGeoShape& fragment) const {
         }
         return ClassifyAmong(outline, p);
     };
-    for (const auto& v : items) {
-        switch (classify(*v)) {
-        case GEO_INSIDE:
-            ++in;
-            break;
-        case GEO_OUTSIDE:
-            ++out;
-            break;
-        case GEO_BOUNDARY:
-            ++on;
-            break;
-        default:
-            return 0;
-        }
-    }
-    if (out > 0) {
-        if (on == 0) return in == 0 ? GEO_OUTSIDE : -1;
-        if (in == 0) return GEO_OUTSIDE;
-        return in < out ? GEO_OUTSIDE : GEO_INSIDE;
-    }
-    if (in > 0) return GEO_INSIDE;
-    if (items.size() == 2) {
-        CGeoPoint mid;
-        GetMidPoint(*items.front(), *items.back(), mid);
-        const int16_t c = Classify(mid);
-        return (c == GEO_INSIDE || c == GEO_OUTSIDE || c == GEO_BOUNDARY) ? c : 0;
-    }
-    return GEO_BOUNDARY;
+    return geo_walks::ClassifyFragment(
+        points.size(), [&](size_t k) -> const CGeoPoint& { return *points[k]; }, classify);
 }
 
 bool CGeoPolygon::BooleanOp(int code, const CGeoPolygon& other, CGeoPointList<CGeoPolygon>& out) const {

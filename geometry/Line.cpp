@@ -150,6 +150,13 @@ std::vector<PtArray> ToArray(const PPointList& list) {
     return v;
 }
 
+CPoint PositionOf(const PPoint& p) {
+    return p.Pt();
+}
+CPoint PositionOf(const CPoint& p) {
+    return p;
+}
+
 CRect EdgeBox(CPoint a, CPoint b) {
     CRect r(a.x, a.y, b.x, b.y);
     r.NormalizeRect();
@@ -529,32 +536,46 @@ int CSLine::TrimTailToPoint(CPoint s) {
     return static_cast<int>(list.size());
 }
 
-void CSLine::CollectCrossings(const CSElement* e, CSElement* out) const {
-    if (!e || !out) return;
-    const PPointList& a = m_PointList;
-    const PPointList& el = e->m_PointList;
+namespace {
+
+// The points of line a with the crossings of the outline el inserted, each
+// handed to add in order.
+template <class Points, class Add> void CollectCrossingsOf(const Points& a, const Points& el, Add add) {
     if (a.empty() || el.empty()) return;
-    out->AddPoint(a.front().Pt());
+    add(PositionOf(a.front()));
     for (auto p = a.begin(), s = std::next(p); s != a.end(); ++p, ++s) {
-        const CPoint P = p->Pt(), S = s->Pt();
+        const CPoint P = PositionOf(*p), S = PositionOf(*s);
         const CRect box = EdgeBox(P, S);
         for (auto q = el.begin(), r = std::next(q); q != el.end() && r != el.end(); ++q, ++r) {
-            const CPoint Q = q->Pt(), R = r->Pt();
+            const CPoint Q = PositionOf(*q), R = PositionOf(*r);
             if (!IsRectIntersect(box, EdgeBox(Q, R))) continue;
             std::array<CPoint, 2> x;
             const int code = GetSegmentIntersection(P, S, Q, R, x);
             if (code == 1) {
-                if (x[0] != P && x[0] != S) out->AddPoint(x[0]);
+                if (x[0] != P && x[0] != S) add(x[0]);
             } else if (code == 2) {
                 if (x[0] != P && x[0] != S && x[1] != P && x[1] != S) {
                     if (GetDistance(P, x[1]) < GetDistance(P, x[0])) std::swap(x[0], x[1]);
-                    out->AddPoint(x[0]);
-                    out->AddPoint(x[1]);
+                    add(x[0]);
+                    add(x[1]);
                 }
             }
         }
-        out->AddPoint(S);
+        add(S);
     }
+}
+
+} // namespace
+
+void CSLine::CollectCrossings(const CSElement* e, CSElement* out) const {
+    if (!e || !out) return;
+    CollectCrossingsOf(m_PointList, e->m_PointList, [out](CPoint p) { out->AddPoint(p); });
+}
+
+void CollectCrossings(std::span<const CPoint> line, std::span<const CPoint> outline,
+                      std::vector<CPoint>& out) {
+    out.clear();
+    CollectCrossingsOf(line, outline, [&out](CPoint p) { out.push_back(p); });
 }
 
 void CSLine::BuildBuffer() {

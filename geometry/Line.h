@@ -9,6 +9,8 @@
 #pragma once
 
 #include <list>
+#include <span>
+#include <vector>
 
 #include "geometry/Element.h"
 #include "platform/Canvas.h"
@@ -95,3 +97,8 @@ public:
 private:
     CPointList m_Buffer;
 };
+
+// The points of line with the crossings of outline's edges inserted, as
+// CSLine::CollectCrossings gives them.
+void CollectCrossings(std::span<const CPoint> line, std::span<const CPoint> outline,
+                      std::vector<CPoint>& out);

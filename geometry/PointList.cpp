@@ -178,24 +178,49 @@ void MergeRepeatedPoints(PPointList& list) {
     list.swap(kept);
 }
 
-double GetArea(const PPointList& list) {
+namespace {
+
+int32_t XOf(const PPoint& p) {
+    return p.X;
+}
+int32_t YOf(const PPoint& p) {
+    return p.Y;
+}
+int32_t XOf(const CPoint& p) {
+    return p.x;
+}
+int32_t YOf(const CPoint& p) {
+    return p.y;
+}
+
+template <class Points> double SignedAreaOf(const Points& list) {
     if (list.empty()) {
         ShowMessage("Error in: CSegment::GetArea()!\nPointList is empty");
         return 0;
     }
     double sum = 0;
-    auto term = [](const PPoint& p, const PPoint& q) {
-        return static_cast<double>(p.Y) * q.X - static_cast<double>(q.Y) * p.X;
+    auto term = [](const auto& p, const auto& q) {
+        return static_cast<double>(YOf(p)) * XOf(q) - static_cast<double>(YOf(q)) * XOf(p);
     };
-    const PPoint* prev = nullptr;
-    for (const PPoint& q : list) {
+    const typename Points::value_type* prev = nullptr;
+    for (const auto& q : list) {
         if (prev) sum += term(*prev, q);
         prev = &q;
     }
-    const PPoint& first = list.front();
-    const PPoint& last = list.back();
-    if (first.X != last.X || first.Y != last.Y) sum += term(last, first);
+    const auto& first = list.front();
+    const auto& last = list.back();
+    if (XOf(first) != XOf(last) || YOf(first) != YOf(last)) sum += term(last, first);
     return 0.5 * sum;
+}
+
+} // namespace
+
+double GetArea(const PPointList& list) {
+    return SignedAreaOf(list);
+}
+
+double GetArea(std::span<const CPoint> points) {
+    return SignedAreaOf(points);
 }
 
 namespace {
@@ -366,23 +391,23 @@ void GetEndOffsetPoints(const CPoint& a, const CPoint& b, std::array<CPoint, 2>&
     q.x = RoundHalfAway((q.y - c) / m);
 }
 
-int AddVertexNeighbours(PPointList& list) {
+namespace {
+
+template <class Points, class Moved> int AddNeighboursOf(Points& list, Moved moved) {
     if (list.size() < 2) return 0;
-    PPointList result;
+    Points result;
     auto it = list.begin();
     result.push_back(*it);
-    const PPoint* a = &*it;
+    const auto* a = &*it;
     for (++it; it != list.end(); ++it) {
-        const PPoint& c = *it;
-        if (c.X != a->X || c.Y != a->Y) {
+        const auto& c = *it;
+        if (XOf(c) != XOf(*a) || YOf(c) != YOf(*a)) {
             std::array<CPoint, 2> offsets;
-            GetEndOffsetPoints(a->Pt(), c.Pt(), offsets, 1);
+            const CPoint ap(XOf(*a), YOf(*a)), cp(XOf(c), YOf(c));
+            GetEndOffsetPoints(ap, cp, offsets, 1);
             for (const CPoint& o : offsets) {
-                if (o == a->Pt() || o == c.Pt()) continue;
-                PPoint added = *a;
-                added.X = o.x;
-                added.Y = o.y;
-                result.push_back(added);
+                if (o == ap || o == cp) continue;
+                result.push_back(moved(*a, o));
             }
             result.push_back(c);
         }
@@ -390,6 +415,21 @@ int AddVertexNeighbours(PPointList& list) {
     }
     if (result.size() > list.size()) list.swap(result);
     return static_cast<int>(list.size());
+}
+
+} // namespace
+
+int AddVertexNeighbours(PPointList& list) {
+    return AddNeighboursOf(list, [](const PPoint& a, const CPoint& o) {
+        PPoint added = a;
+        added.X = o.x;
+        added.Y = o.y;
+        return added;
+    });
+}
+
+int AddVertexNeighbours(std::vector<CPoint>& list) {
+    return AddNeighboursOf(list, [](const CPoint&, const CPoint& o) { return o; });
 }
 
 void InsertPointSorted(PPointList& list, const PPoint& point) {

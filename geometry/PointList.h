@@ -39,6 +39,7 @@ void MergeRepeatedPoints(PPointList& list);
 // Signed shoelace area, the list closed for the purpose: positive for a
 // clockwise outline with y up. 0 with a message for an empty list.
 double GetArea(const PPointList& list);
+double GetArea(std::span<const CPoint> points);
 
 // Smallest rectangle (min x, min y, max x, max y) of the points, also stored
 // in rect; a zero rectangle with a message for an empty list.
@@ -75,6 +76,7 @@ void GetEndOffsetPoints(const CPoint& a, const CPoint& b, std::array<CPoint, 2>&
 // Puts the points one unit inside each end of every edge into the list;
 // answers the count (0 for fewer than 2 points).
 int AddVertexNeighbours(PPointList& list);
+int AddVertexNeighbours(std::vector<CPoint>& list);
 // Inserts point after the last point that lies before it in the running
 // direction of the list's last two points; dropped when there is none.
 void InsertPointSorted(PPointList& list, const PPoint& point);

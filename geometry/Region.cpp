@@ -12,6 +12,7 @@
 #include "geometry/DrawHelpers.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/GeoPolygon.h"
+#include "geometry/GeoPolygonWalks.h"
 #include "geometry/Line.h"
 #include "geometry/PointList.h"
 #include "geometry/Segment.h"
@@ -240,49 +241,166 @@ int CSRegion::IsPointInside(CPoint p, int mode) {
 
 namespace {
 
-// The points of list as a polygon: from the first to the last when forward,
-// else the other way; each vertex moved by up to 5 units on each axis with
-// jitter, by a sequence started from seed.
-void BuildOutline(const PPointList& list, bool forward, CGeoPolygon* out, int jitter, uint32_t seed) {
-    CRand15Sequence random(seed);
-    if (out->GetCount() > 0) {
-        out->GetVertices().RemoveAll();
-        GeoBoxAccess::ResetBox(*out);
+// A fresh outline, its box back at the sentinels.
+void ResetOutline(CGeoPolygon& out) {
+    if (out.GetCount() > 0) {
+        out.GetVertices().RemoveAll();
+        GeoBoxAccess::ResetBox(out);
     }
-    auto add = [&](const PPoint& p) {
-        double x = p.X, y = p.Y;
+}
+void ResetOutline(CGeoOutline& out) {
+    out.Clear();
+}
+
+// The points as a polygon: from the first to the last when forward, else
+// the other way; each vertex moved by up to 5 units on each axis with
+// jitter, by a sequence started from seed.
+template <class Outline>
+void BuildOutline(std::span<const CPoint> points, bool forward, Outline& out, int jitter, uint32_t seed) {
+    CRand15Sequence random(seed);
+    ResetOutline(out);
+    auto add = [&](const CPoint& p) {
+        double x = p.x, y = p.y;
         if (jitter) {
             const int r1 = random.Next();
             const int r2 = random.Next();
             x += r1 * 10.0 / 32767 - 5;
             y += r2 * 10.0 / 32767 - 5;
         }
-        out->AddVertex(x, y);
+        out.AddVertex(x, y);
     };
     if (forward)
-        for (auto it = list.begin(); it != list.end(); ++it)
+        for (auto it = points.begin(); it != points.end(); ++it)
             add(*it);
     else
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
+        for (auto it = points.rbegin(); it != points.rend(); ++it)
             add(*it);
+}
+
+void PositionsOf(const PPointList& list, std::vector<CPoint>& out) {
+    out.clear();
+    for (const PPoint& p : list)
+        out.push_back(p.Pt());
 }
 
 // The outline without the vertices it shares with other (the crossings the
 // relations insert into both outlines), its first point repeated at its end.
 // Empty when fewer than three distinct vertices would be left.
-PPointList WithoutSharedVertices(const PPointList& list, const PPointList& other) {
+void WithoutSharedVertices(std::span<const CPoint> list, std::span<const CPoint> other,
+                           std::vector<CPoint>& kept) {
     std::vector<std::pair<int32_t, int32_t>> shared;
     shared.reserve(other.size());
-    for (const PPoint& p : other)
-        shared.emplace_back(p.X, p.Y);
+    for (const CPoint& p : other)
+        shared.emplace_back(p.x, p.y);
     std::sort(shared.begin(), shared.end());
-    PPointList kept;
-    for (const PPoint& p : list)
-        if (!std::binary_search(shared.begin(), shared.end(), std::make_pair(p.X, p.Y))) kept.push_back(p);
-    if (kept.empty()) return kept;
-    if (kept.front().X != kept.back().X || kept.front().Y != kept.back().Y) kept.push_back(kept.front());
+    kept.clear();
+    for (const CPoint& p : list)
+        if (!std::binary_search(shared.begin(), shared.end(), std::make_pair(p.x, p.y))) kept.push_back(p);
+    if (kept.empty()) return;
+    if (kept.front() != kept.back()) kept.push_back(kept.front());
     if (kept.size() < 4) kept.clear();
-    return kept;
+}
+
+// Coordinates within this reach keep every difference and product the
+// measure of the common part forms of them, and the difference of two
+// products, an integer that a double holds exactly.
+constexpr int32_t ExactMeasureReach = 1 << 24;
+
+bool WithinExactMeasureReach(std::span<const CPoint> points) {
+    for (const CPoint& p : points)
+        if (p.x > ExactMeasureReach || p.x < -ExactMeasureReach || p.y > ExactMeasureReach ||
+            p.y < -ExactMeasureReach)
+            return false;
+    return true;
+}
+
+struct PointBox {
+    int32_t left, right, bottom, top;
+};
+
+PointBox BoxOf(const CPoint& a, const CPoint& b) {
+    return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+}
+
+PointBox BoxOf(std::span<const CPoint> points) {
+    PointBox box{points.front().x, points.front().x, points.front().y, points.front().y};
+    for (const CPoint& p : points)
+        box = {std::min(box.left, p.x), std::max(box.right, p.x), std::min(box.bottom, p.y),
+               std::max(box.top, p.y)};
+    return box;
+}
+
+bool KeepApart(const PointBox& a, const PointBox& b) {
+    return a.right < b.left || b.right < a.left || a.top < b.bottom || b.top < a.bottom;
+}
+
+// The limits of an axis-parallel rectangle outline (a tile), on which the
+// outline tests below have answers without walking the edges.
+struct RectangleOutline {
+    bool is = false;
+    int32_t left = 0, right = 0, bottom = 0, top = 0;
+};
+
+RectangleOutline RectangleOf(std::span<const CPoint> v) {
+    RectangleOutline r;
+    r.is = geo_walks::IsAxisRectangle(
+        v.size(), [&](size_t k) { return v[k].x; }, [&](size_t k) { return v[k].y; });
+    if (r.is) {
+        r.left = std::min(v[0].x, v[2].x);
+        r.right = std::max(v[0].x, v[2].x);
+        r.bottom = std::min(v[0].y, v[2].y);
+        r.top = std::max(v[0].y, v[2].y);
+    }
+    return r;
+}
+
+double AbsoluteArea(std::span<const CPoint> part) {
+    const double signedArea = ::GetArea(part);
+    return signedArea < 0 ? -signedArea : signedArea;
+}
+
+} // namespace
+
+int CSRegion::BuildPolygon(CGeoPolygon* out, int jitter) {
+    if (m_PointList.empty() || !out) return 0;
+    OutlineSeed seed;
+    seed.Add(m_PointList);
+    const std::vector<CPoint> points = PointPositions(m_PointList);
+    BuildOutline(std::span<const CPoint>(points), GetOrientation() == 1, *out, jitter, seed.Value());
+    return out->GetCount();
+}
+
+void CSRegion::IntersectRegion(CSRegion& other, std::list<CSRegion>* out) {
+    if (!out) return;
+    CRegionClipper clipper;
+    clipper.Intersect(*this, other);
+    clipper.AppendParts(*out);
+}
+
+// ---- CRegionClipper ----
+
+std::span<const CPoint> CRegionClipper::Parts::part(size_t i) const {
+    const size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::span<const CPoint>(points).subspan(begin, ends[i] - begin);
+}
+
+std::span<const CPoint> CRegionClipper::GetPart(size_t i) const {
+    return m_Parts.part(i);
+}
+
+double CRegionClipper::GetPartArea(size_t i) const {
+    return AbsoluteArea(m_Parts.part(i));
+}
+
+void CRegionClipper::AppendParts(std::list<CSRegion>& out) const {
+    for (size_t i = 0; i < GetPartCount(); ++i) {
+        CSRegion region;
+        for (const CPoint& p : m_Parts.part(i))
+            region.AddPoint(p);
+        CSRegion assigned;
+        assigned = region;
+        out.push_back(std::move(assigned));
+    }
 }
 
 // The common part of two outlines measured from their edges: the pieces of
@@ -290,23 +408,14 @@ PPointList WithoutSharedVertices(const PPointList& list, const PPointList& other
 // piece placed by its middle) bound it, so they give its area (Green's
 // theorem, both outlines run the same way round) and its perimeter. Not
 // reliable where a piece runs along the other outline.
-struct CommonMeasure {
-    double twiceArea = 0;
-    double perimeter = 0;
-    bool reliable = true;
-};
-
-void AddInsidePieces(const PPointList& a, bool forward, const PPointList& b, CommonMeasure& m) {
-    // Kept between calls: every clipping measures its outlines.
-    static thread_local std::vector<CPoint> pa, pb;
-    pa.clear();
-    pb.clear();
-    for (const PPoint& p : a)
-        pa.push_back(p.Pt());
-    if (!forward) std::reverse(pa.begin(), pa.end());
-    for (const PPoint& p : b)
-        pb.push_back(p.Pt());
+void CRegionClipper::AddInsidePieces(std::span<const CPoint> a, bool forward, std::span<const CPoint> pb) {
+    std::span<const CPoint> pa = a;
+    if (!forward) {
+        m_Reversed.assign(a.rbegin(), a.rend());
+        pa = m_Reversed;
+    }
     if (pa.size() < 2 || pb.size() < 3) return;
+    Measure& m = m_Measure;
     // A piece whose middle lies on the other outline runs along it (the two
     // share an edge): which side it counts to is a matter of rounding.
     auto onOutline = [&](double x, double y) {
@@ -323,13 +432,35 @@ void AddInsidePieces(const PPointList& a, bool forward, const PPointList& b, Com
         }
         return false;
     };
-    static thread_local std::vector<double> cuts;
+    // With exact products the test of two edges below finds a cut exactly
+    // where they have a common point, which edges whose boxes keep apart do
+    // not have: such edges are passed over.
+    const bool exact = m_ExactMeasure;
+    const PointBox otherBox = BoxOf(pb);
+    // On a rectangle the even-odd test reduces to the half-open limits its
+    // two edges across the point's height give, and a point off its lines
+    // by the margin is on none of its edges.
+    const RectangleOutline rect = RectangleOf(pb);
+    auto inOther = [&](double x, double y) {
+        if (rect.is) return rect.left <= x && x < rect.right && rect.bottom <= y && y < rect.top;
+        return IsPointInOutline(pb, x, y);
+    };
+    auto onOther = [&](double x, double y) {
+        if (rect.is && std::fabs(x - rect.left) >= 1e-6 && std::fabs(x - rect.right) >= 1e-6 &&
+            std::fabs(y - rect.bottom) >= 1e-6 && std::fabs(y - rect.top) >= 1e-6)
+            return false;
+        return onOutline(x, y);
+    };
+    std::vector<double>& cuts = m_Cuts;
     for (size_t i = 1; i < pa.size(); ++i) {
         const double ax = pa[i - 1].x, ay = pa[i - 1].y;
         const double dx = pa[i].x - ax, dy = pa[i].y - ay;
         if (dx == 0 && dy == 0) continue;
         cuts.assign({0.0, 1.0});
-        for (size_t k = 1; k < pb.size(); ++k) {
+        const PointBox edgeBox = BoxOf(pa[i - 1], pa[i]);
+        const bool apart = exact && KeepApart(edgeBox, otherBox);
+        for (size_t k = 1; k < pb.size() && !apart; ++k) {
+            if (exact && KeepApart(edgeBox, BoxOf(pb[k - 1], pb[k]))) continue;
             const double ex = pb[k].x - pb[k - 1].x, ey = pb[k].y - pb[k - 1].y;
             const double denom = dx * ey - dy * ex;
             if (denom == 0) continue;
@@ -343,8 +474,8 @@ void AddInsidePieces(const PPointList& a, bool forward, const PPointList& b, Com
             if (cuts[k] == cuts[k - 1]) continue;
             const double mid = (cuts[k] + cuts[k - 1]) / 2;
             const double mx = ax + mid * dx, my = ay + mid * dy;
-            if (!IsPointInOutline(b, mx, my)) continue;
-            if (onOutline(mx, my)) m.reliable = false;
+            if (!inOther(mx, my)) continue;
+            if (onOther(mx, my)) m.reliable = false;
             const double x0 = ax + cuts[k - 1] * dx, y0 = ay + cuts[k - 1] * dy;
             const double x1 = ax + cuts[k] * dx, y1 = ay + cuts[k] * dy;
             m.twiceArea += y0 * x1 - y1 * x0;
@@ -355,45 +486,77 @@ void AddInsidePieces(const PPointList& a, bool forward, const PPointList& b, Com
 
 // A clipping result agrees with the measure of the common part: off by no
 // more than a hundredth and the truncation of its points toward zero.
-bool AgreesWithMeasure(const std::list<CSRegion>& parts, const CommonMeasure& m) {
+bool CRegionClipper::AgreesWithMeasure(const Parts& parts) const {
+    const Measure& m = m_Measure;
     if (!m.reliable) return true;
     // Neither outline reaches into the other: nothing is common.
     if (m.perimeter == 0) return false;
     double area = 0;
-    for (const CSRegion& part : parts)
-        area += std::fabs(::GetArea(part.m_PointList));
+    for (size_t i = 0; i < parts.ends.size(); ++i)
+        area += std::fabs(::GetArea(parts.part(i)));
     const double expected = std::fabs(m.twiceArea) / 2;
     return std::fabs(area - expected) <= 0.01 * expected + 0.5 * m.perimeter + 1;
 }
 
-} // namespace
-
-int CSRegion::BuildPolygon(CGeoPolygon* out, int jitter) {
-    if (m_PointList.empty() || !out) return 0;
-    OutlineSeed seed;
-    seed.Add(m_PointList);
-    BuildOutline(m_PointList, GetOrientation() == 1, out, jitter, seed.Value());
-    return out->GetCount();
+void CRegionClipper::Attempt(CSRegion& a, CSRegion& b, bool further) {
+    if (m_Done) return;
+    m_Clipper.Intersect(m_PolyA, m_PolyB);
+    if (m_Clipper.GetCount() == 0) m_Clipper.Intersect(m_PolyB, m_PolyA);
+    if (m_Clipper.GetCount() == 0) return;
+    m_Try.clear();
+    for (int i = 0; i < m_Clipper.GetCount(); ++i) {
+        const std::span<const CGeoPoint> polygon = m_Clipper.GetPart(i);
+        if (polygon.empty()) continue;
+        for (const CGeoPoint& v : polygon)
+            m_Try.points.push_back(TruncateGeoPoint(v));
+        m_Try.ends.push_back(m_Try.points.size());
+    }
+    if (!m_Measured) {
+        AddInsidePieces(m_A, a.GetOrientation() == 1, m_B);
+        AddInsidePieces(m_B, b.GetOrientation() == 1, m_A);
+        m_Measured = true;
+    }
+    if (AgreesWithMeasure(m_Try)) {
+        std::swap(m_Parts, m_Try);
+        m_Done = true;
+    } else if (!further && !m_HaveFirst && !(m_Measure.reliable && m_Measure.perimeter == 0)) {
+        std::swap(m_First, m_Try);
+        m_HaveFirst = true;
+    }
 }
 
-void CSRegion::IntersectRegion(CSRegion& other, std::list<CSRegion>* out) {
-    if (!out) return;
+void CRegionClipper::Intersect(CSRegion& a, CSRegion& b) {
+    m_Parts.clear();
+    m_First.clear();
+    m_Measure = Measure();
+    m_Measured = m_HaveFirst = m_Done = false;
+    PositionsOf(a.m_PointList, m_A);
+    PositionsOf(b.m_PointList, m_B);
+    m_ExactMeasure = WithinExactMeasureReach(m_A) && WithinExactMeasureReach(m_B);
     // The retries move both outlines by a sequence that depends on nothing
     // but the two outlines.
-    OutlineSeed hash;
-    hash.Add(m_PointList);
-    hash.Add(other.m_PointList);
-    const uint32_t seed = hash.Value();
-    CGeoPolygon pa, pr;
+    bool seedFound = false;
+    uint32_t seedValue = 0;
+    auto seed = [&]() {
+        if (!seedFound) {
+            OutlineSeed hash;
+            hash.Add(a.m_PointList);
+            hash.Add(b.m_PointList);
+            seedValue = hash.Value();
+            seedFound = true;
+        }
+        return seedValue;
+    };
     // The outline of each region as a polygon of +1 orientation, moved by
     // the pair's sequence with jitter.
-    auto build = [seed](CSRegion& region, CGeoPolygon& polygon, int jitter) {
+    auto build = [&](CSRegion& region, std::span<const CPoint> points, CGeoOutline& polygon, int jitter) {
         if (!region.m_PointList.empty())
-            BuildOutline(region.m_PointList, region.GetOrientation() == 1, &polygon, jitter, seed);
+            BuildOutline(points, region.GetOrientation() == 1, polygon, jitter, jitter ? seed() : 0);
     };
-    build(*this, pa, 0);
-    build(other, pr, 0);
-    CGeoPointList<CGeoPolygon> result;
+    m_PolyA.Clear();
+    m_PolyB.Clear();
+    build(a, m_A, m_PolyA, 0);
+    build(b, m_B, m_PolyB, 0);
     // A clipping that comes back with pieces can still have lost or added
     // some where the outlines share vertices; the pieces are checked against
     // the outlines' own measure of their common part. The first result with
@@ -401,82 +564,53 @@ void CSRegion::IntersectRegion(CSRegion& other, std::list<CSRegion>* out) {
     // agrees with the measure where it did not; a further try counts only
     // where it agrees. Moved outlines of regions that do not meet at all
     // (disjoint, or touching at a point) give nothing.
-    CommonMeasure measure;
-    bool measured = false;
-    std::list<CSRegion> first;
-    bool haveFirst = false;
-    bool done = false;
-    auto attempt = [&](bool further) {
-        if (done) return;
-        result.RemoveAll();
-        pa.Intersect(pr, result);
-        if (result.GetCount() == 0) pr.Intersect(pa, result);
-        if (result.GetCount() == 0) return;
-        std::list<CSRegion> parts;
-        for (int i = 0; i < result.GetCount(); ++i)
-            AddResultRegions(result.GoTo(i), &parts);
-        result.RemoveAll();
-        if (!measured) {
-            AddInsidePieces(m_PointList, GetOrientation() == 1, other.m_PointList, measure);
-            AddInsidePieces(other.m_PointList, other.GetOrientation() == 1, m_PointList, measure);
-            measured = true;
-        }
-        if (AgreesWithMeasure(parts, measure)) {
-            out->splice(out->end(), parts);
-            done = true;
-        } else if (!further && !haveFirst && !(measure.reliable && measure.perimeter == 0)) {
-            first = std::move(parts);
-            haveFirst = true;
-        }
-    };
-    attempt(false);
+    Attempt(a, b, false);
     // Shared or touching edges often defeat the exact clipping; moving the
     // vertices a little usually lets it through.
-    if (!done && !haveFirst) {
-        build(*this, pa, 1);
-        attempt(false);
+    if (!m_Done && !m_HaveFirst) {
+        build(a, m_A, m_PolyA, 1);
+        Attempt(a, b, false);
     }
-    if (!done && !haveFirst) {
-        build(other, pr, 1);
-        attempt(false);
+    if (!m_Done && !m_HaveFirst) {
+        build(b, m_B, m_PolyB, 1);
+        Attempt(a, b, false);
     }
     // Every pairing of exact and moved outlines is tried: one outline moved
     // against the other exact may pass where both moved do not.
-    if (!done) {
-        build(*this, pa, 0);
-        build(other, pr, 1);
-        attempt(true);
+    if (!m_Done) {
+        build(a, m_A, m_PolyA, 0);
+        build(b, m_B, m_PolyB, 1);
+        Attempt(a, b, true);
     }
-    if (!done && haveFirst) {
-        build(*this, pa, 1);
-        build(other, pr, 0);
-        attempt(true);
-        build(other, pr, 1);
-        attempt(true);
+    if (!m_Done && m_HaveFirst) {
+        build(a, m_A, m_PolyA, 1);
+        build(b, m_B, m_PolyB, 0);
+        Attempt(a, b, true);
+        build(b, m_B, m_PolyB, 1);
+        Attempt(a, b, true);
     }
     // Crossings inserted into both outlines put each one's vertices on the
     // other's edges, which the exact clipping cannot always sort out; without
     // those shared vertices the outlines cross cleanly where they did.
-    if (!done) {
-        const PPointList ownKept = WithoutSharedVertices(m_PointList, other.m_PointList);
-        const PPointList otherKept = WithoutSharedVertices(other.m_PointList, m_PointList);
-        if (!ownKept.empty() && !otherKept.empty() &&
-            (ownKept.size() < m_PointList.size() || otherKept.size() < other.m_PointList.size())) {
-            BuildOutline(ownKept, GetOrientation() == 1, &pa, 0, seed);
-            BuildOutline(otherKept, other.GetOrientation() == 1, &pr, 0, seed);
-            attempt(true);
-            BuildOutline(ownKept, GetOrientation() == 1, &pa, 1, seed);
-            attempt(true);
-            BuildOutline(otherKept, other.GetOrientation() == 1, &pr, 1, seed);
-            attempt(true);
-            BuildOutline(ownKept, GetOrientation() == 1, &pa, 0, seed);
-            attempt(true);
+    if (!m_Done) {
+        WithoutSharedVertices(m_A, m_B, m_KeptA);
+        WithoutSharedVertices(m_B, m_A, m_KeptB);
+        if (!m_KeptA.empty() && !m_KeptB.empty() &&
+            (m_KeptA.size() < m_A.size() || m_KeptB.size() < m_B.size())) {
+            const bool forwardA = a.GetOrientation() == 1;
+            const bool forwardB = b.GetOrientation() == 1;
+            BuildOutline(std::span<const CPoint>(m_KeptA), forwardA, m_PolyA, 0, seed());
+            BuildOutline(std::span<const CPoint>(m_KeptB), forwardB, m_PolyB, 0, seed());
+            Attempt(a, b, true);
+            BuildOutline(std::span<const CPoint>(m_KeptA), forwardA, m_PolyA, 1, seed());
+            Attempt(a, b, true);
+            BuildOutline(std::span<const CPoint>(m_KeptB), forwardB, m_PolyB, 1, seed());
+            Attempt(a, b, true);
+            BuildOutline(std::span<const CPoint>(m_KeptA), forwardA, m_PolyA, 0, seed());
+            Attempt(a, b, true);
         }
     }
-    if (!done && haveFirst) out->splice(out->end(), first);
-    result.RemoveAll();
-    pa.GetVertices().RemoveAll();
-    pr.GetVertices().RemoveAll();
+    if (!m_Done && m_HaveFirst) std::swap(m_Parts, m_First);
 }
 
 void CSRegion::AddResultRegions(const CGeoPolygon* polygon, std::list<CSRegion>* out) {
@@ -497,22 +631,20 @@ namespace {
 
 // CSLine::CollectCrossings gives the crossings of each edge in the order of
 // the region's edges; along the edge, from its start, they make the pieces.
-void SortCrossingsAlongEdges(const PPointList& line, PPointList& q) {
+void SortCrossingsAlongEdges(std::span<const CPoint> line, std::vector<CPoint>& q) {
     if (line.size() < 2 || q.size() < 4) return;
     auto next = q.begin();
     ++next; // the line's first point
     for (auto p = line.begin(), s = std::next(p); s != line.end() && next != q.end(); ++p, ++s) {
         // The crossings of edge p-s stand before s, none of them equal to s.
         auto run = next;
-        while (next != q.end() && (next->X != s->X || next->Y != s->Y))
+        while (next != q.end() && *next != *s)
             ++next;
         if (std::distance(run, next) >= 2) {
-            std::vector<PPoint> crossings(run, next);
-            const double px = p->X, py = p->Y;
-            std::stable_sort(crossings.begin(), crossings.end(), [&](const PPoint& u, const PPoint& v) {
-                return std::hypot(u.X - px, u.Y - py) < std::hypot(v.X - px, v.Y - py);
+            const double px = p->x, py = p->y;
+            std::stable_sort(run, next, [&](const CPoint& u, const CPoint& v) {
+                return std::hypot(u.x - px, u.y - py) < std::hypot(v.x - px, v.y - py);
             });
-            std::copy(crossings.begin(), crossings.end(), run);
         }
         if (next != q.end()) ++next;
     }
@@ -521,73 +653,120 @@ void SortCrossingsAlongEdges(const PPointList& line, PPointList& q) {
 } // namespace
 
 void CSRegion::IntersectLine(const CSLine& line, std::list<CSLine>* out) {
-    if (!out || line.m_PointList.empty()) return;
-    CSLine q;
-    line.CollectCrossings(this, &q);
-    PPointList& qp = q.m_PointList;
+    if (!out) return;
+    CLineClipper clipper;
+    clipper.Intersect(*this, line);
+    clipper.AppendPieces(*out);
+}
+
+// ---- CLineClipper ----
+
+std::span<const CPoint> CLineClipper::GetPiece(size_t i) const {
+    const size_t begin = i == 0 ? 0 : m_PieceEnds[i - 1];
+    return std::span<const CPoint>(m_PiecePoints).subspan(begin, m_PieceEnds[i] - begin);
+}
+
+double CLineClipper::GetPieceLength(size_t i) const {
+    const std::span<const CPoint> piece = GetPiece(i);
+    double sum = 0;
+    for (size_t k = 1; k < piece.size(); ++k)
+        sum += GetDistance(piece[k - 1], piece[k]);
+    return sum;
+}
+
+void CLineClipper::AppendPieces(std::list<CSLine>& out) const {
+    for (size_t i = 0; i < GetPieceCount(); ++i) {
+        CSLine piece;
+        for (const CPoint& p : GetPiece(i))
+            piece.m_PointList.push_back(MakePPoint(p, CTimeStamp(), 0, 0));
+        out.push_back(piece);
+    }
+}
+
+void CLineClipper::Intersect(const CSRegion& region, const CSLine& line) {
+    m_PiecePoints.clear();
+    m_PieceEnds.clear();
+    if (line.m_PointList.empty()) return;
+    PositionsOf(line.m_PointList, m_Line);
+    PositionsOf(region.m_PointList, m_Outline);
+    std::vector<CPoint>& qp = m_Crossed;
+    CollectCrossings(m_Line, m_Outline, qp);
     if (qp.empty()) return;
-    SortCrossingsAlongEdges(line.m_PointList, qp);
+    SortCrossingsAlongEdges(m_Line, qp);
 
     // The points one unit inside the ends of every edge, so that every piece
     // between crossings has points off the boundary. At a grazing angle such
     // a point can fall on another edge of the outline; it then takes the
     // side its edge lies on.
-    const std::vector<PPoint> vertices(qp.begin(), qp.end());
+    const std::vector<CPoint>& vertices = m_Vertices;
+    m_Vertices = qp;
     AddVertexNeighbours(qp);
-    struct Point {
-        PPoint p;
-        int side; // -1: tested, else 1 inside, 0 outside
+    const PPointList& outlineList = region.m_PointList;
+    // On a rectangle (a tile) the outline tests below have exact answers
+    // from its limits: a point is on it where it lies on one of its four
+    // edges, and the half-open even-odd test of its outline with y negated
+    // reduces to the half-open limits its two edges along x give.
+    const RectangleOutline rect = RectangleOf(m_Outline);
+    auto onOutline = [&](const CPoint& p) {
+        if (!rect.is) return IsPointOnOutline(outlineList, p);
+        return ((p.x == rect.left || p.x == rect.right) && rect.bottom <= p.y && p.y <= rect.top) ||
+               ((p.y == rect.bottom || p.y == rect.top) && rect.left <= p.x && p.x <= rect.right);
     };
-    std::vector<Point> points;
-    points.reserve(qp.size());
-    size_t next = 0; // the vertex of the crossings' list the walk expects
+    m_Points.clear();
+    // next: the vertex of the crossings' list the walk expects.
+    size_t next = 0;
     const bool added = qp.size() > vertices.size(); // else the list is as it was
-    for (const PPoint& p : qp) {
+    for (const CPoint& p : qp) {
         if (!added) {
-            points.push_back({p, -1});
+            m_Points.push_back({p, -1});
             continue;
         }
-        while (next > 0 && next < vertices.size() && vertices[next].X == vertices[next - 1].X &&
-               vertices[next].Y == vertices[next - 1].Y)
+        while (next > 0 && next < vertices.size() && vertices[next] == vertices[next - 1])
             ++next; // repeated points are gone
-        if (next < vertices.size() && p.X == vertices[next].X && p.Y == vertices[next].Y) {
-            points.push_back({p, -1});
+        if (next < vertices.size() && p == vertices[next]) {
+            m_Points.push_back({p, -1});
             ++next;
             continue;
         }
         // A point beside the ends of the edge before vertex next.
         int side = -1;
-        if (next > 0 && next < vertices.size() && IsPointOnOutline(m_PointList, p.Pt())) {
-            const PPoint& a = vertices[next - 1];
-            const PPoint& c = vertices[next];
-            side = IsPointInOutline(m_PointList, (a.X + static_cast<double>(c.X)) / 2,
-                                    (a.Y + static_cast<double>(c.Y)) / 2)
+        if (next > 0 && next < vertices.size() && onOutline(p)) {
+            const CPoint& a = vertices[next - 1];
+            const CPoint& c = vertices[next];
+            side = IsPointInOutline(m_Outline, (a.x + static_cast<double>(c.x)) / 2,
+                                    (a.y + static_cast<double>(c.y)) / 2)
                        ? 1
                        : 0;
         }
-        points.push_back({p, side});
+        m_Points.push_back({p, side});
     }
 
-    bool ok = false;
-    const std::vector<PtArray> outline = NegatedOutline(m_PointList, ok);
-    CSLine work;
+    const bool ok = rect.is || ListInArray(outlineList, m_Negated, true);
+    const int32_t lowest = std::min(-rect.bottom, -rect.top), highest = std::max(-rect.bottom, -rect.top);
+    auto inOutline = [&](const CPoint& p) {
+        const int32_t y = -p.y;
+        if (rect.is) return rect.left < p.x && p.x <= rect.right && lowest <= y && y < highest;
+        return IsPointInPolygon(m_Negated, p.x, y) != 0;
+    };
+    size_t pieceStart = 0;
     bool previousInside = false;
     auto close = [&]() {
-        if (!work.m_PointList.empty()) out->push_back(work);
-        work.m_PointList.clear();
+        if (m_PiecePoints.size() > pieceStart) m_PieceEnds.push_back(m_PiecePoints.size());
+        pieceStart = m_PiecePoints.size();
     };
-    for (size_t k = 0; k < points.size(); ++k) {
-        const PPoint& p = points[k].p;
-        const bool inside = points[k].side >= 0 ? points[k].side == 1
-                                                : ok && IsPointInPolygon(outline, p.X, -p.Y) != 0;
-        const bool last = k + 1 == points.size();
+    for (size_t k = 0; k < m_Points.size(); ++k) {
+        const CPoint& p = m_Points[k].p;
+        const bool inside = m_Points[k].side >= 0 ? m_Points[k].side == 1 : ok && inOutline(p);
+        const bool last = k + 1 == m_Points.size();
         if (inside) {
             // A lone inside point at the very end is dropped.
-            if (!(last && !previousInside)) work.m_PointList.push_back(p);
+            if (!(last && !previousInside)) m_PiecePoints.push_back(p);
             if (last && previousInside) close();
         } else if (previousInside) {
             close();
         }
         previousInside = inside;
     }
+    // Points of a piece left open are not kept.
+    m_PiecePoints.resize(pieceStart);
 }

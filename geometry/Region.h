@@ -4,11 +4,14 @@
 // polygons.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
+#include <span>
 #include <vector>
 
 #include "geometry/Element.h"
+#include "geometry/GeoClipper.h"
 #include "geometry/Geometry.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
@@ -77,4 +80,85 @@ private:
     double m_Area = 0.0;
     std::vector<PtArray> m_PointArray;
     int32_t m_Orientation = 0;
+};
+
+// Finds the common parts of two regions as CSRegion::IntersectRegion does,
+// with the same tries and the same parts to the last point, keeping its
+// storage between calls: whoever clips many regions keeps one clipper.
+class CRegionClipper {
+public:
+    // The common parts of a and b, in the order a.IntersectRegion(b) appends
+    // them; they stay until the next call.
+    void Intersect(CSRegion& a, CSRegion& b);
+
+    size_t GetPartCount() const { return m_Parts.ends.size(); }
+    // The points of part i, as the region made from it holds them.
+    std::span<const CPoint> GetPart(size_t i) const;
+    // The area of part i, as that region's GetArea measures it.
+    double GetPartArea(size_t i) const;
+    // Appends a region for each part.
+    void AppendParts(std::list<CSRegion>& out) const;
+
+private:
+    // Parts one after another in one array of points.
+    struct Parts {
+        std::vector<CPoint> points;
+        std::vector<size_t> ends;
+        void clear() {
+            points.clear();
+            ends.clear();
+        }
+        std::span<const CPoint> part(size_t i) const;
+    };
+
+    // One try with the outlines as they are built: the parts stand when
+    // they agree with the measure of the common part.
+    void Attempt(CSRegion& a, CSRegion& b, bool further);
+    void AddInsidePieces(std::span<const CPoint> a, bool forward, std::span<const CPoint> b);
+    bool AgreesWithMeasure(const Parts& parts) const;
+
+    std::vector<CPoint> m_A, m_B, m_KeptA, m_KeptB;
+    CGeoOutline m_PolyA, m_PolyB;
+    CGeoClipper m_Clipper;
+    Parts m_Parts, m_Try, m_First;
+    // The measure of the common part from the outlines' edges.
+    struct Measure {
+        double twiceArea = 0;
+        double perimeter = 0;
+        bool reliable = true;
+    } m_Measure;
+    bool m_Measured = false, m_HaveFirst = false, m_Done = false;
+    // The outlines' coordinates keep the measure's products exact.
+    bool m_ExactMeasure = false;
+    std::vector<CPoint> m_Reversed;
+    std::vector<double> m_Cuts;
+};
+
+// Finds the pieces of a line inside a region as CSRegion::IntersectLine
+// does, the same pieces to the last point, keeping its storage between
+// calls.
+class CLineClipper {
+public:
+    // The pieces of line inside region, in the order region.IntersectLine
+    // appends them; they stay until the next call.
+    void Intersect(const CSRegion& region, const CSLine& line);
+
+    size_t GetPieceCount() const { return m_PieceEnds.size(); }
+    // The points of piece i, as the line made from it holds them.
+    std::span<const CPoint> GetPiece(size_t i) const;
+    // The length of piece i, as that line's GetLength measures it.
+    double GetPieceLength(size_t i) const;
+    // Appends a line for each piece.
+    void AppendPieces(std::list<CSLine>& out) const;
+
+private:
+    struct Point {
+        CPoint p;
+        int side; // -1: tested, else 1 inside, 0 outside
+    };
+    std::vector<CPoint> m_Line, m_Outline, m_Crossed, m_Vertices;
+    std::vector<Point> m_Points;
+    std::vector<PtArray> m_Negated;
+    std::vector<CPoint> m_PiecePoints;
+    std::vector<size_t> m_PieceEnds;
 };

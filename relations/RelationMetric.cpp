@@ -77,6 +77,11 @@ TileBounds BoundsOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 struct RegionBox {
     bool empty = true;
     int32_t left = 0, right = 0, bottom = 0, top = 0;
+    // What the element measures in a tile it lies clear inside, found at
+    // its first use: 1 found, -1 the element is clipped all the same, 0 not
+    // yet looked at.
+    mutable int wholeFound = 0;
+    mutable double whole = 0.0;
 };
 
 // The box of an outline's or a line's own points; empty without points.
@@ -152,31 +157,31 @@ bool ClearInside(const RegionBox& b, const TileBounds& t) {
 // reaches over one of the tile's edges is clipped: one clear inside the tile
 // is there whole, one clear outside (beyond the retries' reach) adds nothing.
 double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                         const TileBounds& t, const std::vector<RegionBox>& boxes) {
+                         const TileBounds& t, const std::vector<RegionBox>& boxes, CRegionClipper& clipper) {
     if (object.m_Regions.empty()) return 0.0;
     if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
     // Summed in the order of the clipped parts, as GetRegionListArea does.
     double sum = 0.0;
     std::optional<CSRegion> tile;
-    std::list<CSRegion> parts;
     size_t k = 0;
     for (CSRegion& r : object.m_Regions) {
         const RegionBox& b = boxes[k++];
         if (!b.empty) {
-            double whole = 0.0;
-            if (ClearInside(b, t) && WholeRegionArea(r, whole)) {
-                sum += whole;
-                continue;
+            if (ClearInside(b, t)) {
+                if (b.wholeFound == 0) b.wholeFound = WholeRegionArea(r, b.whole) ? 1 : -1;
+                if (b.wholeFound == 1) {
+                    sum += b.whole;
+                    continue;
+                }
             }
             const bool outside = b.right < t.left - RetryReach || b.left > t.right + RetryReach ||
                                  b.top < t.bottom - RetryReach || b.bottom > t.top + RetryReach;
             if (outside) continue;
         }
         if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
-        parts.clear();
-        tile->IntersectRegion(r, &parts);
-        for (CSRegion& part : parts)
-            sum += part.GetArea();
+        clipper.Intersect(*tile, r);
+        for (size_t i = 0; i < clipper.GetPartCount(); ++i)
+            sum += clipper.GetPartArea(i);
     }
     return sum;
 }
@@ -215,29 +220,31 @@ double WholeKernelLength(const CSLine& kernel) {
 // CSObject::ClipKernels and GetLineListLength give it. Only a kernel that
 // reaches the tile's edges is clipped.
 double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                           const TileBounds& t, const std::vector<RegionBox>& boxes) {
+                           const TileBounds& t, const std::vector<RegionBox>& boxes, CLineClipper& clipper) {
     if (object.m_Kernels.empty()) return 0.0;
     if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
     // Summed in the order of the clipped pieces, as GetLineListLength does.
     double sum = 0.0;
     std::optional<CSRegion> tile;
-    std::list<CSLine> pieces;
     size_t k = 0;
     for (const CSLine& kernel : object.m_Kernels) {
         const RegionBox& b = boxes[k++];
         if (b.empty) continue; // IntersectLine has nothing to clip
         if (ClearInside(b, t)) {
-            sum += WholeKernelLength(kernel);
+            if (b.wholeFound == 0) {
+                b.whole = WholeKernelLength(kernel);
+                b.wholeFound = 1;
+            }
+            sum += b.whole;
             continue;
         }
         // Points and edges clear of the tile neither cross it nor lie in it.
         if (b.right < t.left - 1 || b.left > t.right + 1 || b.top < t.bottom - 1 || b.bottom > t.top + 1)
             continue;
         if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
-        pieces.clear();
-        tile->IntersectLine(kernel, &pieces);
-        for (CSLine& piece : pieces)
-            sum += piece.GetLength();
+        clipper.Intersect(*tile, kernel);
+        for (size_t i = 0; i < clipper.GetPieceCount(); ++i)
+            sum += clipper.GetPieceLength(i);
     }
     return sum;
 }
@@ -314,6 +321,9 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
     std::vector<RegionBox> local;
     const std::vector<RegionBox>& boxes = ElementBoxesOf(object, local);
 
+    // Kept between calls: every pair clips.
+    static thread_local CRegionClipper clipper;
+    static thread_local CLineClipper lineClipper;
     double measure[3][3] = {};
     double total = 0.0;
     for (int j = 0; j < 3; ++j) {
@@ -321,9 +331,10 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
             const TileBounds bounds = BoundsOf(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             double m = 0.0;
             if (isRegion) {
-                m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
+                m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes, clipper);
             } else {
-                m = ClippedKernelLength(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes);
+                m = ClippedKernelLength(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes,
+                                        lineClipper);
             }
             measure[i][j] = m;
             total += m;

@@ -1,0 +1,97 @@
+// The clipping of regions and lines, to the last bit, on a seeded table of
+// the pairs the relations clip (support/ClipShapes.h): tiles over blobs laid
+// on and about their vertices, blocks sharing edges and corners, blobs with
+// their crossings in both outlines, and lines through, along and about tiles.
+// Each seed's fingerprint holds every part's and piece's points, flags and
+// measure, in order; the numbers were taken from the list-based clipping, so
+// a faster clipping must give them unchanged. The table reaches the retries:
+// "retried" counts the pairs whose exact clipping gives nothing both ways.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <string>
+
+#include "geometry/Line.h"
+#include "geometry/Region.h"
+#include "platform/Messages.h"
+#include "support/ClipShapes.h"
+#include "support/RelationFingerprint.h"
+
+namespace {
+
+struct ClipCase {
+    uint32_t seed;
+    int retried;
+    uint64_t regions;
+    uint64_t lines;
+};
+
+std::string Hex(uint64_t v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+class RegionClipping : public testing::TestWithParam<ClipCase> {
+protected:
+    ScopedMessageCapture m_Messages;
+};
+
+TEST_P(RegionClipping, GivesTheKnownPartsAndPieces) {
+    const ClipCase& c = GetParam();
+    int retried = 0;
+    const uint64_t regions = clip_shapes::RegionClipFingerprint<RelationFingerprint>(c.seed, 250, &retried);
+    EXPECT_EQ(retried, c.retried);
+    EXPECT_EQ(Hex(regions), Hex(c.regions));
+    EXPECT_EQ(Hex(clip_shapes::LineClipFingerprint<RelationFingerprint>(c.seed, 1000)), Hex(c.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RegionClipping,
+                         testing::Values(ClipCase{1u, 69, 0x68672f1a467104a6ull, 0x66201cda896303fcull},
+                                         ClipCase{2u, 58, 0xfb37f9e1a30133d6ull, 0x1a3cc7c94c1ec41dull},
+                                         ClipCase{3u, 68, 0x49b0bb671419a433ull, 0x343e626f00bc046eull}));
+
+TEST(RegionClipper, KeptClippersGiveWhatEachClippingAppends) {
+    // One clipper for every pair, as the direction matrices keep one: its
+    // parts and areas are the regions IntersectRegion appends and their
+    // areas; one line clipper likewise for the pieces and their lengths.
+    ScopedMessageCapture messages;
+    CRegionClipper clipper;
+    int parts = 0;
+    for (auto& [a, b] : clip_shapes::RegionPairs(4, 120)) {
+        std::list<CSRegion> want;
+        a.IntersectRegion(b, &want);
+        clipper.Intersect(a, b);
+        ASSERT_EQ(clipper.GetPartCount(), want.size());
+        size_t i = 0;
+        for (CSRegion& part : want) {
+            EXPECT_EQ(std::vector<CPoint>(clipper.GetPart(i).begin(), clipper.GetPart(i).end()),
+                      clip_shapes::PositionsOf(part.m_PointList));
+            EXPECT_EQ(clipper.GetPartArea(i), part.GetArea());
+            ++i;
+            ++parts;
+        }
+    }
+    EXPECT_GT(parts, 200);
+    CLineClipper lines;
+    int pieces = 0;
+    for (auto& [region, line] : clip_shapes::LinePairs(4, 400)) {
+        std::list<CSLine> want;
+        region.IntersectLine(line, &want);
+        lines.Intersect(region, line);
+        ASSERT_EQ(lines.GetPieceCount(), want.size());
+        size_t i = 0;
+        for (CSLine& piece : want) {
+            EXPECT_EQ(std::vector<CPoint>(lines.GetPiece(i).begin(), lines.GetPiece(i).end()),
+                      clip_shapes::PositionsOf(piece.m_PointList));
+            EXPECT_EQ(lines.GetPieceLength(i), piece.GetLength());
+            ++i;
+            ++pieces;
+        }
+    }
+    EXPECT_GT(pieces, 500);
+}
+
+} // namespace
