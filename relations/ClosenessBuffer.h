@@ -3,12 +3,12 @@
 // A buffer is the convex hull of the object's moved outline with every
 // point drawn to from the one before, so its coordinates are all there is
 // to it; a relation keeps two for as long as it lives, which is why they
-// are kept in one array each.
+// are kept in one array each, and an empty one in no more than a pointer.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Types.h"
@@ -17,16 +17,17 @@ class CSRegion;
 
 class CClosenessBuffer {
 public:
-    bool IsEmpty() const { return m_Points.empty(); }
-    size_t GetCount() const { return m_Points.size(); }
-    std::span<const CPoint> GetPoints() const { return m_Points; }
+    bool IsEmpty() const { return !m_Block; }
+    size_t GetCount() const { return m_Block ? static_cast<size_t>(m_Block[0].x) : 0; }
+    std::span<const CPoint> GetPoints() const {
+        return m_Block ? std::span<const CPoint>(m_Block.get() + 1, GetCount()) : std::span<const CPoint>();
+    }
 
-    // Takes the coordinates of the region's points; the array has no room
-    // to spare.
+    // Takes the coordinates of the region's points.
     void Assign(const CSRegion& region);
-    void AddPoint(CPoint point) { m_Points.push_back(point); }
+    void AddPoint(CPoint point);
     // Empty, its array freed.
-    void Clear();
+    void Clear() { m_Block.reset(); }
 
     // Makes work the region with these points, each one drawn to, as the
     // work region of the buffer held it; ToRegion answers a new one.
@@ -38,5 +39,9 @@ public:
     int Draw(Canvas& dc, Color colour, int width) const;
 
 private:
-    std::vector<CPoint> m_Points;
+    // An array of exactly the points: null without points; otherwise the
+    // count in the x of its first entry and the points after it.
+    std::unique_ptr<CPoint[]> m_Block;
+    // Room for count points, the count set; the points are not kept.
+    CPoint* Allocate(size_t count);
 };
