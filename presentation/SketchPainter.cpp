@@ -442,9 +442,8 @@ void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relatio
     for (CSRelation* r : relations) {
         auto* bin = dynamic_cast<CSBinRelation*>(r);
         if (!bin) continue;
-        if (!bin->m_WorkRegionA.m_PointList.empty())
-            bin->m_WorkRegionA.Draw(dc, MakeRGB(216, 19, 130), 3, true);
-        if (!bin->m_WorkRegionB.m_PointList.empty()) bin->m_WorkRegionB.Draw(dc, 0, 3, true);
+        if (!bin->m_WorkRegionA.IsEmpty()) bin->m_WorkRegionA.Draw(dc, MakeRGB(216, 19, 130), 3);
+        if (!bin->m_WorkRegionB.IsEmpty()) bin->m_WorkRegionB.Draw(dc, 0, 3);
     }
 }
 

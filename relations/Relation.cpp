@@ -90,9 +90,9 @@ void CSBinRelation::Reset() {
     m_Changed = 0;
     Weight = TopoW = MetrW = DireW = 100;
     m_IntersectionArea = 0.0;
-    m_WorkRegionA.ResetGeometry();
-    m_WorkRegionB.ResetGeometry();
-    m_Description.Reset();
+    m_WorkRegionA.Clear();
+    m_WorkRegionB.Clear();
+    if (m_pDescription) m_pDescription->Reset();
     m_IntersectionPoints.clear();
     m_TrueIntersections.clear();
     m_IntersectionRegions.clear();
@@ -105,8 +105,8 @@ void CSBinRelation::ResetMetric() {
     m_MetricValues.fill(0.0);
     m_IntersectionArea = 0.0;
     m_MetricDone = 0;
-    m_WorkRegionA.ResetGeometry();
-    m_WorkRegionB.ResetGeometry();
+    m_WorkRegionA.Clear();
+    m_WorkRegionB.Clear();
 }
 
 void CSBinRelation::ResetDirections() {
@@ -116,7 +116,11 @@ void CSBinRelation::ResetDirections() {
 
 void CSBinRelation::ResetWeights() {
     Weight = TopoW = MetrW = DireW = 100;
-    m_Description.Weight = m_Description.TopoW = m_Description.MetrW = m_Description.DireW = 100;
+    // A description made later takes the weights from the relation when it
+    // is filled, as an existing one does.
+    if (!m_pDescription) return;
+    CRelDescription& d = *m_pDescription;
+    d.Weight = d.TopoW = d.MetrW = d.DireW = 100;
 }
 
 PairType CSBinRelation::GetPairType() {
@@ -148,8 +152,13 @@ double* CSBinRelation::GetMetric() {
     return m_MetricValues.data();
 }
 
+CRelDescription& CSBinRelation::Description() {
+    if (!m_pDescription) m_pDescription = std::make_unique<CRelDescription>();
+    return *m_pDescription;
+}
+
 CRelDescription* CSBinRelation::GetRelDescription() {
-    CRelDescription& d = m_Description;
+    CRelDescription& d = Description();
     d.Topo = m_Topology;
     d.SubTopo = m_PairType;
     if (m_pObjA) d.ID0 = m_pObjA->m_ID;
@@ -163,7 +172,7 @@ CRelDescription* CSBinRelation::GetRelDescription() {
     d.MetricValues = m_MetricValues;
     d.DMA = DMA;
     d.DMB = DMB;
-    return &m_Description;
+    return &d;
 }
 
 int CSBinRelation::PutRelDescription(std::FILE* file) {

@@ -14,10 +14,12 @@
 #include <array>
 #include <cstdio>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "geometry/Region.h"
 #include "platform/Types.h"
+#include "relations/ClosenessBuffer.h"
 #include "relations/RelDescription.h"
 
 class CSObject;
@@ -124,6 +126,10 @@ public:
     double* GetMetric();
     // The description filled from the current codes; computes nothing.
     CRelDescription* GetRelDescription();
+    // The description as it stands, made (reset) on first use: most
+    // relations are never described, and a description is a third of a
+    // relation's size.
+    CRelDescription& Description();
     // Writes the relation's row of the relation table, computing first what
     // is still missing. Answers 0.
     int PutRelDescription(std::FILE* file);
@@ -156,9 +162,10 @@ public:
     // Where the connector lines from A's and B's symbols meet this symbol.
     CPoint m_ConnectorA;
     CPoint m_ConnectorB;
-    // Work buffers; once the metric is computed, the closeness buffers.
-    CSRegion m_WorkRegionA;
-    CSRegion m_WorkRegionB;
+    // Once the metric is computed, the closeness buffers of A and of B: the
+    // points of the work region each buffer was made in.
+    CClosenessBuffer m_WorkRegionA;
+    CClosenessBuffer m_WorkRegionB;
     CSObject* m_pObjA = nullptr;     // not owned
     CSObject* m_pObjB = nullptr;     // not owned
     double m_IntersectionArea = 0.0; // 0 = not yet computed
@@ -167,7 +174,7 @@ public:
     DirPosition DirPos0 = 0; // vertical axis
     DirPosition DirPos1 = 0; // horizontal axis
     int m_TrueIntersectionCount = -1;
-    CRelDescription m_Description;
+    std::unique_ptr<CRelDescription> m_pDescription; // see Description
     MetricValues m_MetricValues{};
     DirectionMatrix DMA{};
     DirectionMatrix DMB{};

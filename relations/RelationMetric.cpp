@@ -487,6 +487,22 @@ double CSBinRelation::GetDirMatrixSum() {
     return sum;
 }
 
+namespace {
+
+// GetBufferRatio with the relation's buffer as its work region: the buffer
+// is made in a region kept between calls, which starts as what the buffer
+// held (a call that makes no buffer leaves it so), and the relation keeps
+// the points the call leaves there.
+double BufferRatio(CSObject* object, double distance, CClosenessBuffer& buffer) {
+    static thread_local CSRegion work;
+    buffer.CopyTo(work);
+    const double ratio = GetBufferRatio(object, distance, work);
+    buffer.Assign(work);
+    return ratio;
+}
+
+} // namespace
+
 void CSBinRelation::ProcessRRMetric() {
     CSObject* a = m_pObjA;
     CSObject* b = m_pObjB;
@@ -521,17 +537,17 @@ void CSBinRelation::ProcessRRMetric() {
     case TopoDisjoint: {
         const double d = leastDistance();
         if (pairType == PairRegionRegion) {
-            m[Metric::OCA] = GetBufferRatio(a, d, m_WorkRegionA);
-            m[Metric::OCB] = GetBufferRatio(b, d, m_WorkRegionB);
+            m[Metric::OCA] = BufferRatio(a, d, m_WorkRegionA);
+            m[Metric::OCB] = BufferRatio(b, d, m_WorkRegionB);
         } else if (pairType == PairLineLine) {
             m[Metric::OCA] = Ratio(a->GetTotalLength(), a->GetTotalLength() + d);
             m[Metric::OCB] = Ratio(b->GetTotalLength(), b->GetTotalLength() + d);
         } else if (!aIsLine) {
-            m[Metric::OCA] = GetBufferRatio(a, d, m_WorkRegionA);
+            m[Metric::OCA] = BufferRatio(a, d, m_WorkRegionA);
             m[Metric::OCB] = LengthCloseness(b->GetTotalLength(), d);
         } else {
             m[Metric::OCA] = LengthCloseness(a->GetTotalLength(), d);
-            m[Metric::OCB] = GetBufferRatio(b, d, m_WorkRegionB);
+            m[Metric::OCB] = BufferRatio(b, d, m_WorkRegionB);
         }
         break;
     }
@@ -567,21 +583,21 @@ void CSBinRelation::ProcessRRMetric() {
         m[Metric::AratB] = 1.0;
         const double d = leastDistance();
         if (pairType == PairLineRegion && !aIsLine) {
-            m[Metric::ICA] = GetBufferRatio(a, -d, m_WorkRegionA);
+            m[Metric::ICA] = BufferRatio(a, -d, m_WorkRegionA);
             m[Metric::ICB] = LengthCloseness(b->GetTotalLength(), d);
         } else if (pairType == PairLineRegion) {
             m[Metric::ICA] = LengthCloseness(a->GetTotalLength(), d);
-            m[Metric::ICB] = GetBufferRatio(b, d, m_WorkRegionB);
+            m[Metric::ICB] = BufferRatio(b, d, m_WorkRegionB);
         } else {
-            m[Metric::ICA] = GetBufferRatio(a, -d, m_WorkRegionA);
-            m[Metric::ICB] = GetBufferRatio(b, d, m_WorkRegionB);
+            m[Metric::ICA] = BufferRatio(a, -d, m_WorkRegionA);
+            m[Metric::ICB] = BufferRatio(b, d, m_WorkRegionB);
         }
         break;
     }
     case TopoContainedBy: {
         const double d = leastDistance();
-        m[Metric::ICA] = GetBufferRatio(a, d, m_WorkRegionA);
-        m[Metric::ICB] = GetBufferRatio(b, -d, m_WorkRegionB);
+        m[Metric::ICA] = BufferRatio(a, d, m_WorkRegionA);
+        m[Metric::ICB] = BufferRatio(b, -d, m_WorkRegionB);
         break;
     }
     case TopoEqual:

@@ -344,7 +344,7 @@ void CRelationNetwork::ClearRelations() {
     for (RelationList& list : m_RelationLists)
         list.clear();
     m_OwnedRelations.clear();
-    m_PairBlocks.clear();
+    m_PairBlocks.Clear();
 }
 
 void CRelationNetwork::CollectObjectPairs() {
@@ -370,20 +370,21 @@ void CRelationNetwork::CollectObjectPairs() {
         for (size_t i = 0; i < candidates.size(); ++i)
             serials[i] = m_RelationIndex.Serial(candidates[i]);
     }
-    constexpr size_t BlockSize = 64; // about 80 KB, taken from the heap
+    // Many relations are made in one block of memory of its own, else (or
+    // when that cannot be had) a block at a time from the heap.
+    constexpr size_t BlockSize = 64; // about 40 KB
     CSBinRelation* block = nullptr;
     size_t next = 0, size = 0;
+    if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing))) size = missing;
     for (size_t i = 0; i < candidates.size(); ++i)
         for (size_t j = i + 1; j < candidates.size(); ++j) {
             if (exists(i, j)) continue;
             if (next == size) {
-                try {
-                    m_PairBlocks.push_back(std::make_unique<CSBinRelation[]>(std::min(BlockSize, missing)));
-                } catch (const std::bad_alloc&) {
+                block = m_PairBlocks.Make(std::min(BlockSize, missing));
+                if (!block) {
                     ShowMessage(CreateFailedText);
                     continue;
                 }
-                block = m_PairBlocks.back().get();
                 size = std::min(BlockSize, missing);
                 next = 0;
             }

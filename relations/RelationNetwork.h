@@ -22,6 +22,7 @@
 #include "platform/Types.h"
 #include "recognition/SketchObject.h"
 #include "relations/MeshEdge.h"
+#include "relations/PairStore.h"
 
 class CSObject;
 class CSElement;
@@ -239,7 +240,7 @@ private:
     MeshEdgeList m_MeshEdges;
     std::vector<std::unique_ptr<CSRelation>> m_OwnedRelations;
     // The relations CollectObjectPairs makes, a block at a time.
-    std::vector<std::unique_ptr<CSBinRelation[]>> m_PairBlocks;
+    CPairStore m_PairBlocks;
     mutable CRelationIndex m_RelationIndex;
     PPointList m_HullPoints;
     int m_HullCount = 0;

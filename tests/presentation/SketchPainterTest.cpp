@@ -583,8 +583,6 @@ TEST_F(SketchPainterTest, RelationBuffersAreDrawnLast) {
     for (CPoint p : {CPoint(2900, -850), CPoint(5100, -850), CPoint(5100, -1150), CPoint(2900, -1150),
                      CPoint(2900, -850)})
         pair->m_WorkRegionB.AddPoint(p);
-    pair->m_WorkRegionA.SetPointMark(true);
-    pair->m_WorkRegionB.SetPointMark(true);
     doc.AddRelation(std::move(pair));
     doc.AddRelation(std::make_unique<CSBinRelation>()); // no buffers
     doc.m_TypedText = "lake";

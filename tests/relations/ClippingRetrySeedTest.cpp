@@ -37,10 +37,10 @@ std::vector<double> RelationValues(CPendrixDoc& doc) {
                 v.push_back(p.X);
                 v.push_back(p.Y);
             }
-        for (const CSRegion* w : {&b->m_WorkRegionA, &b->m_WorkRegionB})
-            for (const PPoint& p : w->m_PointList) {
-                v.push_back(p.X);
-                v.push_back(p.Y);
+        for (const CClosenessBuffer* w : {&b->m_WorkRegionA, &b->m_WorkRegionB})
+            for (const CPoint& p : w->GetPoints()) {
+                v.push_back(p.x);
+                v.push_back(p.y);
             }
     }
     return v;

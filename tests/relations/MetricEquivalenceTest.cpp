@@ -30,11 +30,8 @@ struct Measured {
     std::vector<CPoint> bufferA, bufferB;
 };
 
-std::vector<CPoint> Points(const CSRegion& r) {
-    std::vector<CPoint> out;
-    for (const PPoint& p : r.m_PointList)
-        out.push_back(p.Pt());
-    return out;
+std::vector<CPoint> Points(const CClosenessBuffer& buffer) {
+    return {buffer.GetPoints().begin(), buffer.GetPoints().end()};
 }
 
 Measured Take(CSBinRelation& r) {

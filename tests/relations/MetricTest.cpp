@@ -3,6 +3,7 @@
 // the objects by buffers of themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -71,11 +72,10 @@ TEST(MetricTest, OuterClosenessOfTwoRegionsGrowsTowardOneAsTheyApproach) {
         // A rectangle moved out by d is one 2d wider and higher.
         EXPECT_NEAR(p[OCA], 400.0 * 400 / ((400.0 + 2 * gap) * (400 + 2 * gap)), 1e-3);
         EXPECT_NEAR(p[OCB], 300.0 * 300 / ((300.0 + 2 * gap) * (300 + 2 * gap)), 1e-3);
-        // The relation keeps the two buffers, drawn with lines.
-        EXPECT_NEAR(p.rel.m_WorkRegionA.GetArea(), (400.0 + 2 * gap) * (400 + 2 * gap),
+        // The relation keeps the two buffers.
+        EXPECT_NEAR(p.rel.m_WorkRegionA.ToRegion().GetArea(), (400.0 + 2 * gap) * (400 + 2 * gap),
                     4 * (400.0 + 2 * gap));
-        for (const PPoint& q : p.rel.m_WorkRegionB.m_PointList)
-            EXPECT_TRUE(q.Flag & PF_LINETO);
+        EXPECT_FALSE(p.rel.m_WorkRegionB.IsEmpty());
         EXPECT_EQ(p[AratA], 1.0);
         EXPECT_NEAR(p[AratB], 300.0 * 300 / (400 * 400), 1e-3);
         for (int i : {ASpA, IASA, ICA, ITSpA, OASpA, OTSpA, ParA, PerpA})
@@ -249,6 +249,121 @@ TEST(MetricTest, MetricIsComputedOnce) {
     p.rel.ResetMetric();
     p.rel.GetMetric();
     EXPECT_EQ(p.rel.m_MetricValues[OCB], 0.0);
+}
+
+// The buffer a relation keeps is the one its closeness was measured with:
+// the points GetBufferRatio leaves in a work region for the same object and
+// distance, each of them drawn to.
+void ExpectKeptBuffer(const CClosenessBuffer& kept, CSObject* object, double distance, double ratio) {
+    if (!object) {
+        EXPECT_TRUE(kept.IsEmpty());
+        return;
+    }
+    CSRegion work;
+    EXPECT_EQ(GetBufferRatio(object, distance, work), ratio);
+    ASSERT_EQ(kept.GetCount(), work.m_PointList.size());
+    ASSERT_GT(kept.GetCount(), 2u);
+    auto point = kept.GetPoints().begin();
+    for (const PPoint& q : work.m_PointList) {
+        EXPECT_TRUE(q.Flag & PF_LINETO);
+        EXPECT_EQ(*point++, q.Pt());
+    }
+    // Made again from the kept points, the region measures the same.
+    EXPECT_EQ(kept.ToRegion().GetArea(), work.GetArea());
+}
+
+TEST(MetricTest, TheRelationKeepsTheBuffersItsClosenessWasMeasuredWith) {
+    using Draw = std::function<std::pair<CSObject*, CSObject*>(PenDocument&)>;
+    auto rect = [](PenDocument& s) { return s.Rect({1000, -1000}, {1400, -1400}); };
+    auto big = [](PenDocument& s) { return s.Rect({1000, -1000}, {1800, -1800}); };
+    auto small = [](PenDocument& s) { return s.Rect({1200, -1200}, {1600, -1600}); };
+    auto line = [](PenDocument& s) { return s.Line({{1700, -1100}, {2300, -1100}}); };
+    auto inner = [](PenDocument& s) { return s.Line({{1200, -1400}, {1600, -1450}}); };
+    // The signed distance of each object's buffer in units of MinDist; 0:
+    // the object has none.
+    struct Row {
+        const char* name;
+        Draw draw;
+        int topology;
+        int signA, signB;
+        int closenessA, closenessB;
+    };
+    const Row rows[] = {
+        {"two regions apart",
+         [&](PenDocument& s) {
+             return std::pair{rect(s), s.Rect({1600, -1100}, {1900, -1400})};
+         },
+         0, 1, 1, OCA, OCB},
+        {"a region and a line",
+         [&](PenDocument& s) {
+             return std::pair{rect(s), line(s)};
+         },
+         0, 1, 0, OCA, OCB},
+        {"a line and a region",
+         [&](PenDocument& s) {
+             return std::pair{line(s), rect(s)};
+         },
+         0, 0, 1, OCA, OCB},
+        {"two lines",
+         [&](PenDocument& s) {
+             return std::pair{line(s), s.Line({{1000, -1600}, {1600, -1600}})};
+         },
+         0, 0, 0, OCA, OCB},
+        {"a region containing one",
+         [&](PenDocument& s) {
+             return std::pair{big(s), small(s)};
+         },
+         5, -1, 1, ICA, ICB},
+        {"a region inside one",
+         [&](PenDocument& s) {
+             return std::pair{small(s), big(s)};
+         },
+         6, 1, -1, ICA, ICB},
+        {"a region containing a line",
+         [&](PenDocument& s) {
+             return std::pair{big(s), inner(s)};
+         },
+         5, -1, 0, ICA, ICB},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DrawnPair p(row.draw);
+        ASSERT_EQ(p.rel.GetTopologyB(), row.topology);
+        const double d = p[MinDist];
+        ASSERT_GT(d, 0.0);
+        ExpectKeptBuffer(p.rel.m_WorkRegionA, row.signA ? p.a : nullptr, row.signA * d, p[row.closenessA]);
+        ExpectKeptBuffer(p.rel.m_WorkRegionB, row.signB ? p.b : nullptr, row.signB * d, p[row.closenessB]);
+        // Measured again, the relation keeps the same buffers.
+        const std::vector<CPoint> keptA(p.rel.m_WorkRegionA.GetPoints().begin(),
+                                        p.rel.m_WorkRegionA.GetPoints().end());
+        p.rel.ResetMetric();
+        EXPECT_TRUE(p.rel.m_WorkRegionA.IsEmpty());
+        EXPECT_TRUE(p.rel.m_WorkRegionB.IsEmpty());
+        p.rel.GetMetric();
+        EXPECT_TRUE(std::equal(keptA.begin(), keptA.end(), p.rel.m_WorkRegionA.GetPoints().begin(),
+                               p.rel.m_WorkRegionA.GetPoints().end()));
+    }
+}
+
+TEST(MetricTest, AnObjectWithoutABufferLeavesWhatTheRelationKept) {
+    // B has no region to buffer: its closeness is 0 and the buffer the
+    // relation held stays, as the work region it was made in would.
+    DrawnPair p([](PenDocument& s) {
+        return std::pair{s.Rect({1000, -1000}, {1400, -1400}), s.Rect({1600, -1100}, {1900, -1400})};
+    });
+    ASSERT_EQ(p.rel.GetTopologyB(), 0);
+    const std::vector<CPoint> held = {{1, 1}, {5, 1}, {5, -4}, {1, 1}};
+    p.b->m_Regions.clear();
+    p.rel.m_MetricDone = 0;
+    p.rel.m_WorkRegionB.Clear();
+    for (CPoint q : held)
+        p.rel.m_WorkRegionB.AddPoint(q);
+    p.rel.GetMetric();
+    EXPECT_EQ(p[OCB], 0.0);
+    EXPECT_GT(p[OCA], 0.0);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), p.rel.m_WorkRegionB.GetPoints().begin(),
+                           p.rel.m_WorkRegionB.GetPoints().end()));
+    ExpectKeptBuffer(p.rel.m_WorkRegionA, p.a, p[MinDist], p[OCA]);
 }
 
 // ---- no division by a zero area or length reaches the values ----

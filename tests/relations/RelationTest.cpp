@@ -109,7 +109,9 @@ TEST(RelationTest, NewAndResetRelation) {
     EXPECT_EQ(rel.m_PairType, -1);
     EXPECT_EQ(rel.m_TrueIntersectionCount, -1);
     EXPECT_EQ(rel.Weight, 100);
-    EXPECT_EQ(rel.m_Description.Topo, -1);
+    // The description is made when it is first asked for, reset.
+    EXPECT_EQ(rel.m_pDescription, nullptr);
+    EXPECT_EQ(rel.Description().Topo, -1);
 
     CSObject a = Typed(ObjRegion), b = Typed(ObjRegion);
     rel.m_pObjA = &a;
@@ -129,7 +131,7 @@ TEST(RelationTest, NewAndResetRelation) {
     rel.m_IntersectionRegions.emplace_back();
     rel.m_WorkRegionA.AddPoint({1, 1});
     rel.m_SymbolPos = {50, 60};
-    rel.m_Description.Topo = 3;
+    rel.Description().Topo = 3;
     rel.Reset();
     EXPECT_EQ(rel.m_pObjA, nullptr);
     EXPECT_EQ(rel.m_pObjB, nullptr);
@@ -148,8 +150,8 @@ TEST(RelationTest, NewAndResetRelation) {
     EXPECT_EQ(rel.m_TrueIntersectionCount, -1);
     EXPECT_TRUE(rel.m_IntersectionPoints.empty());
     EXPECT_TRUE(rel.m_IntersectionRegions.empty());
-    EXPECT_TRUE(rel.m_WorkRegionA.m_PointList.empty());
-    EXPECT_EQ(rel.m_Description.Topo, -1);
+    EXPECT_TRUE(rel.m_WorkRegionA.IsEmpty());
+    EXPECT_EQ(rel.Description().Topo, -1);
     // The enabled flag and the symbol's place belong to the views.
     EXPECT_EQ(rel.m_Enabled, 0);
     EXPECT_EQ(rel.m_SymbolPos, CPoint(50, 60));
@@ -158,11 +160,11 @@ TEST(RelationTest, NewAndResetRelation) {
 TEST(RelationTest, ResetWeightsAlsoResetsTheDescriptionsWeights) {
     CSBinRelation rel;
     rel.Weight = rel.TopoW = rel.MetrW = rel.DireW = 5;
-    rel.m_Description.Weight = rel.m_Description.DireW = 5;
+    rel.Description().Weight = rel.Description().DireW = 5;
     rel.ResetWeights();
     EXPECT_EQ(rel.Weight + rel.TopoW + rel.MetrW + rel.DireW, 400);
-    EXPECT_EQ(rel.m_Description.Weight + rel.m_Description.TopoW + rel.m_Description.MetrW +
-                  rel.m_Description.DireW,
+    EXPECT_EQ(rel.Description().Weight + rel.Description().TopoW + rel.Description().MetrW +
+                  rel.Description().DireW,
               400);
 }
 
@@ -425,7 +427,7 @@ TEST(RelationTest, DescriptionTakesTheCurrentCodes) {
     rel.m_MetricValues[Metric::AratB] = 1.5;
     rel.DMB[2][1] = 1.0;
     const CRelDescription* d = rel.GetRelDescription();
-    ASSERT_EQ(d, &rel.m_Description);
+    ASSERT_EQ(d, &rel.Description());
     EXPECT_EQ(d->Topo, 2);
     EXPECT_EQ(d->SubTopo, -1); // the pair type was never asked
     EXPECT_EQ(d->ID0, 3);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "document/PendrixDoc.h"
 #include "geometry/Region.h"
@@ -34,6 +35,15 @@ public:
         }
     }
 
+    // As AddPoints hashes the region the points were taken from.
+    void AddPoints(std::span<const CPoint> points) {
+        Add(points.size());
+        for (const CPoint& p : points) {
+            Add(p.x);
+            Add(p.y);
+        }
+    }
+
     void AddRelation(CSBinRelation& r) {
         Add(r.m_pObjA ? r.m_pObjA->m_ID : -1);
         Add(r.m_pObjB ? r.m_pObjB->m_ID : -1);
@@ -54,8 +64,8 @@ public:
         Add(r.m_IntersectionRegions.size());
         for (const CSRegion& region : r.m_IntersectionRegions)
             AddPoints(region.m_PointList);
-        AddPoints(r.m_WorkRegionA.m_PointList);
-        AddPoints(r.m_WorkRegionB.m_PointList);
+        AddPoints(r.m_WorkRegionA.GetPoints());
+        AddPoints(r.m_WorkRegionB.GetPoints());
     }
 
     void AddDocument(CPendrixDoc& doc) {

@@ -1,0 +1,44 @@
+// The storage of the binary relations the relation network makes for every
+// pair of objects: blocks of relations side by side, constructed where they
+// lie and destroyed together. Where the system gives huge pages, a block of
+// many relations takes memory of its own (CLargeBlock), whose first touch
+// costs a fault for every 2 MB instead of every 4 KB, and that memory is
+// kept for the relations made after these are gone, as the heap would keep
+// its own.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/LargeBlock.h"
+
+class CSBinRelation;
+
+class CPairStore {
+public:
+    CPairStore() = default;
+    CPairStore(const CPairStore&) = delete;
+    CPairStore& operator=(const CPairStore&) = delete;
+    ~CPairStore();
+
+    // Whether a block of count relations takes memory of its own: at least
+    // a huge page of them, where the system gives huge pages.
+    static bool IsLarge(size_t count);
+    // count new relations side by side, as new CSBinRelation[count] makes
+    // them; the first of them, or null when the memory cannot be had.
+    CSBinRelation* Make(size_t count);
+    // Every relation destroyed.
+    void Clear();
+
+private:
+    struct Block {
+        CSBinRelation* first = nullptr;
+        size_t count = 0;
+        std::unique_ptr<CSBinRelation[]> heap; // a block of few
+        CLargeBlock own;                       // a block of many
+    };
+    std::vector<Block> m_Blocks;
+    // The memory of the largest block of many that was cleared.
+    CLargeBlock m_Spare;
+};
