@@ -160,9 +160,19 @@ void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointLi
         moved.pop_back();
         if (moved.front() == moved.back()) moved.pop_back();
     }
-    out.clear();
-    for (const CPoint& p : *points)
-        out.push_back(MakePPoint(p, CTimeStamp(), 0, PF_LINETO));
+    // Into the nodes out has, so that a list filled again and again keeps
+    // its storage.
+    auto node = out.begin();
+    for (const CPoint& p : *points) {
+        const PPoint point = MakePPoint(p, CTimeStamp(), 0, PF_LINETO);
+        if (node == out.end()) {
+            out.push_back(point);
+        } else {
+            *node = point;
+            ++node;
+        }
+    }
+    out.erase(node, out.end());
 }
 
 namespace {

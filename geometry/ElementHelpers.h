@@ -32,7 +32,8 @@ void OffsetOutlinePoints(const PreparedOutline& outline, double distance, std::v
 // The convex hull of the prepared outline moved by distance, as
 // ConvexHullToElement makes it of OffsetOutline's points when there are
 // more than 2 (else those points themselves), into out: each point with a
-// zero time, pen size 0 and PF_LINETO.
+// zero time, pen size 0 and PF_LINETO, in the nodes out has as far as they
+// go.
 void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointList& out);
 // Even-odd test of a point given in doubles against an outline of at least
 // three points, closed by its first point; a point on the outline may test
