@@ -19,10 +19,12 @@
 void OffsetOutline(CSElement& source, CSElement& target, double distance);
 
 // An outline made ready for moving as OffsetOutline makes its source ready:
-// its points, and the length of each edge (from points[k] to points[k + 1]).
+// its points, and the length and the slope dy / dx (0 for an edge along an
+// axis) of each edge (from points[k] to points[k + 1]).
 struct PreparedOutline {
     std::vector<CPoint> points;
     std::vector<double> lengths;
+    std::vector<double> slopes;
 };
 // Cleans source and turns it as OffsetOutline does, and takes its points.
 void PrepareOutline(CSElement& source, PreparedOutline& out);

@@ -148,25 +148,27 @@ double PointToEdges(const PPointList& pts, CPoint p, double best) {
 // the point to the edge (GetPointSegmentDistance) falls short of it by no
 // more than the 0.71 units of the rounded perpendicular foot, or comes from
 // an end point and does not fall short at all.
-double SegmentDistanceSquared(CPoint p, const EdgeBox& e) {
+double SegmentDistanceSquared(CPoint p, const EdgeBox& e, double* towardX = nullptr, double* towardY = nullptr) {
     const double dx = static_cast<double>(e.q.x) - e.p.x, dy = static_cast<double>(e.q.y) - e.p.y;
     const double px = static_cast<double>(p.x) - e.p.x, py = static_cast<double>(p.y) - e.p.y;
     const double length = dx * dx + dy * dy;
     double t = length > 0 ? (px * dx + py * dy) / length : 0.0;
     t = t < 0 ? 0.0 : (t > 1 ? 1.0 : t);
     const double ex = px - t * dx, ey = py - t * dy;
+    // From p to the nearest point of the segment, when asked.
+    if (towardX) *towardX = -ex;
+    if (towardY) *towardY = -ey;
     return ex * ex + ey * ey;
 }
 
-// As PointToEdges over the edges and their blocks, but for the edge skip
-// (one already asked).
+// As PointToEdges over the edges and their blocks.
 double PointToBlockedEdges(const std::vector<EdgeBox>& edges, const std::vector<BlockBox>& blocks, CPoint p,
-                           double best, size_t skip = SIZE_MAX) {
+                           double best) {
     for (const BlockBox& b : blocks) {
         if (Beyond(BoxDistanceSquared(p, b.minX, b.minY, b.maxX, b.maxY), best)) continue;
         for (size_t k = b.first; k < b.last; ++k) {
             const EdgeBox& e = edges[k];
-            if (k == skip || Beyond(BoxDistanceSquared(p, e.minX, e.minY, e.maxX, e.maxY), best)) continue;
+            if (Beyond(BoxDistanceSquared(p, e.minX, e.minY, e.maxX, e.maxY), best)) continue;
             if (Beyond(SegmentDistanceSquared(p, e), best)) continue;
             CPoint nearest;
             const double d = GetPointSegmentDistance(e.p, e.q, p, nearest);
@@ -320,36 +322,38 @@ double EdgesDistance(const ElementEdges& edges1, const ElementEdges& edges2, dou
     double ux = 0, uy = 0;
     const CPoint* done = nullptr;
     if (!Beyond(least, best)) {
-        // The edge nearest to that point, by the segment: asked first.
+        // The edge nearest to that point, by the segment, is asked first,
+        // then the others the segment distance leaves; blocks of edges
+        // beyond best are passed over.
+        static thread_local std::vector<double> squares;
+        squares.assign(edges2.edges.size(), std::numeric_limits<double>::infinity());
         size_t nearestEdge = 0;
-        double nearestSquared = UndefinedDistance;
+        double nearestSquared = std::numeric_limits<double>::infinity();
         double ex = 0, ey = 0;
         for (const BlockBox& b : edges2.blocks) {
-            if (BoxDistanceSquared(nearest, b.minX, b.minY, b.maxX, b.maxY) > nearestSquared) continue;
+            if (Beyond(BoxDistanceSquared(nearest, b.minX, b.minY, b.maxX, b.maxY), best)) continue;
             for (size_t k = b.first; k < b.last; ++k) {
-                const EdgeBox& e = edges2.edges[k];
-                if (BoxDistanceSquared(nearest, e.minX, e.minY, e.maxX, e.maxY) > nearestSquared) continue;
-                const double dx = static_cast<double>(e.q.x) - e.p.x, dy = static_cast<double>(e.q.y) - e.p.y;
-                const double px = static_cast<double>(nearest.x) - e.p.x;
-                const double py = static_cast<double>(nearest.y) - e.p.y;
-                const double length = dx * dx + dy * dy;
-                double t = length > 0 ? (px * dx + py * dy) / length : 0.0;
-                t = t < 0 ? 0.0 : (t > 1 ? 1.0 : t);
-                const double fx = t * dx - px, fy = t * dy - py;
-                const double squared = fx * fx + fy * fy;
+                double towardX = 0, towardY = 0;
+                const double squared = SegmentDistanceSquared(nearest, edges2.edges[k], &towardX, &towardY);
+                squares[k] = squared;
                 if (squared < nearestSquared) {
                     nearestSquared = squared;
                     nearestEdge = k;
-                    ex = fx;
-                    ey = fy;
+                    ex = towardX;
+                    ey = towardY;
                 }
             }
         }
-        const EdgeBox& e = edges2.edges[nearestEdge];
-        CPoint foot;
-        const double d = GetPointSegmentDistance(e.p, e.q, nearest, foot);
-        if (d < best) best = d;
-        best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest, best, nearestEdge);
+        auto ask = [&](size_t k) {
+            if (Beyond(squares[k], best)) return;
+            const EdgeBox& e = edges2.edges[k];
+            CPoint foot;
+            const double d = GetPointSegmentDistance(e.p, e.q, nearest, foot);
+            if (d < best) best = d;
+        };
+        ask(nearestEdge);
+        for (size_t k = 0; k < squares.size(); ++k)
+            if (k != nearestEdge) ask(k);
         done = &nearest;
         const double length = std::sqrt(ex * ex + ey * ey);
         if (length > 0) {
