@@ -39,32 +39,39 @@ bool FindConvexOutlineWalk(std::span<const CPoint> input, size_t& first, int& tu
     const size_t n = input.size() - 1; // vertices without the repeated one
     // Exact in 64 bits for coordinates of this size: every vertex is checked
     // before it takes part in a product.
-    constexpr int32_t Limit = int32_t{1} << 29;
-    auto outside = [](const CPoint& p) { return p.x >= Limit || p.x <= -Limit || p.y >= Limit || p.y <= -Limit; };
+    constexpr int64_t Limit = int64_t{1} << 29;
+    auto outside = [](const CPoint& p) {
+        return static_cast<uint64_t>(p.x + Limit - 1) > 2 * Limit - 2 ||
+               static_cast<uint64_t>(p.y + Limit - 1) > 2 * Limit - 2;
+    };
     if (outside(input[0]) || outside(input[1])) return false;
     turn = 0;              // the sign every turn has
     int signChanges = 0;   // of the edges' x steps, zero steps passed over
     int64_t firstStep = 0; // the first x step that is not zero
     int64_t lastStep = 0;
     first = 0;
+    // Each edge from the one before: the input repeats its first point at
+    // n, so only the last edge's end wraps round.
+    int64_t ex = int64_t{input[1].x} - input[0].x, ey = int64_t{input[1].y} - input[0].y;
     for (size_t k = 0; k < n; ++k) {
-        // The input repeats its first point at n: only c wraps round.
         const CPoint& a = input[k];
         const CPoint& b = input[k + 1];
         const CPoint& c = input[k + 2 <= n ? k + 2 : 1];
         if (outside(c)) return false;
-        const int64_t cross = int64_t{b.x - a.x} * (c.y - b.y) - int64_t{b.y - a.y} * (c.x - b.x);
+        const int64_t fx = int64_t{c.x} - b.x, fy = int64_t{c.y} - b.y;
+        const int64_t cross = ex * fy - ey * fx;
         const int sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
         if (sign == 0 || (turn != 0 && sign != turn)) return false;
         turn = sign;
-        const int64_t step = int64_t{b.x} - a.x;
-        if (step != 0) {
-            if (firstStep == 0) firstStep = step;
-            if (lastStep != 0 && (step > 0) != (lastStep > 0)) ++signChanges;
-            lastStep = step;
+        if (ex != 0) {
+            if (firstStep == 0) firstStep = ex;
+            if (lastStep != 0 && (ex > 0) != (lastStep > 0)) ++signChanges;
+            lastStep = ex;
         }
         const CPoint& least = input[first];
         if (a.x < least.x || (a.x == least.x && a.y > least.y)) first = k;
+        ex = fx;
+        ey = fy;
     }
     // Closing the round: the first x step after the last.
     if ((firstStep > 0) != (lastStep > 0)) ++signChanges;
