@@ -194,13 +194,15 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
         if (testing::Test::HasFailure()) break;
         // Each element pair outside a run, too.
         for (CSObject* a : objects)
-            for (CSObject* b : objects)
-                if (a != b)
-                    for (CSRegion& e1 : a->m_Regions)
-                        for (CSRegion& e2 : b->m_Regions)
-                            ASSERT_EQ(Bits(GetMinDistance(&e1, &e2)),
-                                      Bits(LiteralElementDistance(e1, e2, UndefinedDistance)))
-                                << "trial " << trial;
+            for (CSObject* b : objects) {
+                if (a == b) continue;
+                for (CSRegion& e1 : a->m_Regions)
+                    for (CSRegion& e2 : b->m_Regions) {
+                        ASSERT_EQ(Bits(GetMinDistance(&e1, &e2)),
+                                  Bits(LiteralElementDistance(e1, e2, UndefinedDistance)))
+                            << "trial " << trial;
+                    }
+            }
     }
     EXPECT_EQ(pairs, 120 * 21);
 }
