@@ -112,18 +112,14 @@ int MovedEdgesMeet(const OffsetEdge& e1, double slope1, const OffsetEdge& e2, do
     }
     const double intercept2 = interceptOf(p3, slope2);
     if (slope1 == slope2) return intercept1 == intercept2 ? -1 : 0;
-    if (p2 == p3)
-        out = p2;
-    else if (p1 == p4)
-        out = p1;
-    else if (p2 == p4)
-        out = p2;
-    else if (p1 == p3)
-        out = p1;
-    else {
-        const double x = (intercept2 - intercept1) / (slope1 - slope2);
-        out = {RoundAway(x), RoundAway(slope1 * x + intercept1)};
+    // An end point the two share is the corner, exactly.
+    const CPoint* shared = p2 == p3 ? &p2 : (p1 == p4 ? &p1 : (p2 == p4 ? &p2 : (p1 == p3 ? &p1 : nullptr)));
+    if (shared) {
+        out = *shared;
+        return 1;
     }
+    const double x = (intercept2 - intercept1) / (slope1 - slope2);
+    out = {RoundAway(x), RoundAway(slope1 * x + intercept1)};
     return 1;
 }
 

@@ -113,6 +113,24 @@ std::vector<CPoint> LiteralOffset(const std::vector<CPoint>& pts, double distanc
     return out;
 }
 
+// The buffer by its steps: OffsetOutline of the outline into an element,
+// then ConvexHullToElement of that, or the moved points themselves when
+// there are too few, marked; with the source as OffsetOutline leaves it.
+std::pair<CSRegion, CSRegion> BufferBySteps(const std::vector<CPoint>& pts, double d) {
+    CSRegion source = PairObjects::MakeRegion(pts);
+    CSRegion work;
+    CSRegion moved;
+    if (source.m_PointList.size() > 2) {
+        OffsetOutline(source, moved, d);
+        if (moved.m_PointList.size() > 2)
+            ConvexHullToElement(moved.m_PointList, work);
+        else
+            work.m_PointList = moved.m_PointList;
+    }
+    work.SetPointMark(true);
+    return {source, work};
+}
+
 TEST(OffsetHull, HullOfAWalkedOutlineIsTheSortedHull) {
     std::mt19937 rng(4711);
     std::vector<std::pair<std::string, std::vector<CPoint>>> inputs = {
@@ -180,18 +198,7 @@ TEST(OffsetHull, BufferInOneGoIsTheBufferOfTheSteps) {
     int compared = 0, hulled = 0;
     for (const std::vector<CPoint>& pts : outlines)
         for (double d : distances) {
-            // The steps.
-            CSRegion source = PairObjects::MakeRegion(pts);
-            CSRegion work;
-            CSRegion moved;
-            if (source.m_PointList.size() > 2) {
-                OffsetOutline(source, moved, d);
-                if (moved.m_PointList.size() > 2)
-                    ConvexHullToElement(moved.m_PointList, work);
-                else
-                    work.m_PointList = moved.m_PointList;
-            }
-            work.SetPointMark(true);
+            const auto [source, work] = BufferBySteps(pts, d);
             // In one go, from the outline prepared once.
             CSRegion prepared = PairObjects::MakeRegion(pts);
             PPointList once{PPoint{}};
@@ -281,15 +288,7 @@ TEST(OffsetHull, AxisEdgesAndTipsNearTheMitreReachMoveAsWritten) {
             const std::vector<CPoint> literal = LiteralOffset(outline.points, d);
             ASSERT_EQ(corners, literal) << name << ", distance " << d;
             if (corners.size() > outline.points.size()) ++cut;
-            // The steps.
-            CSRegion source = PairObjects::MakeRegion(pts);
-            CSRegion moved, work;
-            OffsetOutline(source, moved, d);
-            if (moved.m_PointList.size() > 2)
-                ConvexHullToElement(moved.m_PointList, work);
-            else
-                work.m_PointList = moved.m_PointList;
-            work.SetPointMark(true);
+            const CSRegion work = BufferBySteps(pts, d).second;
             for (size_t spare : spares) {
                 PPointList once;
                 for (size_t i = 0; i < spare; ++i)

@@ -80,19 +80,14 @@ int ExpectLiteralDistances(const std::vector<CSObject*>& objects, const std::str
     return static_cast<int>(literal.size());
 }
 
-class LeastDistanceEquivalence : public testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        GetPendrixApp().m_SaveOnExit = 0;
-        Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
-    }
-    void TearDown() override { Clock::SetFixedUtc(std::nullopt); }
-    ScopedAppFolder m_Folder;
-    ScopedMessageCapture m_Messages;
-};
+class LeastDistanceEquivalence : public testing::TestWithParam<int> {};
 
 TEST_P(LeastDistanceEquivalence, DrawnObjectsAnswerTheLiteralDistance) {
     const int seed = GetParam();
+    GetPendrixApp().m_SaveOnExit = 0;
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    ScopedFixedClock clock;
     CPendrixDoc doc;
     FakeViews views;
     doc.AttachViews(&views);
