@@ -34,75 +34,54 @@ int ComputeConvexHull(PPointList& input, PPointList& output) {
     return static_cast<int>(output.size());
 }
 
-namespace {
-
-// When input is a closed outline (its first point repeated at the end) that
-// is strictly convex, every turn the same way and one round in all, its
-// vertices are the hull's: they go to output as the hull gives them,
-// counter-clockwise from the least in CompareLower's order, closed. False
-// with output untouched otherwise.
-bool ConvexOutlineHull(std::span<const CPoint> input, std::vector<CPoint>& output) {
-    const size_t n = input.size() - 1; // vertices without the repeated one
+bool FindConvexOutlineWalk(std::span<const CPoint> input, size_t& first, int& turn) {
     if (input.size() < 4 || input.front() != input.back()) return false;
-    // Exact in 64 bits for coordinates of this size.
-    constexpr int32_t Limit = int32_t{1} << 29;
-    for (size_t k = 0; k < n; ++k)
-        if (input[k].x >= Limit || input[k].x <= -Limit || input[k].y >= Limit || input[k].y <= -Limit)
-            return false;
-    int turn = 0;        // the sign every turn has
-    int signChanges = 0; // of the edges' x steps, zero steps passed over
+    const size_t n = input.size() - 1; // vertices without the repeated one
+    // Exact in 64 bits for coordinates of this size: every vertex is checked
+    // before it takes part in a product.
+    constexpr int64_t Limit = int64_t{1} << 29;
+    auto outside = [](const CPoint& p) {
+        return static_cast<uint64_t>(p.x + Limit - 1) > 2 * Limit - 2 ||
+               static_cast<uint64_t>(p.y + Limit - 1) > 2 * Limit - 2;
+    };
+    if (outside(input[0]) || outside(input[1])) return false;
+    turn = 0;              // the sign every turn has
+    int signChanges = 0;   // of the edges' x steps, zero steps passed over
+    int64_t firstStep = 0; // the first x step that is not zero
     int64_t lastStep = 0;
+    first = 0;
+    // Each edge from the one before: the input repeats its first point at
+    // n, so only the last edge's end wraps round.
+    int64_t ex = int64_t{input[1].x} - input[0].x, ey = int64_t{input[1].y} - input[0].y;
     for (size_t k = 0; k < n; ++k) {
-        // The input repeats its first point at n: only c wraps round.
         const CPoint& a = input[k];
         const CPoint& b = input[k + 1];
         const CPoint& c = input[k + 2 <= n ? k + 2 : 1];
-        const int64_t cross = int64_t{b.x - a.x} * (c.y - b.y) - int64_t{b.y - a.y} * (c.x - b.x);
+        if (outside(c)) return false;
+        const int64_t fx = int64_t{c.x} - b.x, fy = int64_t{c.y} - b.y;
+        const int64_t cross = ex * fy - ey * fx;
         const int sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
         if (sign == 0 || (turn != 0 && sign != turn)) return false;
         turn = sign;
-        const int64_t step = int64_t{b.x} - a.x;
-        if (step != 0) {
-            if (lastStep != 0 && (step > 0) != (lastStep > 0)) ++signChanges;
-            lastStep = step;
+        if (ex != 0) {
+            if (firstStep == 0) firstStep = ex;
+            if (lastStep != 0 && (ex > 0) != (lastStep > 0)) ++signChanges;
+            lastStep = ex;
         }
+        const CPoint& least = input[first];
+        if (a.x < least.x || (a.x == least.x && a.y > least.y)) first = k;
+        ex = fx;
+        ey = fy;
     }
     // Closing the round: the first x step after the last.
-    for (size_t k = 0; k < n; ++k) {
-        const int64_t step = int64_t{input[k + 1].x} - input[k].x;
-        if (step != 0) {
-            if ((step > 0) != (lastStep > 0)) ++signChanges;
-            break;
-        }
-    }
+    if ((firstStep > 0) != (lastStep > 0)) ++signChanges;
     // Every turn less than half a round one way: the direction goes round
     // once when the x steps change their sign twice, more often for more
     // rounds.
-    if (signChanges != 2) return false;
-    size_t first = 0;
-    for (size_t k = 1; k < n; ++k) {
-        const CPoint& p = input[k];
-        const CPoint& q = input[first];
-        if (p.x < q.x || (p.x == q.x && p.y > q.y)) first = k;
-    }
-    output.clear();
-    size_t at = first;
-    for (size_t k = 0; k < n; ++k) {
-        output.push_back(input[at]);
-        if (turn > 0)
-            at = at + 1 == n ? 0 : at + 1;
-        else
-            at = at == 0 ? n - 1 : at - 1;
-    }
-    output.push_back(output.front());
-    return true;
+    return signChanges == 2;
 }
 
-} // namespace
-
-int ConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& output) {
-    // A convex outline is its own hull.
-    if (ConvexOutlineHull(input, output)) return static_cast<int>(output.size());
+int SortedConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& output) {
     output.clear();
     static thread_local HullPointBuffer buffer;
     buffer.Points.clear();
@@ -115,6 +94,25 @@ int ConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& outpu
     for (int k = 0; k < h; ++k)
         output.push_back({buffer.Pointers[k]->x, buffer.Pointers[k]->y});
     if (h > 0 && output.front() != output.back()) output.push_back(output.front());
+    return static_cast<int>(output.size());
+}
+
+int ConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& output) {
+    // A convex outline is its own hull.
+    size_t first = 0;
+    int turn = 0;
+    if (!FindConvexOutlineWalk(input, first, turn)) return SortedConvexHullOfPoints(input, output);
+    output.clear();
+    const size_t n = input.size() - 1;
+    size_t at = first;
+    for (size_t k = 0; k < n; ++k) {
+        output.push_back(input[at]);
+        if (turn > 0)
+            at = at + 1 == n ? 0 : at + 1;
+        else
+            at = at == 0 ? n - 1 : at - 1;
+    }
+    output.push_back(output.front());
     return static_cast<int>(output.size());
 }
 

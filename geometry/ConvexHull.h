@@ -29,6 +29,14 @@ int ComputeConvexHull(PPointList& input, PPointList& output);
 // differ), the points ComputeConvexHull gives for them, into output; answers
 // the output count.
 int ConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& output);
+// When input is a closed outline (its first point repeated at the end) that
+// is strictly convex, every turn the same way and one round in all, its
+// vertices are the hull's: first is the vertex the hull starts from (the
+// least by CompareLower) and turn 1 when the hull runs on along the input,
+// -1 when back. False otherwise.
+bool FindConvexOutlineWalk(std::span<const CPoint> input, size_t& first, int& turn);
+// The hull ConvexHullOfPoints gives, found by sorting every point.
+int SortedConvexHullOfPoints(std::span<const CPoint> input, std::vector<CPoint>& output);
 
 // Copies the input points into buffer and points its pointer array at them.
 int CopyHullPoints(const PPointList& input, HullPointBuffer& buffer);

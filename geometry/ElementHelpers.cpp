@@ -59,6 +59,70 @@ private:
     bool m_Added = false;
 };
 
+// RoundHalfAway, here where the moved outlines call it often.
+int32_t RoundAway(double value) {
+    return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+// Whether GetDistance(a, c) <= reach; the root is taken only where the
+// squares leave it open (a relative margin far above their rounding).
+bool WithinReach(const CPoint& a, const CPoint& c, double reach) {
+    const double dx = static_cast<double>(c.x) - a.x, dy = static_cast<double>(c.y) - a.y;
+    const double squared = dx * dx + dy * dy;
+    const double limit = reach * reach;
+    if (squared < limit * (1 - 0x1p-40)) return true;
+    if (squared > limit * (1 + 0x1p-40)) return false;
+    return GetDistance(a, c) <= reach;
+}
+
+// Where two moved edges meet, as LineIntersection finds it, with its cases
+// in its order and its arithmetic: an edge moved from the outline's runs as
+// that one does and has its slope (sloped edges only), which are found once.
+int MovedEdgesMeet(const OffsetEdge& e1, double slope1, const OffsetEdge& e2, double slope2, CPoint& out) {
+    const CPoint &p1 = e1.start, &p2 = e1.end, &p3 = e2.start, &p4 = e2.end;
+    out = {};
+    const bool vertical1 = p1.x == p2.x, horizontal1 = !vertical1 && p1.y == p2.y;
+    const bool vertical2 = p3.x == p4.x, horizontal2 = !vertical2 && p3.y == p4.y;
+    // A line's intercept is taken at its first point.
+    auto interceptOf = [](const CPoint& a, double slope) { return a.y - slope * a.x; };
+    if (vertical1) {
+        if (vertical2) return p1.x == p3.x ? -1 : 0;
+        if (horizontal2)
+            out = {p1.x, p3.y};
+        else
+            out = {p1.x, RoundAway(slope2 * p1.x + interceptOf(p3, slope2))};
+        return 1;
+    }
+    if (horizontal1) {
+        if (horizontal2) return p1.y == p3.y ? -1 : 0;
+        if (vertical2)
+            out = {p3.x, p1.y};
+        else
+            out = {RoundAway((p1.y - interceptOf(p3, slope2)) / slope2), p1.y};
+        return 1;
+    }
+    const double intercept1 = interceptOf(p1, slope1);
+    if (vertical2) {
+        out = {p3.x, RoundAway(slope1 * p3.x + intercept1)};
+        return 1;
+    }
+    if (horizontal2) {
+        out = {RoundAway((p3.y - intercept1) / slope1), p3.y};
+        return 1;
+    }
+    const double intercept2 = interceptOf(p3, slope2);
+    if (slope1 == slope2) return intercept1 == intercept2 ? -1 : 0;
+    // An end point the two share is the corner, exactly.
+    const CPoint* shared = p2 == p3 ? &p2 : (p1 == p4 ? &p1 : (p2 == p4 ? &p2 : (p1 == p3 ? &p1 : nullptr)));
+    if (shared) {
+        out = *shared;
+        return 1;
+    }
+    const double x = (intercept2 - intercept1) / (slope1 - slope2);
+    out = {RoundAway(x), RoundAway(slope1 * x + intercept1)};
+    return 1;
+}
+
 // previous runs along the outline to vertex a, next from vertex b on (the
 // same vertex, or the two ends of an outline that is not closed).
 void AddCorner(std::vector<CPoint>& target, const OffsetEdge& previous, const OffsetEdge& next, const CPoint& a,
@@ -85,12 +149,14 @@ void PrepareOutline(CSElement& source, PreparedOutline& out) {
     out.lengths.clear();
     for (const PPoint& p : source.m_PointList)
         out.points.push_back(p.Pt());
+    out.slopes.clear();
     for (size_t k = 1; k < out.points.size(); ++k) {
         const CPoint& p = out.points[k - 1];
         const CPoint& q = out.points[k];
         const double dx = static_cast<double>(q.x) - p.x;
         const double dy = static_cast<double>(q.y) - p.y;
         out.lengths.push_back(std::sqrt(dx * dx + dy * dy));
+        out.slopes.push_back(dx != 0 && dy != 0 ? dy / dx : 0.0);
     }
 }
 
@@ -109,15 +175,32 @@ void OffsetOutlinePoints(const PreparedOutline& outline, double distance, std::v
         const double dx = static_cast<double>(q.x) - p.x;
         const double dy = static_cast<double>(q.y) - p.y;
         const double len = outline.lengths[k];
-        const CPoint t = side == 1 ? CPoint(RoundHalfAway(d * -dy / len), RoundHalfAway(d * dx / len))
-                                   : CPoint(RoundHalfAway(d * dy / len), RoundHalfAway(d * -dx / len));
+        const CPoint t = side == 1 ? CPoint(RoundAway(d * -dy / len), RoundAway(d * dx / len))
+                                   : CPoint(RoundAway(d * dy / len), RoundAway(d * -dx / len));
         return OffsetEdge{CPoint(p.x + t.x, p.y + t.y), CPoint(q.x + t.x, q.y + t.y)};
+    };
+    const double reach = MitreLimit * d;
+    // As AddCorner, for edges k - 1 and k moved from edges of two points
+    // each, which meet at vertex k.
+    auto corner = [&](const OffsetEdge& previous, size_t k, const OffsetEdge& next, size_t j) {
+        if (previous.end == next.start) return;
+        CPoint c;
+        if (MovedEdgesMeet(previous, outline.slopes[k], next, outline.slopes[j], c) != 1) return;
+        if (WithinReach(pts[j], c, reach)) {
+            out.push_back(c);
+            return;
+        }
+        out.push_back(previous.end);
+        out.push_back(next.start);
     };
     const OffsetEdge first = offsetOf(0);
     OffsetEdge previous = first;
     for (size_t i = 2; i < pts.size(); ++i) {
         const OffsetEdge next = offsetOf(i - 1);
-        AddCorner(out, previous, next, pts[i - 1], pts[i - 1], distance);
+        if (pts[i - 2] != pts[i - 1] && pts[i - 1] != pts[i])
+            corner(previous, i - 2, next, i - 1);
+        else
+            AddCorner(out, previous, next, pts[i - 1], pts[i - 1], distance);
         previous = next;
     }
     AddCorner(out, previous, first, pts.back(), pts[0], distance);
@@ -150,19 +233,53 @@ void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointLi
     static thread_local std::vector<CPoint> moved;
     static thread_local std::vector<CPoint> hull;
     OffsetOutlinePoints(outline, distance, moved);
+    // The points, from first on by step, count of them, then the first again
+    // when closed; a convex moved outline is walked as its own hull.
     const std::vector<CPoint>* points = &moved;
+    size_t first = 0, count = moved.size();
+    int step = 1;
+    bool closed = false;
     if (moved.size() > 3) {
-        ConvexHullOfPoints(moved, hull);
-        points = &hull;
+        if (FindConvexOutlineWalk(moved, first, step)) {
+            count = moved.size() - 1;
+            closed = true;
+        } else {
+            SortedConvexHullOfPoints(moved, hull);
+            points = &hull;
+            first = 0;
+            count = hull.size();
+            step = 1;
+        }
     } else if (moved.size() == 3) {
         // A closed triangle: its hull is its two points, or one when they
         // are the same.
-        moved.pop_back();
-        if (moved.front() == moved.back()) moved.pop_back();
+        count = moved[0] == moved[1] ? 1 : 2;
     }
-    out.clear();
-    for (const CPoint& p : *points)
-        out.push_back(MakePPoint(p, CTimeStamp(), 0, PF_LINETO));
+    // Into the nodes out has, so that a list filled again and again keeps
+    // its storage.
+    PPoint point = MakePPoint(CPoint(), CTimeStamp(), 0, PF_LINETO);
+    auto node = out.begin();
+    auto put = [&](const CPoint& p) {
+        point.X = p.x;
+        point.Y = p.y;
+        if (node == out.end()) {
+            out.push_back(point);
+        } else {
+            *node = point;
+            ++node;
+        }
+    };
+    const std::vector<CPoint>& from = *points;
+    size_t at = first;
+    for (size_t k = 0; k < count; ++k) {
+        put(from[at]);
+        if (step > 0)
+            at = at + 1 == count ? 0 : at + 1;
+        else
+            at = at == 0 ? count - 1 : at - 1;
+    }
+    if (closed) put(from[first]);
+    out.erase(node, out.end());
 }
 
 namespace {

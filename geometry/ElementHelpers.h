@@ -19,10 +19,12 @@
 void OffsetOutline(CSElement& source, CSElement& target, double distance);
 
 // An outline made ready for moving as OffsetOutline makes its source ready:
-// its points, and the length of each edge (from points[k] to points[k + 1]).
+// its points, and the length and the slope dy / dx (0 for an edge along an
+// axis) of each edge (from points[k] to points[k + 1]).
 struct PreparedOutline {
     std::vector<CPoint> points;
     std::vector<double> lengths;
+    std::vector<double> slopes;
 };
 // Cleans source and turns it as OffsetOutline does, and takes its points.
 void PrepareOutline(CSElement& source, PreparedOutline& out);
@@ -32,7 +34,8 @@ void OffsetOutlinePoints(const PreparedOutline& outline, double distance, std::v
 // The convex hull of the prepared outline moved by distance, as
 // ConvexHullToElement makes it of OffsetOutline's points when there are
 // more than 2 (else those points themselves), into out: each point with a
-// zero time, pen size 0 and PF_LINETO.
+// zero time, pen size 0 and PF_LINETO, in the nodes out has as far as they
+// go.
 void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointList& out);
 // Even-odd test of a point given in doubles against an outline of at least
 // three points, closed by its first point; a point on the outline may test

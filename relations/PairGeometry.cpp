@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
@@ -146,20 +148,22 @@ double PointToEdges(const PPointList& pts, CPoint p, double best) {
 // the point to the edge (GetPointSegmentDistance) falls short of it by no
 // more than the 0.71 units of the rounded perpendicular foot, or comes from
 // an end point and does not fall short at all.
-double SegmentDistanceSquared(CPoint p, const EdgeBox& e) {
+double SegmentDistanceSquared(CPoint p, const EdgeBox& e, double* towardX = nullptr, double* towardY = nullptr) {
     const double dx = static_cast<double>(e.q.x) - e.p.x, dy = static_cast<double>(e.q.y) - e.p.y;
     const double px = static_cast<double>(p.x) - e.p.x, py = static_cast<double>(p.y) - e.p.y;
     const double length = dx * dx + dy * dy;
     double t = length > 0 ? (px * dx + py * dy) / length : 0.0;
     t = t < 0 ? 0.0 : (t > 1 ? 1.0 : t);
     const double ex = px - t * dx, ey = py - t * dy;
+    // From p to the nearest point of the segment, when asked.
+    if (towardX) *towardX = -ex;
+    if (towardY) *towardY = -ey;
     return ex * ex + ey * ey;
 }
 
-// As PointToEdges over the edges and their blocks; foot, when given, gets
-// the nearest point of the nearest edge whenever one is taken.
+// As PointToEdges over the edges and their blocks.
 double PointToBlockedEdges(const std::vector<EdgeBox>& edges, const std::vector<BlockBox>& blocks, CPoint p,
-                           double best, CPoint* foot = nullptr) {
+                           double best) {
     for (const BlockBox& b : blocks) {
         if (Beyond(BoxDistanceSquared(p, b.minX, b.minY, b.maxX, b.maxY), best)) continue;
         for (size_t k = b.first; k < b.last; ++k) {
@@ -168,10 +172,7 @@ double PointToBlockedEdges(const std::vector<EdgeBox>& edges, const std::vector<
             if (Beyond(SegmentDistanceSquared(p, e), best)) continue;
             CPoint nearest;
             const double d = GetPointSegmentDistance(e.p, e.q, p, nearest);
-            if (d < best) {
-                best = d;
-                if (foot) *foot = nearest;
-            }
+            if (d < best) best = d;
         }
     }
     return best;
@@ -222,85 +223,148 @@ double BoxesDistanceSquared(const BlockBox& a, const BlockBox& b) {
     return dx * dx + dy * dy;
 }
 
-// How far apart along a direction u (a unit vector) every point of one
-// element lies from every edge of the other: at least offset + sign * (p.u)
-// for a point p, offset and sign set for the element p belongs to. Each
-// edge lies between its ends, so the ends of the other element set the
-// offset; the distance of a point to an edge falls short of the distance
-// along u by no more than the 0.71 units of a rounded perpendicular foot.
-struct Separation {
-    bool known = false;
-    double ux = 0, uy = 0;
-    double offset = 0, sign = 0;
-    bool Beyond(CPoint p, double best) const {
-        return known && offset + sign * (p.x * ux + p.y * uy) > best + 1.0;
+// The points of an element's edges in order: every edge's start, then the
+// last edge's end.
+size_t PointCount(const ElementEdges& e) {
+    return e.edges.size() + 1;
+}
+CPoint PointAt(const ElementEdges& e, size_t k) {
+    return k < e.edges.size() ? e.edges[k].p : e.edges.back().q;
+}
+
+// Whether a point at s along a direction u (a unit vector) lies farther than
+// best from everything between lo and hi along u (an edge, or a whole
+// element) by more than one unit: every point of an edge lies between its
+// ends along u, a distance is no less than the distance along u, and the
+// distance of a point to an edge (GetPointSegmentDistance) falls short of
+// the true one by no more than the 0.71 units of a rounded perpendicular
+// foot. With u zero nothing lies apart.
+bool ApartAlong(double s, double lo, double hi, double best) {
+    return std::max(lo - s, s - hi) > best + 1.0;
+}
+
+// Where the points of an element lie along a direction: one value per
+// point (PointAt order) and the least and the largest of them.
+struct Along {
+    std::vector<double> at;
+    double lo = 0, hi = 0;
+    void Take(const ElementEdges& e, double ux, double uy) {
+        at.resize(PointCount(e));
+        lo = UndefinedDistance;
+        hi = -UndefinedDistance;
+        for (size_t k = 0; k < at.size(); ++k) {
+            const CPoint p = PointAt(e, k);
+            const double s = p.x * ux + p.y * uy;
+            at[k] = s;
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+        }
     }
 };
 
-// As PointToBlockedEdges for every point of from (the edges' starts and the
-// last edge's end) but done, passing over the blocks of points whose box is
-// beyond best from all of to's edges, and the points so, or so far apart
-// along the separation.
-double PointsToBlockedEdges(const ElementEdges& from, const ElementEdges& to, double best, const Separation& apart,
-                            const CPoint* done) {
+// The least distance of every point of from (but done) to the edges of to,
+// from best on, passing over what cannot come below best: blocks of points
+// whose box is that far from to's box; points that far from to's box or, by
+// more than a unit, from to's points along the direction; edges that far
+// from the point along the direction, by box or by segment. The distances
+// looked at, and so the least of them, stay those of every point and edge.
+double PointsToEdgesApart(const ElementEdges& from, const Along& fromAlong, const ElementEdges& to,
+                          const Along& toAlong, double best, const CPoint* done) {
+    const size_t n = from.edges.size();
     for (const BlockBox& b : from.blocks) {
         if (Beyond(BoxesDistanceSquared(b, to.all), best)) continue;
-        auto take = [&](CPoint p) {
-            if ((done && p == *done) || apart.Beyond(p, best)) return;
-            if (Beyond(BoxDistanceSquared(p, to.all.minX, to.all.minY, to.all.maxX, to.all.maxY), best)) return;
-            best = PointToBlockedEdges(to.edges, to.blocks, p, best);
-        };
-        for (size_t k = b.first; k < b.last; ++k)
-            take(from.edges[k].p);
-        if (b.last == from.edges.size()) take(from.edges.back().q);
+        const size_t last = b.last == n ? n + 1 : b.last;
+        for (size_t k = b.first; k < last; ++k) {
+            const double s = fromAlong.at[k];
+            if (ApartAlong(s, toAlong.lo, toAlong.hi, best)) continue;
+            const CPoint p = PointAt(from, k);
+            if (done && p == *done) continue;
+            if (Beyond(BoxDistanceSquared(p, to.all.minX, to.all.minY, to.all.maxX, to.all.maxY), best))
+                continue;
+            for (const BlockBox& c : to.blocks) {
+                if (Beyond(BoxDistanceSquared(p, c.minX, c.minY, c.maxX, c.maxY), best)) continue;
+                for (size_t j = c.first; j < c.last; ++j) {
+                    const double s0 = toAlong.at[j], s1 = toAlong.at[j + 1];
+                    if (ApartAlong(s, std::min(s0, s1), std::max(s0, s1), best)) continue;
+                    const EdgeBox& e = to.edges[j];
+                    if (Beyond(BoxDistanceSquared(p, e.minX, e.minY, e.maxX, e.maxY), best)) continue;
+                    if (Beyond(SegmentDistanceSquared(p, e), best)) continue;
+                    CPoint nearest;
+                    const double d = GetPointSegmentDistance(e.p, e.q, p, nearest);
+                    if (d < best) best = d;
+                }
+            }
+        }
     }
     return best;
-}
-
-// Calls f with every point of the element's edges.
-template <class F> void ForEachPoint(const ElementEdges& edges, F f) {
-    for (const EdgeBox& e : edges.edges)
-        f(e.p);
-    f(edges.edges.back().q);
 }
 
 // The least distance of any point of either of two elements of two points
 // or more to the other's edges, from best on. The least distance is the
 // least of all point-edge distances, in whatever order they are taken: the
-// point of the first element nearest to the other's box goes first, so that
-// the bound the blocks are passed over by is tight from the start, and the
-// direction from it to its nearest edge separates the two elements for the
-// other points.
+// point of the first element nearest to the other's box goes first, with
+// the edge nearest to it, so that best is tight from the start, and the
+// direction from that point to that edge separates the two elements for
+// the other points and edges.
 double EdgesDistance(const ElementEdges& edges1, const ElementEdges& edges2, double best) {
     const BlockBox& all = edges2.all;
     CPoint nearest = edges1.edges.front().p;
     double least = BoxDistanceSquared(nearest, all.minX, all.minY, all.maxX, all.maxY);
-    ForEachPoint(edges1, [&](CPoint p) {
+    for (size_t k = 1; k < PointCount(edges1); ++k) {
+        const CPoint p = PointAt(edges1, k);
         const double d = BoxDistanceSquared(p, all.minX, all.minY, all.maxX, all.maxY);
         if (d < least) {
             nearest = p;
             least = d;
         }
-    });
-    Separation from1, from2;
+    }
+    static thread_local Along along1, along2;
+    double ux = 0, uy = 0;
     const CPoint* done = nullptr;
     if (!Beyond(least, best)) {
+        // The edge nearest to that point, by the segment, is asked first,
+        // then the others the segment distance leaves; blocks of edges
+        // beyond best are passed over.
+        static thread_local std::vector<double> squares;
+        squares.assign(edges2.edges.size(), std::numeric_limits<double>::infinity());
+        size_t nearestEdge = 0;
+        double nearestSquared = std::numeric_limits<double>::infinity();
+        double ex = 0, ey = 0;
+        for (const BlockBox& b : edges2.blocks) {
+            if (Beyond(BoxDistanceSquared(nearest, b.minX, b.minY, b.maxX, b.maxY), best)) continue;
+            for (size_t k = b.first; k < b.last; ++k) {
+                double towardX = 0, towardY = 0;
+                const double squared = SegmentDistanceSquared(nearest, edges2.edges[k], &towardX, &towardY);
+                squares[k] = squared;
+                if (squared < nearestSquared) {
+                    nearestSquared = squared;
+                    nearestEdge = k;
+                    ex = towardX;
+                    ey = towardY;
+                }
+            }
+        }
+        auto ask = [&](size_t k) {
+            if (Beyond(squares[k], best)) return;
+            const EdgeBox& e = edges2.edges[k];
+            CPoint foot;
+            const double d = GetPointSegmentDistance(e.p, e.q, nearest, foot);
+            if (d < best) best = d;
+        };
+        ask(nearestEdge);
+        for (size_t k = 0; k < squares.size(); ++k)
+            if (k != nearestEdge) ask(k);
         done = &nearest;
-        CPoint foot = nearest;
-        best = PointToBlockedEdges(edges2.edges, edges2.blocks, nearest, best, &foot);
-        const double dx = static_cast<double>(foot.x) - nearest.x, dy = static_cast<double>(foot.y) - nearest.y;
-        const double length = std::sqrt(dx * dx + dy * dy);
+        const double length = std::sqrt(ex * ex + ey * ey);
         if (length > 0) {
-            const double ux = dx / length, uy = dy / length;
-            double most1 = -UndefinedDistance, least2 = UndefinedDistance;
-            ForEachPoint(edges1, [&](CPoint p) { most1 = std::max(most1, p.x * ux + p.y * uy); });
-            ForEachPoint(edges2, [&](CPoint q) { least2 = std::min(least2, q.x * ux + q.y * uy); });
-            from1 = {true, ux, uy, least2, -1.0};
-            from2 = {true, ux, uy, -most1, 1.0};
+            ux = ex / length;
+            uy = ey / length;
         }
     }
-    best = PointsToBlockedEdges(edges1, edges2, best, from1, done);
-    return PointsToBlockedEdges(edges2, edges1, best, from2, nullptr);
+    along1.Take(edges1, ux, uy);
+    along2.Take(edges2, ux, uy);
+    best = PointsToEdgesApart(edges1, along1, edges2, along2, best, done);
+    return PointsToEdgesApart(edges2, along2, edges1, along1, best, nullptr);
 }
 
 // The least distance of any point of either element to the other element's
@@ -330,60 +394,90 @@ double ElementDistance(CSElement* e1, CSElement* e2, double best) {
     return best;
 }
 
-// The least distance of the elements of ea to those of eb, into best, when
-// every element has edges: the pairs are searched from the nearest boxes on,
-// and once a pair's boxes lie beyond the least distance found, so do those
-// of every pair after it. The least distance does not depend on the order
-// the pairs are searched in. False, with best untouched, when an element has
-// fewer than two points (the pairs are then searched in their own order).
-bool SearchNearestPairsFirst(const std::vector<CSElement*>& ea, const std::vector<CSElement*>& eb, double& best) {
+// An object's elements for its least distances: GetPairElements's answer
+// (a line object without kernels has none), the elements and, while a
+// scope lives and every element has two points or more, their edges.
+struct ObjectElements {
+    int found = 0;
+    std::vector<CSElement*> elements;
+    std::vector<const ElementEdges*> edges;
+};
+
+std::unordered_map<const CSObject*, std::unique_ptr<ObjectElements>>* g_ObjectElements = nullptr;
+
+void FindObjectElements(CSObject* o, ObjectElements& out) {
+    out.edges.clear();
+    out.found = o->m_Type == ObjLine && o->m_Kernels.empty() ? 0 : GetPairElements(o, false, out.elements);
+    if (out.found != 1 || !g_EdgeCache) return;
+    ElementEdges unused;
+    for (CSElement* e : out.elements) {
+        if (!e || e->m_PointList.size() < 2) {
+            out.edges.clear();
+            return;
+        }
+        out.edges.push_back(&EdgesOf(e, unused));
+    }
+}
+
+// The object's elements: kept for the scope when one lives, else found
+// into local.
+const ObjectElements& ElementsOf(CSObject* o, ObjectElements& local) {
+    if (!g_ObjectElements) {
+        FindObjectElements(o, local);
+        return local;
+    }
+    std::unique_ptr<ObjectElements>& slot = (*g_ObjectElements)[o];
+    if (!slot) {
+        slot = std::make_unique<ObjectElements>();
+        FindObjectElements(o, *slot);
+    }
+    return *slot;
+}
+
+// The least distance of the elements of ea to those of eb, every one with
+// edges: the pairs are searched from the nearest boxes on, and once a
+// pair's boxes lie beyond the least distance found, so do those of every
+// pair after it. The least distance does not depend on the order the pairs
+// are searched in.
+double SearchNearestPairsFirst(const std::vector<const ElementEdges*>& ea,
+                               const std::vector<const ElementEdges*>& eb) {
     struct Candidate {
-        double boxesSquared;
+        double boxesSquared; // infinite once searched
         const ElementEdges* edges1;
         const ElementEdges* edges2;
     };
     static thread_local std::vector<Candidate> candidates;
-    static thread_local std::vector<const ElementEdges*> edgesB;
-    if (!g_EdgeCache) return false;
     candidates.clear();
-    edgesB.clear();
-    ElementEdges unused;
-    for (CSElement* e2 : eb) {
-        if (!e2 || e2->m_PointList.size() < 2) return false;
-        edgesB.push_back(&EdgesOf(e2, unused));
-    }
-    for (CSElement* e1 : ea) {
-        if (!e1 || e1->m_PointList.size() < 2) return false;
-        const ElementEdges& edges1 = EdgesOf(e1, unused);
-        for (const ElementEdges* edges2 : edgesB) {
-            // Nearest first: the pairs are few, a sort by insertion does.
-            const Candidate c{BoxesDistanceSquared(edges1.all, edges2->all), &edges1, edges2};
-            candidates.push_back(c);
-            size_t k = candidates.size() - 1;
-            for (; k > 0 && candidates[k - 1].boxesSquared > c.boxesSquared; --k)
-                candidates[k] = candidates[k - 1];
-            candidates[k] = c;
-        }
-    }
+    for (const ElementEdges* edges1 : ea)
+        for (const ElementEdges* edges2 : eb)
+            candidates.push_back({BoxesDistanceSquared(edges1->all, edges2->all), edges1, edges2});
     double least = UndefinedDistance;
-    for (const Candidate& c : candidates) {
-        if (Beyond(c.boxesSquared, least)) break;
-        const double d = EdgesDistance(*c.edges1, *c.edges2, least);
+    for (;;) {
+        // Nearest first: the pairs are few, and few of them are searched.
+        Candidate* next = &candidates.front();
+        for (Candidate& c : candidates)
+            if (c.boxesSquared < next->boxesSquared) next = &c;
+        if (Beyond(next->boxesSquared, least)) break;
+        const double d = EdgesDistance(*next->edges1, *next->edges2, least);
         if (d < least) least = d;
+        next->boxesSquared = std::numeric_limits<double>::infinity();
     }
-    best = least;
-    return true;
+    return least;
 }
 
 } // namespace
 
 CEdgeCacheScope::CEdgeCacheScope() {
-    if (g_EdgeCacheScopes++ == 0)
+    if (g_EdgeCacheScopes++ == 0) {
         g_EdgeCache = new std::unordered_map<const CSElement*, std::unique_ptr<ElementEdges>>();
+        g_ObjectElements = new std::unordered_map<const CSObject*, std::unique_ptr<ObjectElements>>();
+    }
 }
 
 CEdgeCacheScope::~CEdgeCacheScope() {
     if (--g_EdgeCacheScopes > 0) return;
+    delete g_ObjectElements;
+    g_ObjectElements = nullptr;
     delete g_EdgeCache;
     g_EdgeCache = nullptr;
 }
@@ -502,31 +596,27 @@ int IsInside(CSObject* a, CSObject* b) {
 
 double GetMinDistance(CSObject* a, CSObject* b) {
     if (!a || !b) return 0.0;
-    // A line object needs its kernels and their buffer regions.
-    auto gather = [](CSObject* o, std::vector<CSElement*>& out) {
-        if (o->m_Type == ObjLine && o->m_Kernels.empty()) return 0;
-        return GetPairElements(o, false, out);
-    };
-    // Kept between calls: a metric run asks for many pairs.
-    static thread_local std::vector<CSElement*> ea, eb;
-    const int foundA = gather(a, ea);
-    if (foundA < 0) {
+    // A line object needs its kernels and their buffer regions. Kept between
+    // calls: a metric run asks for many pairs.
+    static thread_local ObjectElements localA, localB;
+    const ObjectElements& ea = ElementsOf(a, localA);
+    if (ea.found < 0) {
         ShowMessage("Error in: GetMinDistance()\nUnhandled case -> Point???");
         return 0.0;
     }
-    if (foundA == 0) return 0.0;
-    const int foundB = gather(b, eb);
-    if (foundB < 0) {
+    if (ea.found == 0) return 0.0;
+    const ObjectElements& eb = ElementsOf(b, localB);
+    if (eb.found < 0) {
         ShowMessage("Error in: DoIntersection()\nUnhandled case -> Point???");
         return 0.0;
     }
-    if (foundB == 0) return 0.0;
+    if (eb.found == 0) return 0.0;
+    if (!ea.edges.empty() && !eb.edges.empty()) return SearchNearestPairsFirst(ea.edges, eb.edges);
     // Each element pair is searched only for distances below the least one
     // found so far: what it passes over could not have been taken.
     double best = UndefinedDistance;
-    if (SearchNearestPairsFirst(ea, eb, best)) return best;
-    for (CSElement* e1 : ea)
-        for (CSElement* e2 : eb) {
+    for (CSElement* e1 : ea.elements)
+        for (CSElement* e2 : eb.elements) {
             const double d = ElementDistance(e1, e2, best);
             if (d < best) best = d;
         }

@@ -408,10 +408,14 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
     const double a = kept ? kept->area : fresh->GetArea();
 
     // The buffer replaces whatever the work region held, also when the base
-    // is too small to be moved.
+    // is too small to be moved. From a prepared base it goes into the nodes
+    // the work region had: one region filled again and again keeps them.
+    PPointList nodes;
+    if (!fresh) nodes.swap(work.m_PointList);
     work.ResetGeometry();
     if (!fresh) {
         // Moved and hulled from the prepared base in one go, as below.
+        work.m_PointList.swap(nodes);
         OffsetOutlineHull(kept->outline, distance, work.m_PointList);
     } else if (distance == 0) {
         OffsetOutline(*fresh, work, distance);

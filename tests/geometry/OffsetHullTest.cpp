@@ -113,6 +113,24 @@ std::vector<CPoint> LiteralOffset(const std::vector<CPoint>& pts, double distanc
     return out;
 }
 
+// The buffer by its steps: OffsetOutline of the outline into an element,
+// then ConvexHullToElement of that, or the moved points themselves when
+// there are too few, marked; with the source as OffsetOutline leaves it.
+std::pair<CSRegion, CSRegion> BufferBySteps(const std::vector<CPoint>& pts, double d) {
+    CSRegion source = PairObjects::MakeRegion(pts);
+    CSRegion work;
+    CSRegion moved;
+    if (source.m_PointList.size() > 2) {
+        OffsetOutline(source, moved, d);
+        if (moved.m_PointList.size() > 2)
+            ConvexHullToElement(moved.m_PointList, work);
+        else
+            work.m_PointList = moved.m_PointList;
+    }
+    work.SetPointMark(true);
+    return {source, work};
+}
+
 TEST(OffsetHull, HullOfAWalkedOutlineIsTheSortedHull) {
     std::mt19937 rng(4711);
     std::vector<std::pair<std::string, std::vector<CPoint>>> inputs = {
@@ -180,18 +198,7 @@ TEST(OffsetHull, BufferInOneGoIsTheBufferOfTheSteps) {
     int compared = 0, hulled = 0;
     for (const std::vector<CPoint>& pts : outlines)
         for (double d : distances) {
-            // The steps.
-            CSRegion source = PairObjects::MakeRegion(pts);
-            CSRegion work;
-            CSRegion moved;
-            if (source.m_PointList.size() > 2) {
-                OffsetOutline(source, moved, d);
-                if (moved.m_PointList.size() > 2)
-                    ConvexHullToElement(moved.m_PointList, work);
-                else
-                    work.m_PointList = moved.m_PointList;
-            }
-            work.SetPointMark(true);
+            const auto [source, work] = BufferBySteps(pts, d);
             // In one go, from the outline prepared once.
             CSRegion prepared = PairObjects::MakeRegion(pts);
             PPointList once{PPoint{}};
@@ -215,3 +222,83 @@ TEST(OffsetHull, BufferInOneGoIsTheBufferOfTheSteps) {
 }
 
 } // namespace
+
+namespace {
+
+// A spike: from the base corners up to a tip whose angle is angle (radians),
+// on a base of width; turned by heading about the base's middle.
+std::vector<CPoint> Spike(CPoint middle, double width, double angle, double heading, bool forward) {
+    const double height = width / 2 / std::tan(angle / 2);
+    const double c = std::cos(heading), s = std::sin(heading);
+    auto at = [&](double x, double y) { return HandShapes::Round(middle.x + x * c - y * s, middle.y + x * s + y * c); };
+    std::vector<CPoint> out = {at(-width / 2, 0), at(0, height), at(width / 2, 0), at(0, -width / 3)};
+    if (!forward) std::reverse(out.begin(), out.end());
+    out.push_back(out.front());
+    return out;
+}
+
+// A staircase of axis-parallel edges, closed along the diagonal.
+std::vector<CPoint> Stairs(CPoint from, int steps, int run, int rise) {
+    std::vector<CPoint> out = {from};
+    CPoint p = from;
+    for (int k = 0; k < steps; ++k) {
+        p.x += run;
+        out.push_back(p);
+        p.y += rise;
+        out.push_back(p);
+    }
+    out.push_back(from);
+    return out;
+}
+
+} // namespace
+
+// Outlines whose corners test the moved edges' cases: edges along the axes
+// next to sloped ones, and tips whose moved corner lies close to the mitre
+// reach (4 distances) on either side. The corners must be those of the
+// literal form, and the buffer in one go, into lists that hold more or fewer
+// points than it, that of the steps.
+TEST(OffsetHull, AxisEdgesAndTipsNearTheMitreReachMoveAsWritten) {
+    std::mt19937 rng(1979);
+    std::vector<std::pair<std::string, std::vector<CPoint>>> outlines = {
+        {"rectangle", {{0, 0}, {0, 300}, {500, 300}, {500, 0}, {0, 0}}},
+        {"stairs", Stairs({100, -100}, 6, 40, 25)},
+        {"stairs down", Stairs({100, -100}, 5, 35, -60)},
+        {"axis and slope", {{0, 0}, {0, 200}, {150, 320}, {400, 320}, {400, 0}, {200, -90}, {0, 0}}},
+        {"slope and axis", {{0, 0}, {120, 200}, {120, 400}, {300, 400}, {450, 100}, {450, 0}, {0, 0}}},
+    };
+    for (int k = 0; k < 200; ++k) {
+        // sin(tip / 2) = 1 / 4 puts the moved tip at 4 distances.
+        const double tip = 2 * std::asin(0.25) + HandShapes::Real(rng, -0.08, 0.08);
+        outlines.emplace_back("spike " + std::to_string(k),
+                              Spike({HandShapes::Int(rng, -5000, 5000), HandShapes::Int(rng, -5000, 5000)},
+                                    HandShapes::Real(rng, 20, 800), tip, k % 8 == 0 ? 0.0 : HandShapes::Real(rng, 0, 7),
+                                    k % 2 == 0));
+    }
+    const double distances[] = {1, 2.5, 7, 19.75, 60, 333.3, -1, -4.5, -30};
+    const size_t spares[] = {0, 1, 3, 40};
+    int compared = 0, cut = 0;
+    for (const auto& [name, pts] : outlines)
+        for (double d : distances) {
+            CSRegion prepared = PairObjects::MakeRegion(pts);
+            PreparedOutline outline;
+            PrepareOutline(prepared, outline);
+            std::vector<CPoint> corners;
+            OffsetOutlinePoints(outline, d, corners);
+            const std::vector<CPoint> literal = LiteralOffset(outline.points, d);
+            ASSERT_EQ(corners, literal) << name << ", distance " << d;
+            if (corners.size() > outline.points.size()) ++cut;
+            const CSRegion work = BufferBySteps(pts, d).second;
+            for (size_t spare : spares) {
+                PPointList once;
+                for (size_t i = 0; i < spare; ++i)
+                    once.push_back(MakePPoint(CPoint(-7, 7), CTimeStamp(), 3, 1));
+                OffsetOutlineHull(outline, d, once);
+                ASSERT_EQ(FullPoints(once), FullPoints(work.m_PointList))
+                    << name << ", distance " << d << ", " << spare << " points before";
+            }
+            ++compared;
+        }
+    EXPECT_EQ(compared, static_cast<int>(outlines.size() * std::size(distances)));
+    EXPECT_GT(cut, 100) << "many tips are cut off at the mitre reach";
+}
