@@ -100,9 +100,19 @@ template <class Element> RegionBox BoxOf(const Element& e) {
     return b;
 }
 
-// How far the clipping's retries may move the two outlines together: each
-// vertex of either moves by up to 5 on each axis.
-constexpr int32_t RetryReach = 12;
+// A region whose box keeps apart from a tile's by a unit or more has
+// nothing in common with it, also where the clipping retries with moved
+// outlines: a retry's parts stand only where the outlines' own measure of
+// their common part agrees, and that measure finds no piece of either
+// outline inside the other (each lies beyond the other's box). Within
+// this reach the measure's products are exact, which that takes.
+constexpr int32_t ApartReach = 1 << 24;
+
+bool KeepsApart(const RegionBox& b, int32_t left, int32_t right, int32_t bottom, int32_t top) {
+    if (b.left < -ApartReach || b.right > ApartReach || b.bottom < -ApartReach || b.top > ApartReach)
+        return false;
+    return b.right < left || b.left > right || b.top < bottom || b.bottom > top;
+}
 
 // Clipping a region that keeps clear of the tile's edges gives the region's
 // own outline: in the order the clipping builds it in, without repeated
@@ -155,11 +165,11 @@ bool ClearInside(const RegionBox& b, const TileBounds& t) {
 // The area of the object's regions clipped to one tile, as
 // CSObject::ClipRegions and GetRegionListArea give it. Only a region that
 // reaches over one of the tile's edges is clipped: one clear inside the tile
-// is there whole, one clear outside (beyond the retries' reach) adds nothing.
+// is there whole, one that keeps apart from it adds nothing.
 double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          const TileBounds& t, const std::vector<RegionBox>& boxes, CRegionClipper& clipper) {
+    // The caller has found that the object's rectangle meets the tile's.
     if (object.m_Regions.empty()) return 0.0;
-    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
     // Summed in the order of the clipped parts, as GetRegionListArea does.
     double sum = 0.0;
     std::optional<CSRegion> tile;
@@ -174,9 +184,7 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
                     continue;
                 }
             }
-            const bool outside = b.right < t.left - RetryReach || b.left > t.right + RetryReach ||
-                                 b.top < t.bottom - RetryReach || b.bottom > t.top + RetryReach;
-            if (outside) continue;
+            if (KeepsApart(b, t.left, t.right, t.bottom, t.top)) continue;
         }
         if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
         clipper.Intersect(*tile, r);
@@ -221,8 +229,8 @@ double WholeKernelLength(const CSLine& kernel) {
 // reaches the tile's edges is clipped.
 double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                            const TileBounds& t, const std::vector<RegionBox>& boxes, CLineClipper& clipper) {
+    // The caller has found that the object's rectangle meets the tile's.
     if (object.m_Kernels.empty()) return 0.0;
-    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
     // Summed in the order of the clipped pieces, as GetLineListLength does.
     double sum = 0.0;
     std::optional<CSRegion> tile;
@@ -283,6 +291,50 @@ const std::vector<RegionBox>& ElementBoxesOf(CSObject* object, std::vector<Regio
     return it->second;
 }
 
+// IsRectIntersect of two rectangles given with their smaller coordinates
+// first: their common part is not empty.
+bool NormalizedRectsMeet(const CRect& a, const CRect& b) {
+    return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+           std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
+
+// The box around all the element boxes that have points; whether an element
+// without points is among them.
+struct ElementsExtent {
+    RegionBox all;
+    bool anyEmpty = false;
+};
+
+ElementsExtent ExtentOf(const std::vector<RegionBox>& boxes) {
+    ElementsExtent e;
+    for (const RegionBox& b : boxes) {
+        if (b.empty) {
+            e.anyEmpty = true;
+            continue;
+        }
+        if (e.all.empty) {
+            e.all.empty = false;
+            e.all.left = b.left;
+            e.all.right = b.right;
+            e.all.bottom = b.bottom;
+            e.all.top = b.top;
+            continue;
+        }
+        e.all.left = std::min(e.all.left, b.left);
+        e.all.right = std::max(e.all.right, b.right);
+        e.all.bottom = std::min(e.all.bottom, b.bottom);
+        e.all.top = std::max(e.all.top, b.top);
+    }
+    return e;
+}
+
+// Every element box keeps apart from the tile's box, by more than reach
+// on some side.
+bool AllApart(const ElementsExtent& e, const TileBounds& t, int32_t reach) {
+    if (e.all.empty) return true;
+    return KeepsApart(e.all, t.left - reach, t.right + reach, t.bottom - reach, t.top + reach);
+}
+
 // The closeness a line gets from its length alone.
 double LengthCloseness(double length, double distance) {
     const double r = Ratio(length, length + distance);
@@ -324,15 +376,25 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
     // Kept between calls: every pair clips.
     static thread_local CRegionClipper clipper;
     static thread_local CLineClipper lineClipper;
+    // Most tiles lie clear of the object: each element there adds nothing
+    // (ClippedRegionArea and ClippedKernelLength pass over every element
+    // apart from the tile), so the tile is passed over whole.
+    const ElementsExtent extent = ExtentOf(boxes);
+    const CRect objectRect = object->m_Rect.NormalizedCopy();
     double measure[3][3] = {};
     double total = 0.0;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             const TileBounds bounds = BoundsOf(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             double m = 0.0;
-            if (isRegion) {
-                m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes, clipper);
-            } else {
+            if (!NormalizedRectsMeet(objectRect, bounds.rect)) {
+                // Nothing of the object is clipped to a tile its rectangle misses.
+            } else if (isRegion) {
+                // A region without points is clipped all the same.
+                if (extent.anyEmpty || !AllApart(extent, bounds, 0))
+                    m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes,
+                                          clipper);
+            } else if (!AllApart(extent, bounds, 1)) {
                 m = ClippedKernelLength(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes,
                                         lineClipper);
             }
