@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -47,17 +48,11 @@ double Ratio(double numerator, double divisor) {
     return divisor == 0.0 ? 0.0 : numerator / divisor;
 }
 
-// The closed rectangular region between the two corners.
-CSRegion Tile(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    CSRegion tile;
-    tile.AddPoint(CPoint(x0, y0));
-    tile.AddPoint(CPoint(x1, y0));
-    tile.AddPoint(CPoint(x1, y1));
-    tile.AddPoint(CPoint(x0, y1));
-    tile.AddPoint(CPoint(x0, y0));
-    tile.SetPointMark(true);
-    tile.UpdatePointArray();
-    return tile;
+// The points of the closed rectangular region between the two corners.
+using TileOutline = std::array<CPoint, 5>;
+
+TileOutline Tile(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return {CPoint(x0, y0), CPoint(x1, y0), CPoint(x1, y1), CPoint(x0, y1), CPoint(x0, y0)};
 }
 
 // The limits of a tile, whichever way round its corners were given.
@@ -108,9 +103,12 @@ template <class Element> RegionBox BoxOf(const Element& e) {
 // this reach the measure's products are exact, which that takes.
 constexpr int32_t ApartReach = 1 << 24;
 
+bool WithinApartReach(const RegionBox& b) {
+    return b.left >= -ApartReach && b.right <= ApartReach && b.bottom >= -ApartReach && b.top <= ApartReach;
+}
+
 bool KeepsApart(const RegionBox& b, int32_t left, int32_t right, int32_t bottom, int32_t top) {
-    if (b.left < -ApartReach || b.right > ApartReach || b.bottom < -ApartReach || b.top > ApartReach)
-        return false;
+    if (!WithinApartReach(b)) return false;
     return b.right < left || b.left > right || b.top < bottom || b.bottom > top;
 }
 
@@ -172,7 +170,7 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
     if (object.m_Regions.empty()) return 0.0;
     // Summed in the order of the clipped parts, as GetRegionListArea does.
     double sum = 0.0;
-    std::optional<CSRegion> tile;
+    const TileOutline tile = Tile(x0, y0, x1, y1);
     size_t k = 0;
     for (CSRegion& r : object.m_Regions) {
         const RegionBox& b = boxes[k++];
@@ -186,8 +184,7 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
             }
             if (KeepsApart(b, t.left, t.right, t.bottom, t.top)) continue;
         }
-        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
-        clipper.Intersect(*tile, r);
+        clipper.Intersect(std::span<const CPoint>(tile), r);
         for (size_t i = 0; i < clipper.GetPartCount(); ++i)
             sum += clipper.GetPartArea(i);
     }
@@ -233,7 +230,7 @@ double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1,
     if (object.m_Kernels.empty()) return 0.0;
     // Summed in the order of the clipped pieces, as GetLineListLength does.
     double sum = 0.0;
-    std::optional<CSRegion> tile;
+    const TileOutline tile = Tile(x0, y0, x1, y1);
     size_t k = 0;
     for (const CSLine& kernel : object.m_Kernels) {
         const RegionBox& b = boxes[k++];
@@ -249,8 +246,7 @@ double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1,
         // Points and edges clear of the tile neither cross it nor lie in it.
         if (b.right < t.left - 1 || b.left > t.right + 1 || b.top < t.bottom - 1 || b.bottom > t.top + 1)
             continue;
-        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
-        clipper.Intersect(*tile, kernel);
+        clipper.Intersect(std::span<const CPoint>(tile), kernel);
         for (size_t i = 0; i < clipper.GetPieceCount(); ++i)
             sum += clipper.GetPieceLength(i);
     }
@@ -379,12 +375,28 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
     // Most tiles lie clear of the object: each element there adds nothing
     // (ClippedRegionArea and ClippedKernelLength pass over every element
     // apart from the tile), so the tile is passed over whole.
+    // A tile keeps apart from the elements' box where its column or its row
+    // does; a region without points is clipped in every tile all the same.
     const ElementsExtent extent = ExtentOf(boxes);
+    const int32_t reach = isRegion ? 0 : 1;
+    const RegionBox& all = extent.all;
+    const bool apartFound = !(isRegion && extent.anyEmpty) && (all.empty || WithinApartReach(all));
+    bool columnApart[3] = {}, rowApart[3] = {};
+    if (apartFound) {
+        for (int k = 0; k < 3; ++k) {
+            columnApart[k] = all.empty || all.right < std::min(xs[k], xs[k + 1]) - reach ||
+                             all.left > std::max(xs[k], xs[k + 1]) + reach;
+            rowApart[k] = all.empty || all.top < std::min(ys[k], ys[k + 1]) - reach ||
+                          all.bottom > std::max(ys[k], ys[k + 1]) + reach;
+        }
+    }
     const CRect objectRect = object->m_Rect.NormalizedCopy();
     double measure[3][3] = {};
     double total = 0.0;
     for (int j = 0; j < 3; ++j) {
+        if (rowApart[j]) continue;
         for (int i = 0; i < 3; ++i) {
+            if (columnApart[i]) continue;
             const TileBounds bounds = BoundsOf(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             double m = 0.0;
             if (!NormalizedRectsMeet(objectRect, bounds.rect)) {
