@@ -723,6 +723,72 @@ void SortCrossingsAlongEdges(std::span<const CPoint> line, std::vector<CPoint>& 
     }
 }
 
+// CollectCrossings of the line with the outline, handing only the runs of
+// edges that come near the outline to it: an edge whose box, widened by a
+// unit, keeps clear of every outline edge's box so widened has no crossing
+// and adds its end alone.
+void CrossingsNearOutline(std::span<const CPoint> line, std::span<const CPoint> outline, std::vector<CPoint>& out,
+                          std::vector<CPoint>& part) {
+    constexpr int32_t Reach = 1 << 30; // no widened box overflows
+    bool within = !line.empty() && !outline.empty();
+    int32_t left = 0, right = 0, bottom = 0, top = 0;
+    for (size_t k = 0; within && k < outline.size(); ++k) {
+        const CPoint& p = outline[k];
+        within = p.x > -Reach && p.x < Reach && p.y > -Reach && p.y < Reach;
+        left = k == 0 ? p.x : std::min(left, p.x);
+        right = k == 0 ? p.x : std::max(right, p.x);
+        bottom = k == 0 ? p.y : std::min(bottom, p.y);
+        top = k == 0 ? p.y : std::max(top, p.y);
+    }
+    for (const CPoint& p : line)
+        within = within && p.x > -Reach && p.x < Reach && p.y > -Reach && p.y < Reach;
+    if (!within) {
+        CollectCrossings(line, outline, out);
+        return;
+    }
+    auto clear = [&](const CPoint& p, const CPoint& s) {
+        return std::max(p.x, s.x) <= left - 2 || std::min(p.x, s.x) >= right + 2 ||
+               std::max(p.y, s.y) <= bottom - 2 || std::min(p.y, s.y) >= top + 2;
+    };
+    out.clear();
+    out.push_back(line.front());
+    size_t i = 0;
+    while (i + 1 < line.size()) {
+        if (clear(line[i], line[i + 1])) {
+            out.push_back(line[i + 1]);
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j + 1 < line.size() && !clear(line[j], line[j + 1]))
+            ++j;
+        // The run's first point is in already.
+        CollectCrossings(line.subspan(i, j - i + 1), outline, part);
+        out.insert(out.end(), part.begin() + 1, part.end());
+        i = j;
+    }
+}
+
+// AddVertexNeighbours into kept storage.
+void AddNeighbours(std::vector<CPoint>& list, std::vector<CPoint>& result) {
+    if (list.size() < 2) return;
+    result.clear();
+    result.push_back(list.front());
+    const CPoint* a = &list.front();
+    for (size_t k = 1; k < list.size(); ++k) {
+        const CPoint& c = list[k];
+        if (c != *a) {
+            std::array<CPoint, 2> offsets;
+            GetEndOffsetPoints(*a, c, offsets, 1);
+            for (const CPoint& o : offsets)
+                if (o != *a && o != c) result.push_back(o);
+            result.push_back(c);
+        }
+        a = &c;
+    }
+    if (result.size() > list.size()) list.swap(result);
+}
+
 } // namespace
 
 void CSRegion::IntersectLine(const CSLine& line, std::list<CSLine>* out) {
@@ -775,7 +841,7 @@ void CLineClipper::Intersect(std::span<const CPoint> outline, const CSLine& line
 void CLineClipper::IntersectWithOutline(const PPointList* list, const CSLine& line) {
     PositionsOf(line.m_PointList, m_Line);
     std::vector<CPoint>& qp = m_Crossed;
-    CollectCrossings(m_Line, m_Outline, qp);
+    CrossingsNearOutline(m_Line, m_Outline, qp, m_Part);
     if (qp.empty()) return;
     SortCrossingsAlongEdges(m_Line, qp);
 
@@ -785,7 +851,7 @@ void CLineClipper::IntersectWithOutline(const PPointList* list, const CSLine& li
     // side its edge lies on.
     const std::vector<CPoint>& vertices = m_Vertices;
     m_Vertices = qp;
-    AddVertexNeighbours(qp);
+    AddNeighbours(qp, m_WithNeighbours);
     // On a rectangle (a tile) the outline tests below have exact answers
     // from its limits: a point is on it where it lies on one of its four
     // edges, and the half-open even-odd test of its outline with y negated

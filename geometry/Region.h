@@ -173,6 +173,7 @@ private:
     PPointList m_OutlineList; // for an outline given by its points
     std::vector<Point> m_Points;
     std::vector<PtArray> m_Negated;
+    std::vector<CPoint> m_Part, m_WithNeighbours;
     std::vector<CPoint> m_PiecePoints;
     std::vector<size_t> m_PieceEnds;
 };

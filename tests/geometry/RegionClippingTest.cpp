@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 
-#include "geometry/GeoPolygon.h"
 #include "geometry/Line.h"
 #include "geometry/Region.h"
 #include "platform/Messages.h"
@@ -56,47 +55,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RegionClipping,
                                          ClipCase{2u, 58, 0xfb37f9e1a30133d6ull, 0x1a3cc7c94c1ec41dull},
                                          ClipCase{3u, 68, 0x49b0bb671419a433ull, 0x343e626f00bc046eull}));
 
-TEST(RegionClipper, KeptClippersGiveWhatEachClippingAppends) {
-    // One clipper for every pair, as the direction matrices keep one: its
-    // parts and areas are the regions IntersectRegion appends and their
-    // areas; one line clipper likewise for the pieces and their lengths.
-    ScopedMessageCapture messages;
-    CRegionClipper clipper;
-    int parts = 0;
-    for (auto& [a, b] : clip_shapes::RegionPairs(4, 120)) {
-        std::list<CSRegion> want;
-        a.IntersectRegion(b, &want);
-        clipper.Intersect(a, b);
-        ASSERT_EQ(clipper.GetPartCount(), want.size());
-        size_t i = 0;
-        for (CSRegion& part : want) {
-            EXPECT_EQ(std::vector<CPoint>(clipper.GetPart(i).begin(), clipper.GetPart(i).end()),
-                      clip_shapes::PositionsOf(part.m_PointList));
-            EXPECT_EQ(clipper.GetPartArea(i), part.GetArea());
-            ++i;
-            ++parts;
-        }
-    }
-    EXPECT_GT(parts, 200);
-    CLineClipper lines;
-    int pieces = 0;
-    for (auto& [region, line] : clip_shapes::LinePairs(4, 400)) {
-        std::list<CSLine> want;
-        region.IntersectLine(line, &want);
-        lines.Intersect(region, line);
-        ASSERT_EQ(lines.GetPieceCount(), want.size());
-        size_t i = 0;
-        for (CSLine& piece : want) {
-            EXPECT_EQ(std::vector<CPoint>(lines.GetPiece(i).begin(), lines.GetPiece(i).end()),
-                      clip_shapes::PositionsOf(piece.m_PointList));
-            EXPECT_EQ(lines.GetPieceLength(i), piece.GetLength());
-            ++i;
-            ++pieces;
-        }
-    }
-    EXPECT_GT(pieces, 500);
-}
-
 // The parts of a kept clipper against those IntersectRegion appends.
 void ExpectSameParts(const CRegionClipper& clipper, std::list<CSRegion>& want, int& parts) {
     ASSERT_EQ(clipper.GetPartCount(), want.size());
@@ -108,6 +66,44 @@ void ExpectSameParts(const CRegionClipper& clipper, std::list<CSRegion>& want, i
         ++i;
         ++parts;
     }
+}
+
+// The pieces of a kept line clipper against those IntersectLine appends.
+void ExpectSamePieces(const CLineClipper& lines, std::list<CSLine>& want, int& pieces) {
+    ASSERT_EQ(lines.GetPieceCount(), want.size());
+    size_t i = 0;
+    for (CSLine& piece : want) {
+        EXPECT_EQ(std::vector<CPoint>(lines.GetPiece(i).begin(), lines.GetPiece(i).end()),
+                  clip_shapes::PositionsOf(piece.m_PointList));
+        EXPECT_EQ(lines.GetPieceLength(i), piece.GetLength());
+        ++i;
+        ++pieces;
+    }
+}
+
+TEST(RegionClipper, KeptClippersGiveWhatEachClippingAppends) {
+    // One clipper for every pair, as the direction matrices keep one: its
+    // parts and areas are the regions IntersectRegion appends and their
+    // areas; one line clipper likewise for the pieces and their lengths.
+    ScopedMessageCapture messages;
+    CRegionClipper clipper;
+    int parts = 0;
+    for (auto& [a, b] : clip_shapes::RegionPairs(4, 120)) {
+        std::list<CSRegion> want;
+        a.IntersectRegion(b, &want);
+        clipper.Intersect(a, b);
+        ExpectSameParts(clipper, want, parts);
+    }
+    EXPECT_GT(parts, 200);
+    CLineClipper lines;
+    int pieces = 0;
+    for (auto& [region, line] : clip_shapes::LinePairs(4, 400)) {
+        std::list<CSLine> want;
+        region.IntersectLine(line, &want);
+        lines.Intersect(region, line);
+        ExpectSamePieces(lines, want, pieces);
+    }
+    EXPECT_GT(pieces, 500);
 }
 
 TEST(RegionClipper, OneRegionAgainstTheNineTilesOfManyRectangles) {
@@ -144,14 +140,7 @@ TEST(RegionClipper, OneRegionAgainstTheNineTilesOfManyRectangles) {
                 clipper.Intersect(again, blob);
                 ExpectSameParts(clipper, want, parts);
                 // The exact clipping both ways round.
-                if (want.empty()) continue;
-                CGeoPolygon pa, pb;
-                tileRegion.BuildPolygon(&pa, 0);
-                blob.BuildPolygon(&pb, 0);
-                CGeoPointList<CGeoPolygon> exact;
-                pa.Intersect(pb, exact);
-                if (exact.GetCount() == 0) pb.Intersect(pa, exact);
-                if (exact.GetCount() == 0) ++retried;
+                if (!want.empty() && clip_shapes::ExactClippingIsEmpty(tileRegion, blob)) ++retried;
             }
         }
     }
@@ -171,15 +160,7 @@ TEST(LineClipper, AnOutlineGivenByItsPointsClipsAsItsRegion) {
         copy.IntersectLine(line, &want);
         const std::vector<CPoint> outline = clip_shapes::PositionsOf(region.m_PointList);
         lines.Intersect(std::span<const CPoint>(outline), line);
-        ASSERT_EQ(lines.GetPieceCount(), want.size());
-        size_t i = 0;
-        for (CSLine& piece : want) {
-            EXPECT_EQ(std::vector<CPoint>(lines.GetPiece(i).begin(), lines.GetPiece(i).end()),
-                      clip_shapes::PositionsOf(piece.m_PointList));
-            EXPECT_EQ(lines.GetPieceLength(i), piece.GetLength());
-            ++i;
-            ++pieces;
-        }
+        ExpectSamePieces(lines, want, pieces);
     };
     for (auto& [region, line] : clip_shapes::LinePairs(6, 600)) {
         expectSame(region, line);
