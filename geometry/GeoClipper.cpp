@@ -127,22 +127,22 @@ std::span<const CGeoPoint> CGeoClipper::GetPart(int i) const {
 void CGeoClipper::Intersect(const CGeoOutline& a, const CGeoOutline& b) {
     m_Parts.clear();
     m_Points.clear();
-    // The other outline runs with this one; it holds b's points.
+    // The other outline runs with this one; it holds b's points: b itself
+    // where b already runs that way.
     const bool sameOrder = b.GetOrientation() == a.GetOrientation();
-    m_Other.Clear();
     const std::span<const CGeoPoint> bv = b.GetVertices();
-    if (sameOrder) {
-        for (auto it = bv.begin(); it != bv.end(); ++it)
-            m_Other.AddVertex(it->X, it->Y);
-    } else {
+    const CGeoOutline* other = &b;
+    if (!sameOrder) {
+        m_Other.Clear();
         for (auto it = bv.rbegin(); it != bv.rend(); ++it)
             m_Other.AddVertex(it->X, it->Y);
+        other = &m_Other;
     }
-    FindCrossings(a, m_Other);
+    FindCrossings(a, *other);
     m_KeptPoints.clear();
     m_Kept.clear();
-    KeepFragments(a.GetVertices(), a.GetVertices(), m_OwnCrossings, m_Other);
-    KeepFragments(m_Other.GetVertices(), bv, m_OtherCrossings, a);
+    KeepFragments(a.GetVertices(), a.GetVertices(), m_OwnCrossings, *other);
+    KeepFragments(other->GetVertices(), bv, m_OtherCrossings, a);
     ChainFragments();
 }
 

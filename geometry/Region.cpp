@@ -39,6 +39,12 @@ public:
             Mix(static_cast<uint32_t>(p.Y));
         }
     }
+    void Add(std::span<const CPoint> points) {
+        for (const CPoint& p : points) {
+            Mix(static_cast<uint32_t>(p.x));
+            Mix(static_cast<uint32_t>(p.y));
+        }
+    }
     uint32_t Value() const { return m_Hash; }
 
 private:
@@ -283,6 +289,16 @@ void PositionsOf(const PPointList& list, std::vector<CPoint>& out) {
         out.push_back(p.Pt());
 }
 
+bool SamePositions(const PPointList& list, const std::vector<CPoint>& positions) {
+    if (list.size() != positions.size()) return false;
+    auto q = positions.begin();
+    for (const PPoint& p : list) {
+        if (p.X != q->x || p.Y != q->y) return false;
+        ++q;
+    }
+    return true;
+}
+
 // The outline without the vertices it shares with other (the crossings the
 // relations insert into both outlines), its first point repeated at its end.
 // Empty when fewer than three distinct vertices would be left.
@@ -418,8 +434,19 @@ void CRegionClipper::AddInsidePieces(std::span<const CPoint> a, bool forward, st
     Measure& m = m_Measure;
     // A piece whose middle lies on the other outline runs along it (the two
     // share an edge): which side it counts to is a matter of rounding.
+    // Within the reach of exact products the rounding of the legs below
+    // stays far under a thousandth: an edge whose box the point lies beyond
+    // by that much has a leg of at least that.
+    const bool exact = m_ExactMeasure;
     auto onOutline = [&](double x, double y) {
         for (size_t k = 1; k < pb.size(); ++k) {
+            if (exact) {
+                constexpr double Clear = 1e-3;
+                const double xa = pb[k - 1].x, xb = pb[k].x, ya = pb[k - 1].y, yb = pb[k].y;
+                if (x < std::min(xa, xb) - Clear || x > std::max(xa, xb) + Clear ||
+                    y < std::min(ya, yb) - Clear || y > std::max(ya, yb) + Clear)
+                    continue;
+            }
             const double x1 = pb[k - 1].x, y1 = pb[k - 1].y, dx = pb[k].x - x1, dy = pb[k].y - y1;
             const double len2 = dx * dx + dy * dy;
             double t = len2 > 0 ? ((x - x1) * dx + (y - y1) * dy) / len2 : 0;
@@ -435,7 +462,6 @@ void CRegionClipper::AddInsidePieces(std::span<const CPoint> a, bool forward, st
     // With exact products the test of two edges below finds a cut exactly
     // where they have a common point, which edges whose boxes keep apart do
     // not have: such edges are passed over.
-    const bool exact = m_ExactMeasure;
     const PointBox otherBox = BoxOf(pb);
     // On a rectangle the even-odd test reduces to the half-open limits its
     // two edges across the point's height give, and a point off its lines
@@ -456,10 +482,23 @@ void CRegionClipper::AddInsidePieces(std::span<const CPoint> a, bool forward, st
         const double ax = pa[i - 1].x, ay = pa[i - 1].y;
         const double dx = pa[i].x - ax, dy = pa[i].y - ay;
         if (dx == 0 && dy == 0) continue;
-        cuts.assign({0.0, 1.0});
         const PointBox edgeBox = BoxOf(pa[i - 1], pa[i]);
-        const bool apart = exact && KeepApart(edgeBox, otherBox);
-        for (size_t k = 1; k < pb.size() && !apart; ++k) {
+        // An edge apart from the other outline's box is one piece, outside
+        // it: its middle lies beyond that box, where the even-odd test
+        // meets the outline's edges an even number of times or not at all.
+        if (exact && KeepApart(edgeBox, otherBox)) continue;
+        // An edge strictly inside a rectangle meets none of its edges: it is
+        // one piece, inside, its middle a unit or more off the rectangle's
+        // lines, its ends where they are.
+        if (exact && rect.is && edgeBox.left > rect.left && edgeBox.right < rect.right &&
+            edgeBox.bottom > rect.bottom && edgeBox.top < rect.top) {
+            const double x1 = ax + 1.0 * dx, y1 = ay + 1.0 * dy;
+            m.twiceArea += ay * x1 - y1 * ax;
+            m.perimeter += (1.0 - 0.0) * std::hypot(dx, dy);
+            continue;
+        }
+        cuts.assign({0.0, 1.0});
+        for (size_t k = 1; k < pb.size(); ++k) {
             if (exact && KeepApart(edgeBox, BoxOf(pb[k - 1], pb[k]))) continue;
             const double ex = pb[k].x - pb[k - 1].x, ey = pb[k].y - pb[k - 1].y;
             const double denom = dx * ey - dy * ex;
@@ -498,10 +537,10 @@ bool CRegionClipper::AgreesWithMeasure(const Parts& parts) const {
     return std::fabs(area - expected) <= 0.01 * expected + 0.5 * m.perimeter + 1;
 }
 
-void CRegionClipper::Attempt(CSRegion& a, CSRegion& b, bool further) {
+void CRegionClipper::Attempt(CSRegion& b, bool further) {
     if (m_Done) return;
-    m_Clipper.Intersect(m_PolyA, m_PolyB);
-    if (m_Clipper.GetCount() == 0) m_Clipper.Intersect(m_PolyB, m_PolyA);
+    m_Clipper.Intersect(m_PolyA, *m_CurrentB);
+    if (m_Clipper.GetCount() == 0) m_Clipper.Intersect(*m_CurrentB, m_PolyA);
     if (m_Clipper.GetCount() == 0) return;
     m_Try.clear();
     for (int i = 0; i < m_Clipper.GetCount(); ++i) {
@@ -512,7 +551,7 @@ void CRegionClipper::Attempt(CSRegion& a, CSRegion& b, bool further) {
         m_Try.ends.push_back(m_Try.points.size());
     }
     if (!m_Measured) {
-        AddInsidePieces(m_A, a.GetOrientation() == 1, m_B);
+        AddInsidePieces(m_A, m_OrientationA == 1, m_B);
         AddInsidePieces(m_B, b.GetOrientation() == 1, m_A);
         m_Measured = true;
     }
@@ -526,12 +565,29 @@ void CRegionClipper::Attempt(CSRegion& a, CSRegion& b, bool further) {
 }
 
 void CRegionClipper::Intersect(CSRegion& a, CSRegion& b) {
+    PositionsOf(a.m_PointList, m_A);
+    m_OrientationA = m_A.empty() ? 0 : a.GetOrientation();
+    IntersectWithA(b);
+}
+
+void CRegionClipper::Intersect(std::span<const CPoint> a, CSRegion& b) {
+    m_A.assign(a.begin(), a.end());
+    // As a region holding these points measures its orientation.
+    m_OrientationA = m_A.empty() ? 0 : (::GetArea(a) >= 0 ? 1 : -1);
+    IntersectWithA(b);
+}
+
+void CRegionClipper::IntersectWithA(CSRegion& b) {
     m_Parts.clear();
     m_First.clear();
     m_Measure = Measure();
     m_Measured = m_HaveFirst = m_Done = false;
-    PositionsOf(a.m_PointList, m_A);
-    PositionsOf(b.m_PointList, m_B);
+    // The exact outline of b stays from the last call where b's points are
+    // the same.
+    if (!m_ExactBFound || !SamePositions(b.m_PointList, m_B)) {
+        PositionsOf(b.m_PointList, m_B);
+        m_ExactBFound = false;
+    }
     m_ExactMeasure = WithinExactMeasureReach(m_A) && WithinExactMeasureReach(m_B);
     // The retries move both outlines by a sequence that depends on nothing
     // but the two outlines.
@@ -540,7 +596,7 @@ void CRegionClipper::Intersect(CSRegion& a, CSRegion& b) {
     auto seed = [&]() {
         if (!seedFound) {
             OutlineSeed hash;
-            hash.Add(a.m_PointList);
+            hash.Add(std::span<const CPoint>(m_A));
             hash.Add(b.m_PointList);
             seedValue = hash.Value();
             seedFound = true;
@@ -549,14 +605,30 @@ void CRegionClipper::Intersect(CSRegion& a, CSRegion& b) {
     };
     // The outline of each region as a polygon of +1 orientation, moved by
     // the pair's sequence with jitter.
-    auto build = [&](CSRegion& region, std::span<const CPoint> points, CGeoOutline& polygon, int jitter) {
-        if (!region.m_PointList.empty())
-            BuildOutline(points, region.GetOrientation() == 1, polygon, jitter, jitter ? seed() : 0);
+    auto buildB = [&](int jitter) {
+        if (b.m_PointList.empty()) return;
+        const bool forward = b.GetOrientation() == 1;
+        if (jitter) {
+            BuildOutline(std::span<const CPoint>(m_B), forward, m_PolyB, jitter, seed());
+            m_CurrentB = &m_PolyB;
+            return;
+        }
+        if (!m_ExactBFound || m_ExactBForward != forward) {
+            BuildOutline(std::span<const CPoint>(m_B), forward, m_ExactB, 0, 0);
+            m_ExactBFound = true;
+            m_ExactBForward = forward;
+        }
+        m_CurrentB = &m_ExactB;
+    };
+    auto buildA = [&](int jitter) {
+        if (!m_A.empty()) BuildOutline(std::span<const CPoint>(m_A), m_OrientationA == 1, m_PolyA, jitter,
+                                       jitter ? seed() : 0);
     };
     m_PolyA.Clear();
     m_PolyB.Clear();
-    build(a, m_A, m_PolyA, 0);
-    build(b, m_B, m_PolyB, 0);
+    m_CurrentB = &m_PolyB;
+    buildA(0);
+    buildB(0);
     // A clipping that comes back with pieces can still have lost or added
     // some where the outlines share vertices; the pieces are checked against
     // the outlines' own measure of their common part. The first result with
@@ -564,30 +636,30 @@ void CRegionClipper::Intersect(CSRegion& a, CSRegion& b) {
     // agrees with the measure where it did not; a further try counts only
     // where it agrees. Moved outlines of regions that do not meet at all
     // (disjoint, or touching at a point) give nothing.
-    Attempt(a, b, false);
+    Attempt(b, false);
     // Shared or touching edges often defeat the exact clipping; moving the
     // vertices a little usually lets it through.
     if (!m_Done && !m_HaveFirst) {
-        build(a, m_A, m_PolyA, 1);
-        Attempt(a, b, false);
+        buildA(1);
+        Attempt(b, false);
     }
     if (!m_Done && !m_HaveFirst) {
-        build(b, m_B, m_PolyB, 1);
-        Attempt(a, b, false);
+        buildB(1);
+        Attempt(b, false);
     }
     // Every pairing of exact and moved outlines is tried: one outline moved
     // against the other exact may pass where both moved do not.
     if (!m_Done) {
-        build(a, m_A, m_PolyA, 0);
-        build(b, m_B, m_PolyB, 1);
-        Attempt(a, b, true);
+        buildA(0);
+        buildB(1);
+        Attempt(b, true);
     }
     if (!m_Done && m_HaveFirst) {
-        build(a, m_A, m_PolyA, 1);
-        build(b, m_B, m_PolyB, 0);
-        Attempt(a, b, true);
-        build(b, m_B, m_PolyB, 1);
-        Attempt(a, b, true);
+        buildA(1);
+        buildB(0);
+        Attempt(b, true);
+        buildB(1);
+        Attempt(b, true);
     }
     // Crossings inserted into both outlines put each one's vertices on the
     // other's edges, which the exact clipping cannot always sort out; without
@@ -597,17 +669,18 @@ void CRegionClipper::Intersect(CSRegion& a, CSRegion& b) {
         WithoutSharedVertices(m_B, m_A, m_KeptB);
         if (!m_KeptA.empty() && !m_KeptB.empty() &&
             (m_KeptA.size() < m_A.size() || m_KeptB.size() < m_B.size())) {
-            const bool forwardA = a.GetOrientation() == 1;
+            const bool forwardA = m_OrientationA == 1;
             const bool forwardB = b.GetOrientation() == 1;
             BuildOutline(std::span<const CPoint>(m_KeptA), forwardA, m_PolyA, 0, seed());
             BuildOutline(std::span<const CPoint>(m_KeptB), forwardB, m_PolyB, 0, seed());
-            Attempt(a, b, true);
+            m_CurrentB = &m_PolyB;
+            Attempt(b, true);
             BuildOutline(std::span<const CPoint>(m_KeptA), forwardA, m_PolyA, 1, seed());
-            Attempt(a, b, true);
+            Attempt(b, true);
             BuildOutline(std::span<const CPoint>(m_KeptB), forwardB, m_PolyB, 1, seed());
-            Attempt(a, b, true);
+            Attempt(b, true);
             BuildOutline(std::span<const CPoint>(m_KeptA), forwardA, m_PolyA, 0, seed());
-            Attempt(a, b, true);
+            Attempt(b, true);
         }
     }
     if (!m_Done && m_HaveFirst) std::swap(m_Parts, m_First);
@@ -650,6 +723,72 @@ void SortCrossingsAlongEdges(std::span<const CPoint> line, std::vector<CPoint>& 
     }
 }
 
+// CollectCrossings of the line with the outline, handing only the runs of
+// edges that come near the outline to it: an edge whose box, widened by a
+// unit, keeps clear of every outline edge's box so widened has no crossing
+// and adds its end alone.
+void CrossingsNearOutline(std::span<const CPoint> line, std::span<const CPoint> outline, std::vector<CPoint>& out,
+                          std::vector<CPoint>& part) {
+    constexpr int32_t Reach = 1 << 30; // no widened box overflows
+    bool within = !line.empty() && !outline.empty();
+    int32_t left = 0, right = 0, bottom = 0, top = 0;
+    for (size_t k = 0; within && k < outline.size(); ++k) {
+        const CPoint& p = outline[k];
+        within = p.x > -Reach && p.x < Reach && p.y > -Reach && p.y < Reach;
+        left = k == 0 ? p.x : std::min(left, p.x);
+        right = k == 0 ? p.x : std::max(right, p.x);
+        bottom = k == 0 ? p.y : std::min(bottom, p.y);
+        top = k == 0 ? p.y : std::max(top, p.y);
+    }
+    for (const CPoint& p : line)
+        within = within && p.x > -Reach && p.x < Reach && p.y > -Reach && p.y < Reach;
+    if (!within) {
+        CollectCrossings(line, outline, out);
+        return;
+    }
+    auto clear = [&](const CPoint& p, const CPoint& s) {
+        return std::max(p.x, s.x) <= left - 2 || std::min(p.x, s.x) >= right + 2 ||
+               std::max(p.y, s.y) <= bottom - 2 || std::min(p.y, s.y) >= top + 2;
+    };
+    out.clear();
+    out.push_back(line.front());
+    size_t i = 0;
+    while (i + 1 < line.size()) {
+        if (clear(line[i], line[i + 1])) {
+            out.push_back(line[i + 1]);
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j + 1 < line.size() && !clear(line[j], line[j + 1]))
+            ++j;
+        // The run's first point is in already.
+        CollectCrossings(line.subspan(i, j - i + 1), outline, part);
+        out.insert(out.end(), part.begin() + 1, part.end());
+        i = j;
+    }
+}
+
+// AddVertexNeighbours into kept storage.
+void AddNeighbours(std::vector<CPoint>& list, std::vector<CPoint>& result) {
+    if (list.size() < 2) return;
+    result.clear();
+    result.push_back(list.front());
+    const CPoint* a = &list.front();
+    for (size_t k = 1; k < list.size(); ++k) {
+        const CPoint& c = list[k];
+        if (c != *a) {
+            std::array<CPoint, 2> offsets;
+            GetEndOffsetPoints(*a, c, offsets, 1);
+            for (const CPoint& o : offsets)
+                if (o != *a && o != c) result.push_back(o);
+            result.push_back(c);
+        }
+        a = &c;
+    }
+    if (result.size() > list.size()) list.swap(result);
+}
+
 } // namespace
 
 void CSRegion::IntersectLine(const CSLine& line, std::list<CSLine>* out) {
@@ -687,10 +826,22 @@ void CLineClipper::Intersect(const CSRegion& region, const CSLine& line) {
     m_PiecePoints.clear();
     m_PieceEnds.clear();
     if (line.m_PointList.empty()) return;
-    PositionsOf(line.m_PointList, m_Line);
     PositionsOf(region.m_PointList, m_Outline);
+    IntersectWithOutline(&region.m_PointList, line);
+}
+
+void CLineClipper::Intersect(std::span<const CPoint> outline, const CSLine& line) {
+    m_PiecePoints.clear();
+    m_PieceEnds.clear();
+    if (line.m_PointList.empty()) return;
+    m_Outline.assign(outline.begin(), outline.end());
+    IntersectWithOutline(nullptr, line);
+}
+
+void CLineClipper::IntersectWithOutline(const PPointList* list, const CSLine& line) {
+    PositionsOf(line.m_PointList, m_Line);
     std::vector<CPoint>& qp = m_Crossed;
-    CollectCrossings(m_Line, m_Outline, qp);
+    CrossingsNearOutline(m_Line, m_Outline, qp, m_Part);
     if (qp.empty()) return;
     SortCrossingsAlongEdges(m_Line, qp);
 
@@ -700,13 +851,20 @@ void CLineClipper::Intersect(const CSRegion& region, const CSLine& line) {
     // side its edge lies on.
     const std::vector<CPoint>& vertices = m_Vertices;
     m_Vertices = qp;
-    AddVertexNeighbours(qp);
-    const PPointList& outlineList = region.m_PointList;
+    AddNeighbours(qp, m_WithNeighbours);
     // On a rectangle (a tile) the outline tests below have exact answers
     // from its limits: a point is on it where it lies on one of its four
     // edges, and the half-open even-odd test of its outline with y negated
     // reduces to the half-open limits its two edges along x give.
     const RectangleOutline rect = RectangleOf(m_Outline);
+    if (!list && !rect.is) {
+        // The outline's points as a region holds them.
+        m_OutlineList.clear();
+        for (const CPoint& p : m_Outline)
+            m_OutlineList.push_back(MakePPoint(p, ZeroTimeStamp, 0, 0));
+        list = &m_OutlineList;
+    }
+    const PPointList& outlineList = list ? *list : m_OutlineList;
     auto onOutline = [&](const CPoint& p) {
         if (!rect.is) return IsPointOnOutline(outlineList, p);
         return ((p.x == rect.left || p.x == rect.right) && rect.bottom <= p.y && p.y <= rect.top) ||

@@ -90,6 +90,8 @@ public:
     // The common parts of a and b, in the order a.IntersectRegion(b) appends
     // them; they stay until the next call.
     void Intersect(CSRegion& a, CSRegion& b);
+    // The same with a given by its points, as a region holding them.
+    void Intersect(std::span<const CPoint> a, CSRegion& b);
 
     size_t GetPartCount() const { return m_Parts.ends.size(); }
     // The points of part i, as the region made from it holds them.
@@ -113,12 +115,18 @@ private:
 
     // One try with the outlines as they are built: the parts stand when
     // they agree with the measure of the common part.
-    void Attempt(CSRegion& a, CSRegion& b, bool further);
+    void IntersectWithA(CSRegion& b);
+    void Attempt(CSRegion& b, bool further);
     void AddInsidePieces(std::span<const CPoint> a, bool forward, std::span<const CPoint> b);
     bool AgreesWithMeasure(const Parts& parts) const;
 
     std::vector<CPoint> m_A, m_B, m_KeptA, m_KeptB;
     CGeoOutline m_PolyA, m_PolyB;
+    // b's outline unmoved, kept while b's points stay the same; the outline
+    // of b a try uses.
+    CGeoOutline m_ExactB;
+    bool m_ExactBFound = false, m_ExactBForward = false;
+    const CGeoOutline* m_CurrentB = &m_PolyB;
     CGeoClipper m_Clipper;
     Parts m_Parts, m_Try, m_First;
     // The measure of the common part from the outlines' edges.
@@ -128,6 +136,7 @@ private:
         bool reliable = true;
     } m_Measure;
     bool m_Measured = false, m_HaveFirst = false, m_Done = false;
+    int m_OrientationA = 0; // of the region a's points make
     // The outlines' coordinates keep the measure's products exact.
     bool m_ExactMeasure = false;
     std::vector<CPoint> m_Reversed;
@@ -142,6 +151,8 @@ public:
     // The pieces of line inside region, in the order region.IntersectLine
     // appends them; they stay until the next call.
     void Intersect(const CSRegion& region, const CSLine& line);
+    // The same with the region given by its points.
+    void Intersect(std::span<const CPoint> outline, const CSLine& line);
 
     size_t GetPieceCount() const { return m_PieceEnds.size(); }
     // The points of piece i, as the line made from it holds them.
@@ -156,9 +167,13 @@ private:
         CPoint p;
         int side; // -1: tested, else 1 inside, 0 outside
     };
+    void IntersectWithOutline(const PPointList* list, const CSLine& line);
+
     std::vector<CPoint> m_Line, m_Outline, m_Crossed, m_Vertices;
+    PPointList m_OutlineList; // for an outline given by its points
     std::vector<Point> m_Points;
     std::vector<PtArray> m_Negated;
+    std::vector<CPoint> m_Part, m_WithNeighbours;
     std::vector<CPoint> m_PiecePoints;
     std::vector<size_t> m_PieceEnds;
 };

@@ -330,9 +330,15 @@ int CSObject::GetRegionIntersections(CSObject* other, std::list<CSRegion>& resul
     std::list<CSRegion>& mine = areasOf(*this);
     std::list<CSRegion>& theirs = areasOf(*other);
     if (mine.empty() || theirs.empty()) return 0;
-    for (CSRegion& a : mine)
-        for (CSRegion& b : theirs)
-            a.IntersectRegion(b, &result);
+    // One clipper for every pair, its storage kept: the parts are those
+    // IntersectRegion appends.
+    static thread_local CRegionClipper clipper;
+    for (CSRegion& a : mine) {
+        for (CSRegion& b : theirs) {
+            clipper.Intersect(a, b);
+            clipper.AppendParts(result);
+        }
+    }
     return static_cast<int>(result.size());
 }
 

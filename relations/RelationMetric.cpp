@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -47,17 +48,11 @@ double Ratio(double numerator, double divisor) {
     return divisor == 0.0 ? 0.0 : numerator / divisor;
 }
 
-// The closed rectangular region between the two corners.
-CSRegion Tile(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    CSRegion tile;
-    tile.AddPoint(CPoint(x0, y0));
-    tile.AddPoint(CPoint(x1, y0));
-    tile.AddPoint(CPoint(x1, y1));
-    tile.AddPoint(CPoint(x0, y1));
-    tile.AddPoint(CPoint(x0, y0));
-    tile.SetPointMark(true);
-    tile.UpdatePointArray();
-    return tile;
+// The points of the closed rectangular region between the two corners.
+using TileOutline = std::array<CPoint, 5>;
+
+TileOutline Tile(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return {CPoint(x0, y0), CPoint(x1, y0), CPoint(x1, y1), CPoint(x0, y1), CPoint(x0, y0)};
 }
 
 // The limits of a tile, whichever way round its corners were given.
@@ -100,9 +95,22 @@ template <class Element> RegionBox BoxOf(const Element& e) {
     return b;
 }
 
-// How far the clipping's retries may move the two outlines together: each
-// vertex of either moves by up to 5 on each axis.
-constexpr int32_t RetryReach = 12;
+// A region whose box keeps apart from a tile's by a unit or more has
+// nothing in common with it, also where the clipping retries with moved
+// outlines: a retry's parts stand only where the outlines' own measure of
+// their common part agrees, and that measure finds no piece of either
+// outline inside the other (each lies beyond the other's box). Within
+// this reach the measure's products are exact, which that takes.
+constexpr int32_t ApartReach = 1 << 24;
+
+bool WithinApartReach(const RegionBox& b) {
+    return b.left >= -ApartReach && b.right <= ApartReach && b.bottom >= -ApartReach && b.top <= ApartReach;
+}
+
+bool KeepsApart(const RegionBox& b, int32_t left, int32_t right, int32_t bottom, int32_t top) {
+    if (!WithinApartReach(b)) return false;
+    return b.right < left || b.left > right || b.top < bottom || b.bottom > top;
+}
 
 // Clipping a region that keeps clear of the tile's edges gives the region's
 // own outline: in the order the clipping builds it in, without repeated
@@ -155,14 +163,14 @@ bool ClearInside(const RegionBox& b, const TileBounds& t) {
 // The area of the object's regions clipped to one tile, as
 // CSObject::ClipRegions and GetRegionListArea give it. Only a region that
 // reaches over one of the tile's edges is clipped: one clear inside the tile
-// is there whole, one clear outside (beyond the retries' reach) adds nothing.
+// is there whole, one that keeps apart from it adds nothing.
 double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          const TileBounds& t, const std::vector<RegionBox>& boxes, CRegionClipper& clipper) {
+    // The caller has found that the object's rectangle meets the tile's.
     if (object.m_Regions.empty()) return 0.0;
-    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
     // Summed in the order of the clipped parts, as GetRegionListArea does.
     double sum = 0.0;
-    std::optional<CSRegion> tile;
+    const TileOutline tile = Tile(x0, y0, x1, y1);
     size_t k = 0;
     for (CSRegion& r : object.m_Regions) {
         const RegionBox& b = boxes[k++];
@@ -174,12 +182,9 @@ double ClippedRegionArea(CSObject& object, int32_t x0, int32_t y0, int32_t x1, i
                     continue;
                 }
             }
-            const bool outside = b.right < t.left - RetryReach || b.left > t.right + RetryReach ||
-                                 b.top < t.bottom - RetryReach || b.bottom > t.top + RetryReach;
-            if (outside) continue;
+            if (KeepsApart(b, t.left, t.right, t.bottom, t.top)) continue;
         }
-        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
-        clipper.Intersect(*tile, r);
+        clipper.Intersect(std::span<const CPoint>(tile), r);
         for (size_t i = 0; i < clipper.GetPartCount(); ++i)
             sum += clipper.GetPartArea(i);
     }
@@ -221,11 +226,11 @@ double WholeKernelLength(const CSLine& kernel) {
 // reaches the tile's edges is clipped.
 double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                            const TileBounds& t, const std::vector<RegionBox>& boxes, CLineClipper& clipper) {
+    // The caller has found that the object's rectangle meets the tile's.
     if (object.m_Kernels.empty()) return 0.0;
-    if (!IsRectIntersect(object.m_Rect, t.rect)) return 0.0;
     // Summed in the order of the clipped pieces, as GetLineListLength does.
     double sum = 0.0;
-    std::optional<CSRegion> tile;
+    const TileOutline tile = Tile(x0, y0, x1, y1);
     size_t k = 0;
     for (const CSLine& kernel : object.m_Kernels) {
         const RegionBox& b = boxes[k++];
@@ -241,8 +246,7 @@ double ClippedKernelLength(CSObject& object, int32_t x0, int32_t y0, int32_t x1,
         // Points and edges clear of the tile neither cross it nor lie in it.
         if (b.right < t.left - 1 || b.left > t.right + 1 || b.top < t.bottom - 1 || b.bottom > t.top + 1)
             continue;
-        if (!tile) tile.emplace(Tile(x0, y0, x1, y1));
-        clipper.Intersect(*tile, kernel);
+        clipper.Intersect(std::span<const CPoint>(tile), kernel);
         for (size_t i = 0; i < clipper.GetPieceCount(); ++i)
             sum += clipper.GetPieceLength(i);
     }
@@ -281,6 +285,50 @@ const std::vector<RegionBox>& ElementBoxesOf(CSObject* object, std::vector<Regio
     auto [it, added] = g_ElementBoxes->try_emplace(object);
     if (added) FindElementBoxes(object, it->second);
     return it->second;
+}
+
+// IsRectIntersect of two rectangles given with their smaller coordinates
+// first: their common part is not empty.
+bool NormalizedRectsMeet(const CRect& a, const CRect& b) {
+    return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+           std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+}
+
+// The box around all the element boxes that have points; whether an element
+// without points is among them.
+struct ElementsExtent {
+    RegionBox all;
+    bool anyEmpty = false;
+};
+
+ElementsExtent ExtentOf(const std::vector<RegionBox>& boxes) {
+    ElementsExtent e;
+    for (const RegionBox& b : boxes) {
+        if (b.empty) {
+            e.anyEmpty = true;
+            continue;
+        }
+        if (e.all.empty) {
+            e.all.empty = false;
+            e.all.left = b.left;
+            e.all.right = b.right;
+            e.all.bottom = b.bottom;
+            e.all.top = b.top;
+            continue;
+        }
+        e.all.left = std::min(e.all.left, b.left);
+        e.all.right = std::max(e.all.right, b.right);
+        e.all.bottom = std::min(e.all.bottom, b.bottom);
+        e.all.top = std::max(e.all.top, b.top);
+    }
+    return e;
+}
+
+// Every element box keeps apart from the tile's box, by more than reach
+// on some side.
+bool AllApart(const ElementsExtent& e, const TileBounds& t, int32_t reach) {
+    if (e.all.empty) return true;
+    return KeepsApart(e.all, t.left - reach, t.right + reach, t.bottom - reach, t.top + reach);
 }
 
 // The closeness a line gets from its length alone.
@@ -324,15 +372,41 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
     // Kept between calls: every pair clips.
     static thread_local CRegionClipper clipper;
     static thread_local CLineClipper lineClipper;
+    // Most tiles lie clear of the object: each element there adds nothing
+    // (ClippedRegionArea and ClippedKernelLength pass over every element
+    // apart from the tile), so the tile is passed over whole.
+    // A tile keeps apart from the elements' box where its column or its row
+    // does; a region without points is clipped in every tile all the same.
+    const ElementsExtent extent = ExtentOf(boxes);
+    const int32_t reach = isRegion ? 0 : 1;
+    const RegionBox& all = extent.all;
+    const bool apartFound = !(isRegion && extent.anyEmpty) && (all.empty || WithinApartReach(all));
+    bool columnApart[3] = {}, rowApart[3] = {};
+    if (apartFound) {
+        for (int k = 0; k < 3; ++k) {
+            columnApart[k] = all.empty || all.right < std::min(xs[k], xs[k + 1]) - reach ||
+                             all.left > std::max(xs[k], xs[k + 1]) + reach;
+            rowApart[k] = all.empty || all.top < std::min(ys[k], ys[k + 1]) - reach ||
+                          all.bottom > std::max(ys[k], ys[k + 1]) + reach;
+        }
+    }
+    const CRect objectRect = object->m_Rect.NormalizedCopy();
     double measure[3][3] = {};
     double total = 0.0;
     for (int j = 0; j < 3; ++j) {
+        if (rowApart[j]) continue;
         for (int i = 0; i < 3; ++i) {
+            if (columnApart[i]) continue;
             const TileBounds bounds = BoundsOf(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             double m = 0.0;
-            if (isRegion) {
-                m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes, clipper);
-            } else {
+            if (!NormalizedRectsMeet(objectRect, bounds.rect)) {
+                // Nothing of the object is clipped to a tile its rectangle misses.
+            } else if (isRegion) {
+                // A region without points is clipped all the same.
+                if (extent.anyEmpty || !AllApart(extent, bounds, 0))
+                    m = ClippedRegionArea(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes,
+                                          clipper);
+            } else if (!AllApart(extent, bounds, 1)) {
                 m = ClippedKernelLength(*object, xs[i], ys[j], xs[i + 1], ys[j + 1], bounds, boxes,
                                         lineClipper);
             }

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <list>
+#include <span>
 #include <string>
 
 #include "geometry/Line.h"
@@ -53,6 +55,32 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RegionClipping,
                                          ClipCase{2u, 58, 0xfb37f9e1a30133d6ull, 0x1a3cc7c94c1ec41dull},
                                          ClipCase{3u, 68, 0x49b0bb671419a433ull, 0x343e626f00bc046eull}));
 
+// The parts of a kept clipper against those IntersectRegion appends.
+void ExpectSameParts(const CRegionClipper& clipper, std::list<CSRegion>& want, int& parts) {
+    ASSERT_EQ(clipper.GetPartCount(), want.size());
+    size_t i = 0;
+    for (CSRegion& part : want) {
+        EXPECT_EQ(std::vector<CPoint>(clipper.GetPart(i).begin(), clipper.GetPart(i).end()),
+                  clip_shapes::PositionsOf(part.m_PointList));
+        EXPECT_EQ(clipper.GetPartArea(i), part.GetArea());
+        ++i;
+        ++parts;
+    }
+}
+
+// The pieces of a kept line clipper against those IntersectLine appends.
+void ExpectSamePieces(const CLineClipper& lines, std::list<CSLine>& want, int& pieces) {
+    ASSERT_EQ(lines.GetPieceCount(), want.size());
+    size_t i = 0;
+    for (CSLine& piece : want) {
+        EXPECT_EQ(std::vector<CPoint>(lines.GetPiece(i).begin(), lines.GetPiece(i).end()),
+                  clip_shapes::PositionsOf(piece.m_PointList));
+        EXPECT_EQ(lines.GetPieceLength(i), piece.GetLength());
+        ++i;
+        ++pieces;
+    }
+}
+
 TEST(RegionClipper, KeptClippersGiveWhatEachClippingAppends) {
     // One clipper for every pair, as the direction matrices keep one: its
     // parts and areas are the regions IntersectRegion appends and their
@@ -64,15 +92,7 @@ TEST(RegionClipper, KeptClippersGiveWhatEachClippingAppends) {
         std::list<CSRegion> want;
         a.IntersectRegion(b, &want);
         clipper.Intersect(a, b);
-        ASSERT_EQ(clipper.GetPartCount(), want.size());
-        size_t i = 0;
-        for (CSRegion& part : want) {
-            EXPECT_EQ(std::vector<CPoint>(clipper.GetPart(i).begin(), clipper.GetPart(i).end()),
-                      clip_shapes::PositionsOf(part.m_PointList));
-            EXPECT_EQ(clipper.GetPartArea(i), part.GetArea());
-            ++i;
-            ++parts;
-        }
+        ExpectSameParts(clipper, want, parts);
     }
     EXPECT_GT(parts, 200);
     CLineClipper lines;
@@ -81,15 +101,74 @@ TEST(RegionClipper, KeptClippersGiveWhatEachClippingAppends) {
         std::list<CSLine> want;
         region.IntersectLine(line, &want);
         lines.Intersect(region, line);
-        ASSERT_EQ(lines.GetPieceCount(), want.size());
-        size_t i = 0;
-        for (CSLine& piece : want) {
-            EXPECT_EQ(std::vector<CPoint>(lines.GetPiece(i).begin(), lines.GetPiece(i).end()),
-                      clip_shapes::PositionsOf(piece.m_PointList));
-            EXPECT_EQ(lines.GetPieceLength(i), piece.GetLength());
-            ++i;
-            ++pieces;
+        ExpectSamePieces(lines, want, pieces);
+    }
+    EXPECT_GT(pieces, 500);
+}
+
+TEST(RegionClipper, OneRegionAgainstTheNineTilesOfManyRectangles) {
+    // As a direction matrix clips: one region against tile after tile, the
+    // tiles given by their points, the region now and then changed in place
+    // or its orientation turned; each clipping as a fresh IntersectRegion.
+    ScopedMessageCapture messages;
+    clip_shapes::Draw d(11);
+    CRegionClipper clipper;
+    int parts = 0, retried = 0;
+    CSRegion blob;
+    for (int round = 0; round < 60; ++round) {
+        if (round % 3 == 0) {
+            const int32_t r = d.Between(20, 900);
+            blob = clip_shapes::RegionOf(
+                clip_shapes::Blob(d, d.Between(1000, 9000), -d.Between(1000, 9000), r, d.Between(4, 70)));
+        } else if (round % 3 == 1) {
+            blob.SetOrientation(-blob.GetOrientation());
         }
+        const std::vector<CPoint> points = clip_shapes::PositionsOf(blob.m_PointList);
+        int32_t x0, y0, x1, y1;
+        clip_shapes::BoxAbout(d, points, x0, y0, x1, y1);
+        const int32_t xs[4] = {0, std::min(x0, x1), std::max(x0, x1), 32767};
+        const int32_t ys[4] = {0, std::max(y0, y1), std::min(y0, y1), -32767};
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                const std::vector<CPoint> tile = clip_shapes::Tile(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+                CSRegion tileRegion = clip_shapes::RegionOf(tile);
+                std::list<CSRegion> want;
+                tileRegion.IntersectRegion(blob, &want);
+                clipper.Intersect(std::span<const CPoint>(tile), blob);
+                ExpectSameParts(clipper, want, parts);
+                CSRegion again = clip_shapes::RegionOf(tile);
+                clipper.Intersect(again, blob);
+                ExpectSameParts(clipper, want, parts);
+                // The exact clipping both ways round.
+                if (!want.empty() && clip_shapes::ExactClippingIsEmpty(tileRegion, blob)) ++retried;
+            }
+        }
+    }
+    EXPECT_GT(parts, 400);
+    EXPECT_GT(retried, 0);
+}
+
+TEST(LineClipper, AnOutlineGivenByItsPointsClipsAsItsRegion) {
+    // Tiles, flat tiles and blobs, each line clipped with the outline given
+    // by its points and as the region holding them.
+    ScopedMessageCapture messages;
+    CLineClipper lines;
+    int pieces = 0;
+    auto expectSame = [&](const CSRegion& region, const CSLine& line) {
+        std::list<CSLine> want;
+        CSRegion copy = region;
+        copy.IntersectLine(line, &want);
+        const std::vector<CPoint> outline = clip_shapes::PositionsOf(region.m_PointList);
+        lines.Intersect(std::span<const CPoint>(outline), line);
+        ExpectSamePieces(lines, want, pieces);
+    };
+    for (auto& [region, line] : clip_shapes::LinePairs(6, 600)) {
+        expectSame(region, line);
+        // The same tile without its width: no rectangle.
+        std::vector<CPoint> flat = clip_shapes::PositionsOf(region.m_PointList);
+        for (CPoint& p : flat)
+            p.x = flat.front().x;
+        expectSame(clip_shapes::RegionOf(flat), line);
     }
     EXPECT_GT(pieces, 500);
 }

@@ -231,6 +231,18 @@ inline std::vector<std::pair<CSRegion, CSLine>> LinePairs(uint32_t seed, int cou
 
 namespace clip_shapes {
 
+// The exact clipping of the two outlines, unmoved, gives nothing either
+// way round: only the retries can find their common parts.
+inline bool ExactClippingIsEmpty(CSRegion& x, CSRegion& y) {
+    CGeoPolygon px, py;
+    x.BuildPolygon(&px, 0);
+    y.BuildPolygon(&py, 0);
+    CGeoPointList<CGeoPolygon> exact;
+    px.Intersect(py, exact);
+    if (exact.GetCount() == 0) py.Intersect(px, exact);
+    return exact.GetCount() == 0;
+}
+
 // Bit for bit, the common parts of every region pair in both orders, each
 // part's points, flags and area; retried counts the pairs whose exact
 // clipping came back empty both ways while the tries found parts.
@@ -250,15 +262,7 @@ template <class Fingerprint> uint64_t RegionClipFingerprint(uint32_t seed, int c
                     f.Add(p.Flag);
                 f.Add(part.GetArea());
             }
-            if (order == 0 && !parts.empty()) {
-                CGeoPolygon px, py;
-                x.BuildPolygon(&px, 0);
-                y.BuildPolygon(&py, 0);
-                CGeoPointList<CGeoPolygon> exact;
-                px.Intersect(py, exact);
-                if (exact.GetCount() == 0) py.Intersect(px, exact);
-                if (exact.GetCount() == 0) ++*retried;
-            }
+            if (order == 0 && !parts.empty() && ExactClippingIsEmpty(x, y)) ++*retried;
         }
     }
     return f.Value();
