@@ -12,21 +12,28 @@ std::atomic<int64_t> g_Live{0};
 std::atomic<int64_t> g_Peak{0};
 std::atomic<int64_t> g_Allocations{0};
 
+// The benchmarks allocate from one thread, so the counts are read and
+// written without locked instructions: a count that cost the measured code
+// more than the allocation itself would weigh on every case that allocates
+// and on none of the floors that do not.
+void Add(std::atomic<int64_t>& count, int64_t n) {
+    count.store(count.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+
 void* Take(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) return nullptr;
     const auto bytes = static_cast<int64_t>(malloc_usable_size(p));
-    const int64_t live = g_Live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    int64_t peak = g_Peak.load(std::memory_order_relaxed);
-    while (live > peak && !g_Peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
-    }
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    Add(g_Live, bytes);
+    const int64_t live = g_Live.load(std::memory_order_relaxed);
+    if (live > g_Peak.load(std::memory_order_relaxed)) g_Peak.store(live, std::memory_order_relaxed);
+    Add(g_Allocations, 1);
     return p;
 }
 
 void Give(void* p) noexcept {
     if (!p) return;
-    g_Live.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    Add(g_Live, -static_cast<int64_t>(malloc_usable_size(p)));
     std::free(p);
 }
 

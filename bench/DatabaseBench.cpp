@@ -15,7 +15,8 @@
 // Beside them the whole query of a sketch of 10 objects over the same
 // folders (Search Database as the command runs it), and its work after the
 // read: association, similarities and ranking of the records read.
-// Goal: the whole query within 1.5 times the read-and-split floor.
+// Goal: the whole query within 1.5 times the read-and-split floor, which
+// BM_QueryBesideTheFloor measures in one case.
 //
 // The memory of the query: what it holds at most and what it keeps (the
 // ranked record list), per record, counted by the binary's operator new
@@ -174,8 +175,15 @@ public:
         RecordFolder f;
         f.path = dir.string() + "/";
         f.names = Files::ListDumpFiles(f.path);
-        for (const std::string& name : f.names)
+        // Every file read once before any case is timed, so that the first
+        // case to read a folder does not pay for bringing it into the page
+        // cache and the others not.
+        std::vector<char> buffer;
+        for (const std::string& name : f.names) {
             f.bytes += fs::file_size(dir / name);
+            std::string_view text;
+            RecordFiles::ReadWholeRecordFile(f.path + name, buffer, text);
+        }
         return m_Folders.emplace(n, std::move(f)).first->second;
     }
 
@@ -264,50 +272,66 @@ BENCHMARK(BM_TokeniseTheLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 
 // Floor 3, the query's anchor: the folder listed, every file read whole into
 // one buffer and split into lines and their words as string_views (nothing
-// allocated per word or line).
-static void BM_ReadAndSplitTheFiles(benchmark::State& state) {
-    const RecordFolder& f = TheFolders().Get(static_cast<int>(state.range(0)));
-    std::string buffer;
-    for (auto _ : state) {
-        uint64_t lines = 0, words = 0, letters = 0;
-        for (const std::string& name : Files::ListDumpFiles(f.path)) {
-            const int fd = ::open((f.path + name).c_str(), O_RDONLY);
-            if (fd < 0) continue;
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-                buffer.resize(static_cast<size_t>(st.st_size));
-                size_t got = 0;
-                while (got < buffer.size()) {
-                    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-                    if (n <= 0) break;
-                    got += static_cast<size_t>(n);
-                }
-                std::string_view text(buffer.data(), got);
-                while (!text.empty()) {
-                    const size_t end = text.find('\n');
-                    std::string_view line = text.substr(0, end);
-                    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-                    ++lines;
-                    size_t i = 0;
-                    while (i < line.size()) {
-                        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-                            ++i;
-                        const size_t start = i;
-                        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                            ++i;
-                        if (i > start) {
-                            const std::string_view word = line.substr(start, i - start);
-                            ++words;
-                            letters += word.size();
-                        }
+// allocated per word or line). The buffer only grows: it is never filled
+// with zeros for a file larger than the one before, which a careful reader
+// would not do either.
+namespace {
+
+struct SplitCounts {
+    uint64_t lines = 0, words = 0, letters = 0;
+};
+
+SplitCounts ReadAndSplit(const RecordFolder& f, std::vector<char>& buffer) {
+    SplitCounts c;
+    for (const std::string& name : Files::ListDumpFiles(f.path)) {
+        const int fd = ::open((f.path + name).c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            const auto size = static_cast<size_t>(st.st_size);
+            if (buffer.size() < size) buffer.resize(size);
+            size_t got = 0;
+            while (got < size) {
+                const ssize_t n = ::read(fd, buffer.data() + got, size - got);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            std::string_view text(buffer.data(), got);
+            while (!text.empty()) {
+                const size_t end = text.find('\n');
+                std::string_view line = text.substr(0, end);
+                text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+                ++c.lines;
+                size_t i = 0;
+                while (i < line.size()) {
+                    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+                        ++i;
+                    const size_t start = i;
+                    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                        ++i;
+                    if (i > start) {
+                        const std::string_view word = line.substr(start, i - start);
+                        ++c.words;
+                        c.letters += word.size();
                     }
                 }
             }
-            ::close(fd);
         }
-        benchmark::DoNotOptimize(lines);
-        benchmark::DoNotOptimize(words);
-        benchmark::DoNotOptimize(letters);
+        ::close(fd);
+    }
+    return c;
+}
+
+} // namespace
+
+static void BM_ReadAndSplitTheFiles(benchmark::State& state) {
+    const RecordFolder& f = TheFolders().Get(static_cast<int>(state.range(0)));
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        const SplitCounts c = ReadAndSplit(f, buffer);
+        benchmark::DoNotOptimize(c.lines);
+        benchmark::DoNotOptimize(c.words);
+        benchmark::DoNotOptimize(c.letters);
     }
     Report(state, f);
 }
@@ -425,3 +449,53 @@ static void BM_QueryAfterTheRead(benchmark::State& state) {
     Report(state, f);
 }
 BENCHMARK(BM_QueryAfterTheRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Passes over more memory than the processor caches hold, so that what ran
+// before leaves nothing of its own in them.
+void EvictCaches() {
+    static std::vector<uint64_t> scratch(size_t{64} << 17); // 64 MB
+    uint64_t sum = 0;
+    for (uint64_t& v : scratch)
+        sum += ++v;
+    benchmark::DoNotOptimize(sum);
+}
+
+} // namespace
+
+// The query and its floor side by side: each iteration reads and splits the
+// folder, then queries it, so both meet the same machine (other work on it,
+// the page cache, the clock) within a second of each other. Each starts
+// with caches emptied (untimed): otherwise the query would find in them the
+// files the floor has just read, and the floor the query's records in
+// their place. Their processor times per run, and the query's over the
+// floor's: the figure the goal is set on, steadier than two cases run
+// minutes apart on a machine whose load changes.
+static void BM_QueryBesideTheFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RecordFolder& f = TheFolders().Get(n);
+    QuerySketch q(n);
+    std::vector<char> buffer;
+    double floor = 0.0, query = 0.0;
+    for (auto _ : state) {
+        EvictCaches();
+        const double t0 = Clock::ProcessorMs();
+        const SplitCounts c = ReadAndSplit(f, buffer);
+        benchmark::DoNotOptimize(c.words);
+        const double t1 = Clock::ProcessorMs();
+        EvictCaches();
+        const double t2 = Clock::ProcessorMs();
+        q.doc.OnQueryButton();
+        const double t3 = Clock::ProcessorMs();
+        if (q.doc.GetDBRecordCount() != n) state.SkipWithError("records left out");
+        floor += t1 - t0;
+        query += t3 - t2;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floor / runs;
+    state.counters["query_ms"] = query / runs;
+    state.counters["query_per_floor"] = floor > 0.0 ? query / floor : 0.0;
+    Report(state, f);
+}
+BENCHMARK(BM_QueryBesideTheFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

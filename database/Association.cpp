@@ -175,7 +175,8 @@ int CQuerySession::AssociateRecord(CDBRecord& record) {
                 row += stored.size();
             }
         }
-        AssignObjects(record);
+        // Every list as RankCandidates made it, or emptied.
+        AssignDistinctCandidates(record);
         scale = GetScale(record);
     }
     ApplyAssignmentThreshold(record);
@@ -259,12 +260,8 @@ bool DistinctItems(const SketchObjectList& objects, size_t positions) {
 // scores), and one whose front has changed since is put back with the new
 // front. At the end every list holds what the removals would have left.
 void CQuerySession::AssignObjects(CDBRecord& record) {
-    const int n = GetObjectCount();
-    if (n == 0) return;
-    record.InitMatches(n);
-
-    const size_t positions = record.m_ObjDescriptions.size();
-    if (!DistinctItems(m_ObjectList, positions)) {
+    if (GetObjectCount() > 0 && !DistinctItems(m_ObjectList, record.m_ObjDescriptions.size())) {
+        record.InitMatches(GetObjectCount());
         while (CSObject* o = GetBestCandidate()) {
             const ScoreEntry best = o->m_RankList.front();
             o->m_MatchValue = best.Score;
@@ -273,6 +270,14 @@ void CQuerySession::AssignObjects(CDBRecord& record) {
         }
         return;
     }
+    AssignDistinctCandidates(record);
+}
+
+void CQuerySession::AssignDistinctCandidates(CDBRecord& record) {
+    const int n = GetObjectCount();
+    if (n == 0) return;
+    record.InitMatches(n);
+    const size_t positions = record.m_ObjDescriptions.size();
 
     // Room kept from record to record.
     struct Waiting {

@@ -256,7 +256,7 @@ int CDBRecord::IsNeighbor(int a, int b) const {
     if (a == -1) return 0;
     const int i = FindObj(a);
     if (i < 0) return 0;
-    const std::vector<int>& n = m_ObjDescriptions[static_cast<size_t>(i)].VRNeighbors;
+    const auto& n = m_ObjDescriptions[static_cast<size_t>(i)].VRNeighbors;
     return std::find(n.begin(), n.end(), b) != n.end() ? 1 : 0;
 }
 

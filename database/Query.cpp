@@ -94,8 +94,9 @@ void CPendrixDoc::OnQueryButton() {
     }
     {
         // One query: what the similarities derive of the sketch is derived
-        // once for all records.
-        CQueryScope scope(Session());
+        // once for all records, and the descriptions PrepareQuery filled
+        // stand as they are (nothing has changed the objects since).
+        CQueryScope scope(Session(), !m_ObjectList.empty());
         if (AssociateDBObjects() <= 0) {
             abandon(NothingAssociatedText);
             return;

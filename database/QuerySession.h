@@ -152,6 +152,10 @@ private:
     friend class CQuerySketch;
     friend class CQueryScope;
 
+    // AssignObjects for candidate lists that name each stored position at
+    // most once and none outside the record, as the ranking makes them.
+    void AssignDistinctCandidates(CDBRecord& record);
+
     // The document's, not owned.
     void StepProgressBar() { m_StepProgress(); }
     int GetObjectCount() const { return static_cast<int>(m_ObjectList.size()); }

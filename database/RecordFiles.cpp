@@ -243,7 +243,8 @@ WholeRead ReadWholeRecordFile(const std::string& path, std::vector<char>& buffer
             }
             buffer.resize(std::min(std::max(buffer.size() * 2, size_t(4096)), limit + 1));
         }
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        const size_t asked = buffer.size() - got;
+        const ssize_t n = ::read(fd, buffer.data() + got, asked);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -251,6 +252,9 @@ WholeRead ReadWholeRecordFile(const std::string& path, std::vector<char>& buffer
             return WholeRead::Stream;
         }
         got += static_cast<size_t>(n);
+        // A regular file gives less than asked only at its end: no further
+        // read is needed to see it.
+        if (static_cast<size_t>(n) < asked) break;
     }
     ::close(fd);
     text = std::string_view(buffer.data(), got);

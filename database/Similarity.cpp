@@ -68,7 +68,7 @@ double Fold(double q) {
     return q > 1.0 ? 1.0 / q : q;
 }
 
-double Total(const std::vector<double>& areaLength) {
+template <class Values> double Total(const Values& areaLength) {
     return areaLength.empty() ? 0.0 : areaLength.front();
 }
 
@@ -91,7 +91,7 @@ double PowerOfCount(double k) {
     return std::pow(1.3, k);
 }
 
-double CompareCounts(const std::vector<int>& sketch, const std::vector<int>& stored) {
+template <class Values> double CompareCounts(const Values& sketch, const Values& stored) {
     if (sketch.empty() || stored.empty()) return 0.0;
     double sum = 0.0;
     int pairs = 0;
@@ -113,7 +113,7 @@ double CompareCounts(const std::vector<int>& sketch, const std::vector<int>& sto
     return sum / pairs;
 }
 
-double CompareMeasures(const std::vector<double>& sketch, const std::vector<double>& stored) {
+template <class Values> double CompareMeasures(const Values& sketch, const Values& stored) {
     if (sketch.empty() || stored.empty()) return 0.0;
     double sum = 0.0;
     int pairs = 0;
@@ -221,11 +221,13 @@ double GetGeometrySimilarity(const CObjDescription* sketch, const CObjDescriptio
 
 // ---- the query's sketch ----
 
-CQuerySketch::CQuerySketch(CQuerySession& doc) {
+CQuerySketch::CQuerySketch(CQuerySession& doc, bool described) {
     m_Objects.reserve(doc.m_ObjectList.size());
     for (const auto& o : doc.m_ObjectList) {
         m_Objects.push_back(o.get());
         m_ByNumber.try_emplace(o->m_ID, o.get());
+        // A refresh gives what the description holds already.
+        if (described) m_Refreshed.insert(o.get());
     }
     for (CSRelation* r : doc.Network().List(SlotActive))
         if (r && r->m_RelationKind == RelationBinary) m_ActivePairs.push_back(static_cast<CSBinRelation*>(r));
@@ -285,10 +287,10 @@ double CQuerySketch::SizeRatio(CSBinRelation& relation) {
 
 // ---- the query's time ----
 
-CQueryScope::CQueryScope(CQuerySession& doc) : m_Doc(doc) {
+CQueryScope::CQueryScope(CQuerySession& doc, bool described) : m_Doc(doc) {
     if (!doc.m_pQuerySketch) {
         m_Once.emplace();
-        m_pOwnSketch = std::make_unique<CQuerySketch>(doc);
+        m_pOwnSketch = std::make_unique<CQuerySketch>(doc, described);
         doc.m_pQuerySketch = m_pOwnSketch.get();
     }
     m_pSketch = doc.m_pQuerySketch;

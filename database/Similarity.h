@@ -70,7 +70,10 @@ double GetGeometrySimilarity(const CObjDescription& sketch, const CObjDescriptio
 // The sketch as the query reads it, gathered once per query.
 class CQuerySketch {
 public:
-    explicit CQuerySketch(CQuerySession& doc);
+    // described: every object's description was filled from the object
+    // just before, with nothing changed since (as the query prepares the
+    // sketch), so the pairs need not refresh them again.
+    explicit CQuerySketch(CQuerySession& doc, bool described = false);
 
     // The objects in list order.
     const std::vector<CSObject*>& Objects() const { return m_Objects; }
@@ -114,7 +117,8 @@ private:
 // one across association, similarities and ranking makes them one query.
 class CQueryScope {
 public:
-    explicit CQueryScope(CQuerySession& doc);
+    // described as for CQuerySketch; it counts only for the outermost scope.
+    explicit CQueryScope(CQuerySession& doc, bool described = false);
     ~CQueryScope();
     CQueryScope(const CQueryScope&) = delete;
     CQueryScope& operator=(const CQueryScope&) = delete;

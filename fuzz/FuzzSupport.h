@@ -38,8 +38,8 @@ namespace FuzzCompare {
 inline bool Same(const void* a, const void* b, size_t n) {
     return std::memcmp(a, b, n) == 0;
 }
-template <class T> bool SameList(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || Same(a.data(), b.data(), a.size() * sizeof(T)));
+template <class List> bool SameList(const List& a, const List& b) {
+    return a.size() == b.size() && (a.empty() || Same(a.data(), b.data(), a.size() * sizeof(a[0])));
 }
 } // namespace FuzzCompare
 

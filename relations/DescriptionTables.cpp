@@ -1,6 +1,7 @@
 #include "relations/DescriptionTables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -91,6 +92,44 @@ bool TableEndsHere(CLineReader& reader, std::string_view& line) {
 // larger count from a damaged title grows the list as its rows come.
 size_t RowsToReserve(int count) {
     return static_cast<size_t>(std::min(count, 8192));
+}
+
+// A plain decimal from p on, as TextScan's exact quick path converts it
+// ("-12.345", "7": an optional '-', at most 15 digits, a point only with
+// digits after it): the digits as one integer, divided by the power of ten
+// of the decimals. Where the number ends (the caller tells whether a word
+// may end there), or null for none; value is set only with an end.
+const char* PlainDecimalUpTo(const char* p, const char* end, double& value) {
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* const whole = p;
+    uint64_t digits = 0;
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+        if (d > 9) break;
+        digits = digits * 10 + d;
+    }
+    if (p == whole) return nullptr;
+    int count = static_cast<int>(p - whole);
+    int decimals = 0;
+    if (p < end && *p == '.') {
+        const char* const point = ++p;
+        for (; p < end; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+            if (d > 9) break;
+            digits = digits * 10 + d;
+        }
+        decimals = static_cast<int>(p - point);
+        if (decimals == 0) return nullptr;
+        count += decimals;
+    }
+    if (count > 15) return nullptr;
+    double v = static_cast<double>(digits);
+    if (decimals > 0) v /= Powers[decimals];
+    value = negative ? -v : v;
+    return p;
 }
 
 // The words of a row as CWordScanner takes them (separated by blanks, each
@@ -234,9 +273,7 @@ private:
     // divided by the power of ten of the decimals. False (nothing taken)
     // for any other word.
     bool PlainDecimal(double& value) {
-        static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const char* p = m_Pos;
+        const char* p = m_Pos;
         if (Eight(p)) {
             // The words most of a relation row holds: the zeros and ones of
             // its metric values and direction matrices.
@@ -255,34 +292,11 @@ private:
                 return true;
             }
         }
-        const bool negative = p < m_End && *p == '-';
-        if (negative) ++p;
-        const char* const whole = p;
-        uint64_t digits = 0;
-        for (; p < m_End; ++p) {
-            const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
-            if (d > 9) break;
-            digits = digits * 10 + d;
-        }
-        if (p == whole) return false;
-        int count = static_cast<int>(p - whole);
-        int decimals = 0;
-        if (p < m_End && *p == '.') {
-            const char* const point = ++p;
-            for (; p < m_End; ++p) {
-                const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
-                if (d > 9) break;
-                digits = digits * 10 + d;
-            }
-            decimals = static_cast<int>(p - point);
-            if (decimals == 0) return false;
-            count += decimals;
-        }
-        if (count > 15 || (p < m_End && !Blank(*p))) return false;
-        double v = static_cast<double>(digits);
-        if (decimals > 0) v /= Powers[decimals];
-        value = negative ? -v : v;
-        m_Pos = p;
+        double v = 0.0;
+        const char* const stop = PlainDecimalUpTo(p, m_End, v);
+        if (!stop || (stop < m_End && !Blank(*stop))) return false;
+        value = v;
+        m_Pos = stop;
         return true;
     }
 
@@ -301,8 +315,8 @@ bool ReadInt32(RowScanner& words, int& value) {
 // n values (n from the file: the loop ends at the first word that is not
 // there or not a number, so it never runs past the line, and the room made
 // for them is no more than the line can hold).
-template <typename T, typename Next>
-bool ReadList(RowScanner& words, int64_t n, std::vector<T>& list, Next next) {
+template <typename List, typename Next> bool ReadList(RowScanner& words, int64_t n, List& list, Next next) {
+    using T = typename List::value_type;
     list.reserve(list.size() + static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(words.MostWordsLeft()))));
     for (int64_t i = 0; i < n; ++i) {
         T v{};
@@ -332,7 +346,154 @@ bool ParseObjectRow(std::string_view line, CObjDescription& d) {
     return w.Int(vrCount) && vrCount >= 0 && ReadList(w, vrCount, d.VRNeighbors, num);
 }
 
+// A relation row as FormatRelationRow writes it when every value fits its
+// column, which is how nearly every row of every record file reads: each
+// word then ends where its column ends, so the words are found by position
+// instead of by a scan for blanks. The columns' widths, each with the blank
+// before it (the first has none): the six numbers 6, 8, 4, 4, 8, 8; A's and
+// B's metric values nine of 8 and one of 10 each; the least distance 8; the
+// weights 8, 7, 7, 7; the direction matrices eighteen of 7.
+constexpr size_t RelationRowLength = 38 + 2 * (9 * 8 + 10) + 8 + 29 + 18 * 7;
+
+uint64_t Load(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// The characters of a short text as Load gives them.
+constexpr uint64_t TextWord(std::string_view text) {
+    uint64_t word = 0;
+    for (size_t i = text.size(); i-- > 0;)
+        word = (word << 8) | static_cast<unsigned char>(text[i]);
+    return word;
+}
+constexpr uint64_t ZeroOf4 = TextWord("  0.0000");
+constexpr uint64_t ZeroOf3 = TextWord("  0.000");
+constexpr uint64_t OneOf3 = TextWord("  1.000");
+
+// Whether every byte of the word that mask keeps is a digit (see
+// RowScanner::DigitsAhead).
+bool AllDigits(uint64_t word, uint64_t mask) {
+    constexpr uint64_t High = 0xF0F0F0F0F0F0F0F0ull;
+    constexpr uint64_t Threes = 0x3030303030303030ull;
+    const uint64_t kept = word & mask;
+    const uint64_t other = ((kept & High) ^ (Threes & mask)) |
+                           (((kept + (0x0606060606060606ull & mask)) & High) ^ (Threes & mask));
+    return (other & mask) == 0;
+}
+
+// The word of the column [p, end): the blanks before it (at least one but
+// in the first column) are spaces, and it runs to the column's end.
+bool ColumnWord(const char* p, const char* end, bool first, const char*& word) {
+    const char* q = p;
+    while (q < end && *q == ' ')
+        ++q;
+    if (q == end || (!first && q == p)) return false;
+    word = q;
+    return true;
+}
+
+// The words the scan converts by their digits alone: "-12.345", "7" (an
+// optional '-', at most 15 digits, a point only between digits), taken as
+// PlainDecimal takes them, so to the same value. False for any other word,
+// which the scan then reads.
+bool ColumnDecimal(const char* p, const char* end, double& value) {
+    double v = 0.0;
+    if (PlainDecimalUpTo(p, end, v) != end) return false;
+    value = v;
+    return true;
+}
+
+// An integer of at most nine digits, which no range check can refuse.
+bool ColumnInt(const char* p, const char* end, int& value) {
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (p == end || end - p > 9) return false;
+    int v = 0;
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+        if (d > 9) return false;
+        v = v * 10 + static_cast<int>(d);
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+// A column of a decimal, width 7 or 8 (with its blank) at p, or wider.
+// Most such columns hold a blank, a blank and a single digit before the
+// point ("  0.2558", "  1.000"): read at once, and to the same value as the
+// digits read one by one, the integer of all the digits over the power of
+// ten of the decimals. Any other is read as ColumnDecimal reads it.
+template <size_t Width>
+[[gnu::always_inline]] inline bool ColumnReal(const char* p, const char* last, double& v) {
+    if constexpr (std::endian::native == std::endian::little && (Width == 8 || Width == 7)) {
+        if (p + Width <= last) {
+            const uint64_t w = Width == 8 ? Load(p) : Load(p - 1) >> 8;
+            // The zeros and ones first.
+            if (w == (Width == 8 ? ZeroOf4 : ZeroOf3)) {
+                v = 0.0;
+                return true;
+            }
+            if (Width == 7 && w == OneOf3) {
+                v = 1.0;
+                return true;
+            }
+            // Blanks, digit, point, then the decimals up to the column's end.
+            constexpr uint64_t Shape = 0x000000002E002020ull;
+            constexpr uint64_t ShapeMask = 0x00000000FF00FFFFull;
+            constexpr uint64_t DigitMask = Width == 8 ? 0xFFFFFFFF00FF0000ull : 0x00FFFFFF00FF0000ull;
+            if ((w & ShapeMask) == Shape && AllDigits(w, DigitMask)) {
+                uint64_t digits = ((w >> 16) & 0xFF) - '0';
+                for (size_t k = 0; k < Width - 4; ++k)
+                    digits = digits * 10 + (((w >> (32 + 8 * k)) & 0xFF) - '0');
+                v = static_cast<double>(digits) / (Width == 8 ? 1e4 : 1e3);
+                return true;
+            }
+        }
+    }
+    const char* word = nullptr;
+    return ColumnWord(p, p + Width, false, word) && ColumnDecimal(word, p + Width, v);
+}
+
+template <size_t Width> bool ColumnInteger(const char* p, bool first, int& v) {
+    const char* word = nullptr;
+    return ColumnWord(p, p + Width, first, word) && ColumnInt(word, p + Width, v);
+}
+
+// The row by its columns; false (the row then read by the scan, which sets
+// every field again) when the line is not laid out so.
+bool ColumnRelationRow(std::string_view line, CRelDescription& d) {
+    if (line.size() != RelationRowLength) return false;
+    const char* p = line.data();
+    const char* const last = p + line.size();
+    if (!ColumnInteger<6>(p, true, d.Topo) || !ColumnInteger<8>(p + 6, false, d.SubTopo) ||
+        !ColumnInteger<4>(p + 14, false, d.ID0) || !ColumnInteger<4>(p + 18, false, d.ID1) ||
+        !ColumnInteger<8>(p + 22, false, d.DirPos0) || !ColumnInteger<8>(p + 30, false, d.DirPos1))
+        return false;
+    p += 38;
+    for (size_t half = 0; half < 2; ++half) {
+        double* const m = d.MetricValues.data() + half * Metric::BOffset;
+        for (size_t k = 0; k < 9; ++k, p += 8)
+            if (!ColumnReal<8>(p, last, m[k])) return false;
+        if (!ColumnReal<10>(p, last, m[9])) return false; // AratA, AratB
+        p += 10;
+    }
+    if (!ColumnReal<8>(p, last, d.MetricValues[Metric::MinDist])) return false;
+    p += 8;
+    if (!ColumnInteger<8>(p, false, d.Weight) || !ColumnInteger<7>(p + 8, false, d.TopoW) ||
+        !ColumnInteger<7>(p + 15, false, d.MetrW) || !ColumnInteger<7>(p + 22, false, d.DireW))
+        return false;
+    p += 29;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j, p += 14)
+            if (!ColumnReal<7>(p, last, d.DMA[i][j]) || !ColumnReal<7>(p + 7, last, d.DMB[i][j]))
+                return false;
+    return p == last;
+}
+
 bool ParseRelationRow(std::string_view line, CRelDescription& d) {
+    if (ColumnRelationRow(line, d)) return true;
     RowScanner w(line);
     if (!w.Int(d.Topo) || !w.Int(d.SubTopo) || !w.Int(d.ID0) || !w.Int(d.ID1) || !w.Int(d.DirPos0) ||
         !w.Int(d.DirPos1))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -146,6 +147,64 @@ TEST_F(QueryTest, ADistortedReorderedIncompleteCopyFindsItsRecordFirstAndTheSame
     EXPECT_EQ(views.queryResults.size(), 2u);
     // A label has no rectangle to describe and is passed over without a word.
     EXPECT_TRUE(messages.Texts().empty()) << (labelled ? "labelled: " : "") << messages.Texts().front();
+}
+
+// The query takes the descriptions its preparation has just filled as the
+// sketch's; the pairs' comparison refreshes them when its steps run on
+// their own. Both give the same records and objects to the bit.
+TEST_F(QueryTest, TheQueryGivesWhatItsStepsGiveRunOneByOne) {
+    StoreSketches(12);
+    const MapSketch distorted = DistortMapSketch(StoredSketch(4), 41, 0.08);
+    std::vector<int> order(distorted.objects.size());
+    std::iota(order.begin(), order.end(), 0);
+    StrokeSynth synth(4343);
+    DrawMapSketch(doc, synth, distorted, order);
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto state = [&] {
+        std::vector<uint64_t> s;
+        for (const CDBRecord& r : doc.Session().Records()) {
+            for (double v : {r.m_TotalSim, r.m_Completeness, r.m_ObjCompleteness, r.m_NeighbourRatio,
+                             r.m_GeometrySim, r.m_TopoSim, r.m_MetrSim, r.m_DireSim, r.m_Scale})
+                s.push_back(bits(v));
+            s.push_back(static_cast<uint64_t>(r.m_Rank));
+            for (int k : r.m_KeyArray)
+                s.push_back(static_cast<uint64_t>(k));
+            for (const CObjDescription& d : r.m_ObjDescriptions)
+                s.push_back(bits(d.ObjSim));
+            for (const CRelDescription& d : r.m_RelDescriptions)
+                for (double v : {d.TopoSim, d.MetrSim, d.DireSim})
+                    s.push_back(bits(v));
+        }
+        for (const auto& o : doc.m_ObjectList) {
+            s.push_back(bits(o->m_MatchValue));
+            s.push_back(static_cast<uint64_t>(o->m_Matched));
+            s.push_back(static_cast<uint64_t>(o->m_Description.Weight));
+            s.push_back(bits(o->m_Description.TMBR_A));
+            for (double v : o->m_Description.AreaLength)
+                s.push_back(bits(v));
+            for (const RankEntry& e : o->m_RankList) {
+                s.push_back(static_cast<uint64_t>(e.Item));
+                s.push_back(bits(e.Score));
+            }
+        }
+        return s;
+    };
+
+    doc.OnQueryButton();
+    ASSERT_EQ(doc.GetDBRecordCount(), 12);
+    const std::vector<uint64_t> query = state();
+
+    ASSERT_EQ(doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 12);
+    ASSERT_EQ(doc.AssociateDBObjects(), 12);
+    doc.SelectAllDBRecords(1);
+    ASSERT_EQ(doc.ComputeSimilarities(1), 1);
+    doc.SortDBRecords();
+    EXPECT_EQ(state(), query);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
 TEST_F(QueryTest, TheSequenceOfOneQuery) {

@@ -406,6 +406,23 @@ TEST(LineReadTest, LinesFromMemoryReadAsFromAStream) {
     }
 }
 
+// Both tables of text read by the quick scan and word by word: the same
+// answer and the same rows. The answer.
+int ExpectTablesReadAsWordByWord(const std::string& text) {
+    RecordDescriptions quick, word;
+    CLineReader quickReader{std::string_view(text)};
+    CLineReader wordReader{std::string_view(text)};
+    const int q = ReadDescriptionTables(quickReader, quick);
+    EXPECT_EQ(q, literal::Tables(wordReader, word));
+    EXPECT_EQ(quick.Objects.size(), word.Objects.size());
+    EXPECT_EQ(quick.Relations.size(), word.Relations.size());
+    for (size_t k = 0; k < quick.Objects.size() && k < word.Objects.size(); ++k)
+        ExpectSameObject(quick.Objects[k], word.Objects[k]);
+    for (size_t k = 0; k < quick.Relations.size() && k < word.Relations.size(); ++k)
+        ExpectSameRelation(quick.Relations[k], word.Relations[k]);
+    return q;
+}
+
 // The rows of both tables, quick scan against the word-by-word reading, on
 // seeded tables of the numbers the writers print and of words of every
 // other kind in any place: blanks of every sort, signs, exponents, words
@@ -503,24 +520,90 @@ TEST(RowScanTest, TablesReadAsWordByWord) {
         text += DescriptionTables::RelationTableHead(relations);
         for (int i = 0; i < relations; ++i)
             text += relationRow() + (i + 1 < relations || pick(2) ? "\n" : "");
-        RecordDescriptions quick, word;
-        CLineReader quickReader{std::string_view(text)};
-        CLineReader wordReader{std::string_view(text)};
-        const int q = ReadDescriptionTables(quickReader, quick);
-        const int w = literal::Tables(wordReader, word);
-        ASSERT_EQ(q, w) << text;
-        readWhole += q;
-        ASSERT_EQ(quick.Objects.size(), word.Objects.size());
-        ASSERT_EQ(quick.Relations.size(), word.Relations.size());
-        for (size_t k = 0; k < quick.Objects.size(); ++k)
-            ExpectSameObject(quick.Objects[k], word.Objects[k]);
-        for (size_t k = 0; k < quick.Relations.size(); ++k)
-            ExpectSameRelation(quick.Relations[k], word.Relations[k]);
+        readWhole += ExpectTablesReadAsWordByWord(text);
         if (HasFailure()) FAIL() << text;
     }
     // Both kinds of outcome come up often.
     EXPECT_GT(readWhole, 300);
     EXPECT_LT(readWhole, 2700);
+}
+
+// Relation rows as the writer lays them out, which the quick scan reads by
+// their columns, against the word-by-word reading: seeded values that fit
+// their columns (zeros, ones, fractions, sizes) or do not (large, negative),
+// and rows changed in one or two places to anything a damaged file could
+// hold there while keeping their length: blanks of other kinds, signs,
+// points, letters, digits in a column's blanks.
+TEST(RowScanTest, RelationRowsByTheirColumnsReadAsWordByWord) {
+    std::mt19937 random(1234);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto real = [&](double large) {
+        switch (pick(8)) {
+        case 0:
+        case 1:
+        case 2:
+            return 0.0;
+        case 3:
+            return 1.0;
+        case 4:
+            return -std::uniform_real_distribution<double>(0.0, large)(random);
+        case 5:
+            return std::uniform_real_distribution<double>(0.0, large)(random);
+        default:
+            return std::uniform_real_distribution<double>(0.0, 1.0)(random);
+        }
+    };
+    auto integer = [&] {
+        switch (pick(6)) {
+        case 0:
+            return -pick(100);
+        case 1:
+            return pick(100000000);
+        default:
+            return pick(100);
+        }
+    };
+    const std::string replacements = " \t\r\v-+.0123456789ex\xff";
+    int columnRows = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int rows = 1 + pick(6);
+        std::string text = "header\n" + DescriptionTables::ObjectTableHead(0) + "\n" +
+                           DescriptionTables::RelationTableHead(rows);
+        for (int r = 0; r < rows; ++r) {
+            CRelDescription d;
+            d.Topo = pick(8);
+            d.SubTopo = pick(5);
+            d.ID0 = integer();
+            d.ID1 = integer();
+            d.DirPos0 = pick(3) ? pick(15) : integer();
+            d.DirPos1 = pick(15);
+            const double large = pick(4) ? 9.0 : 1e7;
+            for (size_t k = 0; k < d.MetricValues.size(); ++k)
+                d.MetricValues[k] =
+                    real(k == Metric::AratA || k == Metric::AratB || k == Metric::MinDist ? 1e5 : large);
+            d.Weight = pick(4) ? 100 : integer();
+            d.TopoW = d.MetrW = d.DireW = pick(4) ? 100 : integer();
+            for (auto& row : d.DMA)
+                for (double& v : row)
+                    v = pick(5) ? real(1.0) : real(large);
+            for (auto& row : d.DMB)
+                for (double& v : row)
+                    v = real(1.0);
+            std::string line = DescriptionTables::FormatRelationRow(d);
+            line.pop_back();
+            const int changes = pick(3);
+            for (int c = 0; c < changes; ++c)
+                line[static_cast<size_t>(pick(static_cast<int>(line.size())))] =
+                    replacements[static_cast<size_t>(pick(static_cast<int>(replacements.size())))];
+            if (line.size() == 365) ++columnRows;
+            text += line + "\n";
+        }
+        ExpectTablesReadAsWordByWord(text);
+        if (HasFailure()) FAIL() << text;
+    }
+    // A third of the rows or more keep the writer's layout, the others are
+    // wider.
+    EXPECT_GT(columnRows, 1500);
 }
 
 TEST_F(RecordReadEquivalenceTest, StoredMapsReadAsTheStreamReadsThem) {

@@ -110,6 +110,88 @@ CRelDescription PairOfTwo() {
     return d;
 }
 
+// A description's column of values against a std::vector given the same
+// steps: values kept in place and moved to the heap as the list grows,
+// copies and moves of either kind, insertions, removals and comparisons.
+TEST(DescriptionValuesTest, ListsBehaveAsVectorsOfTheSameValues) {
+    std::mt19937 random(99);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 300; ++round) {
+        DescriptionValues<int, 2> list;
+        std::vector<int> model;
+        for (int step = 0; step < 40; ++step) {
+            switch (pick(10)) {
+            case 0:
+            case 1:
+            case 2: {
+                const int v = pick(1000);
+                list.push_back(v);
+                model.push_back(v);
+                break;
+            }
+            case 3:
+                if (!model.empty()) {
+                    // A value of the list itself, which growing may move.
+                    list.push_back(list.back());
+                    model.push_back(model.back());
+                }
+                break;
+            case 4: {
+                const size_t at =
+                    model.empty() ? 0 : static_cast<size_t>(pick(static_cast<int>(model.size()) + 1));
+                const std::vector<int> more(static_cast<size_t>(pick(4)), pick(50));
+                list.insert(list.begin() + at, more.begin(), more.end());
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
+                break;
+            }
+            case 5:
+                if (!model.empty()) {
+                    const int at = pick(static_cast<int>(model.size()));
+                    list.erase(list.begin() + at);
+                    model.erase(model.begin() + at);
+                }
+                break;
+            case 6: {
+                DescriptionValues<int, 2> copy = list;
+                DescriptionValues<int, 2> moved = std::move(copy);
+                EXPECT_TRUE(copy.empty());
+                list = moved;
+                list = list;
+                break;
+            }
+            case 7: {
+                DescriptionValues<int, 2> other{7, 8, 9};
+                other = std::move(list);
+                list = std::move(other);
+                break;
+            }
+            case 8:
+                if (pick(4) == 0) {
+                    list.clear();
+                    model.clear();
+                } else {
+                    list.reserve(static_cast<size_t>(pick(9)));
+                }
+                break;
+            default: {
+                const std::vector<int> values(static_cast<size_t>(pick(5)), pick(9));
+                list = values;
+                model = values;
+                break;
+            }
+            }
+            ASSERT_EQ(list, model) << "round " << round << " step " << step;
+            ASSERT_EQ(list.size(), model.size());
+            ASSERT_EQ(std::vector<int>(list), model);
+            ASSERT_TRUE((list == DescriptionValues<int, 2>(model)));
+        }
+    }
+    const DescriptionValues<double, 1> a{1.5, 2.5};
+    const DescriptionValues<double, 1> b{1.5};
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a == std::vector<double>({1.5, 2.5}));
+}
+
 TEST(DescriptionTablesTest, FixedLinesAndRowsAsTheFileFormatGivesThem) {
     EXPECT_EQ(DescriptionTables::ObjectTableHead(2), ObjectHeadOfTwo);
     EXPECT_EQ(DescriptionTables::RelationTableHead(1), RelationHeadOfOne);
