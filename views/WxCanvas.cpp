@@ -215,12 +215,11 @@ const std::vector<wxPoint>& CWxCanvas::DevicePoints(const std::vector<CPoint>& p
 }
 
 Pen CWxCanvas::SelectPen(const Pen& pen) {
+    // The context gets the pen when something else than held lines is
+    // drawn with it.
     EndRun();
     const Pen old = m_Pen;
     m_Pen = pen;
-    // The context gets the pen when something else than held lines is
-    // drawn with it.
-    if (HasHeld() && !(PenKeyOf(pen) == m_HeldPen)) FlushLines();
     return old;
 }
 
@@ -275,87 +274,260 @@ bool CWxCanvas::HoldsLines() const {
     return m_JoinedLines && m_Pen.style == PenStyle::Solid && m_Mix == DrawMix::Copy;
 }
 
-void CWxCanvas::Hold() {
-    const PenKey key = PenKeyOf(m_Pen);
-    if (HasHeld() && !(key == m_HeldPen)) FlushLines();
-    m_HeldPen = key;
+void CWxCanvas::HeldBatch::Clear() {
+    run.clear();
+    runEnds.clear();
+    circles.clear();
+    pixels.clear();
+    boxes.clear();
+}
+
+namespace {
+
+template <class Box> bool Meet(const Box& a, const Box& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// At most this many batches are held; the oldest is drawn to make room.
+constexpr size_t MaxBatches = 32;
+
+} // namespace
+
+CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box) {
+    HeldBatch* found = nullptr;
+    for (size_t i = m_BatchCount; i-- > 0;) {
+        HeldBatch& batch = m_Batches[i];
+        if (batch.pen == pen) {
+            found = &batch;
+            break;
+        }
+        // Drawn before a batch of another colour, the piece must not touch
+        // anything in it; the order of pixels of one colour does not show.
+        if (batch.pen.color != pen.color && Meet(batch.bounds, box) &&
+            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
+            break;
+    }
+    if (!found) {
+        if (m_BatchCount == MaxBatches) {
+            DrawBatch(m_Batches.front());
+            std::rotate(m_Batches.begin(), m_Batches.begin() + 1, m_Batches.begin() + m_BatchCount);
+            --m_BatchCount;
+        }
+        if (m_Batches.size() == m_BatchCount) m_Batches.emplace_back();
+        found = &m_Batches[m_BatchCount++];
+        found->Clear();
+        found->pen = pen;
+    }
+    HeldBatch& batch = *found;
+    if (batch.boxes.empty())
+        batch.bounds = box;
+    else
+        batch.bounds = {std::min(batch.bounds.left, box.left), std::min(batch.bounds.top, box.top),
+                        std::max(batch.bounds.right, box.right), std::max(batch.bounds.bottom, box.bottom)};
+    batch.boxes.push_back(box);
+    return batch;
+}
+
+void CWxCanvas::PlaceOpenRun() {
+    if (!m_RunOpen) return;
+    m_RunOpen = false;
+    if (m_Open.size() >= 2) {
+        HeldBox box{m_Open[0].x, m_Open[0].y, m_Open[0].x, m_Open[0].y};
+        for (const wxPoint& p : m_Open) {
+            box.left = std::min(box.left, p.x);
+            box.right = std::max(box.right, p.x);
+            box.top = std::min(box.top, p.y);
+            box.bottom = std::max(box.bottom, p.y);
+        }
+        const int margin = m_OpenPen.pixels + 2;
+        HeldBatch& batch =
+            BatchFor(m_OpenPen, {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin});
+        batch.run.insert(batch.run.end(), m_Open.begin(), m_Open.end());
+        batch.runEnds.push_back(batch.run.size());
+    }
+    m_Open.clear();
+}
+
+void CWxCanvas::EndRun() {
+    if (!m_RunOpen) return;
+    PlaceOpenRun();
+    if (!m_BatchedLines) FlushLines();
 }
 
 void CWxCanvas::BeginPiece(wxPoint p) {
-    if (!m_BatchedLines) FlushLines();
-    Hold();
-    if (!m_Run.empty()) m_RunEnds.push_back(m_Run.size());
-    m_Run.push_back(p);
+    EndRun();
+    m_OpenPen = PenKeyOf(m_Pen);
+    m_Open.push_back(p);
+    m_RunOpen = true;
+}
+
+size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
+    // The context tessellates a path as a whole: where two of its pieces
+    // cover one pixel, it may come out otherwise than with each piece on
+    // its own. Pixels that only one piece covers come out as with that
+    // piece alone, so a path takes only pieces that lie apart; the pieces
+    // are of one colour, and their order does not show. A piece goes to
+    // the first group none of whose pieces it meets.
+    size_t groups = 0;
+    const int margin = batch.pen.pixels + 2;
+    auto groupFor = [&](const HeldBox& box) {
+        size_t g = 0;
+        for (; g < groups; ++g) {
+            const std::vector<HeldBox>& boxes = m_GroupBoxes[g];
+            if (!Meet(m_GroupBounds[g], box) ||
+                std::none_of(boxes.begin(), boxes.end(), [&](const HeldBox& other) { return Meet(other, box); }))
+                break;
+        }
+        if (g == groups) {
+            if (m_GroupBoxes.size() <= g) m_GroupBoxes.emplace_back();
+            m_GroupBoxes[g].clear();
+            if (m_GroupBounds.size() <= g) m_GroupBounds.emplace_back();
+            m_GroupBounds[g] = box;
+            ++groups;
+        }
+        HeldBox& bounds = m_GroupBounds[g];
+        bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
+                  std::max(bounds.bottom, box.bottom)};
+        m_GroupBoxes[g].push_back(box);
+        return static_cast<int>(g);
+    };
+    const std::vector<wxPoint>& run = batch.run;
+    batch.runGroups.clear();
+    size_t begin = 0;
+    for (const size_t end : batch.runEnds) {
+        int group = -1;
+        if (end - begin >= 2) {
+            HeldBox box{run[begin].x, run[begin].y, run[begin].x, run[begin].y};
+            for (size_t k = begin + 1; k < end; ++k) {
+                box.left = std::min(box.left, run[k].x);
+                box.right = std::max(box.right, run[k].x);
+                box.top = std::min(box.top, run[k].y);
+                box.bottom = std::max(box.bottom, run[k].y);
+            }
+            group = groupFor({box.left - margin, box.top - margin, box.right + margin, box.bottom + margin});
+        }
+        batch.runGroups.push_back(group);
+        begin = end;
+    }
+    batch.circleGroups.clear();
+    for (const HeldCircle& c : batch.circles) {
+        const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
+        batch.circleGroups.push_back(groupFor({c.x - reach, c.y - reach, c.x + reach, c.y + reach}));
+    }
+    return groups;
+}
+
+namespace {
+
+// A held circle as the toolkit makes it in a path.
+template <class Circle> void AddCircle(wxGraphicsPath& path, const Circle& c) {
+    path.MoveToPoint(c.x + c.radius * std::cos(c.start), c.y + c.radius * std::sin(c.start));
+    path.AddArc(c.x, c.y, c.radius, c.start, c.end, false);
+}
+
+} // namespace
+
+void CWxCanvas::StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
+    for (size_t g = 0; g < groups; ++g) {
+        wxGraphicsPath path = gc.CreatePath();
+        size_t begin = 0;
+        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+            if (batch.runGroups[r] != static_cast<int>(g)) continue;
+            path.MoveToPoint(batch.run[begin].x, batch.run[begin].y);
+            for (size_t k = begin + 1; k < batch.runEnds[r]; ++k)
+                path.AddLineToPoint(batch.run[k].x, batch.run[k].y);
+        }
+        for (size_t i = 0; i < batch.circles.size(); ++i)
+            if (batch.circleGroups[i] == static_cast<int>(g)) AddCircle(path, batch.circles[i]);
+        gc.StrokePath(path);
+    }
+}
+
+bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
+    if (!m_DirectStrokes || m_Printing || gc.GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+    auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
+    if (!cr) return false;
+    // The toolkit gives the context its pen (colour, width, caps, joins,
+    // dashes) for every path it strokes, and stroking nothing draws
+    // nothing; the pen stays for the strokes below.
+    if (m_EmptyPath.IsNull()) m_EmptyPath = gc.CreatePath();
+    gc.StrokePath(m_EmptyPath);
+    // Lines of odd widths are moved by half a pixel onto the pixels'
+    // centres, as the toolkit moves each path it strokes.
+    double offset = 0;
+    if (gc.ShouldOffset()) {
+        double x = gc.GetContentScaleFactor(), y = x;
+        cairo_user_to_device_distance(cr, &x, &y);
+        offset = 0.5 / std::min(std::fabs(x), std::fabs(y));
+        cairo_translate(cr, offset, offset);
+    }
+    for (size_t g = 0; g < groups; ++g) {
+        // The toolkit builds its path elsewhere and appends it; a line's
+        // points arrive here as they are, so they go straight in.
+        size_t begin = 0;
+        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+            if (batch.runGroups[r] != static_cast<int>(g)) continue;
+            cairo_move_to(cr, batch.run[begin].x, batch.run[begin].y);
+            for (size_t k = begin + 1; k < batch.runEnds[r]; ++k)
+                cairo_line_to(cr, batch.run[k].x, batch.run[k].y);
+        }
+        // An arc's curves are rounded where they are built: each is built
+        // in a path of the toolkit's and appended as the toolkit appends it.
+        for (size_t i = 0; i < batch.circles.size(); ++i) {
+            if (batch.circleGroups[i] != static_cast<int>(g)) continue;
+            wxGraphicsPath path = gc.CreatePath();
+            AddCircle(path, batch.circles[i]);
+            auto* arc = static_cast<cairo_path_t*>(path.GetNativePath());
+            cairo_append_path(cr, arc);
+            path.UnGetNativePath(arc);
+        }
+        cairo_stroke(cr);
+    }
+    if (offset > 0) cairo_translate(cr, -offset, -offset);
+    return true;
+}
+
+namespace {
+
+void SetSource(cairo_t* cr, const wxColour& c) {
+    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
+}
+
+} // namespace
+
+void CWxCanvas::DrawBatch(HeldBatch& batch) {
+    if (wxGraphicsContext* gc = m_Dc.GetGraphicsContext()) {
+        const size_t groups = GroupHeldPieces(batch);
+        if (groups) {
+            gc->SetPen(GraphicsPenFor(*gc, batch.pen));
+            m_GcPenStale = true;
+            if (!StrokeHeldDirectly(*gc, batch, groups)) StrokeHeldAsToolkitPaths(*gc, batch, groups);
+        }
+        if (!batch.pixels.empty()) {
+            // Held only where DrawPoint fills them; one fill of
+            // rectangles of whole pixels fills each of them.
+            auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+            SetSource(cr, ToWx(batch.pen.color));
+            for (const wxPoint& p : batch.pixels)
+                cairo_rectangle(cr, p.x, p.y, 1, 1);
+            cairo_fill(cr);
+        }
+    } else {
+        m_Dc.SetPen(PenFor(batch.pen));
+        size_t begin = 0;
+        for (const size_t end : batch.runEnds) {
+            if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &batch.run[begin]);
+            begin = end;
+        }
+    }
+    batch.Clear();
 }
 
 void CWxCanvas::FlushLines() {
-    if (!m_Run.empty()) m_RunEnds.push_back(m_Run.size());
-    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
-    if (!m_RunEnds.empty() || !m_Circles.empty()) {
-        if (gc) {
-            // The context tessellates a path as a whole: where two of its
-            // pieces cross, the pixels come out otherwise than with each
-            // piece on its own. So a path takes only pieces that lie apart;
-            // the pieces are of one colour, and their order does not show.
-            struct Group {
-                wxGraphicsPath path;
-                std::vector<wxRect> boxes;
-                wxRect bounds; // of all the boxes
-            };
-            std::vector<Group> groups;
-            const int margin = m_HeldPen.pixels + 2;
-            // Boxes of at least a pixel: they meet where they share a pixel.
-            auto meet = [](const wxRect& a, const wxRect& b) {
-                return a.x <= b.GetRight() && b.x <= a.GetRight() && a.y <= b.GetBottom() && b.y <= a.GetBottom();
-            };
-            auto groupFor = [&](const wxRect& box) -> wxGraphicsPath& {
-                for (Group& g : groups)
-                    if (!meet(g.bounds, box) ||
-                        std::none_of(g.boxes.begin(), g.boxes.end(),
-                                     [&](const wxRect& other) { return meet(other, box); })) {
-                        g.boxes.push_back(box);
-                        g.bounds.Union(box);
-                        return g.path;
-                    }
-                groups.push_back({gc->CreatePath(), {box}, box});
-                return groups.back().path;
-            };
-            size_t begin = 0;
-            for (const size_t end : m_RunEnds) {
-                if (end - begin >= 2) {
-                    wxRect box(m_Run[begin], m_Run[begin]);
-                    for (size_t k = begin + 1; k < end; ++k)
-                        box.Union(wxRect(m_Run[k], m_Run[k]));
-                    wxGraphicsPath& path = groupFor(box.Inflate(margin));
-                    path.MoveToPoint(m_Run[begin].x, m_Run[begin].y);
-                    for (size_t k = begin + 1; k < end; ++k)
-                        path.AddLineToPoint(m_Run[k].x, m_Run[k].y);
-                }
-                begin = end;
-            }
-            for (const HeldCircle& c : m_Circles) {
-                const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
-                wxGraphicsPath& path = groupFor(wxRect(c.x - reach, c.y - reach, 2 * reach + 1, 2 * reach + 1));
-                path.MoveToPoint(c.x + c.radius * std::cos(c.start), c.y + c.radius * std::sin(c.start));
-                path.AddArc(c.x, c.y, c.radius, c.start, c.end, false);
-            }
-            gc->SetPen(GraphicsPenFor(*gc, m_HeldPen));
-            m_GcPenStale = true;
-            for (const Group& g : groups)
-                gc->StrokePath(g.path);
-        } else {
-            m_Dc.SetPen(PenFor(m_HeldPen));
-            size_t begin = 0;
-            for (const size_t end : m_RunEnds) {
-                if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &m_Run[begin]);
-                begin = end;
-            }
-        }
-    }
-    m_Run.clear();
-    m_RunEnds.clear();
-    m_Circles.clear();
-    m_RunOpen = false;
+    PlaceOpenRun();
+    for (size_t i = 0; i < m_BatchCount; ++i)
+        DrawBatch(m_Batches[i]);
+    m_BatchCount = 0;
 }
 
 void CWxCanvas::MoveTo(CPoint p) {
@@ -369,8 +541,7 @@ void CWxCanvas::LineTo(CPoint p) {
         m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
     } else {
         if (!m_RunOpen) BeginPiece(ToDevice(m_Pos));
-        m_Run.push_back(ToDevice(p));
-        m_RunOpen = true;
+        m_Open.push_back(ToDevice(p));
     }
     m_Pos = p;
 }
@@ -380,8 +551,8 @@ void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
     if (HoldsLines()) {
         BeginPiece(ToDevice(points.front()));
         for (size_t k = 1; k < points.size(); ++k)
-            m_Run.push_back(ToDevice(points[k]));
-        m_RunOpen = false;
+            m_Open.push_back(ToDevice(points[k]));
+        EndRun();
         return;
     }
     PrepareDc();
@@ -411,15 +582,24 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
     const CPoint centre = r.CenterPoint();
     // Angles taken with y up are the screen's counter-clockwise angles.
     const double sa = RayAngle(centre, start), ea = RayAngle(centre, end);
-    if (m_BatchedLines && HoldsLines() && sa == ea) {
-        if (box.width > 0 && box.width == box.height) {
-            // A whole circle, where the context would draw it.
-            const int cx = static_cast<int>(box.x + box.width / 2.0);
-            const int cy = static_cast<int>(box.y + box.height / 2.0);
-            Hold();
-            m_Circles.push_back({cx, cy, box.height / 2.0, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
-            return;
-        }
+    // Circles are held only for a graphics context, which strokes them
+    // with the lines.
+    const bool holds = m_BatchedLines && HoldsLines() && m_Dc.GetGraphicsContext();
+    if (holds && sa == ea && box.width > 0 && box.width == box.height) {
+        // A whole circle, where the context would draw it.
+        const int cx = static_cast<int>(box.x + box.width / 2.0);
+        const int cy = static_cast<int>(box.y + box.height / 2.0);
+        const double radius = box.height / 2.0;
+        const PenKey pen = PenKeyOf(m_Pen);
+        const int reach = static_cast<int>(std::ceil(radius)) + pen.pixels + 2;
+        BatchFor(pen, {cx - reach, cy - reach, cx + reach, cy + reach})
+            .circles.push_back({cx, cy, radius, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
+        return;
+    }
+    if (holds && (box.width <= 0 || box.height <= 0) && FillsPoints()) {
+        // The point below, in the pen's colour.
+        BatchFor(PenKeyOf(m_Pen), {box.x, box.y, box.x, box.y}).pixels.push_back(box.GetTopLeft());
+        return;
     }
     PrepareDc();
     if (box.width <= 0 || box.height <= 0) {
@@ -603,26 +783,25 @@ TextLayoutCache& ScreenTextLayouts() {
     return layouts;
 }
 
-void SetSource(cairo_t* cr, const wxColour& c) {
-    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
-}
-
 } // namespace
 
-void CWxCanvas::DrawPoint(int x, int y) {
-    // The context fills the pixel with a brush of the pen's colour, its
-    // brush and pen changed for it and put back; the same fill, straight.
+bool CWxCanvas::FillsPoints() const {
     double sx = 0, sy = 0, lx = 0, ly = 0;
     m_Dc.GetUserScale(&sx, &sy);
     m_Dc.GetLogicalScale(&lx, &ly);
     wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
-    auto* cr = gc && m_BatchedLines && m_Dc.GetLogicalFunction() == wxCOPY && sx * lx == 1 && sy * ly == 1
-                   ? static_cast<cairo_t*>(gc->GetNativeContext())
-                   : nullptr;
-    if (!cr) {
+    return gc && gc->GetNativeContext() && m_BatchedLines && m_Dc.GetLogicalFunction() == wxCOPY && sx * lx == 1 &&
+           sy * ly == 1;
+}
+
+void CWxCanvas::DrawPoint(int x, int y) {
+    // The context fills the pixel with a brush of the pen's colour, its
+    // brush and pen changed for it and put back; the same fill, straight.
+    if (!FillsPoints()) {
         m_Dc.DrawPoint(x, y);
         return;
     }
+    auto* cr = static_cast<cairo_t*>(m_Dc.GetGraphicsContext()->GetNativeContext());
     SetSource(cr, m_Dc.GetPen().GetColour());
     cairo_rectangle(cr, x, y, 1, 1);
     cairo_fill(cr);
