@@ -5,6 +5,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/dcsvg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/window.h>
@@ -546,6 +547,42 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
                     c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering, keptTextDiffering,
                     directDiffering);
     }
+}
+
+// A context without a graphics context (the PostScript printer's, a picture
+// file's) draws the circles held with the lines as well: an end marker's
+// circle shows in the file.
+TEST(WxCanvasTest, CirclesShowWhereTheContextHasNoGraphicsContext) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pendrix-wxcanvas-svg";
+    std::filesystem::create_directories(dir);
+    auto paths = [&](bool circle) {
+        const std::filesystem::path file = dir / (circle ? "circle.svg" : "line.svg");
+        {
+            wxSVGFileDC dc(wxString::FromUTF8(file.string()), 300, 300);
+            EXPECT_EQ(dc.GetGraphicsContext(), nullptr);
+            CWxCanvas canvas(dc, Mapping::Metric(96, 1.0));
+            canvas.SelectPen(Pen{PenStyle::Solid, 0, 0});
+            canvas.MoveTo(CPoint(100, -600));
+            canvas.LineTo(CPoint(600, -600));
+            if (circle) canvas.Arc(CRect(100, -100, 300, -300), CPoint(300, -200), CPoint(300, -200));
+        }
+        std::FILE* f = std::fopen(file.string().c_str(), "rb");
+        EXPECT_NE(f, nullptr) << file;
+        std::string text;
+        if (f) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        int count = 0;
+        for (size_t at = text.find("<path"); at != std::string::npos; at = text.find("<path", at + 1))
+            ++count;
+        return count;
+    };
+    const int withoutCircle = paths(false), withCircle = paths(true);
+    EXPECT_GT(withCircle, withoutCircle) << "the circle is written";
+    std::filesystem::remove_all(dir);
 }
 
 // Text extents of the screen's contexts are kept between paintings: each is
