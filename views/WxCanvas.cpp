@@ -187,6 +187,12 @@ void CWxCanvas::PrepareDc() {
     ApplyTextColours();
 }
 
+void CWxCanvas::PrepareDcFor(const HeldBox& box) {
+    FlushLinesMeeting(box);
+    ApplyPen();
+    ApplyTextColours();
+}
+
 void CWxCanvas::ApplyBrush() {
     const wxBrush brush = BrushFor(m_Brush.style, m_Brush.color);
     if (!Selected(m_Dc.GetBrush(), brush)) m_Dc.SetBrush(brush);
@@ -530,6 +536,23 @@ void CWxCanvas::FlushLines() {
     m_BatchCount = 0;
 }
 
+void CWxCanvas::FlushLinesMeeting(const HeldBox& box) {
+    PlaceOpenRun();
+    // The batches up to the last one that touches the box, in their
+    // order; those after it touch nothing drawn there now.
+    size_t drawn = 0;
+    for (size_t i = 0; i < m_BatchCount; ++i) {
+        const HeldBatch& batch = m_Batches[i];
+        if (Meet(batch.bounds, box) &&
+            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
+            drawn = i + 1;
+    }
+    for (size_t i = 0; i < drawn; ++i)
+        DrawBatch(m_Batches[i]);
+    std::rotate(m_Batches.begin(), m_Batches.begin() + drawn, m_Batches.begin() + m_BatchCount);
+    m_BatchCount -= drawn;
+}
+
 void CWxCanvas::MoveTo(CPoint p) {
     EndRun();
     m_Pos = p;
@@ -561,9 +584,22 @@ void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
 }
 
 void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
-    PrepareDc();
-    if (points.size() < 2) return;
+    if (points.size() < 2) {
+        PrepareDc();
+        return;
+    }
     const std::vector<wxPoint>& device = DevicePoints(points);
+    // The fill and the outline stay within the points' box widened by the
+    // pen.
+    HeldBox box{device[0].x, device[0].y, device[0].x, device[0].y};
+    for (const wxPoint& p : device) {
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    const int margin = PenPixels(m_Pen.width) + 2;
+    PrepareDcFor({box.left - margin, box.top - margin, box.right + margin, box.bottom + margin});
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
 }
 
@@ -684,6 +720,9 @@ public:
     struct Kept {
         PangoLayout* layout;
         int width, height; // in pixels, as the toolkit measures the text
+        // The pixels the drawing may touch, from the point it is drawn at:
+        // the background, the glyphs' ink and a margin.
+        int left, top, right, bottom;
     };
     TextLayoutCache() = default;
     TextLayoutCache(const TextLayoutCache&) = delete;
@@ -754,10 +793,17 @@ public:
         pango_layout_set_font_description(layout, applied.GetNativeFontInfo()->description);
         const wxCharBuffer data = text.utf8_str();
         pango_layout_set_text(layout, data, static_cast<int>(data.length()));
-        Kept kept{layout, 0, 0};
+        Kept kept{layout, 0, 0, 0, 0, 0, 0};
         // Measured before the attributes, as the toolkit measures.
         pango_layout_get_pixel_size(layout, &kept.width, &kept.height);
         font.GTKSetPangoAttrs(layout);
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(layout, &ink, &logical);
+        constexpr int margin = 4;
+        kept.left = std::min({0, ink.x, logical.x}) - margin;
+        kept.top = std::min({0, ink.y, logical.y}) - margin;
+        kept.right = std::max({kept.width, ink.x + ink.width, logical.x + logical.width}) + margin;
+        kept.bottom = std::max({kept.height, ink.y + ink.height, logical.y + logical.height}) + margin;
         return m_Layouts.emplace(key, kept).first->second;
     }
 
@@ -817,13 +863,18 @@ bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::strin
     }
     auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
     if (!m_FontScaling || !cr) return false;
-    if (text.empty()) return true;
+    if (text.empty()) {
+        FlushLines();
+        return true;
+    }
     TextLayoutCache& layouts = ScreenTextLayouts();
     layouts.ContextFor(cr);
     const FontKey font = FontKeyOf(m_Font);
     const std::string& key = layouts.Key(font.face, font.pixels, font.bold, font.italic, *m_FontScaling, text);
     const TextLayoutCache::Kept* kept = layouts.Find(key);
     if (!kept) kept = &layouts.Add(key, FontFor(m_Font), *m_FontScaling, Utf8(text));
+    // Held lines that touch none of the text's pixels may be drawn after it.
+    FlushLinesMeeting({at.x + kept->left, at.y + kept->top, at.x + kept->right, at.y + kept->bottom});
     // What the context does for its text: the background as a rectangle of
     // the text's extent, then the layout from the given point, in the text
     // colour, over what is there.
@@ -842,7 +893,6 @@ bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::strin
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
-    FlushLines();
     const wxPoint at = ToDevice(p);
     // The context would measure the text after drawing it, for a bounding
     // box nobody asks for; a label costs twice as much that way. Left to
@@ -853,6 +903,7 @@ void CWxCanvas::TextOut(CPoint p, const std::string& text) {
                        m_Dc.LogicalToDeviceX(1) > m_Dc.LogicalToDeviceX(0) &&
                        m_Dc.LogicalToDeviceY(1) > m_Dc.LogicalToDeviceY(0) && text.find('\n') == std::string::npos;
     if (plain && DrawKeptText(*gc, at, text)) return;
+    FlushLines();
     ApplyTextColours();
     ApplyFont();
     const wxString s = Utf8(text);

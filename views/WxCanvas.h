@@ -161,6 +161,11 @@ private:
     // Draws the lines held back.
     void FlushLines();
     struct HeldBox;
+    // Draws the lines held back that must be drawn before something that
+    // may touch the pixels of the box (and those held before them).
+    void FlushLinesMeeting(const HeldBox& box);
+    // PrepareDc for drawing within the box.
+    void PrepareDcFor(const HeldBox& box);
     struct HeldBatch;
     // The batch a piece of the pen covering the box goes to: the last
     // batch of that pen if nothing of another colour held after it touches
