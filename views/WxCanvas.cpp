@@ -297,6 +297,18 @@ template <class Box> bool Meet(const Box& a, const Box& b) {
 // At most this many batches are held; the oldest is drawn to make room.
 constexpr size_t MaxBatches = 32;
 
+// The box of the points [begin, end), widened by the margin on every side.
+template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int margin) {
+    Box box{begin->x, begin->y, begin->x, begin->y};
+    for (const wxPoint* p = begin; p != end; ++p) {
+        box.left = std::min(box.left, p->x);
+        box.right = std::max(box.right, p->x);
+        box.top = std::min(box.top, p->y);
+        box.bottom = std::max(box.bottom, p->y);
+    }
+    return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
+}
+
 } // namespace
 
 CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box) {
@@ -338,16 +350,9 @@ void CWxCanvas::PlaceOpenRun() {
     if (!m_RunOpen) return;
     m_RunOpen = false;
     if (m_Open.size() >= 2) {
-        HeldBox box{m_Open[0].x, m_Open[0].y, m_Open[0].x, m_Open[0].y};
-        for (const wxPoint& p : m_Open) {
-            box.left = std::min(box.left, p.x);
-            box.right = std::max(box.right, p.x);
-            box.top = std::min(box.top, p.y);
-            box.bottom = std::max(box.bottom, p.y);
-        }
-        const int margin = m_OpenPen.pixels + 2;
+        const wxPoint* points = m_Open.data();
         HeldBatch& batch =
-            BatchFor(m_OpenPen, {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin});
+            BatchFor(m_OpenPen, PointsBox<HeldBox>(points, points + m_Open.size(), m_OpenPen.pixels + 2));
         batch.run.insert(batch.run.end(), m_Open.begin(), m_Open.end());
         batch.runEnds.push_back(batch.run.size());
     }
@@ -402,16 +407,7 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
     size_t begin = 0;
     for (const size_t end : batch.runEnds) {
         int group = -1;
-        if (end - begin >= 2) {
-            HeldBox box{run[begin].x, run[begin].y, run[begin].x, run[begin].y};
-            for (size_t k = begin + 1; k < end; ++k) {
-                box.left = std::min(box.left, run[k].x);
-                box.right = std::max(box.right, run[k].x);
-                box.top = std::min(box.top, run[k].y);
-                box.bottom = std::max(box.bottom, run[k].y);
-            }
-            group = groupFor({box.left - margin, box.top - margin, box.right + margin, box.bottom + margin});
-        }
+        if (end - begin >= 2) group = groupFor(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
         batch.runGroups.push_back(group);
         begin = end;
     }
@@ -591,15 +587,7 @@ void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
     const std::vector<wxPoint>& device = DevicePoints(points);
     // The fill and the outline stay within the points' box widened by the
     // pen.
-    HeldBox box{device[0].x, device[0].y, device[0].x, device[0].y};
-    for (const wxPoint& p : device) {
-        box.left = std::min(box.left, p.x);
-        box.right = std::max(box.right, p.x);
-        box.top = std::min(box.top, p.y);
-        box.bottom = std::max(box.bottom, p.y);
-    }
-    const int margin = PenPixels(m_Pen.width) + 2;
-    PrepareDcFor({box.left - margin, box.top - margin, box.right + margin, box.bottom + margin});
+    PrepareDcFor(PointsBox<HeldBox>(device.data(), device.data() + device.size(), PenPixels(m_Pen.width) + 2));
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
 }
 
