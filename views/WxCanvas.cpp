@@ -187,6 +187,12 @@ void CWxCanvas::PrepareDc() {
     ApplyTextColours();
 }
 
+void CWxCanvas::PrepareDcFor(const HeldBox& box) {
+    FlushLinesMeeting(box);
+    ApplyPen();
+    ApplyTextColours();
+}
+
 void CWxCanvas::ApplyBrush() {
     const wxBrush brush = BrushFor(m_Brush.style, m_Brush.color);
     if (!Selected(m_Dc.GetBrush(), brush)) m_Dc.SetBrush(brush);
@@ -215,12 +221,11 @@ const std::vector<wxPoint>& CWxCanvas::DevicePoints(const std::vector<CPoint>& p
 }
 
 Pen CWxCanvas::SelectPen(const Pen& pen) {
+    // The context gets the pen when something else than held lines is
+    // drawn with it.
     EndRun();
     const Pen old = m_Pen;
     m_Pen = pen;
-    // The context gets the pen when something else than held lines is
-    // drawn with it.
-    if (HasHeld() && !(PenKeyOf(pen) == m_HeldPen)) FlushLines();
     return old;
 }
 
@@ -275,87 +280,273 @@ bool CWxCanvas::HoldsLines() const {
     return m_JoinedLines && m_Pen.style == PenStyle::Solid && m_Mix == DrawMix::Copy;
 }
 
-void CWxCanvas::Hold() {
-    const PenKey key = PenKeyOf(m_Pen);
-    if (HasHeld() && !(key == m_HeldPen)) FlushLines();
-    m_HeldPen = key;
+void CWxCanvas::HeldBatch::Clear() {
+    run.clear();
+    runEnds.clear();
+    circles.clear();
+    pixels.clear();
+    boxes.clear();
+}
+
+namespace {
+
+template <class Box> bool Meet(const Box& a, const Box& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// At most this many batches are held; the oldest is drawn to make room.
+constexpr size_t MaxBatches = 32;
+
+// The box of the points [begin, end), widened by the margin on every side.
+template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int margin) {
+    Box box{begin->x, begin->y, begin->x, begin->y};
+    for (const wxPoint* p = begin; p != end; ++p) {
+        box.left = std::min(box.left, p->x);
+        box.right = std::max(box.right, p->x);
+        box.top = std::min(box.top, p->y);
+        box.bottom = std::max(box.bottom, p->y);
+    }
+    return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
+}
+
+} // namespace
+
+CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box) {
+    HeldBatch* found = nullptr;
+    for (size_t i = m_BatchCount; i-- > 0;) {
+        HeldBatch& batch = m_Batches[i];
+        if (batch.pen == pen) {
+            found = &batch;
+            break;
+        }
+        // Drawn before a batch of another colour, the piece must not touch
+        // anything in it; the order of pixels of one colour does not show.
+        if (batch.pen.color != pen.color && Meet(batch.bounds, box) &&
+            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
+            break;
+    }
+    if (!found) {
+        if (m_BatchCount == MaxBatches) {
+            DrawBatch(m_Batches.front());
+            std::rotate(m_Batches.begin(), m_Batches.begin() + 1, m_Batches.begin() + m_BatchCount);
+            --m_BatchCount;
+        }
+        if (m_Batches.size() == m_BatchCount) m_Batches.emplace_back();
+        found = &m_Batches[m_BatchCount++];
+        found->Clear();
+        found->pen = pen;
+    }
+    HeldBatch& batch = *found;
+    if (batch.boxes.empty())
+        batch.bounds = box;
+    else
+        batch.bounds = {std::min(batch.bounds.left, box.left), std::min(batch.bounds.top, box.top),
+                        std::max(batch.bounds.right, box.right), std::max(batch.bounds.bottom, box.bottom)};
+    batch.boxes.push_back(box);
+    return batch;
+}
+
+void CWxCanvas::PlaceOpenRun() {
+    if (!m_RunOpen) return;
+    m_RunOpen = false;
+    if (m_Open.size() >= 2) {
+        const wxPoint* points = m_Open.data();
+        HeldBatch& batch =
+            BatchFor(m_OpenPen, PointsBox<HeldBox>(points, points + m_Open.size(), m_OpenPen.pixels + 2));
+        batch.run.insert(batch.run.end(), m_Open.begin(), m_Open.end());
+        batch.runEnds.push_back(batch.run.size());
+    }
+    m_Open.clear();
+}
+
+void CWxCanvas::EndRun() {
+    if (!m_RunOpen) return;
+    PlaceOpenRun();
+    if (!m_BatchedLines) FlushLines();
 }
 
 void CWxCanvas::BeginPiece(wxPoint p) {
-    if (!m_BatchedLines) FlushLines();
-    Hold();
-    if (!m_Run.empty()) m_RunEnds.push_back(m_Run.size());
-    m_Run.push_back(p);
+    EndRun();
+    m_OpenPen = PenKeyOf(m_Pen);
+    m_Open.push_back(p);
+    m_RunOpen = true;
+}
+
+size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
+    // The context tessellates a path as a whole: where two of its pieces
+    // cover one pixel, it may come out otherwise than with each piece on
+    // its own. Pixels that only one piece covers come out as with that
+    // piece alone, so a path takes only pieces that lie apart; the pieces
+    // are of one colour, and their order does not show. A piece goes to
+    // the first group none of whose pieces it meets.
+    size_t groups = 0;
+    const int margin = batch.pen.pixels + 2;
+    auto groupFor = [&](const HeldBox& box) {
+        size_t g = 0;
+        for (; g < groups; ++g) {
+            const std::vector<HeldBox>& boxes = m_GroupBoxes[g];
+            if (!Meet(m_GroupBounds[g], box) ||
+                std::none_of(boxes.begin(), boxes.end(), [&](const HeldBox& other) { return Meet(other, box); }))
+                break;
+        }
+        if (g == groups) {
+            if (m_GroupBoxes.size() <= g) m_GroupBoxes.emplace_back();
+            m_GroupBoxes[g].clear();
+            if (m_GroupBounds.size() <= g) m_GroupBounds.emplace_back();
+            m_GroupBounds[g] = box;
+            ++groups;
+        }
+        HeldBox& bounds = m_GroupBounds[g];
+        bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
+                  std::max(bounds.bottom, box.bottom)};
+        m_GroupBoxes[g].push_back(box);
+        return static_cast<int>(g);
+    };
+    const std::vector<wxPoint>& run = batch.run;
+    batch.runGroups.clear();
+    size_t begin = 0;
+    for (const size_t end : batch.runEnds) {
+        int group = -1;
+        if (end - begin >= 2) group = groupFor(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
+        batch.runGroups.push_back(group);
+        begin = end;
+    }
+    batch.circleGroups.clear();
+    for (const HeldCircle& c : batch.circles) {
+        const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
+        batch.circleGroups.push_back(groupFor({c.x - reach, c.y - reach, c.x + reach, c.y + reach}));
+    }
+    return groups;
+}
+
+namespace {
+
+// A held circle as the toolkit makes it in a path.
+template <class Circle> void AddCircle(wxGraphicsPath& path, const Circle& c) {
+    path.MoveToPoint(c.x + c.radius * std::cos(c.start), c.y + c.radius * std::sin(c.start));
+    path.AddArc(c.x, c.y, c.radius, c.start, c.end, false);
+}
+
+} // namespace
+
+void CWxCanvas::StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
+    for (size_t g = 0; g < groups; ++g) {
+        wxGraphicsPath path = gc.CreatePath();
+        size_t begin = 0;
+        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+            if (batch.runGroups[r] != static_cast<int>(g)) continue;
+            path.MoveToPoint(batch.run[begin].x, batch.run[begin].y);
+            for (size_t k = begin + 1; k < batch.runEnds[r]; ++k)
+                path.AddLineToPoint(batch.run[k].x, batch.run[k].y);
+        }
+        for (size_t i = 0; i < batch.circles.size(); ++i)
+            if (batch.circleGroups[i] == static_cast<int>(g)) AddCircle(path, batch.circles[i]);
+        gc.StrokePath(path);
+    }
+}
+
+bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
+    if (!m_DirectStrokes || m_Printing || gc.GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+    auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
+    if (!cr) return false;
+    // The toolkit gives the context its pen (colour, width, caps, joins,
+    // dashes) for every path it strokes, and stroking nothing draws
+    // nothing; the pen stays for the strokes below.
+    if (m_EmptyPath.IsNull()) m_EmptyPath = gc.CreatePath();
+    gc.StrokePath(m_EmptyPath);
+    // Lines of odd widths are moved by half a pixel onto the pixels'
+    // centres, as the toolkit moves each path it strokes.
+    double offset = 0;
+    if (gc.ShouldOffset()) {
+        double x = gc.GetContentScaleFactor(), y = x;
+        cairo_user_to_device_distance(cr, &x, &y);
+        offset = 0.5 / std::min(std::fabs(x), std::fabs(y));
+        cairo_translate(cr, offset, offset);
+    }
+    for (size_t g = 0; g < groups; ++g) {
+        // The toolkit builds its path elsewhere and appends it; a line's
+        // points arrive here as they are, so they go straight in.
+        size_t begin = 0;
+        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+            if (batch.runGroups[r] != static_cast<int>(g)) continue;
+            cairo_move_to(cr, batch.run[begin].x, batch.run[begin].y);
+            for (size_t k = begin + 1; k < batch.runEnds[r]; ++k)
+                cairo_line_to(cr, batch.run[k].x, batch.run[k].y);
+        }
+        // An arc's curves are rounded where they are built: each is built
+        // in a path of the toolkit's and appended as the toolkit appends it.
+        for (size_t i = 0; i < batch.circles.size(); ++i) {
+            if (batch.circleGroups[i] != static_cast<int>(g)) continue;
+            wxGraphicsPath path = gc.CreatePath();
+            AddCircle(path, batch.circles[i]);
+            auto* arc = static_cast<cairo_path_t*>(path.GetNativePath());
+            cairo_append_path(cr, arc);
+            path.UnGetNativePath(arc);
+        }
+        cairo_stroke(cr);
+    }
+    if (offset > 0) cairo_translate(cr, -offset, -offset);
+    return true;
+}
+
+namespace {
+
+void SetSource(cairo_t* cr, const wxColour& c) {
+    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
+}
+
+} // namespace
+
+void CWxCanvas::DrawBatch(HeldBatch& batch) {
+    if (wxGraphicsContext* gc = m_Dc.GetGraphicsContext()) {
+        const size_t groups = GroupHeldPieces(batch);
+        if (groups) {
+            gc->SetPen(GraphicsPenFor(*gc, batch.pen));
+            m_GcPenStale = true;
+            if (!StrokeHeldDirectly(*gc, batch, groups)) StrokeHeldAsToolkitPaths(*gc, batch, groups);
+        }
+        if (!batch.pixels.empty()) {
+            // Held only where DrawPoint fills them; one fill of
+            // rectangles of whole pixels fills each of them.
+            auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+            SetSource(cr, ToWx(batch.pen.color));
+            for (const wxPoint& p : batch.pixels)
+                cairo_rectangle(cr, p.x, p.y, 1, 1);
+            cairo_fill(cr);
+        }
+    } else {
+        m_Dc.SetPen(PenFor(batch.pen));
+        size_t begin = 0;
+        for (const size_t end : batch.runEnds) {
+            if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &batch.run[begin]);
+            begin = end;
+        }
+    }
+    batch.Clear();
 }
 
 void CWxCanvas::FlushLines() {
-    if (!m_Run.empty()) m_RunEnds.push_back(m_Run.size());
-    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
-    if (!m_RunEnds.empty() || !m_Circles.empty()) {
-        if (gc) {
-            // The context tessellates a path as a whole: where two of its
-            // pieces cross, the pixels come out otherwise than with each
-            // piece on its own. So a path takes only pieces that lie apart;
-            // the pieces are of one colour, and their order does not show.
-            struct Group {
-                wxGraphicsPath path;
-                std::vector<wxRect> boxes;
-                wxRect bounds; // of all the boxes
-            };
-            std::vector<Group> groups;
-            const int margin = m_HeldPen.pixels + 2;
-            // Boxes of at least a pixel: they meet where they share a pixel.
-            auto meet = [](const wxRect& a, const wxRect& b) {
-                return a.x <= b.GetRight() && b.x <= a.GetRight() && a.y <= b.GetBottom() && b.y <= a.GetBottom();
-            };
-            auto groupFor = [&](const wxRect& box) -> wxGraphicsPath& {
-                for (Group& g : groups)
-                    if (!meet(g.bounds, box) ||
-                        std::none_of(g.boxes.begin(), g.boxes.end(),
-                                     [&](const wxRect& other) { return meet(other, box); })) {
-                        g.boxes.push_back(box);
-                        g.bounds.Union(box);
-                        return g.path;
-                    }
-                groups.push_back({gc->CreatePath(), {box}, box});
-                return groups.back().path;
-            };
-            size_t begin = 0;
-            for (const size_t end : m_RunEnds) {
-                if (end - begin >= 2) {
-                    wxRect box(m_Run[begin], m_Run[begin]);
-                    for (size_t k = begin + 1; k < end; ++k)
-                        box.Union(wxRect(m_Run[k], m_Run[k]));
-                    wxGraphicsPath& path = groupFor(box.Inflate(margin));
-                    path.MoveToPoint(m_Run[begin].x, m_Run[begin].y);
-                    for (size_t k = begin + 1; k < end; ++k)
-                        path.AddLineToPoint(m_Run[k].x, m_Run[k].y);
-                }
-                begin = end;
-            }
-            for (const HeldCircle& c : m_Circles) {
-                const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
-                wxGraphicsPath& path = groupFor(wxRect(c.x - reach, c.y - reach, 2 * reach + 1, 2 * reach + 1));
-                path.MoveToPoint(c.x + c.radius * std::cos(c.start), c.y + c.radius * std::sin(c.start));
-                path.AddArc(c.x, c.y, c.radius, c.start, c.end, false);
-            }
-            gc->SetPen(GraphicsPenFor(*gc, m_HeldPen));
-            m_GcPenStale = true;
-            for (const Group& g : groups)
-                gc->StrokePath(g.path);
-        } else {
-            m_Dc.SetPen(PenFor(m_HeldPen));
-            size_t begin = 0;
-            for (const size_t end : m_RunEnds) {
-                if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &m_Run[begin]);
-                begin = end;
-            }
-        }
+    PlaceOpenRun();
+    for (size_t i = 0; i < m_BatchCount; ++i)
+        DrawBatch(m_Batches[i]);
+    m_BatchCount = 0;
+}
+
+void CWxCanvas::FlushLinesMeeting(const HeldBox& box) {
+    PlaceOpenRun();
+    // The batches up to the last one that touches the box, in their
+    // order; those after it touch nothing drawn there now.
+    size_t drawn = 0;
+    for (size_t i = 0; i < m_BatchCount; ++i) {
+        const HeldBatch& batch = m_Batches[i];
+        if (Meet(batch.bounds, box) &&
+            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
+            drawn = i + 1;
     }
-    m_Run.clear();
-    m_RunEnds.clear();
-    m_Circles.clear();
-    m_RunOpen = false;
+    for (size_t i = 0; i < drawn; ++i)
+        DrawBatch(m_Batches[i]);
+    std::rotate(m_Batches.begin(), m_Batches.begin() + drawn, m_Batches.begin() + m_BatchCount);
+    m_BatchCount -= drawn;
 }
 
 void CWxCanvas::MoveTo(CPoint p) {
@@ -369,8 +560,7 @@ void CWxCanvas::LineTo(CPoint p) {
         m_Dc.DrawLine(ToDevice(m_Pos), ToDevice(p));
     } else {
         if (!m_RunOpen) BeginPiece(ToDevice(m_Pos));
-        m_Run.push_back(ToDevice(p));
-        m_RunOpen = true;
+        m_Open.push_back(ToDevice(p));
     }
     m_Pos = p;
 }
@@ -380,8 +570,8 @@ void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
     if (HoldsLines()) {
         BeginPiece(ToDevice(points.front()));
         for (size_t k = 1; k < points.size(); ++k)
-            m_Run.push_back(ToDevice(points[k]));
-        m_RunOpen = false;
+            m_Open.push_back(ToDevice(points[k]));
+        EndRun();
         return;
     }
     PrepareDc();
@@ -390,9 +580,14 @@ void CWxCanvas::Polyline(const std::vector<CPoint>& points) {
 }
 
 void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
-    PrepareDc();
-    if (points.size() < 2) return;
+    if (points.size() < 2) {
+        PrepareDc();
+        return;
+    }
     const std::vector<wxPoint>& device = DevicePoints(points);
+    // The fill and the outline stay within the points' box widened by the
+    // pen.
+    PrepareDcFor(PointsBox<HeldBox>(device.data(), device.data() + device.size(), PenPixels(m_Pen.width) + 2));
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
 }
 
@@ -411,15 +606,24 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
     const CPoint centre = r.CenterPoint();
     // Angles taken with y up are the screen's counter-clockwise angles.
     const double sa = RayAngle(centre, start), ea = RayAngle(centre, end);
-    if (m_BatchedLines && HoldsLines() && sa == ea) {
-        if (box.width > 0 && box.width == box.height) {
-            // A whole circle, where the context would draw it.
-            const int cx = static_cast<int>(box.x + box.width / 2.0);
-            const int cy = static_cast<int>(box.y + box.height / 2.0);
-            Hold();
-            m_Circles.push_back({cx, cy, box.height / 2.0, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
-            return;
-        }
+    // Circles are held only for a graphics context, which strokes them
+    // with the lines.
+    const bool holds = m_BatchedLines && HoldsLines() && m_Dc.GetGraphicsContext();
+    if (holds && sa == ea && box.width > 0 && box.width == box.height) {
+        // A whole circle, where the context would draw it.
+        const int cx = static_cast<int>(box.x + box.width / 2.0);
+        const int cy = static_cast<int>(box.y + box.height / 2.0);
+        const double radius = box.height / 2.0;
+        const PenKey pen = PenKeyOf(m_Pen);
+        const int reach = static_cast<int>(std::ceil(radius)) + pen.pixels + 2;
+        BatchFor(pen, {cx - reach, cy - reach, cx + reach, cy + reach})
+            .circles.push_back({cx, cy, radius, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
+        return;
+    }
+    if (holds && (box.width <= 0 || box.height <= 0) && FillsPoints()) {
+        // The point below, in the pen's colour.
+        BatchFor(PenKeyOf(m_Pen), {box.x, box.y, box.x, box.y}).pixels.push_back(box.GetTopLeft());
+        return;
     }
     PrepareDc();
     if (box.width <= 0 || box.height <= 0) {
@@ -504,6 +708,9 @@ public:
     struct Kept {
         PangoLayout* layout;
         int width, height; // in pixels, as the toolkit measures the text
+        // The pixels the drawing may touch, from the point it is drawn at:
+        // the background, the glyphs' ink and a margin.
+        int left, top, right, bottom;
     };
     TextLayoutCache() = default;
     TextLayoutCache(const TextLayoutCache&) = delete;
@@ -574,10 +781,17 @@ public:
         pango_layout_set_font_description(layout, applied.GetNativeFontInfo()->description);
         const wxCharBuffer data = text.utf8_str();
         pango_layout_set_text(layout, data, static_cast<int>(data.length()));
-        Kept kept{layout, 0, 0};
+        Kept kept{layout, 0, 0, 0, 0, 0, 0};
         // Measured before the attributes, as the toolkit measures.
         pango_layout_get_pixel_size(layout, &kept.width, &kept.height);
         font.GTKSetPangoAttrs(layout);
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(layout, &ink, &logical);
+        constexpr int margin = 4;
+        kept.left = std::min({0, ink.x, logical.x}) - margin;
+        kept.top = std::min({0, ink.y, logical.y}) - margin;
+        kept.right = std::max({kept.width, ink.x + ink.width, logical.x + logical.width}) + margin;
+        kept.bottom = std::max({kept.height, ink.y + ink.height, logical.y + logical.height}) + margin;
         return m_Layouts.emplace(key, kept).first->second;
     }
 
@@ -603,26 +817,25 @@ TextLayoutCache& ScreenTextLayouts() {
     return layouts;
 }
 
-void SetSource(cairo_t* cr, const wxColour& c) {
-    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
-}
-
 } // namespace
 
-void CWxCanvas::DrawPoint(int x, int y) {
-    // The context fills the pixel with a brush of the pen's colour, its
-    // brush and pen changed for it and put back; the same fill, straight.
+bool CWxCanvas::FillsPoints() const {
     double sx = 0, sy = 0, lx = 0, ly = 0;
     m_Dc.GetUserScale(&sx, &sy);
     m_Dc.GetLogicalScale(&lx, &ly);
     wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
-    auto* cr = gc && m_BatchedLines && m_Dc.GetLogicalFunction() == wxCOPY && sx * lx == 1 && sy * ly == 1
-                   ? static_cast<cairo_t*>(gc->GetNativeContext())
-                   : nullptr;
-    if (!cr) {
+    return gc && gc->GetNativeContext() && m_BatchedLines && m_Dc.GetLogicalFunction() == wxCOPY && sx * lx == 1 &&
+           sy * ly == 1;
+}
+
+void CWxCanvas::DrawPoint(int x, int y) {
+    // The context fills the pixel with a brush of the pen's colour, its
+    // brush and pen changed for it and put back; the same fill, straight.
+    if (!FillsPoints()) {
         m_Dc.DrawPoint(x, y);
         return;
     }
+    auto* cr = static_cast<cairo_t*>(m_Dc.GetGraphicsContext()->GetNativeContext());
     SetSource(cr, m_Dc.GetPen().GetColour());
     cairo_rectangle(cr, x, y, 1, 1);
     cairo_fill(cr);
@@ -638,13 +851,18 @@ bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::strin
     }
     auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
     if (!m_FontScaling || !cr) return false;
-    if (text.empty()) return true;
+    if (text.empty()) {
+        FlushLines();
+        return true;
+    }
     TextLayoutCache& layouts = ScreenTextLayouts();
     layouts.ContextFor(cr);
     const FontKey font = FontKeyOf(m_Font);
     const std::string& key = layouts.Key(font.face, font.pixels, font.bold, font.italic, *m_FontScaling, text);
     const TextLayoutCache::Kept* kept = layouts.Find(key);
     if (!kept) kept = &layouts.Add(key, FontFor(m_Font), *m_FontScaling, Utf8(text));
+    // Held lines that touch none of the text's pixels may be drawn after it.
+    FlushLinesMeeting({at.x + kept->left, at.y + kept->top, at.x + kept->right, at.y + kept->bottom});
     // What the context does for its text: the background as a rectangle of
     // the text's extent, then the layout from the given point, in the text
     // colour, over what is there.
@@ -663,7 +881,6 @@ bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::strin
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
-    FlushLines();
     const wxPoint at = ToDevice(p);
     // The context would measure the text after drawing it, for a bounding
     // box nobody asks for; a label costs twice as much that way. Left to
@@ -674,6 +891,7 @@ void CWxCanvas::TextOut(CPoint p, const std::string& text) {
                        m_Dc.LogicalToDeviceX(1) > m_Dc.LogicalToDeviceX(0) &&
                        m_Dc.LogicalToDeviceY(1) > m_Dc.LogicalToDeviceY(0) && text.find('\n') == std::string::npos;
     if (plain && DrawKeptText(*gc, at, text)) return;
+    FlushLines();
     ApplyTextColours();
     ApplyFont();
     const wxString s = Utf8(text);

@@ -53,10 +53,11 @@ public:
     bool SetBkTransparent(bool transparent) override;
 
     // A run of LineTo calls with a solid pen is drawn as one joined line
-    // instead of one stroke per segment. The runs, polylines and small
-    // circles drawn one after the other with one solid pen are held back
-    // and given to the toolkit together when the pen changes or anything
-    // else is drawn: what lies under them is drawn before them either way.
+    // instead of one stroke per segment. The runs, polylines, small circles
+    // and single pixels drawn with solid pens are held back, by pen, and
+    // drawn together when anything else is drawn: what lies under them is
+    // drawn before them either way. Lines of one pen are held together
+    // across lines of other colours they do not touch.
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
@@ -85,10 +86,19 @@ public:
     }
     // Off: each joined run, polyline and circle is drawn by a call of
     // its own when it ends, and each point, as the device context draws
-    // them.
+    // them, in the order they come.
     void SetBatchedLines(bool batched) {
         FlushLines();
         m_BatchedLines = batched;
+    }
+    // Off: the held lines are given to the toolkit as paths of its own.
+    // On (the default), screen contexts of the cairo renderer stroke them
+    // on the cairo context the toolkit draws with, with the pen the
+    // toolkit sets up there, the same paths, the same pixels; printing
+    // never does.
+    void SetDirectStrokes(bool direct) {
+        FlushLines();
+        m_DirectStrokes = direct;
     }
     // Off: text is laid out by the toolkit each time it is drawn. On (the
     // default), screen contexts keep the layout of each text in each font
@@ -124,6 +134,8 @@ private:
     wxGraphicsPen GraphicsPenFor(wxGraphicsContext& gc, const PenKey& key);
     // One pixel in the pen's colour at (x, y), as the context draws a point.
     void DrawPoint(int x, int y);
+    // Whether DrawPoint fills the pixel on the cairo context.
+    bool FillsPoints() const;
     // Draws the text with its kept layout; false where this context is not
     // one to keep layouts for.
     bool DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::string& text);
@@ -138,15 +150,36 @@ private:
     const std::vector<wxPoint>& DevicePoints(const std::vector<CPoint>& points);
     // Whether lines drawn now may be held back.
     bool HoldsLines() const;
-    // The next LineTo starts a new piece: the run ends where it is.
-    void EndRun() { m_RunOpen = false; }
-    bool HasHeld() const { return !m_Run.empty() || !m_Circles.empty(); }
-    // Lines are held back with the selected pen from here on.
-    void Hold();
-    // Starts a new piece of the held lines at p (device pixels).
+    // The next LineTo starts a new piece: the open run is held as it is
+    // (and drawn at once where lines are not batched).
+    void EndRun();
+    // The same without drawing anything.
+    void PlaceOpenRun();
+    bool HasHeld() const { return m_RunOpen || m_BatchCount > 0; }
+    // Starts a new run at p (device pixels) with the selected pen.
     void BeginPiece(wxPoint p);
     // Draws the lines held back.
     void FlushLines();
+    struct HeldBox;
+    // Draws the lines held back that must be drawn before something that
+    // may touch the pixels of the box (and those held before them).
+    void FlushLinesMeeting(const HeldBox& box);
+    // PrepareDc for drawing within the box.
+    void PrepareDcFor(const HeldBox& box);
+    struct HeldBatch;
+    // The batch a piece of the pen covering the box goes to: the last
+    // batch of that pen if nothing of another colour held after it touches
+    // the box, otherwise a new one at the end. The box is added to it.
+    HeldBatch& BatchFor(const PenKey& pen, const HeldBox& box);
+    void DrawBatch(HeldBatch& batch);
+    // Puts the batch's runs and circles into groups whose pieces lie apart
+    // (see GroupHeldPieces in the source); gives the number of groups.
+    size_t GroupHeldPieces(HeldBatch& batch);
+    // Strokes each group as one path, through the cairo context; false
+    // where this context is not one to do so.
+    bool StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);
+    // The same paths given to the toolkit.
+    void StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);
 
     struct PenKey {
         PenStyle style;
@@ -172,18 +205,41 @@ private:
     std::vector<std::pair<BrushKey, wxBrush>> m_Brushes;
     std::vector<std::pair<FontKey, wxFont>> m_Fonts;
     std::vector<wxPoint> m_Points;
-    // The lines held back, in device pixels: the points of every piece and
-    // the end of each piece in m_Run.
-    std::vector<wxPoint> m_Run;
-    std::vector<size_t> m_RunEnds;
     // Circles held back: centre (as the context rounds it) and radius.
     struct HeldCircle {
         int x, y;
         double radius, start, end; // angles in radians, clockwise on screen
     };
-    std::vector<HeldCircle> m_Circles;
-    bool m_RunOpen = false; // the last piece ends at m_Pos
-    PenKey m_HeldPen{};      // the pen of the lines held back
+    // The pixels a held piece may touch, edges included.
+    struct HeldBox {
+        int left, top, right, bottom;
+    };
+    // The lines held back with one pen, in device pixels.
+    struct HeldBatch {
+        PenKey pen{};
+        std::vector<wxPoint> run;    // the points of every run
+        std::vector<size_t> runEnds; // the end of each run in run
+        std::vector<HeldCircle> circles;
+        std::vector<wxPoint> pixels; // filled in the pen's colour
+        std::vector<HeldBox> boxes;  // of every piece
+        HeldBox bounds{};            // of all the boxes
+        // The group of each run (-1 for a run of one point) and circle.
+        std::vector<int> runGroups, circleGroups;
+        void Clear();
+    };
+    // The batches in drawing order: the first m_BatchCount are held.
+    std::vector<HeldBatch> m_Batches;
+    size_t m_BatchCount = 0;
+    // The run being drawn and its pen.
+    std::vector<wxPoint> m_Open;
+    PenKey m_OpenPen{};
+    bool m_RunOpen = false; // the open run ends at m_Pos
+    // The boxes of each group's pieces and their bounds, while grouping.
+    std::vector<std::vector<HeldBox>> m_GroupBoxes;
+    std::vector<HeldBox> m_GroupBounds;
+    // An empty toolkit path, stroked to have the toolkit set its pen up on
+    // the cairo context.
+    wxGraphicsPath m_EmptyPath;
     // The graphics context's pen is not the device context's.
     bool m_GcPenStale = false;
     Mapping m_Mapping;
@@ -197,6 +253,7 @@ private:
     bool m_Printing = false;
     bool m_JoinedLines = true;
     bool m_BatchedLines = true;
+    bool m_DirectStrokes = true;
     bool m_KeptText = true;
     // The scaling the toolkit gives fonts on this context, asked once;
     // none where it cannot be known.

@@ -5,6 +5,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/dcsvg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/window.h>
@@ -409,9 +410,12 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
     const wxAssertHandler_t previous = wxSetAssertHandler(
         [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
     Offscreen off;
-    CWxCanvas canvas(off.dc, Mapping::Metric(96, 0.27));
-    canvas.SelectPen(Pen{PenStyle::Solid, 0, 0});
-    canvas.Arc(CRect(500, -500, 502, -502), CPoint(502, -501), CPoint(502, -501));
+    {
+        // The point is drawn by the time the canvas is done.
+        CWxCanvas canvas(off.dc, Mapping::Metric(96, 0.27));
+        canvas.SelectPen(Pen{PenStyle::Solid, 0, 0});
+        canvas.Arc(CRect(500, -500, 502, -502), CPoint(502, -501), CPoint(502, -501));
+    }
     wxSetAssertHandler(previous);
     EXPECT_EQ(asserts, 0);
     const wxImage image = off.Image();
@@ -432,6 +436,11 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
 // painted once to make them and again to use them, both pictures are the
 // picture with the toolkit laying each label out (paint-kept-text*.png and
 // paint-toolkit-text*.png), to the pixel.
+//
+// The held lines are stroked on the toolkit's cairo context without its
+// path objects: the picture is the one with the toolkit stroking its own
+// paths (paint-direct-strokes*.png and paint-toolkit-strokes*.png), to the
+// pixel.
 TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     ScopedMessageCapture messages;
     GetPendrixApp().m_SaveOnExit = 0;
@@ -464,7 +473,7 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         view.m_ViewMode = c.viewMode;
         if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
         const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
-        enum class Drawing { Batched, CallByCall, Segments, ToolkitText };
+        enum class Drawing { Batched, CallByCall, Segments, ToolkitText, ToolkitStrokes };
         auto paint = [&](Drawing drawing) {
             wxBitmap bitmap(1280, 1024, 24);
             {
@@ -473,8 +482,10 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
                 dc.Clear();
                 CWxCanvas canvas(dc, mapping);
                 canvas.SetJoinedLines(drawing != Drawing::Segments);
-                canvas.SetBatchedLines(drawing == Drawing::Batched || drawing == Drawing::ToolkitText);
+                canvas.SetBatchedLines(drawing == Drawing::Batched || drawing == Drawing::ToolkitText ||
+                                       drawing == Drawing::ToolkitStrokes);
                 canvas.SetKeptText(drawing != Drawing::ToolkitText);
+                canvas.SetDirectStrokes(drawing != Drawing::ToolkitStrokes);
                 CSketchPainter painter;
                 painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
             }
@@ -488,6 +499,7 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         const wxImage callByCall = paint(Drawing::CallByCall);
         const wxImage segments = paint(Drawing::Segments);
         const wxImage keptAgain = paint(Drawing::Batched);
+        const wxImage toolkitStrokes = paint(Drawing::ToolkitStrokes);
         EXPECT_EQ(CWxCanvas::KeptTextLayouts(), keptAfter) << "the second painting lays nothing out again";
         // Views at one zoom share their labels' layouts.
         if (c.zoom != 0.27 || !c.name[0]) {
@@ -504,30 +516,73 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
                                        wxBITMAP_TYPE_PNG));
         EXPECT_TRUE(toolkitText.SaveFile(wxString::FromUTF8((dir / ("paint-toolkit-text" + suffix)).string()),
                                          wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(joined.SaveFile(wxString::FromUTF8((dir / ("paint-direct-strokes" + suffix)).string()),
+                                    wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(toolkitStrokes.SaveFile(
+            wxString::FromUTF8((dir / ("paint-toolkit-strokes" + suffix)).string()), wxBITMAP_TYPE_PNG));
         auto same = [](const wxImage& a, const wxImage& b, int x, int y) {
             return a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
                    a.GetBlue(x, y) == b.GetBlue(x, y);
         };
-        long painted = 0, differing = 0, heldBackDiffering = 0, keptTextDiffering = 0;
+        long painted = 0, differing = 0, heldBackDiffering = 0, keptTextDiffering = 0, directDiffering = 0;
         for (int y = 0; y < joined.GetHeight(); ++y)
             for (int x = 0; x < joined.GetWidth(); ++x) {
                 if (!IsWhite(joined, x, y) || !IsWhite(segments, x, y)) ++painted;
                 if (!same(joined, segments, x, y)) ++differing;
                 if (!same(joined, callByCall, x, y)) ++heldBackDiffering;
                 if (!same(joined, toolkitText, x, y) || !same(keptAgain, toolkitText, x, y)) ++keptTextDiffering;
+                if (!same(joined, toolkitStrokes, x, y)) ++directDiffering;
             }
         EXPECT_GT(painted, c.layers ? 20000 : 5000);
         EXPECT_EQ(heldBackDiffering, 0) << "held-back lines against the same lines drawn call by call";
         EXPECT_EQ(keptTextDiffering, 0) << "kept text layouts against the toolkit's own text";
+        EXPECT_EQ(directDiffering, 0) << "lines stroked on the cairo context against the toolkit's own paths";
         EXPECT_LT(differing * 1000, painted) << differing << " of " << painted << " painted pixels differ";
         if (!c.name[0]) {
             RecordProperty("differing_pixels", static_cast<int>(differing));
             RecordProperty("painted_pixels", static_cast<int>(painted));
         }
         std::printf("%s: of %ld painted pixels, %ld differ from the segments, %ld from the lines drawn call by call, "
-                    "%ld from the toolkit's own text\n",
-                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering, keptTextDiffering);
+                    "%ld from the toolkit's own text, %ld from the toolkit's own paths\n",
+                    c.name[0] ? c.name : "whole area", painted, differing, heldBackDiffering, keptTextDiffering,
+                    directDiffering);
     }
+}
+
+// A context without a graphics context (the PostScript printer's, a picture
+// file's) draws the circles held with the lines as well: an end marker's
+// circle shows in the file.
+TEST(WxCanvasTest, CirclesShowWhereTheContextHasNoGraphicsContext) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pendrix-wxcanvas-svg";
+    std::filesystem::create_directories(dir);
+    auto paths = [&](bool circle) {
+        const std::filesystem::path file = dir / (circle ? "circle.svg" : "line.svg");
+        {
+            wxSVGFileDC dc(wxString::FromUTF8(file.string()), 300, 300);
+            EXPECT_EQ(dc.GetGraphicsContext(), nullptr);
+            CWxCanvas canvas(dc, Mapping::Metric(96, 1.0));
+            canvas.SelectPen(Pen{PenStyle::Solid, 0, 0});
+            canvas.MoveTo(CPoint(100, -600));
+            canvas.LineTo(CPoint(600, -600));
+            if (circle) canvas.Arc(CRect(100, -100, 300, -300), CPoint(300, -200), CPoint(300, -200));
+        }
+        std::FILE* f = std::fopen(file.string().c_str(), "rb");
+        EXPECT_NE(f, nullptr) << file;
+        std::string text;
+        if (f) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        int count = 0;
+        for (size_t at = text.find("<path"); at != std::string::npos; at = text.find("<path", at + 1))
+            ++count;
+        return count;
+    };
+    const int withoutCircle = paths(false), withCircle = paths(true);
+    EXPECT_GT(withCircle, withoutCircle) << "the circle is written";
+    std::filesystem::remove_all(dir);
 }
 
 // Text extents of the screen's contexts are kept between paintings: each is
