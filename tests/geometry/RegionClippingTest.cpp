@@ -117,9 +117,12 @@ TEST(RegionClipper, OneRegionAgainstTheNineTilesOfManyRectangles) {
     CSRegion blob;
     for (int round = 0; round < 60; ++round) {
         if (round % 3 == 0) {
+            // One draw a statement: the order of a call's arguments is the compiler's.
             const int32_t r = d.Between(20, 900);
-            blob = clip_shapes::RegionOf(
-                clip_shapes::Blob(d, d.Between(1000, 9000), -d.Between(1000, 9000), r, d.Between(4, 70)));
+            const int32_t corners = d.Between(4, 70);
+            const int32_t y = -d.Between(1000, 9000);
+            const int32_t x = d.Between(1000, 9000);
+            blob = clip_shapes::RegionOf(clip_shapes::Blob(d, x, y, r, corners));
         } else if (round % 3 == 1) {
             blob.SetOrientation(-blob.GetOrientation());
         }
