@@ -41,7 +41,8 @@ CLightStatusBar::CLightStatusBar(wxWindow* parent)
     SetFont(m_Font);
     // The prompt pane, the message line as wide as its placeholder, and the
     // light pane without borders.
-    const int widths[3] = {m_PromptWidth, GetTextExtent("Message Line").x + 10, LightPaneWidth};
+    m_MessageWidth = GetTextExtent("Message Line").x + 10;
+    const int widths[3] = {m_PromptWidth, m_MessageWidth, LightPaneWidth};
     const int styles[3] = {wxSB_NORMAL, wxSB_NORMAL, wxSB_FLAT};
     SetFieldsCount(3, widths);
     SetStatusStyles(3, styles);
@@ -72,16 +73,21 @@ void CLightStatusBar::SetLights(int objects, int relations, int database) {
     m_Lights = {objects, relations, database};
 }
 
-void CLightStatusBar::SetMessageText(const wxString& text) {
+void CLightStatusBar::SetMessageText(const wxString& text, bool drawNow) {
     if (text == m_WantedMessage) return;
     m_WantedMessage = text;
-    // Drawn now, not at the next paint: long operations write it between
-    // their steps, while no paint is handled.
+    // Long operations write it between their steps, while no paint is
+    // handled unless they ask for one.
     wxRect pane;
     GetFieldRect(1, pane);
     pane.SetRight(GetClientSize().x - RightMargin);
     RefreshRect(pane, false);
-    Update();
+    if (drawNow) Update();
+}
+
+void CLightStatusBar::DoUpdateStatusText(int number) {
+    wxRect pane;
+    if (GetFieldRect(number, pane)) RefreshRect(pane, true);
 }
 
 void CLightStatusBar::Redraw() {
@@ -89,13 +95,16 @@ void CLightStatusBar::Redraw() {
     Update();
 }
 
-void CLightStatusBar::SetPromptPaneWidth(int width) {
+void CLightStatusBar::SetPromptPaneWidth(int width, bool drawNow) {
     m_PromptWidth = width;
-    const int widths[3] = {width, GetTextExtent("Message Line").x + 10, LightPaneWidth};
+    const int widths[3] = {width, m_MessageWidth, LightPaneWidth};
     const int styles[3] = {wxSB_FLAT, wxSB_NORMAL, wxSB_FLAT};
     SetStatusWidths(3, widths);
     SetStatusStyles(3, styles);
-    Redraw();
+    if (drawNow)
+        Redraw();
+    else
+        Refresh(true);
 }
 
 wxRect CLightStatusBar::LightRect(int light) const {

@@ -27,8 +27,9 @@ public:
     // blue). Setting them does not repaint: Redraw does.
     void SetLights(int objects, int relations, int database);
     std::array<int, 3> GetLights() const { return m_Lights; }
-    // The message line: drawn at once when it differs from the text shown.
-    void SetMessageText(const wxString& text);
+    // The message line: when it differs from the text shown, drawn at once,
+    // or at the bar's next paint.
+    void SetMessageText(const wxString& text, bool drawNow = true);
     const wxString& GetMessageText() const { return m_WantedMessage; }
     // The database folder name last drawn.
     const wxString& GetShownDatabaseName() const { return m_ShownDatabase; }
@@ -43,8 +44,13 @@ public:
     wxRect LightRect(int light) const;
     wxRect AttachmentMarkRect() const;
     // Pane 0 without borders and of the given width, where the progress bar
-    // goes while a command works.
-    void SetPromptPaneWidth(int width);
+    // goes while a command works; drawn at once, or at the bar's next paint.
+    void SetPromptPaneWidth(int width, bool drawNow = true);
+
+protected:
+    // A pane's new text shows at the bar's next paint, not at once: the
+    // bar's own message line is what long operations write.
+    void DoUpdateStatusText(int number) override;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -66,6 +72,7 @@ private:
     wxString m_ShownDatabase;
     wxFont m_Font;
     int m_PromptWidth = -1; // stretches until a progress bar fixes it
+    int m_MessageWidth = 0; // the message line, as wide as its placeholder
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CLightStatusBar);

@@ -1,8 +1,10 @@
 #include "app/SketchViews.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -174,6 +176,32 @@ void CSketchViews::UpdateNow() {
     if (CFormalView* formal = FormalView()) formal->UpdateNow();
 }
 
+namespace {
+// The clock the progress bar reads at every step: the coarse monotonic clock
+// costs a fraction of the fine one, and its tick of a few milliseconds is
+// small beside a frame.
+std::chrono::nanoseconds ProgressClock() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+#endif
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+// A frame, and one tick of that clock more, so that no two draws come
+// closer than a frame whatever the clock rounds.
+std::chrono::nanoseconds ProgressFrame() {
+    std::chrono::nanoseconds tick(0);
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec res{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0)
+        tick = std::chrono::seconds(res.tv_sec) + std::chrono::nanoseconds(res.tv_nsec);
+#endif
+    return std::chrono::nanoseconds(1000000000 / CSketchViews::ProgressFramesPerSecond) + tick;
+}
+} // namespace
+
 bool CSketchViews::CreateProgressBar(int range, int step) {
     wxFrame* frame = MainFrame();
     wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
@@ -184,12 +212,12 @@ bool CSketchViews::CreateProgressBar(int range, int step) {
     bar->GetFieldRect(0, pane);
     const wxSize size = bar->GetClientSize();
     auto* gauge =
-        new wxGauge(bar, ID_STATUS_PROGRESSBAR, range > 0 ? range : 1, wxPoint(pane.x + 5, size.y - 16),
-                    wxSize(250, 12), wxGA_HORIZONTAL | wxGA_SMOOTH);
+        new CProgressGauge(bar, ID_STATUS_PROGRESSBAR, range > 0 ? range : 1, wxPoint(pane.x + 5, size.y - 16),
+                           wxSize(250, 12), wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_Gauge = gauge;
     m_ProgressStep = step;
     m_ProgressDraws = 0;
-    m_ProgressDrawn = std::chrono::steady_clock::now();
+    m_ProgressDrawn = ProgressClock();
     return true;
 }
 
@@ -199,14 +227,18 @@ void CSketchViews::StepProgressBar() {
     const int before = m_Gauge->GetValue();
     const int value = std::min(before + m_ProgressStep, range);
     m_Gauge->SetValue(value);
-    // The bar repaints, and no input is handled while the work goes on; a
-    // frame's time apart, as the eye sees it, not at every step.
-    const auto now = std::chrono::steady_clock::now();
-    constexpr auto frame = std::chrono::microseconds(1000000 / ProgressFramesPerSecond);
-    if ((value >= range && before < range) || now - m_ProgressDrawn >= frame) {
+    // The gauge, and what the status bar was told meanwhile, are drawn a
+    // frame's time apart, as the eye sees them, not at every step; a bar
+    // that was drawn moving is drawn full at its end. Only paint events are
+    // handled: no input while the work goes on.
+    static const std::chrono::nanoseconds frame = ProgressFrame();
+    const std::chrono::nanoseconds now = ProgressClock();
+    const bool full = value >= range && before < range && m_ProgressDraws > 0;
+    if (full || now - m_ProgressDrawn >= frame) {
         m_ProgressDrawn = now;
         ++m_ProgressDraws;
-        if (wxTheApp) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+        m_Gauge->ShowPosition();
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
     }
     if (g_ProgressWatcher && m_Gauge) g_ProgressWatcher(m_Gauge->GetValue(), m_Gauge->GetRange());
 }
@@ -215,15 +247,18 @@ void CSketchViews::DestroyProgressBar() {
     if (m_Gauge) m_Gauge->Destroy();
     m_Gauge = nullptr;
     if (CLightStatusBar* bar = LightBar()) {
-        bar->SetPromptPaneWidth(PromptPaneWidth);
+        // Shown at the bar's next paint, with the lights the command leaves.
+        bar->SetPromptPaneWidth(PromptPaneWidth, false);
         // The framework's idle prompt, which the bar gave up for the gauge.
         bar->SetStatusText("Ready", 0);
     }
 }
 
 void CSketchViews::SetStatusText(const std::string& text) {
+    // Drawn at once, or with the gauge while one is shown: a long operation
+    // may write a text at each of its steps.
     if (CLightStatusBar* bar = LightBar())
-        bar->SetMessageText(wxString::FromUTF8(text));
+        bar->SetMessageText(wxString::FromUTF8(text), !m_Gauge);
     else if (wxFrame* frame = MainFrame(); frame && frame->GetStatusBar())
         frame->GetStatusBar()->SetStatusText(wxString::FromUTF8(text), 0);
 }
@@ -236,15 +271,17 @@ void CSketchViews::ShowStatusLights(int objects, int relations, int database, bo
     bar->SetLights(objects, relations, database);
     // Without a redraw the lights show at the bar's next paint, which is
     // asked for here so that a light turned blue for a command does not stay
-    // blue once the command is over.
-    if (redraw)
+    // blue once the command is over. While a gauge is shown, they are drawn
+    // with it.
+    if (redraw && !m_Gauge)
         bar->Redraw();
     else
         bar->Refresh(false);
 }
 
 void CSketchViews::SetProgressPane(int width) {
-    if (CLightStatusBar* bar = LightBar()) bar->SetPromptPaneWidth(width);
+    // Drawn at the bar's next paint: the gauge that goes there is made next.
+    if (CLightStatusBar* bar = LightBar()) bar->SetPromptPaneWidth(width, false);
 }
 
 void CSketchViews::SetStatusPaneWidth(int width) {

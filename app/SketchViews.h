@@ -10,9 +10,9 @@
 #include <vector>
 
 #include <wx/docview.h>
-#include <wx/gauge.h>
 #include <wx/weakref.h>
 
+#include "app/ProgressGauge.h"
 #include "document/DocumentViews.h"
 
 class CPendrixView;
@@ -61,7 +61,8 @@ public:
     bool CreateProgressBar(int range, int step) override;
     // The gauge takes every step's position; it is drawn (and the window's
     // paint events handled) at most ProgressFramesPerSecond times a second,
-    // and at the last step.
+    // and at the last step when it was drawn before. While it is shown, the
+    // status text and the lights are drawn with it.
     void StepProgressBar() override;
     static constexpr int ProgressFramesPerSecond = 30;
     // How often the current gauge was drawn since it was made.
@@ -180,8 +181,8 @@ private:
     void PlaceLabels();
 
     wxDocument* m_Document;     // not owned: the document owns this object
-    wxWeakRef<wxGauge> m_Gauge; // owned by the status bar
+    wxWeakRef<CProgressGauge> m_Gauge; // owned by the status bar
     int m_ProgressStep = 10;
-    std::chrono::steady_clock::time_point m_ProgressDrawn; // when the gauge was last drawn
+    std::chrono::nanoseconds m_ProgressDrawn{0}; // when the gauge was last drawn
     int m_ProgressDraws = 0;
 };

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -227,7 +228,14 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        // The cases leave their sketches drawn; closing them asks whether
+        // to save, and nobody is there to answer.
+        struct DiscardChanges : IMessageHandler {
+            MsgAnswer Show(const std::string&, MsgButtons) override { return MsgAnswer::No; }
+        } discard;
+        IMessageHandler* previous = SetMessageHandler(&discard);
         wxTheApp->OnExit();
+        SetMessageHandler(previous);
         status = 0;
     }
     wxEntryCleanup();

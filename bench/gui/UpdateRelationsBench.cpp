@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
@@ -47,6 +48,10 @@ void Run(benchmark::State& state, bool window) {
         return;
     }
     CPendrixDoc& doc = wxDoc->GetModel();
+    // A command runs from the application's event loop, which its progress
+    // bar yields to.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
     if (!window) doc.AttachViews(nullptr);
     for (auto _ : state)
         if (!RunDocumentCommand(doc, CmdUpdateRelations)) state.SkipWithError("the command did not run");
@@ -59,11 +64,11 @@ void Run(benchmark::State& state, bool window) {
 void BM_UpdateRelationsHeadless(benchmark::State& state) {
     Run(state, false);
 }
-BENCHMARK(BM_UpdateRelationsHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateRelationsHeadless)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_UpdateRelationsThroughTheWindow(benchmark::State& state) {
     Run(state, true);
 }
-BENCHMARK(BM_UpdateRelationsThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateRelationsThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -207,7 +207,10 @@ TEST_F(FramesTest, ProgressGaugeAdvancesDuringProcessRelationsAndIsGoneAfterward
             messages.push_back(Bar()->GetMessageText());
         }
     });
-    ASSERT_TRUE(RunDocumentCommand(Model(), CmdUpdateRelations));
+    {
+        ActiveEventLoop loop;
+        ASSERT_TRUE(RunDocumentCommand(Model(), CmdUpdateRelations));
+    }
     SetProgressWatcher(nullptr);
 
     ASSERT_GT(values.size(), 10u);

@@ -4,7 +4,24 @@
 
 #include <string>
 
+#include <wx/evtloop.h>
+
 class CPendrixWxDoc;
+
+// The application's event loop as a command handler sees it: active, but
+// not running, so that what yields to it (a progress bar) yields as in the
+// program.
+class ActiveEventLoop {
+public:
+    ActiveEventLoop() : m_Activator(&m_Loop) {}
+    ActiveEventLoop(const ActiveEventLoop&) = delete;
+    ActiveEventLoop& operator=(const ActiveEventLoop&) = delete;
+    wxEventLoopBase& Loop() { return m_Loop; }
+
+private:
+    wxGUIEventLoop m_Loop;
+    wxEventLoopActivator m_Activator;
+};
 
 // The temporary folder the tests run in; it was the working directory when
 // the application object was made, so it is the application folder.

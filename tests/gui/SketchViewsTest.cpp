@@ -1,6 +1,7 @@
 // What the sketch model asks of its windows, answered by the sketch view
 // and the main frame.
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,17 +104,27 @@ TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {
 TEST_F(SketchViewsTest, TheGaugeTakesEveryStepAndIsDrawnAtMostThirtyTimesASecond) {
     CPendrixDoc& model = doc->GetModel();
     CSketchViews& views = doc->GetSketchViews();
-    wxStatusBar* bar = wxGetApp().GetMainFrame()->GetStatusBar();
-    // As many steps as Update Relations of a sketch of 100 objects takes.
+    CLightStatusBar* bar = wxGetApp().GetMainFrame()->GetLightStatusBar();
+    PumpEvents();
+    ActiveEventLoop loop;
+    // As many steps as Update Relations of a sketch of 100 objects takes,
+    // each writing the status text, as the query writes a record's name.
     constexpr int Steps = 3 * 4950 + 7;
     ASSERT_TRUE(model.CreateProgressBar(Steps, 1));
     auto* gauge = dynamic_cast<wxGauge*>(bar->FindWindow(ID_STATUS_PROGRESSBAR));
     ASSERT_NE(gauge, nullptr);
+    int paints = 0;
+    auto countPaint = [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    bar->Bind(wxEVT_PAINT, countPaint);
     std::vector<int> seen;
     seen.reserve(Steps);
     ProgressWatcher before = SetProgressWatcher([&](int value, int) { seen.push_back(value); });
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < Steps; ++i) {
+        views.SetStatusText("Processing: " + std::to_string(i));
         views.StepProgressBar();
         ASSERT_EQ(gauge->GetValue(), i + 1);
         ASSERT_EQ(views.GetProgressPosition(), i + 1);
@@ -121,18 +132,64 @@ TEST_F(SketchViewsTest, TheGaugeTakesEveryStepAndIsDrawnAtMostThirtyTimesASecond
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SetProgressWatcher(before);
+    bar->Unbind(wxEVT_PAINT, countPaint);
     ASSERT_EQ(seen.size(), static_cast<size_t>(Steps));
     for (int i = 0; i < Steps; ++i)
         ASSERT_EQ(seen[static_cast<size_t>(i)], i + 1);
-    // Drawn after the pause and at the last step, never more often than the
-    // frames the time held (and the last one).
+    // Drawn after the pause and, drawn before, at the last step; never more
+    // often than the frames the time held (and the last one).
+    const int frames = static_cast<int>(seconds * CSketchViews::ProgressFramesPerSecond) + 2;
     EXPECT_GE(views.GetProgressDraws(), 2);
-    EXPECT_LE(views.GetProgressDraws(), static_cast<int>(seconds * CSketchViews::ProgressFramesPerSecond) + 2);
+    EXPECT_LE(views.GetProgressDraws(), frames);
+    // The status text took every step's text, and the bar was painted with
+    // the gauge, not at every step.
+    EXPECT_EQ(bar->GetMessageText(), "Processing: " + std::to_string(Steps - 1));
+    EXPECT_GE(paints, 1);
+    EXPECT_LE(paints, views.GetProgressDraws() + 1);
     // A step beyond the range leaves the gauge full.
     views.StepProgressBar();
     EXPECT_EQ(gauge->GetValue(), Steps);
     model.DestroyProgressBar();
+    views.SetStatusText("");
     PumpEvents();
+}
+
+TEST_F(SketchViewsTest, AShortRunDrawsNoGaugeAndInputWaitsUntilTheWorkIsDone) {
+    CPendrixDoc& model = doc->GetModel();
+    CSketchViews& views = doc->GetSketchViews();
+    wxFrame* frame = wxGetApp().GetMainFrame();
+    PumpEvents();
+    ActiveEventLoop loop;
+    // Within a frame: the gauge is never drawn, not even full.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(model.CreateProgressBar(50, 1));
+    for (int i = 0; i < 50; ++i)
+        views.StepProgressBar();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(views.GetProgressPosition(), 50);
+    if (took < std::chrono::milliseconds(30)) {
+        EXPECT_EQ(views.GetProgressDraws(), 0);
+    }
+    model.DestroyProgressBar();
+
+    // A menu command queued while a long one works is handled once that one
+    // is over, though its gauge is drawn meanwhile.
+    const int command = wxWindow::NewControlId();
+    int handled = 0;
+    auto onCommand = [&](wxCommandEvent&) { ++handled; };
+    frame->Bind(wxEVT_MENU, onCommand, command);
+    ASSERT_TRUE(model.CreateProgressBar(3, 1));
+    wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, command));
+    for (int i = 0; i < 3; ++i) {
+        wxMilliSleep(50);
+        views.StepProgressBar();
+    }
+    EXPECT_EQ(views.GetProgressDraws(), 3);
+    EXPECT_EQ(handled, 0);
+    model.DestroyProgressBar();
+    PumpEvents();
+    EXPECT_EQ(handled, 1);
+    frame->Unbind(wxEVT_MENU, onCommand, command);
 }
 
 TEST_F(SketchViewsTest, TheProgressBarAsTheQueryReadsIt) {
