@@ -13,20 +13,24 @@ class CProgressGauge : public wxGauge {
 public:
     CProgressGauge(wxWindow* parent, wxWindowID id, int range, const wxPoint& pos, const wxSize& size,
                    long style)
-        : wxGauge(parent, id, range, pos, size, style) {}
+        : wxGauge(parent, id, range, pos, size, style), m_Range(wxGauge::GetRange()) {}
 
-    void SetValue(int position) override { m_Position = std::clamp(position, 0, GetRange()); }
+    void SetValue(int position) override { m_Position = std::clamp(position, 0, m_Range); }
     int GetValue() const override { return m_Position; }
     void SetRange(int range) override {
         wxGauge::SetRange(range);
-        m_Position = std::min(m_Position, GetRange());
+        m_Range = wxGauge::GetRange();
+        m_Position = std::min(m_Position, m_Range);
         ShowPosition();
     }
+    // The range, without a call into the toolkit.
+    int Range() const { return m_Range; }
     // Hands the position to the toolkit, which draws it at its next paint.
     void ShowPosition() {
         if (wxGauge::GetValue() != m_Position) wxGauge::SetValue(m_Position);
     }
 
 private:
+    int m_Range;
     int m_Position = 0;
 };

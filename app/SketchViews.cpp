@@ -1,7 +1,6 @@
 #include "app/SketchViews.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -177,28 +176,8 @@ void CSketchViews::UpdateNow() {
 }
 
 namespace {
-// The clock the progress bar reads at every step: the coarse monotonic clock
-// costs a fraction of the fine one, and its tick of a few milliseconds is
-// small beside a frame.
 std::chrono::nanoseconds ProgressClock() {
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-#endif
     return std::chrono::steady_clock::now().time_since_epoch();
-}
-
-// A frame, and one tick of that clock more, so that no two draws come
-// closer than a frame whatever the clock rounds.
-std::chrono::nanoseconds ProgressFrame() {
-    std::chrono::nanoseconds tick(0);
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec res{};
-    if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0)
-        tick = std::chrono::seconds(res.tv_sec) + std::chrono::nanoseconds(res.tv_nsec);
-#endif
-    return std::chrono::nanoseconds(1000000000 / CSketchViews::ProgressFramesPerSecond) + tick;
 }
 } // namespace
 
@@ -206,46 +185,79 @@ bool CSketchViews::CreateProgressBar(int range, int step) {
     wxFrame* frame = MainFrame();
     wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
     if (!bar) return false;
-    if (m_Gauge) m_Gauge->Destroy();
     bar->SetStatusText("", 0);
     wxRect pane;
     bar->GetFieldRect(0, pane);
     const wxSize size = bar->GetClientSize();
-    auto* gauge =
-        new CProgressGauge(bar, ID_STATUS_PROGRESSBAR, range > 0 ? range : 1, wxPoint(pane.x + 5, size.y - 16),
-                           wxSize(250, 12), wxGA_HORIZONTAL | wxGA_SMOOTH);
-    m_Gauge = gauge;
+    const wxPoint at(pane.x + 5, size.y - 16);
+    // The gauge a command made before, hidden since, is shown again: making
+    // and destroying a control costs a command of a few milliseconds as
+    // much as its work.
+    if (m_Gauge && m_Gauge->GetParent() == bar) {
+        m_Gauge->SetRange(range > 0 ? range : 1);
+        m_Gauge->SetValue(0);
+        m_Gauge->ShowPosition();
+        m_Gauge->Move(at);
+        m_Gauge->SetId(ID_STATUS_PROGRESSBAR);
+        m_Gauge->Show();
+    } else {
+        if (m_Gauge) m_Gauge->Destroy();
+        m_Gauge = new CProgressGauge(bar, ID_STATUS_PROGRESSBAR, range > 0 ? range : 1, at, wxSize(250, 12),
+                                     wxGA_HORIZONTAL | wxGA_SMOOTH);
+    }
+    m_GaugeShown = true;
     m_ProgressStep = step;
     m_ProgressDraws = 0;
-    m_ProgressDrawn = ProgressClock();
+    m_ProgressDrawn = m_ClockRead = ProgressClock();
+    m_ClockStride = m_StepsToClock = 1;
     return true;
 }
 
+CProgressGauge* CSketchViews::ShownGauge() const {
+    return m_GaugeShown ? m_Gauge.get() : nullptr;
+}
+
 void CSketchViews::StepProgressBar() {
-    if (!m_Gauge) return;
-    const int range = m_Gauge->GetRange();
-    const int before = m_Gauge->GetValue();
+    CProgressGauge* const gauge = ShownGauge();
+    if (!gauge) return;
+    const int range = gauge->Range();
+    const int before = gauge->GetValue();
     const int value = std::min(before + m_ProgressStep, range);
-    m_Gauge->SetValue(value);
+    gauge->SetValue(value);
     // The gauge, and what the status bar was told meanwhile, are drawn a
     // frame's time apart, as the eye sees them, not at every step; a bar
     // that was drawn moving is drawn full at its end. Only paint events are
     // handled: no input while the work goes on.
-    static const std::chrono::nanoseconds frame = ProgressFrame();
-    const std::chrono::nanoseconds now = ProgressClock();
     const bool full = value >= range && before < range && m_ProgressDraws > 0;
-    if (full || now - m_ProgressDrawn >= frame) {
-        m_ProgressDrawn = now;
-        ++m_ProgressDraws;
-        m_Gauge->ShowPosition();
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    // The clock is read at every step while steps take a millisecond or
+    // more, and at every few steps while they come faster: a draw comes at
+    // most a millisecond or two late.
+    if (full || --m_StepsToClock <= 0) {
+        constexpr std::chrono::nanoseconds frame(1000000000 / ProgressFramesPerSecond);
+        constexpr std::chrono::nanoseconds fast(1000000);
+        constexpr int MostStepsToClock = 64;
+        const std::chrono::nanoseconds now = ProgressClock();
+        m_ClockStride = now - m_ClockRead < fast ? std::min(2 * m_ClockStride, MostStepsToClock) : 1;
+        m_StepsToClock = m_ClockStride;
+        m_ClockRead = now;
+        if (full || now - m_ProgressDrawn >= frame) {
+            m_ProgressDrawn = now;
+            ++m_ProgressDraws;
+            gauge->ShowPosition();
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+        }
     }
-    if (g_ProgressWatcher && m_Gauge) g_ProgressWatcher(m_Gauge->GetValue(), m_Gauge->GetRange());
+    if (g_ProgressWatcher && ShownGauge()) g_ProgressWatcher(m_Gauge->GetValue(), m_Gauge->GetRange());
 }
 
 void CSketchViews::DestroyProgressBar() {
-    if (m_Gauge) m_Gauge->Destroy();
-    m_Gauge = nullptr;
+    // Hidden and kept for the next command; without the bar's identifier,
+    // which belongs to a shown gauge.
+    if (m_Gauge && m_GaugeShown) {
+        m_Gauge->Hide();
+        m_Gauge->SetId(wxID_ANY);
+    }
+    m_GaugeShown = false;
     if (CLightStatusBar* bar = LightBar()) {
         // Shown at the bar's next paint, with the lights the command leaves.
         bar->SetPromptPaneWidth(PromptPaneWidth, false);
@@ -258,7 +270,7 @@ void CSketchViews::SetStatusText(const std::string& text) {
     // Drawn at once, or with the gauge while one is shown: a long operation
     // may write a text at each of its steps.
     if (CLightStatusBar* bar = LightBar())
-        bar->SetMessageText(wxString::FromUTF8(text), !m_Gauge);
+        bar->SetMessageText(wxString::FromUTF8(text), !ShownGauge());
     else if (wxFrame* frame = MainFrame(); frame && frame->GetStatusBar())
         frame->GetStatusBar()->SetStatusText(wxString::FromUTF8(text), 0);
 }
@@ -273,7 +285,7 @@ void CSketchViews::ShowStatusLights(int objects, int relations, int database, bo
     // asked for here so that a light turned blue for a command does not stay
     // blue once the command is over. While a gauge is shown, they are drawn
     // with it.
-    if (redraw && !m_Gauge)
+    if (redraw && !ShownGauge())
         bar->Redraw();
     else
         bar->Refresh(false);
@@ -516,19 +528,19 @@ void CSketchViews::OpenRelationSheet(CSBinRelation* relation) {
 // ---- the query ----
 
 bool CSketchViews::IsProgressBarShown() const {
-    return m_Gauge != nullptr;
+    return ShownGauge() != nullptr;
 }
 
 void CSketchViews::SetProgressRange(int range) {
-    if (m_Gauge) m_Gauge->SetRange(range > 0 ? range : 1);
+    if (CProgressGauge* gauge = ShownGauge()) gauge->SetRange(range > 0 ? range : 1);
 }
 
 int CSketchViews::GetProgressRange() const {
-    return m_Gauge ? m_Gauge->GetRange() : 0;
+    return ShownGauge() ? m_Gauge->GetRange() : 0;
 }
 
 int CSketchViews::GetProgressPosition() const {
-    return m_Gauge ? m_Gauge->GetValue() : 0;
+    return ShownGauge() ? m_Gauge->GetValue() : 0;
 }
 
 // ---- view dialogs and printing ----

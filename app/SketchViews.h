@@ -181,8 +181,15 @@ private:
     void PlaceLabels();
 
     wxDocument* m_Document;     // not owned: the document owns this object
-    wxWeakRef<CProgressGauge> m_Gauge; // owned by the status bar
+    // The gauge while a progress bar is shown, null otherwise.
+    CProgressGauge* ShownGauge() const;
+
+    wxWeakRef<CProgressGauge> m_Gauge; // owned by the status bar; hidden between commands
+    bool m_GaugeShown = false;
     int m_ProgressStep = 10;
     std::chrono::nanoseconds m_ProgressDrawn{0}; // when the gauge was last drawn
+    std::chrono::nanoseconds m_ClockRead{0};     // when a step last read the clock
+    int m_ClockStride = 1;                       // steps between two readings
+    int m_StepsToClock = 1;                      // steps until the next reading
     int m_ProgressDraws = 0;
 };

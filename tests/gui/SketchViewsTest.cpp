@@ -89,6 +89,25 @@ TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {
     for (int i = 0; i < 5; ++i)
         doc->GetSketchViews().StepProgressBar();
     EXPECT_EQ(gauge->GetValue(), 10) << "never beyond the range";
+    const wxPoint at = gauge->GetPosition();
+    model.DestroyProgressBar();
+    PumpEvents();
+    EXPECT_EQ(bar->FindWindow(ID_STATUS_PROGRESSBAR), nullptr);
+    EXPECT_FALSE(doc->GetSketchViews().IsProgressBarShown());
+    EXPECT_EQ(doc->GetSketchViews().GetProgressPosition(), 0);
+    doc->GetSketchViews().StepProgressBar(); // without a bar: nothing
+
+    // The next bar starts empty, with its own range and step, in the same
+    // place.
+    ASSERT_TRUE(model.CreateProgressBar(7, 3));
+    auto* again = dynamic_cast<wxGauge*>(bar->FindWindow(ID_STATUS_PROGRESSBAR));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsShown());
+    EXPECT_EQ(again->GetRange(), 7);
+    EXPECT_EQ(again->GetValue(), 0);
+    EXPECT_EQ(again->GetPosition(), at);
+    doc->GetSketchViews().StepProgressBar();
+    EXPECT_EQ(doc->GetSketchViews().GetProgressPosition(), 3);
     model.DestroyProgressBar();
     PumpEvents();
     EXPECT_EQ(bar->FindWindow(ID_STATUS_PROGRESSBAR), nullptr);
