@@ -170,6 +170,9 @@ void CSketchViews::InvalidateAll(bool erase) {
 }
 
 void CSketchViews::UpdateNow() {
+    // While a progress bar is shown, what was invalidated is painted with
+    // its gauge, a frame's time apart, not at every object a command does.
+    if (ShownGauge()) return;
     for (CPendrixView* v : SketchViews())
         v->GetCanvas()->Update();
     if (CFormalView* formal = FormalView()) formal->UpdateNow();

@@ -39,7 +39,7 @@ CPendrixDoc* CPendrixView::GetModel() const {
 }
 
 int CPendrixView::PixelsPerInch() const {
-    return ValidPixelsPerInch(m_Canvas ? m_Canvas->GetDPI().y : 96);
+    return ValidPixelsPerInch(m_Canvas ? m_Canvas->GetPixelsPerInch().y : 96);
 }
 
 Mapping CPendrixView::GetMapping() const {

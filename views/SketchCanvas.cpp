@@ -69,7 +69,7 @@ public:
         m_Canvas.Refresh(false);
     }
     CSize GetPixelsPerInch() const override {
-        const wxSize ppi = m_Canvas.GetDPI();
+        const wxSize ppi = m_Canvas.GetPixelsPerInch();
         return CSize(ppi.x > 0 ? ppi.x : 96, ppi.y > 0 ? ppi.y : 96);
     }
     void CaptureMouse() override {
@@ -131,6 +131,7 @@ CSketchCanvas::CSketchCanvas(CPendrixView* view, wxWindow* parent)
     Bind(wxEVT_SET_FOCUS, &CSketchCanvas::OnFocus, this);
     Bind(wxEVT_SIZE, &CSketchCanvas::OnSizeChanged, this);
     Bind(wxEVT_SHOW, &CSketchCanvas::OnShown, this);
+    Bind(wxEVT_DPI_CHANGED, &CSketchCanvas::OnDPIChanged, this);
     for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
                              wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
                              wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
@@ -286,7 +287,20 @@ void CSketchCanvas::OnFocus(wxFocusEvent& event) {
     event.Skip();
 }
 
+wxSize CSketchCanvas::GetPixelsPerInch() const {
+    if (m_PixelsPerInch.x <= 0 || m_PixelsPerInch.y <= 0) m_PixelsPerInch = GetDPI();
+    return m_PixelsPerInch;
+}
+
+void CSketchCanvas::OnDPIChanged(wxDPIChangedEvent& event) {
+    m_PixelsPerInch = wxSize();
+    m_BufferValid = false;
+    Refresh(false);
+    event.Skip();
+}
+
 void CSketchCanvas::OnSizeChanged(wxSizeEvent& event) {
+    m_PixelsPerInch = wxSize();
     m_BufferValid = false;
     Refresh(false);
     event.Skip();
@@ -298,6 +312,7 @@ void CSketchCanvas::OnScrolled(wxScrollWinEvent& event) {
 }
 
 void CSketchCanvas::OnShown(wxShowEvent& event) {
+    m_PixelsPerInch = wxSize();
     Refresh(false);
     event.Skip();
 }

@@ -42,6 +42,11 @@ public:
     // What the view controller asks of the window.
     ISketchViewHost& GetHost();
 
+    // The display's resolution, asked of the toolkit once and again after a
+    // change of size, of resolution or at a paint: every mapping of the
+    // sketch needs it, and the toolkit looks the display up at each asking.
+    wxSize GetPixelsPerInch() const;
+
     // Draws over the painted sketch at once: the sketch is first brought up
     // to date, then draw paints into the back buffer with the paint mapping
     // and the window shows it. It stays until that part is painted anew.
@@ -58,6 +63,7 @@ private:
     void OnSizeChanged(wxSizeEvent& event);
     void OnScrolled(wxScrollWinEvent& event);
     void OnShown(wxShowEvent& event);
+    void OnDPIChanged(wxDPIChangedEvent& event);
 
     class Host;
     CPendrixView* m_View; // not owned; the view resets it before it goes
@@ -67,6 +73,7 @@ private:
     bool m_BufferValid = false;
     wxPoint m_BufferScroll{-1, -1};
     bool m_CenterQueued = false;
+    mutable wxSize m_PixelsPerInch; // asked anew while not positive
 
     wxDECLARE_NO_COPY_CLASS(CSketchCanvas);
 };

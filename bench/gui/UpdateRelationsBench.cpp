@@ -3,7 +3,8 @@
 // sketch document of the main frame (its progress bar in the status bar
 // stepped 3 x relations + 7 times, the views told of the new relations),
 // and on the same document with its windows detached. Goal: the window's
-// run within 1.2 times the headless one.
+// run within 1.2 times the headless one. Update Objects of the same map
+// beside it.
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -40,7 +41,7 @@ CPendrixWxDoc* MapDocument() {
     return drawn = wxDoc;
 }
 
-void Run(benchmark::State& state, bool window) {
+void Run(benchmark::State& state, bool window, int command = CmdUpdateRelations) {
     QuietMessages quiet;
     CPendrixWxDoc* wxDoc = MapDocument();
     if (!wxDoc) {
@@ -53,8 +54,11 @@ void Run(benchmark::State& state, bool window) {
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
     if (!window) doc.AttachViews(nullptr);
-    for (auto _ : state)
-        if (!RunDocumentCommand(doc, CmdUpdateRelations)) state.SkipWithError("the command did not run");
+    for (auto _ : state) {
+        // Update Objects with Shift held: every object processed again.
+        if (command == CmdUpdateObjects) doc.m_ForceAll = 1;
+        if (!RunDocumentCommand(doc, command)) state.SkipWithError("the command did not run");
+    }
     if (!window) doc.AttachViews(&wxDoc->GetSketchViews());
     wxTheApp->Yield(true);
     state.counters["objects"] = static_cast<double>(doc.GetObjectCount());
@@ -70,5 +74,17 @@ void BM_UpdateRelationsThroughTheWindow(benchmark::State& state) {
     Run(state, true);
 }
 BENCHMARK(BM_UpdateRelationsThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Update Objects of the same map, every object processed again: each one
+// invalidated and its view updated as it is done.
+void BM_UpdateObjectsHeadless(benchmark::State& state) {
+    Run(state, false, CmdUpdateObjects);
+}
+BENCHMARK(BM_UpdateObjectsHeadless)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_UpdateObjectsThroughTheWindow(benchmark::State& state) {
+    Run(state, true, CmdUpdateObjects);
+}
+BENCHMARK(BM_UpdateObjectsThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
