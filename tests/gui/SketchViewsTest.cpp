@@ -173,7 +173,7 @@ TEST_F(SketchViewsTest, TheGaugeTakesEveryStepAndIsDrawnAtMostThirtyTimesASecond
     PumpEvents();
 }
 
-TEST_F(SketchViewsTest, AShortRunDrawsNoGaugeAndInputWaitsUntilTheWorkIsDone) {
+TEST_F(SketchViewsTest, AShortRunDrawsNoGaugeTheViewWaitsForTheGaugeAndInputForTheEnd) {
     CPendrixDoc& model = doc->GetModel();
     CSketchViews& views = doc->GetSketchViews();
     wxFrame* frame = wxGetApp().GetMainFrame();
@@ -190,6 +190,26 @@ TEST_F(SketchViewsTest, AShortRunDrawsNoGaugeAndInputWaitsUntilTheWorkIsDone) {
         EXPECT_EQ(views.GetProgressDraws(), 0);
     }
     model.DestroyProgressBar();
+
+    // While a bar is shown, the sketch view asked to update now is painted
+    // with the gauge, or once the command is over.
+    int canvasPaints = 0;
+    auto countPaint = [&](wxPaintEvent& event) {
+        ++canvasPaints;
+        event.Skip();
+    };
+    view->GetCanvas()->Bind(wxEVT_PAINT, countPaint);
+    ASSERT_TRUE(model.CreateProgressBar(50, 1));
+    for (int i = 0; i < 20; ++i) {
+        views.InvalidateAll(false);
+        views.UpdateNow();
+    }
+    EXPECT_EQ(canvasPaints, 0);
+    model.DestroyProgressBar();
+    views.InvalidateAll(false);
+    views.UpdateNow();
+    EXPECT_EQ(canvasPaints, 1) << "without a bar, at once";
+    view->GetCanvas()->Unbind(wxEVT_PAINT, countPaint);
 
     // A menu command queued while a long one works is handled once that one
     // is over, though its gauge is drawn meanwhile.
