@@ -86,6 +86,10 @@ bool SaveScreenshot(const std::string& name) {
 
 wxImage CaptureWindow(wxWindow* window) {
     PumpEvents();
+    return CaptureWindowAsShown(window);
+}
+
+wxImage CaptureWindowAsShown(wxWindow* window) {
     SyncWithDisplay();
     const wxSize size = window->GetClientSize();
     wxBitmap bitmap(size.x, size.y, 24);

@@ -49,3 +49,6 @@ bool SaveScreenshot(const std::string& name);
 
 // What a window shows now, read back from the screen.
 wxImage CaptureWindow(wxWindow* window);
+// The same without letting pending events run first: what the window shows
+// in the middle of a command.
+wxImage CaptureWindowAsShown(wxWindow* window);

@@ -1,12 +1,14 @@
 // What the sketch model asks of its windows, answered by the sketch view
 // and the main frame.
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
@@ -140,14 +142,24 @@ TEST_F(SketchViewsTest, TheGaugeTakesEveryStepAndIsDrawnAtMostThirtyTimesASecond
     bar->Bind(wxEVT_PAINT, countPaint);
     std::vector<int> seen;
     seen.reserve(Steps);
-    ProgressWatcher before = SetProgressWatcher([&](int value, int) { seen.push_back(value); });
+    // What the bar shows at the first draw after the pause, halfway.
+    int drawsBeforePause = -1;
+    wxImage halfway;
+    ProgressWatcher before = SetProgressWatcher([&](int value, int) {
+        seen.push_back(value);
+        if (drawsBeforePause >= 0 && !halfway.IsOk() && views.GetProgressDraws() > drawsBeforePause)
+            halfway = CaptureWindowAsShown(bar);
+    });
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < Steps; ++i) {
         views.SetStatusText("Processing: " + std::to_string(i));
         views.StepProgressBar();
         ASSERT_EQ(gauge->GetValue(), i + 1);
         ASSERT_EQ(views.GetProgressPosition(), i + 1);
-        if (i == Steps / 2) wxMilliSleep(80); // one pause longer than a frame
+        if (i == Steps / 2) {
+            wxMilliSleep(80); // one pause longer than a frame
+            drawsBeforePause = views.GetProgressDraws();
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SetProgressWatcher(before);
@@ -160,6 +172,20 @@ TEST_F(SketchViewsTest, TheGaugeTakesEveryStepAndIsDrawnAtMostThirtyTimesASecond
     const int frames = static_cast<int>(seconds * CSketchViews::ProgressFramesPerSecond) + 2;
     EXPECT_GE(views.GetProgressDraws(), 2);
     EXPECT_LE(views.GetProgressDraws(), frames);
+    // Drawn in the middle of the work: the gauge's first quarter filled, its
+    // last one not, and the status text of that step in the message line.
+    ASSERT_TRUE(halfway.IsOk());
+    const wxRect g = gauge->GetRect();
+    auto column = [&](int x) {
+        std::vector<unsigned char> pixels;
+        for (int y = g.y; y < g.GetBottom() && y < halfway.GetHeight(); ++y)
+            pixels.insert(pixels.end(), {halfway.GetRed(x, y), halfway.GetGreen(x, y), halfway.GetBlue(x, y)});
+        return pixels;
+    };
+    EXPECT_NE(column(g.x + g.width / 4), column(g.x + 3 * g.width / 4));
+    std::filesystem::create_directories(PENDRIX_SCREENSHOTS);
+    halfway.SaveFile(wxString::FromUTF8(std::string(PENDRIX_SCREENSHOTS) + "/status-bar-halfway.png"),
+                     wxBITMAP_TYPE_PNG);
     // The status text took every step's text, and the bar was painted with
     // the gauge, not at every step.
     EXPECT_EQ(bar->GetMessageText(), "Processing: " + std::to_string(Steps - 1));
