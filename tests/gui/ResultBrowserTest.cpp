@@ -665,7 +665,9 @@ TEST_F(ResultBrowserTest, TheInfoAndImageButtonsAndTheConfigurationSheet) {
         EXPECT_EQ(messages.Texts()[0], "Sorry, not yet implemented!\n\n" + b.Elapsed().Format() +
                                            " [s]   Elapsed Time\n" + b.ProcessorTime().Format() +
                                            " [s]   CPU-Processing Time");
-        EXPECT_GT(b.Elapsed().GetSeconds(), 0.0);
+        // The query of this small database may take less than the half of a
+        // hundredth of a second that a time span rounds to zero.
+        EXPECT_GE(b.Elapsed().GetSeconds(), 0.0);
         EXPECT_FALSE(info->GetToggle());
         messages.Clear();
 
