@@ -95,16 +95,13 @@ void CLightStatusBar::Redraw() {
     Update();
 }
 
-void CLightStatusBar::SetPromptPaneWidth(int width, bool drawNow) {
+void CLightStatusBar::SetPromptPaneWidth(int width) {
     m_PromptWidth = width;
     const int widths[3] = {width, m_MessageWidth, LightPaneWidth};
     const int styles[3] = {wxSB_FLAT, wxSB_NORMAL, wxSB_FLAT};
     SetStatusWidths(3, widths);
     SetStatusStyles(3, styles);
-    if (drawNow)
-        Redraw();
-    else
-        Refresh(true);
+    Refresh(true);
 }
 
 wxRect CLightStatusBar::LightRect(int light) const {

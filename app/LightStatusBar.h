@@ -44,8 +44,8 @@ public:
     wxRect LightRect(int light) const;
     wxRect AttachmentMarkRect() const;
     // Pane 0 without borders and of the given width, where the progress bar
-    // goes while a command works; drawn at once, or at the bar's next paint.
-    void SetPromptPaneWidth(int width, bool drawNow = true);
+    // goes while a command works; shown at the bar's next paint.
+    void SetPromptPaneWidth(int width);
 
 protected:
     // A pane's new text shows at the bar's next paint, not at once: the

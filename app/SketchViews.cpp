@@ -250,7 +250,7 @@ void CSketchViews::StepProgressBar() {
             if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
         }
     }
-    if (g_ProgressWatcher && ShownGauge()) g_ProgressWatcher(m_Gauge->GetValue(), m_Gauge->GetRange());
+    if (g_ProgressWatcher && ShownGauge()) g_ProgressWatcher(m_Gauge->GetValue(), m_Gauge->Range());
 }
 
 void CSketchViews::DestroyProgressBar() {
@@ -263,7 +263,7 @@ void CSketchViews::DestroyProgressBar() {
     m_GaugeShown = false;
     if (CLightStatusBar* bar = LightBar()) {
         // Shown at the bar's next paint, with the lights the command leaves.
-        bar->SetPromptPaneWidth(PromptPaneWidth, false);
+        bar->SetPromptPaneWidth(PromptPaneWidth);
         // The framework's idle prompt, which the bar gave up for the gauge.
         bar->SetStatusText("Ready", 0);
     }
@@ -296,7 +296,7 @@ void CSketchViews::ShowStatusLights(int objects, int relations, int database, bo
 
 void CSketchViews::SetProgressPane(int width) {
     // Drawn at the bar's next paint: the gauge that goes there is made next.
-    if (CLightStatusBar* bar = LightBar()) bar->SetPromptPaneWidth(width, false);
+    if (CLightStatusBar* bar = LightBar()) bar->SetPromptPaneWidth(width);
 }
 
 void CSketchViews::SetStatusPaneWidth(int width) {
@@ -539,7 +539,7 @@ void CSketchViews::SetProgressRange(int range) {
 }
 
 int CSketchViews::GetProgressRange() const {
-    return ShownGauge() ? m_Gauge->GetRange() : 0;
+    return ShownGauge() ? m_Gauge->Range() : 0;
 }
 
 int CSketchViews::GetProgressPosition() const {

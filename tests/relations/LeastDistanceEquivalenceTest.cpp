@@ -93,11 +93,7 @@ TEST_P(LeastDistanceEquivalence, DrawnObjectsAnswerTheLiteralDistance) {
     doc.AttachViews(&views);
     SketchPen sketch(doc, 29 + static_cast<uint32_t>(seed));
     sketch.synth.jitter = 1;
-    if (seed % 2)
-        DrawMap(sketch, 45, static_cast<uint32_t>(seed));
-    else
-        DrawMixedSketch(sketch, 45, static_cast<uint32_t>(seed));
-    sketch.Finish();
+    DrawMapOrMixedSketch(sketch, 45, seed);
     doc.OnUpdateAllObjects();
     doc.ProcessRelations();
     std::vector<CSObject*> objects;

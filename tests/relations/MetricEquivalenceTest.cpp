@@ -72,11 +72,7 @@ TEST_P(MetricEquivalence, ARunGivesWhatEachRelationMeasuredAloneGives) {
     const int seed = GetParam();
     SketchPen sketch(m_Doc, 17 + static_cast<uint32_t>(seed));
     sketch.synth.jitter = 1;
-    if (seed % 2)
-        DrawMap(sketch, 60, static_cast<uint32_t>(seed));
-    else
-        DrawMixedSketch(sketch, 60, static_cast<uint32_t>(seed));
-    sketch.Finish();
+    DrawMapOrMixedSketch(sketch, 60, seed);
     m_Doc.OnUpdateAllObjects();
     m_Doc.ProcessRelations();
 

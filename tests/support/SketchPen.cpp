@@ -214,6 +214,14 @@ void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed) {
     sketch.Finish();
 }
 
+void DrawMapOrMixedSketch(SketchPen& sketch, int count, int seed) {
+    if (seed % 2)
+        DrawMap(sketch, count, static_cast<uint32_t>(seed));
+    else
+        DrawMixedSketch(sketch, count, static_cast<uint32_t>(seed));
+    sketch.Finish();
+}
+
 void DrawMap(SketchPen& sketch, int count, uint32_t seed) {
     std::mt19937 random(seed);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };

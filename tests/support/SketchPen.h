@@ -129,6 +129,10 @@ void DrawMixedSketch(SketchPen& sketch, int count, uint32_t seed);
 // place of its own cell of the area, as a user sketches a neighbourhood.
 void DrawMap(SketchPen& sketch, int count, uint32_t seed);
 
+// A map of count objects for an odd seed, a mixed sketch for an even one,
+// drawn from that seed and finished; for tests that run over both kinds.
+void DrawMapOrMixedSketch(SketchPen& sketch, int count, int seed);
+
 // A map of count objects drawn in haste anywhere on the sheet, with the
 // faults of a hand: regions closed in one stroke or in three, closes that
 // overshoot or stop short, pen stops that repeat a point or wobble about
