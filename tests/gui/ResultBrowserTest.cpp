@@ -665,9 +665,11 @@ TEST_F(ResultBrowserTest, TheInfoAndImageButtonsAndTheConfigurationSheet) {
         EXPECT_EQ(messages.Texts()[0], "Sorry, not yet implemented!\n\n" + b.Elapsed().Format() +
                                            " [s]   Elapsed Time\n" + b.ProcessorTime().Format() +
                                            " [s]   CPU-Processing Time");
-        // The query of this small database may take less than the half of a
-        // hundredth of a second that a time span rounds to zero.
-        EXPECT_GE(b.Elapsed().GetSeconds(), 0.0);
+        // A span from the query's start to its end, not a time of day left
+        // by a stamp never taken (whose day alone is a day's seconds); the
+        // query of this small database may take less than the half of a
+        // hundredth of a second that a span rounds to zero.
+        EXPECT_LT(b.Elapsed().GetSeconds(), 3600.0);
         EXPECT_FALSE(info->GetToggle());
         messages.Clear();
 
