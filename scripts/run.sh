@@ -5,6 +5,9 @@
 # started from, except inside this checkout, whose files are no place for
 # them: there it is ${XDG_DATA_HOME:-~/.local/share}/pendrix. PENDRIX_HOME
 # names another. The folder is made when missing and named at the start.
+# A start with nothing changed since the last build goes straight to the
+# program: the packages are checked and the build configured only when
+# something is to be built.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 here="$(pwd -P)"
@@ -19,11 +22,32 @@ fi
 # PENDRIX_PROGRAM starts another build of the program (or a stand-in), as it is.
 program="${PENDRIX_PROGRAM:-}"
 if [ -z "$program" ]; then
-  "$root/scripts/install-deps.sh"
-  cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DPENDRIX_TESTS=OFF -DPENDRIX_BENCH=OFF >/dev/null
-  cmake --build "$root/build/release" --target pendrix
-  program="$root/build/release/pendrix"
+  build="$root/build/release"
+  program="$build/pendrix"
+  # A build folder made by a configure of this checkout; ninja configures
+  # again by itself when a CMake file has changed since.
+  configured() {
+    [ -f "$build/build.ninja" ] && [ -f "$build/CMakeCache.txt" ] &&
+      grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"
+  }
+  # Nothing to build: the program is there and ninja finds it up to date.
+  up_to_date() {
+    configured && [ -x "$program" ] && command -v ninja >/dev/null || return 1
+    local plan
+    plan="$(ninja -C "$build" -n pendrix 2>/dev/null)" || return 1
+    case "$plan" in *"no work to do"*) return 0 ;; *) return 1 ;; esac
+  }
+  if ! up_to_date; then
+    echo "Checking the packages Pendrix needs ..." >&2
+    "$root/scripts/install-deps.sh"
+    if ! configured; then
+      echo "Configuring the build in $build ..." >&2
+      cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DPENDRIX_TESTS=OFF -DPENDRIX_BENCH=OFF >/dev/null
+    fi
+    echo "Building Pendrix ..." >&2
+    cmake --build "$build" --target pendrix >&2
+  fi
 fi
 # A sketch file named relative to where the script was started.
 args=()
