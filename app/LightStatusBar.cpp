@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
@@ -150,8 +151,11 @@ void CLightStatusBar::DrawMessageLine(wxDC& dc) {
     DrawText(dc, m_ShownMessage, pane.x + 2, pane.y, *wxBLACK);
 }
 
-wxString CLightStatusBar::FirstDocumentDatabaseName() const {
+wxString CLightStatusBar::DatabaseNameToShow() const {
     PendrixWxApp& app = wxGetApp();
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()))
+        if (const CPendrixDoc* current = frame->GetCurrentModel())
+            return wxString::FromUTF8(current->m_Query.m_DBFolder);
     wxDocManager* docs = app.GetDocManager();
     const wxDocTemplate* sketches = app.GetSketchTemplate();
     if (!docs || !sketches || app.GetDocumentCount() < 1) return wxString();
@@ -164,9 +168,16 @@ wxString CLightStatusBar::FirstDocumentDatabaseName() const {
     return wxString();
 }
 
+void CLightStatusBar::OnIdle(wxIdleEvent& event) {
+    // A database folder chosen in a dialog, or another sketch made current,
+    // shows without waiting for something else to repaint the bar.
+    if (wxGetApp().GetDocumentCount() >= 1 && DatabaseNameToShow() != m_ShownDatabase) Refresh(true);
+    event.Skip();
+}
+
 void CLightStatusBar::DrawDatabaseName(wxDC& dc) {
     if (wxGetApp().GetDocumentCount() < 1) return;
-    m_ShownDatabase = FirstDocumentDatabaseName();
+    m_ShownDatabase = DatabaseNameToShow();
     const wxSize size = GetClientSize();
     const int width = dc.GetTextExtent(m_ShownDatabase).x;
     DrawText(dc, m_ShownDatabase, size.x - RightMargin - width - 35, size.y - 18, *wxBLACK);
@@ -199,5 +210,6 @@ void CLightStatusBar::DrawAttachmentMark(wxDC& dc) {
 wxBEGIN_EVENT_TABLE(CLightStatusBar, wxStatusBar)
     EVT_PAINT(CLightStatusBar::OnPaint)
     EVT_SIZE(CLightStatusBar::OnSize)
+    EVT_IDLE(CLightStatusBar::OnIdle)
 wxEND_EVENT_TABLE();
 // clang-format on

@@ -1,6 +1,6 @@
 // The main frame's status bar: the framework's prompt (pane 0), the message
 // line that long operations write (pane 1), the database folder name of the
-// first sketch document, the three processing lights at the right end and
+// current sketch (the one the next store or query uses), the three processing lights at the right end and
 // the mark of a sketch with an attachment. It paints all of it itself from
 // the values it holds, so every repaint shows them again.
 #pragma once
@@ -31,7 +31,8 @@ public:
     // or at the bar's next paint.
     void SetMessageText(const wxString& text, bool drawNow = true);
     const wxString& GetMessageText() const { return m_WantedMessage; }
-    // The database folder name last drawn.
+    // The database folder name last drawn; it follows the current sketch's
+    // at the next idle time.
     const wxString& GetShownDatabaseName() const { return m_ShownDatabase; }
     // Repaints the whole bar at once.
     void Redraw();
@@ -60,9 +61,11 @@ private:
     void DrawDatabaseName(wxDC& dc);
     void DrawLights(wxDC& dc);
     void DrawAttachmentMark(wxDC& dc);
-    // The database folder name of the first document of the sketch
+    // The database folder name that the next store or query uses: that of
+    // the current sketch, else of the first document of the sketch
     // template; empty without one.
-    wxString FirstDocumentDatabaseName() const;
+    wxString DatabaseNameToShow() const;
+    void OnIdle(wxIdleEvent& event);
 
     std::array<int, 3> m_Lights{1, 1, 1};
     std::array<wxBitmap, 5> m_LightBitmaps;

@@ -56,7 +56,7 @@ CRandomDBDlg::CRandomDBDlg(wxWindow* parent, CRandomDBModel& values)
     count->Add(new wxStaticText(d, wxID_ANY, "Number of DB Records to be generated:"), 0,
                wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     count->Add(number(d, RandomRecordCount));
-    count->Add(new wxStaticText(d, wxID_ANY, "(1 - 1000)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    count->Add(new wxStaticText(d, wxID_ANY, "(0 - 10000)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     db->Add(count, 0, wxALL, 4);
     db->Add(new wxCheckBox(d, IdAnimate, "Animate Only   (Do not actually create Database)"), 0, wxALL, 4);
     top->Add(db, 0, wxEXPAND | wxALL, 6);

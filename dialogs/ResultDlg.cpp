@@ -16,6 +16,7 @@
 #include "dialogs/ResultCfgDlg.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "geometry/TextHelpers.h"
 #include "platform/DibImage.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
@@ -33,6 +34,11 @@ const wxColour RelationBColour(116, 195, 242);
 // with the decimals a percentage needs.
 wxString Shown(double value) {
     return wxString::FromCDouble(value, 2);
+}
+
+// A similarity in percent as the similarity ranking and its listing write it.
+wxString Percentage(double value) {
+    return wxString::FromUTF8(DoubleToString(value, 2));
 }
 
 struct Measure {
@@ -328,13 +334,13 @@ void CResultDlg::WriteControls() {
     set(IDC_RANK, wxString::Format("%d", v.Rank));
     set(IDC_PASSING, wxString::Format("%d", m_Browser.PassingCount()));
     set(IDC_SCALE, Shown(v.Scale));
-    set(IDC_OVERALL, Shown(v.Overall));
-    set(IDC_SIM_COMPLETENESS, Shown(v.Completeness));
-    set(IDC_SIM_GEOMETRY, Shown(v.Geometry));
-    set(IDC_SIM_SEMANTIC, Shown(v.Semantic));
-    set(IDC_SIM_TOPOLOGY, Shown(v.Topology));
-    set(IDC_SIM_METRIC, Shown(v.Metric));
-    set(IDC_SIM_DIRECTION, Shown(v.Direction));
+    set(IDC_OVERALL, Percentage(v.Overall));
+    set(IDC_SIM_COMPLETENESS, Percentage(v.Completeness));
+    set(IDC_SIM_GEOMETRY, Percentage(v.Geometry));
+    set(IDC_SIM_SEMANTIC, Percentage(v.Semantic));
+    set(IDC_SIM_TOPOLOGY, Percentage(v.Topology));
+    set(IDC_SIM_METRIC, Percentage(v.Metric));
+    set(IDC_SIM_DIRECTION, Percentage(v.Direction));
     set(IDC_DB_REGIONS, wxString::Format("%d", v.Regions));
     set(IDC_DB_LINES, wxString::Format("%d", v.Lines));
     set(IDC_DB_POINTS, wxString::Format("%d", v.Points));

@@ -460,11 +460,12 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
     doc.m_StatusSuffix.clear();
     doc.m_ConfirmStore = confirm;
     doc.m_Query = query;
-    doc.RefreshStatusLights();
     doc.ClearSketch();
     // Clearing the sketch sets the query settings to their defaults.
     doc.m_Query = query;
     doc.m_ConfirmStore = confirm;
+    // The lights of the emptied sketch.
+    doc.RefreshStatusLights();
     // The window shows the emptied sketch, and says where the sketch went.
     if (IDocumentViews* v = doc.GetActiveView()) {
         v->UpdateAllViews();

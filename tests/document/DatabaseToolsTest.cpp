@@ -19,6 +19,7 @@
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/StatusLights.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
@@ -543,6 +544,10 @@ TEST_F(RandomDatasetsTest, AFixedSeedGivesTheSameReadableDatabase) {
         DatabaseTools::GenerateRandomDatasets(v.doc, s, 99);
         EXPECT_EQ(v.doc.GetObjectCount(), 0) << "the sketch is empty afterwards";
         EXPECT_EQ(v.doc.m_ConfirmStore, 1);
+        // The lights are those of the empty sketch, not of the last record stored.
+        const StatusLightValues empty = ComputeStatusLights(0, 0, 0, 0, v.doc.m_Reprocessed);
+        const std::array<int, 3> shown = GetPendrixApp().m_StatusLights;
+        EXPECT_EQ((StatusLightValues{shown[0], shown[1], shown[2]}), empty);
         return Made(s);
     };
     const fs::path first = make("RandDB1");

@@ -442,6 +442,8 @@ TEST_F(ConfigDialogsTest, TheRandomDatabaseDialogStoresItsValues) {
         Click(&d, wxID_OK);
         EXPECT_TRUE(d.IsModal());
         EXPECT_EQ(messages.Texts().back(), "Please enter a whole number from 0 to 10000.");
+        EXPECT_NE(wxWindow::FindWindowByLabel("(0 - 10000)", &d), nullptr)
+            << "the label beside the count names the range the dialog takes";
         SetText(&d, RandomRecordCount, "5");
         SetText(&d, RandomObjectRotation, "45.5");
         Click(&d, wxID_OK);

@@ -23,6 +23,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "presentation/ConfigSheetModel.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
@@ -420,7 +421,7 @@ TEST_F(FramesTest, AttachmentMarkAppearsWithAnAttachment) {
     EXPECT_EQ(ShownAt(Bar()->AttachmentMarkRect()), ground);
 }
 
-TEST_F(FramesTest, StatusBarNamesTheFirstSketchsDatabaseFolderAndDrawsMessagesAtOnce) {
+TEST_F(FramesTest, StatusBarNamesTheDatabaseFolderOfTheNextStoreAndDrawsMessagesAtOnce) {
     CPendrixWxDoc* first = Doc();
     first->GetModel().m_Query.m_DBFolder = "alpha/";
     auto* second = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
@@ -428,8 +429,27 @@ TEST_F(FramesTest, StatusBarNamesTheFirstSketchsDatabaseFolderAndDrawsMessagesAt
     second->GetModel().m_Query.m_DBFolder = "beta/";
     PumpEvents();
     ASSERT_EQ(Doc(), second);
-    Bar()->Redraw();
-    EXPECT_EQ(Bar()->GetShownDatabaseName(), "alpha/") << "the first sketch's, whichever is active";
+    EXPECT_EQ(Bar()->GetShownDatabaseName(), "beta/") << "the current sketch's, which a store uses";
+
+    // Another folder chosen on the configuration sheet shows at once, in
+    // the place of the old name.
+    const wxSize size = Bar()->GetClientSize();
+    const wxRect nameArea(size.x / 2, 0, size.x / 2 - CLightStatusBar::RightMargin - 30, size.y);
+    const wxImage before = CaptureWindow(Bar()).GetSubImage(nameArea);
+    CConfigSheetModel sheet(&second->GetModel());
+    sheet.Activate(CConfigSheetModel::PageQuery);
+    sheet.m_Query.m_DBFolderName = "harbour-maps";
+    sheet.Apply();
+    PumpEvents();
+    EXPECT_EQ(Bar()->GetShownDatabaseName(), "harbour-maps/");
+    const std::string next = second->GetModel().GetDBFolderPath();
+    EXPECT_EQ(next.substr(next.size() - 13), "harbour-maps/") << "where the next store goes: " << next;
+    const wxImage after = CaptureWindow(Bar()).GetSubImage(nameArea);
+    EXPECT_NE(std::vector<unsigned char>(before.GetData(), before.GetData() + before.GetWidth() * before.GetHeight() * 3),
+              std::vector<unsigned char>(after.GetData(), after.GetData() + after.GetWidth() * after.GetHeight() * 3))
+        << "the new name is on the screen";
+    SaveScreenshot("status-bar-chosen-database.png");
+    second->GetModel().m_Query.m_DBFolder = "beta/";
 
     // The message line shows what a long operation writes.
     const wxString text = "Processing all binary relations between non-text objects";

@@ -212,6 +212,13 @@ TEST_F(ResultBrowserTest, QueryBrowseRankSortSaveAndClose) {
             ASSERT_EQ(list->GetItemCount(), 7);
             EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"Weights", "1", "2", "3", "4", "5", "6"}));
             EXPECT_EQ(list->GetItemText(1, 1).utf8_string(), best);
+            // The record shown in the browser has the numbers of its row.
+            const int shown[] = {CResultDlg::IDC_OVERALL,      CResultDlg::IDC_SIM_COMPLETENESS,
+                                 CResultDlg::IDC_SIM_GEOMETRY, CResultDlg::IDC_SIM_SEMANTIC,
+                                 CResultDlg::IDC_SIM_TOPOLOGY, CResultDlg::IDC_SIM_METRIC,
+                                 CResultDlg::IDC_SIM_DIRECTION};
+            for (int c = 0; c < 7; ++c)
+                EXPECT_EQ(list->GetItemText(1, 2 + c).utf8_string(), Field(d, shown[c])) << "column " << 2 + c;
             EXPECT_TRUE(SaveScreenshot("similarity-ranking.png"));
             // Sorted by the description: the record file names ascending,
             // the weights line stays on top.
