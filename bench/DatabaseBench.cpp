@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -452,6 +453,13 @@ BENCHMARK(BM_QueryAfterTheRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 
 namespace {
 
+// The process's minor page faults so far: pages touched for the first time.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Passes over more memory than the processor caches hold, so that what ran
 // before leaves nothing of its own in them.
 void EvictCaches() {
@@ -472,12 +480,19 @@ void EvictCaches() {
 // their place. Their processor times per run, and the query's over the
 // floor's: the figure the goal is set on, steadier than two cases run
 // minutes apart on a machine whose load changes.
+//
+// The runs are warm: one query and one floor run before the timing, so that
+// what only the first run of a process pays (BM_FirstQueryBesideTheFloor)
+// is not spread over the mean.
 static void BM_QueryBesideTheFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RecordFolder& f = TheFolders().Get(n);
     QuerySketch q(n);
     std::vector<char> buffer;
     double floor = 0.0, query = 0.0;
+    benchmark::DoNotOptimize(ReadAndSplit(f, buffer).words);
+    q.doc.OnQueryButton();
+    long faults = 0;
     for (auto _ : state) {
         EvictCaches();
         const double t0 = Clock::ProcessorMs();
@@ -486,7 +501,9 @@ static void BM_QueryBesideTheFloor(benchmark::State& state) {
         const double t1 = Clock::ProcessorMs();
         EvictCaches();
         const double t2 = Clock::ProcessorMs();
+        const long f0 = MinorFaults();
         q.doc.OnQueryButton();
+        faults += MinorFaults() - f0;
         const double t3 = Clock::ProcessorMs();
         if (q.doc.GetDBRecordCount() != n) state.SkipWithError("records left out");
         floor += t1 - t0;
@@ -496,6 +513,82 @@ static void BM_QueryBesideTheFloor(benchmark::State& state) {
     state.counters["floor_ms"] = floor / runs;
     state.counters["query_ms"] = query / runs;
     state.counters["query_per_floor"] = floor > 0.0 ? query / floor : 0.0;
+    state.counters["query_page_faults"] = static_cast<double>(faults) / runs;
     Report(state, f);
 }
-BENCHMARK(BM_QueryBesideTheFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryBesideTheFloor)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The first query of a process beside the first floor run of the same
+// process: each iteration is a new process (forked, the sketch made before
+// the timing) that runs the floor and then the query once, as the program
+// runs its first query. What the first run pays and a warm one does not
+// shows in the page faults: memory the process touches for the first time
+// (the record list and its descriptions growing the heap).
+static void BM_FirstQueryBesideTheFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RecordFolder& f = TheFolders().Get(n);
+    double floor = 0.0, query = 0.0, floorFaults = 0.0, queryFaults = 0.0;
+    for (auto _ : state) {
+        int channel[2];
+        if (pipe(channel) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(channel[0]);
+            double out[5] = {0, 0, 0, 0, 0};
+            {
+                QuerySketch q(n);
+                std::vector<char> buffer;
+                EvictCaches();
+                const long f0 = MinorFaults();
+                const double t0 = Clock::ProcessorMs();
+                benchmark::DoNotOptimize(ReadAndSplit(f, buffer).words);
+                const double t1 = Clock::ProcessorMs();
+                const long f1 = MinorFaults();
+                EvictCaches();
+                const long f2 = MinorFaults();
+                const double t2 = Clock::ProcessorMs();
+                q.doc.OnQueryButton();
+                const double t3 = Clock::ProcessorMs();
+                const long f3 = MinorFaults();
+                out[0] = t1 - t0;
+                out[1] = t3 - t2;
+                out[2] = static_cast<double>(f1 - f0);
+                out[3] = static_cast<double>(f3 - f2);
+                out[4] = q.doc.GetDBRecordCount() == n ? 1 : 0;
+            }
+            const ssize_t written = write(channel[1], out, sizeof out);
+            _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
+        }
+        close(channel[1]);
+        double in[5] = {0, 0, 0, 0, 0};
+        const ssize_t got = pid > 0 ? read(channel[0], in, sizeof in) : -1;
+        close(channel[0]);
+        int status = 0;
+        if (pid > 0) waitpid(pid, &status, 0);
+        if (got != static_cast<ssize_t>(sizeof in) || in[4] != 1) {
+            state.SkipWithError("the first query's process failed or left records out");
+            break;
+        }
+        floor += in[0];
+        query += in[1];
+        floorFaults += in[2];
+        queryFaults += in[3];
+        state.SetIterationTime(in[1] / 1000.0);
+    }
+    const double runs = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["floor_ms"] = floor / runs;
+    state.counters["query_ms"] = query / runs;
+    state.counters["query_per_floor"] = floor > 0.0 ? query / floor : 0.0;
+    state.counters["floor_page_faults"] = floorFaults / runs;
+    state.counters["query_page_faults"] = queryFaults / runs;
+    Report(state, f);
+}
+BENCHMARK(BM_FirstQueryBesideTheFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
