@@ -521,10 +521,36 @@ int CSObject::CleanSegments() {
                     ReverseSegment(work, index);
             }
         }
+        // A closed segment that hangs only on the outline about to be taken
+        // (the other loop of a figure-eight through one node, or the whole
+        // loop beside a hook that closed on itself where two strokes join)
+        // is left free by it, and is an outline of its own, as a free
+        // closed segment is.
+        auto isClosed = [](const CSegment& seg) {
+            return seg.m_PointList.size() >= 2 && Same(seg.m_PointList.front(), seg.m_PointList.back());
+        };
+        auto onOutline = [&](int s) {
+            return std::find(winner->visited.begin(), winner->visited.end(), s) != winner->visited.end();
+        };
+        std::vector<int> hanging;
+        for (int s = 0; s < count; ++s) {
+            if (!isClosed(work[s]) || onOutline(s)) continue;
+            auto toOutline = [&](const SegmentLink& l) { return onOutline(l.Index); };
+            if (std::any_of(work[s].m_HeadList.begin(), work[s].m_HeadList.end(), toOutline) ||
+                std::any_of(work[s].m_TailList.begin(), work[s].m_TailList.end(), toOutline))
+                hanging.push_back(s);
+        }
         for (int v : winner->visited)
             for (int s = 0; s < count; ++s)
                 if (s != v) work[s].RemoveConnection(v);
         if (winner->chain.CleanSegment(1) > 3) AddRegion(winner->chain);
+        for (int s : hanging) {
+            if (!work[s].m_HeadList.empty() || !work[s].m_TailList.empty()) continue;
+            CSegment copy = work[s];
+            copy.ResetAttributes();
+            copy.CleanSegment(1);
+            if (copy.GetCount() > 3) AddRegion(copy);
+        }
         PruneSegments(work);
     }
 
