@@ -313,10 +313,10 @@ void CrossingPass::ExtendEnd(bool atStart, CPoint x, int flag) {
 }
 
 // A further crossing on the edge (A, B) goes among the points NS holds for
-// that edge, in order of their distance from A. (Sorted over the whole list
-// by one coordinate, a crossing of a near-vertical edge rounded to the
-// other side of A went back into an earlier part of the stroke, and the
-// outline then ran from there to it and back: a chord across the shape.)
+// that edge, in order of their distance from A. (Sorted by one coordinate
+// over the whole list from its tail, a crossing could go back past A into
+// an earlier part of the stroke, and the outline then ran from there to it
+// and back: a chord across the shape.)
 void CrossingPass::InsertAlongEdge(const PPoint& x) {
     const double d = ::GetDistance(*m_ACopy, x);
     auto at = std::next(m_ACopy);
