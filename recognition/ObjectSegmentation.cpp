@@ -396,7 +396,8 @@ int CSObject::CleanSegments() {
         reversed.push_back(index);
     };
     // avoidBack: a segment that leads straight back to where the current
-    // one began is taken only when no other is linked.
+    // one began, or one walked already, is taken only when no other is
+    // linked.
     auto trace = [&](int start, bool avoidBack) {
         TraceResult result;
         m_VisitedPointsList.clear();
@@ -421,9 +422,15 @@ int CSObject::CleanSegments() {
                 const CPoint node = cur.m_PointList.back().Pt();
                 const CPoint began = cur.m_PointList.front().Pt();
                 auto leadsBack = [&](const SegmentLink& l) {
-                    if (!avoidBack || began == node || l.Index < 0 || l.Index >= count) return false;
+                    if (!avoidBack || l.Index < 0 || l.Index >= count) return false;
                     const PPointList& pts = work[l.Index].m_PointList;
                     if (pts.empty()) return false;
+                    // A segment walked already, other than the start taken
+                    // on from its first point (which closes the outline).
+                    const std::vector<int>& walked = result.visited;
+                    if (std::find(walked.begin(), walked.end(), l.Index) != walked.end())
+                        return !(l.Index == start && pts.front().Pt() == node);
+                    if (began == node) return false;
                     return (pts.front().Pt() == node ? pts.back().Pt() : pts.front().Pt()) == began;
                 };
                 const bool onward = std::any_of(cur.m_TailList.begin(), cur.m_TailList.end(),
@@ -499,14 +506,22 @@ int CSObject::CleanSegments() {
         };
         reversed.clear();
         TraceResult pass1, pass2, pass3, pass4;
+        // Walked along some segment twice: doubled back on itself.
+        auto twice = [](const TraceResult& t) {
+            std::vector<int> v = t.visited;
+            std::sort(v.begin(), v.end());
+            return std::adjacent_find(v.begin(), v.end()) != v.end();
+        };
         TraceResult* winner = &bothWays(false, pass1, pass2);
-        if (!closed(*winner)) {
-            // The walk stopped short of its start: it turned into a second
-            // segment between the two nodes of the one it came along (an
-            // overshooting join whose end lies on the next stroke), and so
-            // came back to a pair of nodes it had passed. Walked again, from
-            // the graph as it was, without such turns while another way is
-            // linked; that outline wins when it comes round and is larger.
+        if (!closed(*winner) || twice(*winner)) {
+            // The walk stopped short of its start, or came round only by
+            // walking back along a segment it had walked: it turned into a
+            // second segment between the two nodes of the one it came along
+            // (an overshooting join whose end lies on the next stroke, or a
+            // small loop where two stroke ends cross), and so came back to
+            // a node it had passed. Walked again, from the graph as it was,
+            // without such turns while another way is linked; that outline
+            // wins when it comes round and is larger.
             const std::vector<int> first = reversed;
             for (auto it = first.rbegin(); it != first.rend(); ++it)
                 ReverseSegment(work, *it);
@@ -521,10 +536,36 @@ int CSObject::CleanSegments() {
                     ReverseSegment(work, index);
             }
         }
+        // A closed segment that hangs only on the outline about to be taken
+        // (the other loop of a figure-eight through one node, or the whole
+        // loop beside a hook that closed on itself where two strokes join)
+        // is left free by it, and is an outline of its own, as a free
+        // closed segment is.
+        auto isClosed = [](const CSegment& seg) {
+            return seg.m_PointList.size() >= 2 && Same(seg.m_PointList.front(), seg.m_PointList.back());
+        };
+        auto onOutline = [&](int s) {
+            return std::find(winner->visited.begin(), winner->visited.end(), s) != winner->visited.end();
+        };
+        std::vector<int> hanging;
+        for (int s = 0; s < count; ++s) {
+            if (!isClosed(work[s]) || onOutline(s)) continue;
+            auto toOutline = [&](const SegmentLink& l) { return onOutline(l.Index); };
+            if (std::any_of(work[s].m_HeadList.begin(), work[s].m_HeadList.end(), toOutline) ||
+                std::any_of(work[s].m_TailList.begin(), work[s].m_TailList.end(), toOutline))
+                hanging.push_back(s);
+        }
         for (int v : winner->visited)
             for (int s = 0; s < count; ++s)
                 if (s != v) work[s].RemoveConnection(v);
         if (winner->chain.CleanSegment(1) > 3) AddRegion(winner->chain);
+        for (int s : hanging) {
+            if (!work[s].m_HeadList.empty() || !work[s].m_TailList.empty()) continue;
+            CSegment copy = work[s];
+            copy.ResetAttributes();
+            copy.CleanSegment(1);
+            if (copy.GetCount() > 3) AddRegion(copy);
+        }
         PruneSegments(work);
     }
 

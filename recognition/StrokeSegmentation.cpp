@@ -116,6 +116,7 @@ private:
     void PerpRule(bool atStart, const PPoint& A, PPoint& B);
     void EndPointRule(bool atStart);
     void ExtendEnd(bool atStart, CPoint x, int flag);
+    void InsertAlongEdge(const PPoint& x);
     void STakes(CPoint x, const PPoint& A, PPoint& B);
     void AddRecordsToF();
     void IndexF();
@@ -263,7 +264,7 @@ void CrossingPass::CrossEdgesOfF(const PPoint& A, PPoint& B, bool& firstOnEdge) 
                         if (firstOnEdge)
                             NS.push_back(p);
                         else
-                            InsertPointSorted(NS, p);
+                            InsertAlongEdge(p);
                         firstOnEdge = false;
                     }
                     if (!self) {
@@ -309,6 +310,19 @@ void CrossingPass::ExtendEnd(bool atStart, CPoint x, int flag) {
     const CTimeStamp t = atStart ? Earlier(end.Time, F.m_TimeStep) : Later(end.Time, F.m_TimeStep);
     (atStart ? m_Records.start : m_Records.end) = MakePoint(x, t, end.PenSize, flag);
     end.Flag &= ~PF_NODE;
+}
+
+// A further crossing on the edge (A, B) goes among the points NS holds for
+// that edge, in order of their distance from A. (Sorted by one coordinate
+// over the whole list from its tail, a crossing could go back past A into
+// an earlier part of the stroke, and the outline then ran from there to it
+// and back: a chord across the shape.)
+void CrossingPass::InsertAlongEdge(const PPoint& x) {
+    const double d = ::GetDistance(*m_ACopy, x);
+    auto at = std::next(m_ACopy);
+    while (at != NS.end() && ::GetDistance(*m_ACopy, *at) < d)
+        ++at;
+    NS.insert(at, x);
 }
 
 void CrossingPass::STakes(CPoint x, const PPoint& A, PPoint& B) {

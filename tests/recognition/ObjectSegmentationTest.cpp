@@ -293,15 +293,71 @@ TEST_F(ObjectSegmentationTest, LineDrawnTwiceKeepsItsStrokes) {
     EXPECT_EQ(o.m_Segments.size(), 1u);
 }
 
-// The tracing stops on the first repeated node pair, so the second loop of
-// a figure-eight through one node is not traced.
-TEST_F(ObjectSegmentationTest, FigureEightThroughOneNodeGivesOneRegion) {
-    CSObject o;
-    o.m_Segments.push_back(MakeSegment({{500, -500}, {100, -300}, {100, -700}, {500, -500}}));
-    o.m_Segments.push_back(MakeSegment({{500, -500}, {900, -300}, {900, -700}, {500, -500}}));
-    o.UpdateConnections();
-    o.UpdateSegmentTypes();
-    EXPECT_EQ(o.CleanSegments(), 1);
+// Two closed segments through one node. The tracing stops on the first
+// repeated node pair, so the walk round the first loop does not go on into
+// the second; the second, left free once the first is taken, is an outline
+// of its own: a figure-eight gives both its loops, and a loop beside a hook
+// that closed on itself where two strokes join (the hook, to the left, is
+// traced first) keeps its outline when the hook is dropped as too small.
+TEST_F(ObjectSegmentationTest, ClosedSegmentsThroughOneNodeAreOutlinesEach) {
+    struct Case {
+        const char* name;
+        std::vector<CPoint> first, second;
+        std::vector<double> areas; // of the regions kept, largest first
+    };
+    const Case cases[] = {
+        {"a figure-eight",
+         {{500, -500}, {100, -300}, {100, -700}, {500, -500}},
+         {{500, -500}, {900, -300}, {900, -700}, {500, -500}},
+         {80000, 80000}},
+        {"a loop with a hook at its left",
+         {{500, -500}, {490, -480}, {480, -510}, {500, -500}},
+         {{500, -500}, {900, -100}, {1300, -500}, {900, -900}, {500, -500}},
+         {320000}},
+    };
+    for (const Case& c : cases) {
+        CSObject o;
+        o.m_Segments.push_back(MakeSegment(c.first));
+        o.m_Segments.push_back(MakeSegment(c.second));
+        o.UpdateConnections();
+        o.UpdateSegmentTypes();
+        EXPECT_EQ(o.CleanSegments(), static_cast<int>(c.areas.size())) << c.name;
+        std::vector<double> areas;
+        for (CSRegion& r : o.m_Regions)
+            areas.push_back(r.GetArea());
+        EXPECT_EQ(areas, c.areas) << c.name;
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// A region is closed: its last point repeats its first, so the closing
+// edge is there for the crossings and distances. An outline whose walk
+// stopped short of its start gets that edge; a closed one keeps its points.
+TEST_F(ObjectSegmentationTest, AddRegionClosesTheOutline) {
+    struct Case {
+        const char* name;
+        std::vector<CPoint> outline, region;
+    };
+    const Case cases[] = {
+        {"stopped short",
+         {{0, 0}, {100, 0}, {100, -100}, {0, -100}},
+         {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}}},
+        {"closed",
+         {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}},
+         {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        CSObject o;
+        o.AddRegion(MakeSegment(c.outline));
+        ASSERT_EQ(o.m_Regions.size(), 1u) << c.name;
+        std::vector<CPoint> got;
+        for (const PPoint& p : o.m_Regions.front().m_PointList)
+            got.push_back(p.Pt());
+        EXPECT_EQ(got, c.region) << c.name;
+        // The closing edge is crossed like any other.
+        CPoint at;
+        EXPECT_GE(o.m_Regions.front().IntersectSegment(CPoint(-20, -50), CPoint(20, -50), at), 1) << c.name;
+    }
 }
 
 // Beyond x = 32767 no segment beats the start values of the start search;

@@ -238,10 +238,15 @@ void CrossingPass::CrossEdgesOfF(const PPoint& A, PPoint& B, bool& firstOnEdge) 
                     m_SEndHit = true;
                 } else {
                     const PPoint p = MakePoint(X, MeanTime(A, B), A.PenSize, PF_NODE | PF_REMOVE);
-                    if (firstOnEdge)
+                    if (firstOnEdge) {
                         NS.push_back(p);
-                    else
-                        InsertPointSorted(NS, p);
+                    } else {
+                        // In order along the edge, among its points.
+                        auto at = std::next(m_ACopy);
+                        while (at != NS.end() && GetDistance(*m_ACopy, *at) < GetDistance(*m_ACopy, p))
+                            ++at;
+                        NS.insert(at, p);
+                    }
                     firstOnEdge = false;
                 }
                 if (!self) {
