@@ -631,18 +631,16 @@ template <class Element> bool SettleElements(std::list<Element>& elements) {
 
 bool CRelationNetwork::SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects) {
     objects.clear();
-    std::unordered_set<const CSObject*> seen;
-    for (CSBinRelation* pair : pairs)
-        for (CSObject* o : {pair->m_pObjA, pair->m_pObjB}) {
-            if (!o) return false; // the message comes from the relation itself
-            if (seen.insert(o).second) objects.push_back(o);
-        }
+    // The relations' objects are objects of the sketch; a pair with a
+    // missing object (its message comes from the relation itself) or one
+    // of another type is computed on one thread.
+    auto measured = [](const CSObject* o) { return o && (o->m_Type == ObjRegion || o->m_Type == ObjLine); };
+    for (const CSBinRelation* pair : pairs)
+        if (!measured(pair->m_pObjA) || !measured(pair->m_pObjB)) return false;
+    for (const auto& o : m_ObjectList)
+        if (measured(o.get())) objects.push_back(o.get());
     bool settled = true;
     for (CSObject* o : objects) {
-        if (o->m_Type != ObjRegion && o->m_Type != ObjLine) {
-            settled = false;
-            continue;
-        }
         if (o->m_Type == ObjLine) o->GetLineRegions();
         settled = SettleElements(o->m_Regions) && settled;
         settled = SettleElements(o->m_BufferRegions) && settled;

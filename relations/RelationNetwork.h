@@ -228,11 +228,11 @@ private:
     // With ready set, *ready follows the relations taken, while the run is
     // on several threads.
     template <class F, class S> void ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready = nullptr);
-    // Fills the caches of the objects of the pairs that computing their
-    // relations would fill (areas, lengths, rectangles, line regions, hulls),
-    // so that the computation only reads the objects; false when an object
-    // would still change at each use, and the pairs are then computed on one
-    // thread.
+    // Fills the caches of the sketch's region and line objects (those of
+    // the pairs) that computing relations fills (areas, lengths, rectangles,
+    // line regions, hulls): the computation then only reads the objects.
+    // False when a pair has another object or an object would change at
+    // each use: the pairs are then computed on one thread.
     bool SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects);
 
     // The document's, not owned.
