@@ -59,11 +59,13 @@ template <class List> CRect UnionOfBounds(List& elements, int width) {
 // A cache is written only when its value changes: an empty rectangle found
 // again at each use leaves it alone, so the relations of an object may be
 // computed on several threads at once.
+template <class List> [[gnu::noinline]] void FindBounds(CRect& cache, List& elements, int width) {
+    const CRect found = UnionOfBounds(elements, width);
+    if (!(found == cache)) cache = found;
+}
+
 template <class List> CRect CachedBounds(CRect& cache, List& elements, int width) {
-    if (cache.IsRectEmpty() && !elements.empty()) {
-        const CRect found = UnionOfBounds(elements, width);
-        if (!(found == cache)) cache = found;
-    }
+    if (cache.IsRectEmpty() && !elements.empty()) FindBounds(cache, elements, width);
     return cache;
 }
 

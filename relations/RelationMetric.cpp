@@ -278,15 +278,21 @@ void FindElementBoxes(CSObject* object, std::vector<RegionBox>& boxes) {
 std::unordered_map<const CSObject*, std::vector<RegionBox>>* g_ElementBoxes = nullptr;
 bool g_BufferBasesSettled = false;
 
+// Once settled: the kept boxes, else found into local.
+[[gnu::noinline]] const std::vector<RegionBox>& SettledElementBoxes(CSObject* object,
+                                                                   std::vector<RegionBox>& local) {
+    const auto it = g_ElementBoxes->find(object);
+    if (it != g_ElementBoxes->end()) return it->second;
+    FindElementBoxes(object, local);
+    return local;
+}
+
 const std::vector<RegionBox>& ElementBoxesOf(CSObject* object, std::vector<RegionBox>& local) {
-    if (g_ElementBoxes && g_BufferBasesSettled) {
-        const auto it = g_ElementBoxes->find(object);
-        if (it != g_ElementBoxes->end()) return it->second;
-    }
-    if (!g_ElementBoxes || g_BufferBasesSettled) {
+    if (!g_ElementBoxes) {
         FindElementBoxes(object, local);
         return local;
     }
+    if (g_BufferBasesSettled) return SettledElementBoxes(object, local);
     auto [it, added] = g_ElementBoxes->try_emplace(object);
     if (added) FindElementBoxes(object, it->second);
     return it->second;
@@ -461,15 +467,8 @@ CSRegion BaseRegion(CSObject* object, std::list<CSRegion>& elements) {
     return elements.size() == 1 ? elements.front() : CSRegion(object->GetConvexHull());
 }
 
-// The kept base of the object; null once the scope is settled and it keeps
-// none.
-BufferBase* BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
-    if (g_BufferBasesSettled) {
-        const auto it = g_BufferBases->find(object);
-        return it == g_BufferBases->end() ? nullptr : it->second.get();
-    }
-    std::unique_ptr<BufferBase>& slot = (*g_BufferBases)[object];
-    if (slot) return slot.get();
+[[gnu::noinline]] BufferBase* MakeBufferBase(CSObject* object, std::list<CSRegion>& elements,
+                                             std::unique_ptr<BufferBase>& slot) {
     slot = std::make_unique<BufferBase>();
     CSRegion base = BaseRegion(object, elements);
     slot->area = base.GetArea();
@@ -481,6 +480,19 @@ BufferBase* BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
     return slot.get();
 }
 
+[[gnu::noinline]] BufferBase* SettledBufferBase(CSObject* object) {
+    const auto it = g_BufferBases->find(object);
+    return it == g_BufferBases->end() ? nullptr : it->second.get();
+}
+
+// The kept base of the object; null once the scope is settled and it keeps
+// none.
+BufferBase* BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
+    if (g_BufferBasesSettled) return SettledBufferBase(object);
+    std::unique_ptr<BufferBase>& slot = (*g_BufferBases)[object];
+    if (slot) return slot.get();
+    return MakeBufferBase(object, elements, slot);
+}
 
 } // namespace
 

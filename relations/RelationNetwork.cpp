@@ -659,21 +659,33 @@ bool CRelationNetwork::SettleForPairs(const std::vector<CSBinRelation*>& pairs, 
 template <class F, class S>
 void CRelationNetwork::ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready) {
     if (m_RelationList.empty()) return;
+    const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
+    unsigned threads = OrderedWorkThreads(asked, m_RelationList.size());
     std::vector<CSBinRelation*> pairs;
-    pairs.reserve(m_RelationList.size());
-    for (CSRelation* r : m_RelationList)
-        if (CSBinRelation* pair = AsBinary(r)) pairs.push_back(pair);
-    unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0)),
-                                          pairs.size());
     if (threads > 1) {
+        pairs.reserve(m_RelationList.size());
+        for (CSRelation* r : m_RelationList)
+            if (CSBinRelation* pair = AsBinary(r)) pairs.push_back(pair);
+        threads = OrderedWorkThreads(asked, pairs.size());
         std::vector<CSObject*> objects;
-        if (SettleForPairs(pairs, objects))
+        if (threads > 1 && SettleForPairs(pairs, objects))
             settle(objects);
         else
             threads = 1;
     }
     m_PairThreadsUsed = threads;
-    if (!ready || threads <= 1) ready = nullptr;
+    if (threads <= 1) {
+        // One after the other, as the relations are listed.
+        for (CSRelation* r : m_RelationList) {
+            CSBinRelation* pair = AsBinary(r);
+            if (!pair) continue;
+            pair->GetPairType();
+            compute(*pair);
+            StepProgressBar();
+            ++m_ProgressCounter;
+        }
+        return;
+    }
     struct Ready {
         size_t* ready;
         ~Ready() {

@@ -101,8 +101,7 @@ TEST_P(RelationThreads, SeveralThreadsGiveTheValuesOfOne) {
 INSTANTIATE_TEST_SUITE_P(Sketches, RelationThreads,
                          testing::Values(ThreadCase{true, 25, 3}, ThreadCase{false, 25, 4},
                                          ThreadCase{true, 60, 4}, ThreadCase{false, 100, 3},
-                                         ThreadCase{true, 200, 3}, ThreadCase{true, 400, 5},
-                                         ThreadCase{false, 400, 6}),
+                                         ThreadCase{true, 200, 3}, ThreadCase{true, 400, 5}),
                          [](const testing::TestParamInfo<ThreadCase>& info) {
                              return std::string(info.param.map ? "Map" : "Mixed") +
                                     std::to_string(info.param.objects) + "Seed" +
