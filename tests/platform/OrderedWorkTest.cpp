@@ -16,15 +16,15 @@ namespace {
 
 // What a run hands over: per piece its result, then its messages and its
 // taking, in the order they reach the calling thread.
-struct Run {
+struct PieceRun {
     std::vector<std::string> events;
     std::vector<std::thread::id> takers;
 };
 
-Run RunPieces(size_t count, unsigned threads) {
+PieceRun RunPieces(size_t count, unsigned threads) {
     ScopedMessageCapture capture;
     std::vector<long> results(count, -1);
-    Run run;
+    PieceRun run;
     const std::thread::id caller = std::this_thread::get_id();
     RunInOrder(
         count, threads,
@@ -53,8 +53,8 @@ Run RunPieces(size_t count, unsigned threads) {
 TEST(OrderedWork, ManyThreadsGiveWhatOneGives) {
     for (size_t count : {0u, 1u, 2u, 7u, 100u, 1000u}) {
         SCOPED_TRACE(count);
-        const Run one = RunPieces(count, 1);
-        EXPECT_EQ(one.events.size(), count + 4 * ((count + 4) / 5));
+        const PieceRun one = RunPieces(count, 1);
+        EXPECT_EQ(one.events.size(), count + 2 * ((count + 4) / 5));
         for (unsigned threads : {2u, 3u, 8u, 16u})
             EXPECT_EQ(RunPieces(count, threads).events, one.events) << threads << " threads";
     }
