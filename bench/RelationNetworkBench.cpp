@@ -13,8 +13,16 @@
 // The Map cases do the same on drawn maps (DrawMap): blocks, ponds, paths,
 // roads over several blocks and labels spread over the whole area, as a
 // user sketches a neighbourhood.
+//
+// The Threads cases take the number of threads that compute the relations'
+// values as their second argument (1, or 0 for one per core) and report
+// wall time (the goal: 400 objects within 100 ms on every core, one thread
+// no slower than before); the counters give the threads used, the wall and
+// processor milliseconds of the three value passes (topology, metric,
+// directions) and of the rest of the pipeline.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "document/PendrixApp.h"
@@ -159,5 +167,93 @@ BENCHMARK(BM_ProcessRelationsStagesOfAMap)
     ->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+double WallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
+    QuietMessages quiet;
+    CPendrixApp& app = GetPendrixApp();
+    const int before = app.m_RelationThreads;
+    app.m_RelationThreads = static_cast<int>(state.range(1));
+    size_t relations = 0;
+    unsigned threads = 0;
+    double valuesWall = 0, valuesProcessor = 0, restWall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), drawing);
+        state.ResumeTiming();
+        // The steps of ProcessRelations, in its order.
+        const double start = WallMs();
+        doc->NumberObjects();
+        doc->ClearRelations();
+        doc->CollectObjectPairs();
+        doc->InsertAllIntersections();
+        doc->RebuildRelationLists();
+        doc->BuildActiveRelationList();
+        const double values = WallMs();
+        const double processor = Clock::ProcessorMs();
+        doc->ComputeAllTopologies();
+        doc->ComputeAllMetrics();
+        doc->ComputeAllDirections();
+        valuesProcessor += Clock::ProcessorMs() - processor;
+        const double rest = WallMs();
+        valuesWall += rest - values;
+        doc->UpdateAllCompleteness();
+        restWall += WallMs() - rest + (values - start);
+        state.PauseTiming();
+        relations = doc->Network().AllRelations().size();
+        threads = doc->Network().PairThreadsUsed();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["relations"] = static_cast<double>(relations);
+    state.counters["threads"] = threads;
+    state.counters["values_wall_ms"] = valuesWall / n;
+    state.counters["values_cpu_ms"] = valuesProcessor / n;
+    state.counters["rest_wall_ms"] = restWall / n;
+    app.m_RelationThreads = before;
+}
+
+void BM_ProcessRelationsThreads(benchmark::State& state) {
+    ProcessRelationsThreads(state, Mixed);
+}
+BENCHMARK(BM_ProcessRelationsThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({400, 1})
+    ->Args({400, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_ProcessRelationsThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+void BM_ProcessRelationsOfAMapThreads(benchmark::State& state) {
+    ProcessRelationsThreads(state, Map);
+}
+BENCHMARK(BM_ProcessRelationsOfAMapThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({400, 1})
+    ->Args({400, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_ProcessRelationsOfAMapThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace

@@ -236,7 +236,10 @@ double CSElement::GetLength() {
         double sum = 0;
         for (auto it = std::next(m_PointList.begin()); it != m_PointList.end(); ++it)
             sum += GetDistance(*std::prev(it), *it);
-        m_Length = sum;
+        // A length of 0 is found again at each use, and not written again:
+        // an element may be measured on several threads at once.
+        if (sum != 0) m_Length = sum;
+        return sum;
     }
     return m_Length;
 }
@@ -251,7 +254,9 @@ CRect CSElement::GetBoundingRect() {
             r.right = std::max(r.right, p.X);
             r.bottom = std::max(r.bottom, p.Y);
         }
-        m_Rect = r;
+        // An empty (flat) rectangle is found again at each use, and written
+        // only when it changes (see GetLength).
+        if (!(r == m_Rect)) m_Rect = r;
     }
     CRect out = m_Rect.NormalizedCopy();
     out.InflateRect(20, 20);

@@ -112,8 +112,12 @@ CSRegion::~CSRegion() {
 
 void CSRegion::ComputeArea() {
     const double signedArea = ::GetArea(m_PointList);
-    m_Area = signedArea < 0 ? -signedArea : signedArea;
-    m_Orientation = signedArea >= 0 ? 1 : -1;
+    // Written only when they change: an area of 0 is found again at each
+    // use, and a region may be measured on several threads at once.
+    const double area = signedArea < 0 ? -signedArea : signedArea;
+    const int32_t orientation = signedArea >= 0 ? 1 : -1;
+    if (m_Area != area) m_Area = area;
+    if (m_Orientation != orientation) m_Orientation = orientation;
 }
 
 double CSRegion::GetArea() {

@@ -4,12 +4,11 @@
 
 namespace {
 IMessageHandler* g_Handler = nullptr;
-}
+thread_local std::vector<HeldMessage>* t_Held = nullptr;
 
-MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons)
+// The cautious answer of a box nobody sees.
+MsgAnswer UnseenAnswer(MsgButtons buttons)
 {
-    if (g_Handler) return g_Handler->Show(text, buttons);
-    std::fprintf(stderr, "%s\n", text.c_str());
     switch (buttons) {
     case MsgButtons::OK: return MsgAnswer::OK;
     case MsgButtons::YesNo: return MsgAnswer::No;
@@ -17,6 +16,25 @@ MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons)
     case MsgButtons::SaveDiscardCancel: return MsgAnswer::Cancel;
     }
     return MsgAnswer::OK;
+}
+} // namespace
+
+MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons)
+{
+    if (t_Held) {
+        t_Held->push_back({text, buttons});
+        return UnseenAnswer(buttons);
+    }
+    if (g_Handler) return g_Handler->Show(text, buttons);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return UnseenAnswer(buttons);
+}
+
+std::vector<HeldMessage>* HoldMessagesOnThisThread(std::vector<HeldMessage>* list)
+{
+    std::vector<HeldMessage>* previous = t_Held;
+    t_Held = list;
+    return previous;
 }
 
 IMessageHandler* SetMessageHandler(IMessageHandler* handler)

@@ -26,6 +26,19 @@ MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::
 // returns the previous one. The handler is not owned.
 IMessageHandler* SetMessageHandler(IMessageHandler* handler);
 
+// A message held back to be shown later.
+struct HeldMessage {
+    std::string text;
+    MsgButtons buttons = MsgButtons::OK;
+};
+
+// While a list is set for the calling thread, every ShowMessage on that
+// thread is appended to it instead of being shown, and answered as without a
+// handler (OK, No or Cancel): work on other threads keeps its messages for
+// the thread that shows them. Null ends the holding. Returns the list set
+// before on this thread (null when there was none).
+std::vector<HeldMessage>* HoldMessagesOnThisThread(std::vector<HeldMessage>* list);
+
 // Records every message while it lives and answers from a script; an empty
 // script answers OK for OK boxes, Yes for Yes/No and Save, OK for OK/Cancel.
 class ScopedMessageCapture : public IMessageHandler {

@@ -185,7 +185,9 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         dc.TextOut(view.m_CaretPos, "_");
     }
 
-    if (view.m_ShowBuffers) DrawRelationBuffers(dc, doc.Network().AllRelations());
+    // While the buffers are being made on other threads, only those already
+    // made are read.
+    if (view.m_ShowBuffers) DrawRelationBuffers(dc, doc.Network().AllRelations(), doc.Network().BuffersReady());
 }
 
 void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view) {
@@ -438,10 +440,12 @@ void CSketchPainter::DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc) {
     }
 }
 
-void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relations) {
+void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t ready) {
+    size_t k = 0;
     for (CSRelation* r : relations) {
         auto* bin = dynamic_cast<CSBinRelation*>(r);
         if (!bin) continue;
+        if (k++ >= ready) break;
         if (!bin->m_WorkRegionA.IsEmpty()) bin->m_WorkRegionA.Draw(dc, MakeRGB(216, 19, 130), 3);
         if (!bin->m_WorkRegionB.IsEmpty()) bin->m_WorkRegionB.Draw(dc, 0, 3);
     }

@@ -41,7 +41,8 @@ public:
     static void DrawAddressLabel(Canvas& dc, CSObject& object, const CSketchViewState& view);
     static void MarkAffiliatedObjects(Canvas& dc, CSObject* object, const CSketchViewState& view);
     static void DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc);
-    static void DrawRelationBuffers(Canvas& dc, const RelationList& relations);
+    // The buffers of the first ready binary relations (all by default).
+    static void DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t ready = SIZE_MAX);
     // The object's analysed form as a command shows it at once, whatever the
     // display switches: a region object's regions and outline, a line
     // object's kernels, in the view's colours and pens.

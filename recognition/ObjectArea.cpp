@@ -68,8 +68,10 @@ double CSObject::GetArea() {
         area = length * app.m_LengthToAreaFactor;
     }
     if (m_Type == ObjPoint) area = app.m_LengthToAreaFactor * app.m_LengthToAreaFactor;
-    m_Area = area;
-    return m_Area;
+    // An area of 0 is found again at each use, and not written again: the
+    // relations of an object may be computed on several threads at once.
+    if (area != 0.0) m_Area = area;
+    return area;
 }
 
 double CSObject::GetRegionArea() {

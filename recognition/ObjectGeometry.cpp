@@ -56,8 +56,16 @@ template <class List> CRect UnionOfBounds(List& elements, int width) {
     return u;
 }
 
+// A cache is written only when its value changes: an empty rectangle found
+// again at each use leaves it alone, so the relations of an object may be
+// computed on several threads at once.
+template <class List> [[gnu::noinline]] void FindBounds(CRect& cache, List& elements, int width) {
+    const CRect found = UnionOfBounds(elements, width);
+    if (!(found == cache)) cache = found;
+}
+
 template <class List> CRect CachedBounds(CRect& cache, List& elements, int width) {
-    if (cache.IsRectEmpty() && !elements.empty()) cache = UnionOfBounds(elements, width);
+    if (cache.IsRectEmpty() && !elements.empty()) FindBounds(cache, elements, width);
     return cache;
 }
 
@@ -566,13 +574,17 @@ double SumElementLengths(CSObject& o) {
 
 } // namespace
 
+// A length of 0 is found again at each use, and not written again (see
+// CachedBounds).
 double CSObject::GetTotalLength() {
-    if (m_ElementLength == 0.0) m_ElementLength = SumElementLengths(*this);
+    if (m_ElementLength == 0.0)
+        if (const double sum = SumElementLengths(*this); sum != 0.0) m_ElementLength = sum;
     return m_ElementLength;
 }
 
 double CSObject::GetDescrLength() {
-    if (m_DescriptionLength == 0.0) m_DescriptionLength = SumElementLengths(*this);
+    if (m_DescriptionLength == 0.0)
+        if (const double sum = SumElementLengths(*this); sum != 0.0) m_DescriptionLength = sum;
     return m_DescriptionLength;
 }
 

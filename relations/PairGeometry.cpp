@@ -197,11 +197,22 @@ void FindEdges(const CSElement& e, ElementEdges& out) {
 
 std::unordered_map<const CSElement*, std::unique_ptr<ElementEdges>>* g_EdgeCache = nullptr;
 int g_EdgeCacheScopes = 0;
+// Once settled, the caches are only read.
+bool g_EdgeCacheSettled = false;
+
+// The element's edges kept for the scope; null when none are.
+const ElementEdges* KeptEdges(const CSElement* e) {
+    if (!g_EdgeCache) return nullptr;
+    const auto it = g_EdgeCache->find(e);
+    return it == g_EdgeCache->end() ? nullptr : it->second.get();
+}
 
 // The element's edges: kept for the scope when one lives, else found into
 // local.
 const ElementEdges& EdgesOf(const CSElement* e, ElementEdges& local) {
-    if (!g_EdgeCache) {
+    if (g_EdgeCacheSettled)
+        if (const ElementEdges* kept = KeptEdges(e)) return *kept;
+    if (!g_EdgeCache || g_EdgeCacheSettled) {
         FindEdges(*e, local);
         return local;
     }
@@ -411,18 +422,25 @@ void FindObjectElements(CSObject* o, ObjectElements& out) {
     if (out.found != 1 || !g_EdgeCache) return;
     ElementEdges unused;
     for (CSElement* e : out.elements) {
-        if (!e || e->m_PointList.size() < 2) {
+        // Once settled only the kept edges serve (the search through the
+        // elements gives the same distances).
+        const ElementEdges* kept = g_EdgeCacheSettled ? KeptEdges(e) : nullptr;
+        if (!e || e->m_PointList.size() < 2 || (g_EdgeCacheSettled && !kept)) {
             out.edges.clear();
             return;
         }
-        out.edges.push_back(&EdgesOf(e, unused));
+        out.edges.push_back(kept ? kept : &EdgesOf(e, unused));
     }
 }
 
 // The object's elements: kept for the scope when one lives, else found
 // into local.
 const ObjectElements& ElementsOf(CSObject* o, ObjectElements& local) {
-    if (!g_ObjectElements) {
+    if (g_ObjectElements && g_EdgeCacheSettled) {
+        const auto it = g_ObjectElements->find(o);
+        if (it != g_ObjectElements->end()) return *it->second;
+    }
+    if (!g_ObjectElements || g_EdgeCacheSettled) {
         FindObjectElements(o, local);
         return local;
     }
@@ -474,8 +492,17 @@ CEdgeCacheScope::CEdgeCacheScope() {
     }
 }
 
+void CEdgeCacheScope::Settle(const std::vector<CSObject*>& objects) {
+    if (!g_ObjectElements || g_EdgeCacheSettled) return;
+    ObjectElements unused; // the scope keeps them
+    for (CSObject* o : objects)
+        if (o && (o->m_Type == ObjRegion || o->m_Type == ObjLine)) ElementsOf(o, unused);
+    g_EdgeCacheSettled = true;
+}
+
 CEdgeCacheScope::~CEdgeCacheScope() {
     if (--g_EdgeCacheScopes > 0) return;
+    g_EdgeCacheSettled = false;
     delete g_ObjectElements;
     g_ObjectElements = nullptr;
     delete g_EdgeCache;

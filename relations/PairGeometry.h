@@ -11,6 +11,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "geometry/PPoint.h"
 #include "platform/Types.h"
@@ -60,6 +61,11 @@ public:
     ~CEdgeCacheScope();
     CEdgeCacheScope(const CEdgeCacheScope&) = delete;
     CEdgeCacheScope& operator=(const CEdgeCacheScope&) = delete;
+    // Finds the edges of the objects' elements now, and from then on only
+    // answers from them (what the scope does not hold is found at each
+    // search, as without a scope), so that pairs may be searched on several
+    // threads at once until the outermost scope ends.
+    void Settle(const std::vector<CSObject*>& objects);
 };
 
 // Sums of the regions' areas, the lines' lengths and the distances between

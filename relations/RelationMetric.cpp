@@ -274,17 +274,48 @@ void FindElementBoxes(CSObject* object, std::vector<RegionBox>& boxes) {
     }
 }
 
-// Kept while a CBufferBaseScope lives.
+// Kept while a CBufferBaseScope lives; only read once settled.
 std::unordered_map<const CSObject*, std::vector<RegionBox>>* g_ElementBoxes = nullptr;
+bool g_BufferBasesSettled = false;
+
+// Once settled: the kept boxes, else found into local.
+[[gnu::noinline]] const std::vector<RegionBox>& SettledElementBoxes(CSObject* object,
+                                                                   std::vector<RegionBox>& local) {
+    const auto it = g_ElementBoxes->find(object);
+    if (it != g_ElementBoxes->end()) return it->second;
+    FindElementBoxes(object, local);
+    return local;
+}
 
 const std::vector<RegionBox>& ElementBoxesOf(CSObject* object, std::vector<RegionBox>& local) {
     if (!g_ElementBoxes) {
         FindElementBoxes(object, local);
         return local;
     }
+    if (g_BufferBasesSettled) return SettledElementBoxes(object, local);
     auto [it, added] = g_ElementBoxes->try_emplace(object);
     if (added) FindElementBoxes(object, it->second);
     return it->second;
+}
+
+// What each element measures in a tile it lies clear inside, found now
+// (ClippedRegionArea and ClippedKernelLength find it at its first use).
+void FindWholeMeasures(CSObject* object, const std::vector<RegionBox>& boxes) {
+    size_t k = 0;
+    if (object->m_Type == ObjRegion) {
+        for (CSRegion& r : object->m_Regions) {
+            const RegionBox& b = boxes[k++];
+            if (!b.empty && b.wholeFound == 0) b.wholeFound = WholeRegionArea(r, b.whole) ? 1 : -1;
+        }
+    } else {
+        for (const CSLine& kernel : object->m_Kernels) {
+            const RegionBox& b = boxes[k++];
+            if (!b.empty && b.wholeFound == 0) {
+                b.whole = WholeKernelLength(kernel);
+                b.wholeFound = 1;
+            }
+        }
+    }
 }
 
 // IsRectIntersect of two rectangles given with their smaller coordinates
@@ -436,9 +467,8 @@ CSRegion BaseRegion(CSObject* object, std::list<CSRegion>& elements) {
     return elements.size() == 1 ? elements.front() : CSRegion(object->GetConvexHull());
 }
 
-BufferBase& BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
-    std::unique_ptr<BufferBase>& slot = (*g_BufferBases)[object];
-    if (slot) return *slot;
+[[gnu::noinline]] BufferBase* MakeBufferBase(CSObject* object, std::list<CSRegion>& elements,
+                                             std::unique_ptr<BufferBase>& slot) {
     slot = std::make_unique<BufferBase>();
     CSRegion base = BaseRegion(object, elements);
     slot->area = base.GetArea();
@@ -447,10 +477,29 @@ BufferBase& BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
         PrepareOutline(base, slot->outline);
         slot->ready = true;
     }
-    return *slot;
+    return slot.get();
+}
+
+[[gnu::noinline]] BufferBase* SettledBufferBase(CSObject* object) {
+    const auto it = g_BufferBases->find(object);
+    return it == g_BufferBases->end() ? nullptr : it->second.get();
+}
+
+// The kept base of the object; null once the scope is settled and it keeps
+// none.
+BufferBase* BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
+    if (g_BufferBasesSettled) return SettledBufferBase(object);
+    std::unique_ptr<BufferBase>& slot = (*g_BufferBases)[object];
+    if (slot) return slot.get();
+    return MakeBufferBase(object, elements, slot);
 }
 
 } // namespace
+
+bool HullWithoutMessage(const CSObject& o) {
+    return !o.m_ConvexHull.m_PointList.empty() || (o.m_Type == ObjLine && !o.m_OutlineLines.empty()) ||
+           (o.m_Type == ObjRegion && !o.m_Regions.empty()) || !o.m_Segments.empty();
+}
 
 CBufferBaseScope::CBufferBaseScope() {
     if (g_BufferBaseScopes++ == 0) {
@@ -459,8 +508,23 @@ CBufferBaseScope::CBufferBaseScope() {
     }
 }
 
+void CBufferBaseScope::Settle(const std::vector<CSObject*>& objects) {
+    if (!g_BufferBases || g_BufferBasesSettled) return;
+    std::vector<RegionBox> unused; // the scope keeps the boxes
+    for (CSObject* o : objects) {
+        if (!o || (o->m_Type != ObjRegion && o->m_Type != ObjLine)) continue;
+        FindWholeMeasures(o, ElementBoxesOf(o, unused));
+        std::list<CSRegion>& elements = o->m_Type == ObjRegion ? o->m_Regions : o->GetLineRegions();
+        // A base that would show a message (a hull not to be found) is left
+        // to the calls that need it.
+        if (!elements.empty() && (elements.size() == 1 || HullWithoutMessage(*o))) BufferBaseOf(o, elements);
+    }
+    g_BufferBasesSettled = true;
+}
+
 CBufferBaseScope::~CBufferBaseScope() {
     if (--g_BufferBaseScopes > 0) return;
+    g_BufferBasesSettled = false;
     delete g_BufferBases;
     g_BufferBases = nullptr;
     delete g_ElementBoxes;
@@ -476,7 +540,7 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
         elements = &object->GetLineRegions();
     if (!elements || elements->empty()) return 0.0;
 
-    BufferBase* kept = g_BufferBases && distance != 0 ? &BufferBaseOf(object, *elements) : nullptr;
+    BufferBase* kept = g_BufferBases && distance != 0 ? BufferBaseOf(object, *elements) : nullptr;
     std::optional<CSRegion> fresh;
     if (!kept || !kept->ready) fresh.emplace(BaseRegion(object, *elements));
     const double a = kept ? kept->area : fresh->GetArea();

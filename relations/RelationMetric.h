@@ -3,6 +3,8 @@
 // reference rectangle, and how close an object comes to a buffer of itself.
 #pragma once
 
+#include <vector>
+
 #include "platform/Types.h"
 #include "relations/RelDescription.h"
 
@@ -36,7 +38,15 @@ public:
     ~CBufferBaseScope();
     CBufferBaseScope(const CBufferBaseScope&) = delete;
     CBufferBaseScope& operator=(const CBufferBaseScope&) = delete;
+    // Finds what the scope keeps of each object now, and from then on only
+    // answers from it (what it does not hold is found at each call, as
+    // without a scope), so that relations may be measured on several
+    // threads at once until the outermost scope ends.
+    void Settle(const std::vector<CSObject*>& objects);
 };
+
+// Whether CSObject::GetConvexHull finds the object's hull without a message.
+bool HullWithoutMessage(const CSObject& object);
 
 // The interval relation of B's interval [bMin, bMax] to A's [aMin, aMax],
 // 1 (B wholly before A) to 13 (B wholly after A); 0 when no case applies.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "platform/OrderedWork.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
@@ -603,34 +605,127 @@ void CRelationNetwork::InsertAllIntersections() {
 
 // ---- bulk computation ----
 
-template <class F> void CRelationNetwork::ForEachBinaryRelation(F&& compute) {
-    CRelationNetwork& doc = *this;
-    if (doc.m_RelationList.empty()) return;
-    for (CSRelation* r : doc.m_RelationList) {
-        CSBinRelation* pair = AsBinary(r);
-        if (!pair) continue;
-        pair->GetPairType();
-        compute(*pair);
-        doc.StepProgressBar();
-        ++doc.m_ProgressCounter;
+namespace {
+
+// The measures an element caches; false when one of them would be found
+// again at its next use (it has no points).
+template <class Element> bool SettleElement(Element& e) {
+    if (e.m_PointList.empty()) return false;
+    e.GetBoundingRect();
+    e.GetLength();
+    if constexpr (std::is_same_v<Element, CSRegion>) {
+        e.GetOrientation();
+        e.GetArea();
     }
+    return true;
+}
+
+template <class Element> bool SettleElements(std::list<Element>& elements) {
+    bool settled = true;
+    for (Element& e : elements)
+        settled = SettleElement(e) && settled;
+    return settled;
+}
+
+} // namespace
+
+bool CRelationNetwork::SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects) {
+    objects.clear();
+    // The relations' objects are objects of the sketch; a pair with a
+    // missing object (its message comes from the relation itself) or one
+    // of another type is computed on one thread.
+    auto measured = [](const CSObject* o) { return o && (o->m_Type == ObjRegion || o->m_Type == ObjLine); };
+    for (const CSBinRelation* pair : pairs)
+        if (!measured(pair->m_pObjA) || !measured(pair->m_pObjB)) return false;
+    for (const auto& o : m_ObjectList)
+        if (measured(o.get())) objects.push_back(o.get());
+    bool settled = true;
+    for (CSObject* o : objects) {
+        if (o->m_Type == ObjLine) o->GetLineRegions();
+        settled = SettleElements(o->m_Regions) && settled;
+        settled = SettleElements(o->m_BufferRegions) && settled;
+        settled = SettleElements(o->m_Kernels) && settled;
+        settled = SettleElements(o->m_OutlineLines) && settled;
+        o->GetRegionRect();
+        o->GetOutlineRect();
+        o->GetKernelRect();
+        // An empty hull, a zero area or length is looked for again at each use.
+        if (HullWithoutMessage(*o) && o->GetConvexHull().m_PointList.empty()) settled = false;
+        if (o->GetArea() == 0.0 || o->GetTotalLength() == 0.0 || o->GetDescrLength() == 0.0) settled = false;
+    }
+    return settled;
+}
+
+template <class F, class S>
+void CRelationNetwork::ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready) {
+    if (m_RelationList.empty()) return;
+    const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
+    unsigned threads = OrderedWorkThreads(asked, m_RelationList.size());
+    std::vector<CSBinRelation*> pairs;
+    if (threads > 1) {
+        pairs.reserve(m_RelationList.size());
+        for (CSRelation* r : m_RelationList)
+            if (CSBinRelation* pair = AsBinary(r)) pairs.push_back(pair);
+        threads = OrderedWorkThreads(asked, pairs.size());
+        std::vector<CSObject*> objects;
+        if (threads > 1 && SettleForPairs(pairs, objects))
+            settle(objects);
+        else
+            threads = 1;
+    }
+    m_PairThreadsUsed = threads;
+    if (threads <= 1) {
+        // One after the other, as the relations are listed.
+        for (CSRelation* r : m_RelationList) {
+            CSBinRelation* pair = AsBinary(r);
+            if (!pair) continue;
+            pair->GetPairType();
+            compute(*pair);
+            StepProgressBar();
+            ++m_ProgressCounter;
+        }
+        return;
+    }
+    struct Ready {
+        size_t* ready;
+        ~Ready() {
+            if (ready) *ready = SIZE_MAX;
+        }
+    } allReady{ready};
+    if (ready) *ready = 0;
+    RunInOrder(
+        pairs.size(), threads,
+        [&](size_t k) {
+            pairs[k]->GetPairType();
+            compute(*pairs[k]);
+        },
+        [&](size_t k) {
+            if (ready) *ready = k + 1;
+            StepProgressBar();
+            ++m_ProgressCounter;
+        });
 }
 
 void CRelationNetwork::ComputeAllTopologies() {
-    ForEachBinaryRelation([](CSBinRelation& r) { r.GetTopologyB(); });
+    ForEachBinaryRelation([](CSBinRelation& r) { r.GetTopologyB(); }, [](const std::vector<CSObject*>&) {});
 }
 
 void CRelationNetwork::ComputeAllMetrics() {
     // The objects stay as they are while their relations are measured.
     CBufferBaseScope bases;
     CEdgeCacheScope edges;
-    ForEachBinaryRelation([](CSBinRelation& r) { r.GetMetric(); });
+    ForEachBinaryRelation([](CSBinRelation& r) { r.GetMetric(); },
+                          [&](const std::vector<CSObject*>& objects) {
+                              bases.Settle(objects);
+                              edges.Settle(objects);
+                          },
+                          &m_BuffersReady);
 }
 
 void CRelationNetwork::ComputeAllDirections() {
     // The objects stay as they are while their directions are found.
     CBufferBaseScope boxes;
-    ForEachBinaryRelation([](CSBinRelation& r) { r.GetDirections(); });
+    ForEachBinaryRelation([](CSBinRelation& r) { r.GetDirections(); }, [&](const std::vector<CSObject*>& objects) { boxes.Settle(objects); });
 }
 
 void CRelationNetwork::UpdateAllCompleteness() {

@@ -209,11 +209,31 @@ public:
     double MeanRegionArea() const { return m_MeanRegionArea; }
     double MeanLineLength() const { return m_MeanLineLength; }
     void SetMeanSizes(double regionArea, double lineLength);
+    // The threads the last bulk computation of values (ComputeAll...) ran
+    // on; 0 before the first.
+    unsigned PairThreadsUsed() const { return m_PairThreadsUsed; }
+    // While ComputeAllMetrics runs on several threads, the number of binary
+    // relations (in list order) whose closeness buffers are made: the
+    // buffers of the others may be in the making and are not to be read.
+    // SIZE_MAX otherwise.
+    size_t BuffersReady() const { return m_BuffersReady; }
 
 private:
     friend int GetVoronoiNeighbors(CRelationNetwork* doc);
-    // compute on every binary relation of m_RelationList, a progress step each.
-    template <class F> void ForEachBinaryRelation(F&& compute);
+    // compute on every binary relation of m_RelationList, a progress step
+    // each, in list order. The relations are independent of each other: on
+    // several threads (m_RelationThreads) once their objects are settled
+    // (SettleForPairs, then settle on the objects), the steps and messages
+    // still coming from the calling thread in list order.
+    // With ready set, *ready follows the relations taken, while the run is
+    // on several threads.
+    template <class F, class S> void ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready = nullptr);
+    // Fills the caches of the sketch's region and line objects (those of
+    // the pairs) that computing relations fills (areas, lengths, rectangles,
+    // line regions, hulls): the computation then only reads the objects.
+    // False when a pair has another object or an object would change at
+    // each use: the pairs are then computed on one thread.
+    bool SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects);
 
     // The document's, not owned.
     IDocumentViews* GetActiveView() const { return m_Host.GetActiveView(); }
@@ -246,4 +266,6 @@ private:
     int m_HullCount = 0;
     double m_MeanRegionArea = 0.0;
     double m_MeanLineLength = 0.0;
+    unsigned m_PairThreadsUsed = 0;
+    size_t m_BuffersReady = SIZE_MAX;
 };

@@ -157,6 +157,9 @@ struct CPendrixSettings {
     double max_MeetDistance = 15.0;  // row 100
     double m_MaxEqualRatio = 0.03;   // row 113
     double m_CloseDistance = 1.0;    // row 103
+    // How many threads compute the relations' values at once; 0: one for
+    // each processor core. Not in the file.
+    int m_RelationThreads = 0;
 
     // ==== asked of the running program, not a value of the file ====
 

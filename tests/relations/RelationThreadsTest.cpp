@@ -1,0 +1,111 @@
+// The relations' values computed on several threads are those of one
+// thread: on seeded maps and mixed sketches of 25 to 400 objects, every
+// relation (in list order) has the same value bit for bit, the typed lists
+// and the messages are the same and come in the same order, and the
+// progress counts one step per relation and pass as before.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "support/DocTestSupport.h"
+#include "support/RelationFingerprint.h"
+#include "support/SketchPen.h"
+
+namespace {
+
+struct Outcome {
+    std::vector<uint64_t> relations; // one fingerprint per relation, in list order
+    uint64_t document = 0;
+    std::vector<std::string> messages;
+    int progress = 0;
+    unsigned threadsUsed = 0;
+};
+
+Outcome Process(bool map, int objects, uint32_t seed, int threads) {
+    struct FixedClock {
+        FixedClock() { Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0}); }
+        ~FixedClock() { Clock::SetFixedUtc(std::nullopt); }
+    } clock;
+    CPendrixApp& app = GetPendrixApp();
+    app.m_SaveOnExit = 0;
+    struct Threads {
+        CPendrixApp& app;
+        int before;
+        ~Threads() { app.m_RelationThreads = before; }
+    } restore{app, app.m_RelationThreads};
+    app.m_RelationThreads = threads;
+    ScopedMessageCapture messages;
+    auto doc = std::make_unique<CPendrixDoc>();
+    SketchPen sketch(*doc, 17 + seed);
+    sketch.synth.jitter = 1;
+    if (map)
+        DrawMap(sketch, objects, seed);
+    else
+        DrawMixedSketch(sketch, objects, seed);
+    doc->OnUpdateAllObjects();
+    messages.Clear();
+    doc->m_ProgressCounter = 0;
+    doc->ProcessRelations();
+    Outcome out;
+    for (CSRelation* r : doc->Network().AllRelations()) {
+        RelationFingerprint f;
+        if (r && r->m_RelationKind == RelationBinary) f.AddRelation(*static_cast<CSBinRelation*>(r));
+        out.relations.push_back(f.Value());
+    }
+    RelationFingerprint all;
+    all.AddDocument(*doc);
+    out.document = all.Value();
+    out.messages = messages.Texts();
+    out.progress = doc->m_ProgressCounter;
+    out.threadsUsed = doc->Network().PairThreadsUsed();
+    return out;
+}
+
+struct ThreadCase {
+    bool map;
+    int objects;
+    uint32_t seed;
+};
+
+class RelationThreads : public testing::TestWithParam<ThreadCase> {
+protected:
+    ScopedAppFolder m_Folder;
+};
+
+TEST_P(RelationThreads, SeveralThreadsGiveTheValuesOfOne) {
+    const ThreadCase& c = GetParam();
+    const Outcome one = Process(c.map, c.objects, c.seed, 1);
+    EXPECT_EQ(one.threadsUsed, 1u);
+    ASSERT_FALSE(one.relations.empty());
+    EXPECT_EQ(one.progress, 3 * static_cast<int>(one.relations.size()));
+    for (int threads : {3, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const Outcome many = Process(c.map, c.objects, c.seed, threads);
+        EXPECT_GT(many.threadsUsed, 1u);
+        ASSERT_EQ(many.relations.size(), one.relations.size());
+        for (size_t k = 0; k < one.relations.size(); ++k)
+            ASSERT_EQ(many.relations[k], one.relations[k]) << "relation " << k;
+        EXPECT_EQ(many.document, one.document);
+        EXPECT_EQ(many.messages, one.messages);
+        EXPECT_EQ(many.progress, one.progress);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sketches, RelationThreads,
+                         testing::Values(ThreadCase{true, 25, 3}, ThreadCase{false, 25, 4},
+                                         ThreadCase{true, 60, 4}, ThreadCase{false, 100, 3},
+                                         ThreadCase{true, 200, 3}, ThreadCase{true, 400, 5}),
+                         [](const testing::TestParamInfo<ThreadCase>& info) {
+                             return std::string(info.param.map ? "Map" : "Mixed") +
+                                    std::to_string(info.param.objects) + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
+
+} // namespace
