@@ -480,6 +480,9 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
     object->ComputeStrokeSegments(m_ObjectList, this, 0);
     m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
     object->m_Segmented = 0;
+    // An object whose segments all went has lost its strokes: nothing is
+    // left to analyse, and the caller discards it.
+    if (object->GetStrokeCount() == 0) return;
     AnalyzeObject(object);
 }
 

@@ -91,6 +91,7 @@ void CPendrixDoc::ProcessLinesOf(CSObject* object, bool shapeOnlyForLines) {
     object->m_DescriptionLength = 0.0;
     ClearHull(*object);
     SegmentIfUnsegmented(object);
+    if (object->m_Segments.empty()) return; // its strokes went with its segments
     object->GetOutlineLines();
     object->m_Type = ObjUnclassified;
     object->DetermineType();
@@ -105,6 +106,7 @@ void CPendrixDoc::ProcessRegionsOf(CSObject* object) {
     object->m_DescriptionLength = 0.0;
     ClearHull(*object);
     SegmentIfUnsegmented(object);
+    if (object->m_Segments.empty()) return; // its strokes went with its segments
     object->CleanSegments();
     object->m_Type = ObjUnclassified;
     object->DetermineType();

@@ -38,6 +38,65 @@ bool EraseRetired(std::vector<CSegment>& segments) {
     return segments.size() != before;
 }
 
+// Segments of one point go, and closed ones of two; a closed one of three
+// is opened.
+void DropDegenerateSegments(std::vector<CSegment>& segments) {
+    for (int s = static_cast<int>(segments.size()) - 1; s >= 0; --s) {
+        CSegment& seg = segments[s];
+        const int n = seg.CleanSegment(0);
+        if (n <= 1) {
+            segments.erase(segments.begin() + s);
+            continue;
+        }
+        if (!Same(seg.m_PointList.front(), seg.m_PointList.back())) continue;
+        if (n == 2) {
+            segments.erase(segments.begin() + s);
+        } else if (n == 3) {
+            seg.m_PointList.pop_back();
+            seg.m_Rect = CRect();
+            seg.m_Centroid = CPoint();
+        }
+    }
+}
+
+// The strokes cut at their nodes into segments numbered on from number,
+// not yet cleaned; answers the last number given.
+int CutStrokes(CSObject& object, int number) {
+    object.m_Segments.clear();
+    for (const StrokePtr& stroke : object.m_StrokeList) {
+        if (stroke->m_PointList.empty()) continue;
+        stroke->TrimClosedEnd();
+        stroke->m_PointList.front().Flag |= PF_NODE;
+        stroke->m_PointList.back().Flag |= PF_NODE;
+        CSegment current;
+        bool first = true;
+        for (const PPoint& p : stroke->m_PointList) {
+            current.m_PointList.push_back(p);
+            if (first) {
+                first = false;
+                continue;
+            }
+            if (!(p.Flag & PF_NODE)) continue;
+            current.m_Number = ++number;
+            current.m_pStroke = stroke.get();
+            current.m_pObject = &object;
+            current.m_Type = -1;
+            object.m_Segments.push_back(std::move(current));
+            current = CSegment();
+            current.m_PointList.push_back(p);
+        }
+    }
+    return number;
+}
+
+// Some stroke has points at more than one place.
+bool HasDrawnExtent(const CSObject& object) {
+    for (const StrokePtr& stroke : object.m_StrokeList)
+        for (const PPoint& p : stroke->m_PointList)
+            if (!Same(p, stroke->m_PointList.front())) return true;
+    return false;
+}
+
 } // namespace
 
 int SortRegionsByArea(std::list<CSRegion>& regions) {
@@ -57,33 +116,17 @@ int CSObject::UpdateSegmentation(int number) {
         number = 0;
     }
     ClearStrokeMarks();
-    m_Segments.clear();
-
-    for (const StrokePtr& stroke : m_StrokeList) {
-        if (stroke->m_PointList.empty()) continue;
-        stroke->TrimClosedEnd();
-        stroke->m_PointList.front().Flag |= PF_NODE;
-        stroke->m_PointList.back().Flag |= PF_NODE;
-        CSegment current;
-        bool first = true;
-        for (const PPoint& p : stroke->m_PointList) {
-            current.m_PointList.push_back(p);
-            if (first) {
-                first = false;
-                continue;
-            }
-            if (!(p.Flag & PF_NODE)) continue;
-            current.m_Number = ++number;
-            current.m_pStroke = stroke.get();
-            current.m_pObject = this;
-            current.m_Type = -1;
-            m_Segments.push_back(std::move(current));
-            current = CSegment();
-            current.m_PointList.push_back(p);
-        }
-    }
+    const int first = number;
+    number = CutStrokes(*this, first);
 
     if (!m_Segments.empty()) CleanUpConnections();
+    if (m_Segments.empty() && HasDrawnExtent(*this)) {
+        // The ends of a stroke shorter than the vicinity (a dot, a tick)
+        // meet each other, and with them the stroke vanishes. Such a stroke
+        // is a short line: it keeps its segments as drawn.
+        number = CutStrokes(*this, first);
+        DropDegenerateSegments(m_Segments);
+    }
     if (!m_Segments.empty()) UpdateConnections();
     if (!m_Segments.empty()) CleanSpikes();
     if (!m_Segments.empty()) SegmentsReady();
@@ -145,22 +188,7 @@ void CSObject::CleanUpConnections() {
         }
     }
 
-    for (int s = static_cast<int>(m_Segments.size()) - 1; s >= 0; --s) {
-        CSegment& seg = m_Segments[s];
-        const int n = seg.CleanSegment(0);
-        if (n <= 1) {
-            m_Segments.erase(m_Segments.begin() + s);
-            continue;
-        }
-        if (!Same(seg.m_PointList.front(), seg.m_PointList.back())) continue;
-        if (n == 2) {
-            m_Segments.erase(m_Segments.begin() + s);
-        } else if (n == 3) {
-            seg.m_PointList.pop_back();
-            seg.m_Rect = CRect();
-            seg.m_Centroid = CPoint();
-        }
-    }
+    DropDegenerateSegments(m_Segments);
 
     for (CSegment& seg : m_Segments)
         seg.m_Joined = 0;

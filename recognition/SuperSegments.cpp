@@ -176,7 +176,9 @@ int GetSuperSegments(std::vector<CSegment>& segments, CSObject* owner) {
                     candidates.push_back(
                         {link.X, link.Y, angle, linked.GetLength(), link.Index, linked.m_Type});
                 }
-                next = GetPreferedSegment(candidates, before, node);
+                // Links that only turn back or lie on the node leave no
+                // way on: the chain ends there.
+                if (!candidates.empty()) next = GetPreferedSegment(candidates, before, node);
             }
             // A link naming no segment of the array ends the chain like a
             // missing continuation.
@@ -349,7 +351,9 @@ int CSObject::GetOutlineLines() {
                 s.MarkShort(strokeLength, app.MinLength);
                 if (!s.m_Short) kept += s.GetLength();
             }
-            if (strokeLength < app.MinRatio * kept)
+            // Nor is every line of the object short: when none is left
+            // (a MinLength near 1), all stay.
+            if (strokeLength < app.MinRatio * kept || kept == 0.0)
                 for (CSegment& s : supers)
                     s.m_Short = 0;
         }

@@ -112,6 +112,58 @@ TEST(DrawnMapMessages, DISABLED_ThirtyMapsOf25To200Objects) {
     ExpectNoFaultBoxes(30, 25, 200);
 }
 
+// Every box shown while maps of count objects, sizes drawn between least
+// and most, are drawn with the wide hand (DrawWideHandMap: dots, ticks,
+// clicks, labels in Write mode, regions in two to four loose strokes, lines
+// running back beside themselves) through the pen-up and processed with
+// Update Objects and Update Relations: each text with the maps that showed it.
+std::map<std::string, std::vector<int>> WideMapBoxes(int maps, int least, int most) {
+    ScopedFixedClock clock;
+    ScopedAppFolder folder;
+    std::map<std::string, std::vector<int>> shown;
+    std::mt19937 sizes(4811);
+    for (int map = 0; map < maps; ++map) {
+        const double u = HandShapes::Real(sizes, 0, 1);
+        const int count = least + static_cast<int>((most - least) * u * u * u);
+        ScopedMessageCapture messages;
+        CPendrixDoc doc;
+        FakeViews views;
+        doc.AttachViews(&views);
+        SketchPen pen(doc, 300 + static_cast<uint32_t>(map));
+        pen.synth.jitter = 2;
+        DrawWideHandMap(pen, count, 9000 + static_cast<uint32_t>(map));
+        doc.OnUpdateAllObjects();
+        doc.OnUpdateAllRelations();
+        for (const std::string& t : messages.Texts()) {
+            std::vector<int>& seen = shown[t];
+            if (seen.empty() || seen.back() != map) seen.push_back(map);
+        }
+        doc.AttachViews(nullptr);
+    }
+    return shown;
+}
+
+// No box of any text: each text is reported with the maps (drawn from seed
+// 9000 + map) that showed it.
+void ExpectNoBoxOnWideMaps(int maps, int least, int most) {
+    for (const auto& [text, seen] : WideMapBoxes(maps, least, most)) {
+        std::string which;
+        for (int map : seen)
+            which += " " + std::to_string(map);
+        ADD_FAILURE() << "\"" << text << "\" in maps" << which;
+    }
+}
+
+TEST(DrawnMapMessages, WideHandMapsShowNoBox) {
+    ExpectNoBoxOnWideMaps(4, 25, 45);
+}
+
+// The long run: 100 maps of 25 to 200 objects, for the optimised builds
+// (a test of its own in tests/CMakeLists.txt).
+TEST(DrawnMapMessages, DISABLED_HundredWideHandMapsOf25To200ObjectsShowNoBox) {
+    ExpectNoBoxOnWideMaps(100, 25, 200);
+}
+
 class DrawnShapes : public ::testing::Test {
 protected:
     DrawnShapes() { doc.AttachViews(&views); }

@@ -281,6 +281,20 @@ TEST_F(SuperSegmentsTest, LinksNamingNoSegmentEndTheChain) {
     EXPECT_EQ(segs.front().GetCount(), 4);
 }
 
+// Where every link at a node turns straight back along the arriving
+// segment (loose joins drawn over each other), there is no way on: the
+// chain ends there, without a box.
+TEST_F(SuperSegmentsTest, LinksThatOnlyTurnBackEndTheChain) {
+    std::vector<CSegment> segs = Graph({{{0, -500}, {500, -500}},
+                                        {{500, -500}, {300, -500}, {300, -300}},
+                                        {{500, -500}, {400, -500}, {400, -700}}});
+    ASSERT_EQ(segs[0].m_TailList.size(), 2u);
+    const int n = GetSuperSegments(segs, nullptr);
+    EXPECT_GE(n, 2);
+    EXPECT_EQ(segs.front().GetCount(), 2); // the longest, on its own
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
 TEST_F(SuperSegmentsTest, SortLinesByLengthIsStable) {
     std::list<CSLine> lines;
     for (int length : {100, 300, 100, 200, 300}) {

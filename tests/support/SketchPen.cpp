@@ -111,6 +111,21 @@ CSObject* SketchPen::Text(CPoint at, int letters) {
     return text;
 }
 
+CSObject* SketchPen::Write(const std::vector<std::vector<CPoint>>& strokes) {
+    const int mode = m_Doc.m_DrawingMode;
+    m_Doc.m_DrawingMode = ModeWrite;
+    CSObject* text = Draw([&](StrokeSynth& s, CSize) {
+        std::vector<CStroke> out;
+        for (const auto& part : strokes) {
+            out.push_back(s.Polyline(part));
+            s.PauseWithinObject();
+        }
+        return out;
+    });
+    m_Doc.m_DrawingMode = mode;
+    return text;
+}
+
 void SketchPen::Finish() {
     CSObject* last = m_Doc.m_pCurrentObject;
     if (!last || !last->m_NeedsAssessment) return;
@@ -360,97 +375,287 @@ std::vector<CPoint> Clipped(std::vector<CPoint> pts) {
 
 } // namespace
 
+namespace {
+
+using HandShapes::Int;
+using HandShapes::Real;
+
+// One object of the strokes, each a polyline kept on the sheet, drawn with
+// short pauses between them.
+void DrawParts(SketchPen& pen, std::mt19937& rng, const std::vector<std::vector<CPoint>>& strokes) {
+    pen.Draw([&](StrokeSynth& s, CSize) {
+        std::vector<CStroke> out;
+        for (const auto& part : strokes) {
+            out.push_back(s.Polyline(Clipped(part)));
+            s.Pause(Real(rng, 0.15, 0.35));
+        }
+        return out;
+    });
+}
+
+// One object of DrawHandMap at a seeded place; drawn collects the points of
+// the regions.
+void DrawHandObject(SketchPen& pen, std::mt19937& rng, std::vector<CPoint>& drawn) {
+    auto draw = [&](const std::vector<std::vector<CPoint>>& strokes) { DrawParts(pen, rng, strokes); };
+    const int y = Int(rng, -9400, -600);
+    const int x = Int(rng, 600, 9400);
+    const CPoint at(x, y);
+    const int kind = Int(rng, 0, 19);
+    if (kind <= 6) {
+        // A region; tiny now and then.
+        const double radius = kind == 6 ? Real(rng, 12, 45) : Real(rng, 60, 600);
+        std::vector<CPoint> loop = HandShapes::Loop(rng, at, radius);
+        if (Int(rng, 0, 2) == 0) loop = LooseClose(rng, loop);
+        if (Int(rng, 0, 1)) loop = WithPenStops(rng, loop);
+        drawn.insert(drawn.end(), loop.begin(), loop.end());
+        const bool three = Int(rng, 0, 3) == 0 && loop.size() >= 9;
+        draw(three ? InThree(loop) : std::vector<std::vector<CPoint>>{loop});
+    } else if (kind == 7) {
+        // A region with a yard drawn inside it at once.
+        const double radius = Real(rng, 150, 600);
+        std::vector<CPoint> outer = HandShapes::Loop(rng, at, radius);
+        std::vector<CPoint> inner = HandShapes::Loop(rng, at, radius * Real(rng, 0.2, 0.5));
+        drawn.insert(drawn.end(), outer.begin(), outer.end());
+        draw({outer, inner});
+    } else if (kind <= 10) {
+        // A line or a path, tiny now and then, with hooks and pen stops;
+        // started on something drawn before now and then.
+        const CPoint from = !drawn.empty() && Int(rng, 0, 2) == 0
+                                ? drawn[static_cast<size_t>(Int(rng, 0, static_cast<int>(drawn.size()) - 1))]
+                                : at;
+        const double length = kind == 10 ? Real(rng, 15, 60) : Real(rng, 150, 2500);
+        std::vector<CPoint> line = HandShapes::Line(rng, from, Real(rng, 0, 2 * M_PI), length);
+        if (Int(rng, 0, 2) == 0) Hook(rng, line);
+        if (Int(rng, 0, 3) == 0) std::reverse(line.begin(), line.end());
+        if (Int(rng, 0, 2) == 0) Hook(rng, line);
+        if (Int(rng, 0, 1)) line = WithPenStops(rng, line);
+        if (kind == 10 && Int(rng, 0, 1)) {
+            // Two tiny strokes: a small cross.
+            // Drawn one after the other, last argument first, so every
+            // compiler draws the same cross.
+            const double crossLength = Real(rng, 15, 60);
+            const double crossAngle = Real(rng, 0, 2 * M_PI);
+            const int crossY = Int(rng, -20, 20);
+            const int crossX = Int(rng, -20, 20);
+            const std::vector<CPoint> other =
+                HandShapes::Line(rng, at + CSize(crossX, crossY), crossAngle, crossLength);
+            draw({line, other});
+        } else {
+            draw({line});
+        }
+    } else if (kind <= 14) {
+        // A road: two strokes side by side, narrowing or widening, the
+        // second shorter or longer than the first, drawn either way.
+        const double sideLength = Real(rng, 200, 2500);
+        const double sideAngle = Real(rng, 0, 2 * M_PI);
+        std::vector<CPoint> side = HandShapes::Line(rng, at, sideAngle, sideLength);
+        const double w0 = Real(rng, 60, 320), w1 = Int(rng, 0, 1) ? w0 : Real(rng, 60, 320);
+        const double dx = side.back().x - side.front().x, dy = side.back().y - side.front().y;
+        const double len = std::max(1.0, std::hypot(dx, dy));
+        const size_t n = side.size();
+        const size_t first = Int(rng, 0, 2) == 0 ? static_cast<size_t>(Int(rng, 0, static_cast<int>(n) / 3)) : 0;
+        const size_t last = Int(rng, 0, 2) == 0 ? n - static_cast<size_t>(Int(rng, 0, static_cast<int>(n) / 3)) : n;
+        std::vector<CPoint> other;
+        for (size_t j = first; j < last; ++j) {
+            const double f = n > 1 ? static_cast<double>(j) / (n - 1) : 0;
+            const double width = w0 + (w1 - w0) * f;
+            // Drawn one after the other, y first, so every compiler draws the same road.
+            const double offY = Real(rng, -3, 3);
+            const double offX = Real(rng, -3, 3);
+            other.push_back(HandShapes::Round(side[j].x - dy / len * width + offX,
+                                              side[j].y + dx / len * width + offY));
+        }
+        if (other.size() < 2) other = {side.front() + CSize(0, 100), side.back() + CSize(0, 100)};
+        if (Int(rng, 0, 1)) std::reverse(other.begin(), other.end());
+        if (Int(rng, 0, 3) == 0) Hook(rng, side);
+        if (Int(rng, 0, 1)) side = WithPenStops(rng, side);
+        draw({side, other});
+    } else {
+        pen.Text(at, Int(rng, 2, 5));
+    }
+}
+
+} // namespace
+
 void DrawHandMap(SketchPen& pen, int count, uint32_t seed) {
-    using HandShapes::Int;
-    using HandShapes::Real;
     std::mt19937 rng(seed);
     std::vector<CPoint> drawn; // points of the regions drawn so far
-    auto draw = [&](const std::vector<std::vector<CPoint>>& strokes) {
-        pen.Draw([&](StrokeSynth& s, CSize) {
-            std::vector<CStroke> out;
-            for (const auto& part : strokes) {
-                out.push_back(s.Polyline(Clipped(part)));
-                s.Pause(Real(rng, 0.15, 0.35));
+    for (int k = 0; k < count; ++k)
+        DrawHandObject(pen, rng, drawn);
+    pen.Finish();
+}
+
+namespace {
+
+// A loop in parts strokes, each beginning where the one before ended; at
+// each join the stroke runs on by up to 150 units (straight on or along
+// the loop) or stops up to 40 short.
+std::vector<std::vector<CPoint>> InParts(std::mt19937& r, const std::vector<CPoint>& loop, int parts) {
+    const size_t n = loop.size();
+    std::vector<std::vector<CPoint>> out;
+    for (int p = 0; p < parts; ++p) {
+        const size_t from = n * static_cast<size_t>(p) / static_cast<size_t>(parts);
+        const size_t to = p + 1 == parts ? n - 1 : n * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
+        std::vector<CPoint> part(loop.begin() + static_cast<long>(from), loop.begin() + static_cast<long>(to) + 1);
+        if (part.size() < 2) continue;
+        const int how = Int(r, 0, 2);
+        const double by = how == 2 ? Real(r, 0, 40) : Real(r, 0, 150);
+        if (how == 0) {
+            // Straight on past the join.
+            const CPoint a = part[part.size() - 2], b = part.back();
+            const double dx = b.x - a.x, dy = b.y - a.y, l = std::max(1.0, std::hypot(dx, dy));
+            part.push_back(HandShapes::Round(b.x + dx / l * by, b.y + dy / l * by));
+        } else if (how == 1) {
+            // On along the loop, a little outside it.
+            double run = 0;
+            for (size_t k = to + 1; k < to + n && run < by; ++k) {
+                const CPoint q = loop[k % (n - 1)];
+                run += std::hypot(double(q.x - part.back().x), double(q.y - part.back().y));
+                // Drawn one after the other, y first, so every compiler draws the same stroke.
+                const int dy = Int(r, -3, 3);
+                const int dx = Int(r, -3, 3);
+                part.push_back(q + CSize(dx, dy));
             }
-            return out;
-        });
-    };
-    for (int k = 0; k < count; ++k) {
-        const int y = Int(rng, -9400, -600);
-        const int x = Int(rng, 600, 9400);
-        const CPoint at(x, y);
-        const int kind = Int(rng, 0, 19);
-        if (kind <= 6) {
-            // A region; tiny now and then.
-            const double radius = kind == 6 ? Real(rng, 12, 45) : Real(rng, 60, 600);
-            std::vector<CPoint> loop = HandShapes::Loop(rng, at, radius);
-            if (Int(rng, 0, 2) == 0) loop = LooseClose(rng, loop);
-            if (Int(rng, 0, 1)) loop = WithPenStops(rng, loop);
-            drawn.insert(drawn.end(), loop.begin(), loop.end());
-            const bool three = Int(rng, 0, 3) == 0 && loop.size() >= 9;
-            draw(three ? InThree(loop) : std::vector<std::vector<CPoint>>{loop});
-        } else if (kind == 7) {
-            // A region with a yard drawn inside it at once.
-            const double radius = Real(rng, 150, 600);
-            std::vector<CPoint> outer = HandShapes::Loop(rng, at, radius);
-            std::vector<CPoint> inner = HandShapes::Loop(rng, at, radius * Real(rng, 0.2, 0.5));
-            drawn.insert(drawn.end(), outer.begin(), outer.end());
-            draw({outer, inner});
-        } else if (kind <= 10) {
-            // A line or a path, tiny now and then, with hooks and pen stops;
-            // started on something drawn before now and then.
-            const CPoint from = !drawn.empty() && Int(rng, 0, 2) == 0
-                                    ? drawn[static_cast<size_t>(Int(rng, 0, static_cast<int>(drawn.size()) - 1))]
-                                    : at;
-            const double length = kind == 10 ? Real(rng, 15, 60) : Real(rng, 150, 2500);
-            std::vector<CPoint> line = HandShapes::Line(rng, from, Real(rng, 0, 2 * M_PI), length);
-            if (Int(rng, 0, 2) == 0) Hook(rng, line);
-            if (Int(rng, 0, 3) == 0) std::reverse(line.begin(), line.end());
-            if (Int(rng, 0, 2) == 0) Hook(rng, line);
-            if (Int(rng, 0, 1)) line = WithPenStops(rng, line);
-            if (kind == 10 && Int(rng, 0, 1)) {
-                // Two tiny strokes: a small cross.
-                // Drawn one after the other, last argument first, so every
-                // compiler draws the same cross.
-                const double crossLength = Real(rng, 15, 60);
-                const double crossAngle = Real(rng, 0, 2 * M_PI);
-                const int crossY = Int(rng, -20, 20);
-                const int crossX = Int(rng, -20, 20);
-                const std::vector<CPoint> other =
-                    HandShapes::Line(rng, at + CSize(crossX, crossY), crossAngle, crossLength);
-                draw({line, other});
-            } else {
-                draw({line});
-            }
-        } else if (kind <= 14) {
-            // A road: two strokes side by side, narrowing or widening, the
-            // second shorter or longer than the first, drawn either way.
-            const double sideLength = Real(rng, 200, 2500);
-            const double sideAngle = Real(rng, 0, 2 * M_PI);
-            std::vector<CPoint> side = HandShapes::Line(rng, at, sideAngle, sideLength);
-            const double w0 = Real(rng, 60, 320), w1 = Int(rng, 0, 1) ? w0 : Real(rng, 60, 320);
-            const double dx = side.back().x - side.front().x, dy = side.back().y - side.front().y;
-            const double len = std::max(1.0, std::hypot(dx, dy));
-            const size_t n = side.size();
-            const size_t first = Int(rng, 0, 2) == 0 ? static_cast<size_t>(Int(rng, 0, static_cast<int>(n) / 3)) : 0;
-            const size_t last = Int(rng, 0, 2) == 0 ? n - static_cast<size_t>(Int(rng, 0, static_cast<int>(n) / 3)) : n;
-            std::vector<CPoint> other;
-            for (size_t j = first; j < last; ++j) {
-                const double f = n > 1 ? static_cast<double>(j) / (n - 1) : 0;
-                const double width = w0 + (w1 - w0) * f;
-                // Drawn one after the other, y first, so every compiler draws the same road.
-                const double offY = Real(rng, -3, 3);
-                const double offX = Real(rng, -3, 3);
-                other.push_back(HandShapes::Round(side[j].x - dy / len * width + offX,
-                                                  side[j].y + dx / len * width + offY));
-            }
-            if (other.size() < 2) other = {side.front() + CSize(0, 100), side.back() + CSize(0, 100)};
-            if (Int(rng, 0, 1)) std::reverse(other.begin(), other.end());
-            if (Int(rng, 0, 3) == 0) Hook(rng, side);
-            if (Int(rng, 0, 1)) side = WithPenStops(rng, side);
-            draw({side, other});
         } else {
-            pen.Text(at, Int(rng, 2, 5));
+            // Short of the join: back along the stroke by that much.
+            double left = by;
+            while (part.size() > 2 && left > 0) {
+                const CPoint a = part[part.size() - 2], b = part.back();
+                const double l = std::hypot(double(b.x - a.x), double(b.y - a.y));
+                if (l > left) {
+                    part.back() = HandShapes::Round(b.x + (a.x - b.x) * left / l, b.y + (a.y - b.y) * left / l);
+                    break;
+                }
+                left -= l;
+                part.pop_back();
+            }
+        }
+        out.push_back(part);
+    }
+    return out;
+}
+
+// Handwritten letters of a label from at to the right: zig-zags of four to
+// six vertices, now and then the dot of an i over one of them.
+std::vector<std::vector<CPoint>> Letters(std::mt19937& r, CPoint at) {
+    const int letters = Int(r, 2, 6);
+    const int height = Int(r, 30, 90);
+    const int width = height * Int(r, 6, 9) / 10;
+    std::vector<std::vector<CPoint>> out;
+    for (int k = 0; k < letters; ++k) {
+        const int space = Int(r, 5, 25);
+        const int lift = Int(r, -5, 5);
+        const CPoint origin = at + CSize(k * (width + space), lift);
+        const int vertices = Int(r, 4, 6);
+        std::vector<CPoint> letter;
+        for (int v = 0; v < vertices; ++v) {
+            const int dy = (v % 2 ? height : 0) + Int(r, -4, 4);
+            const int dx = width * v / (vertices - 1) + Int(r, -3, 3);
+            letter.push_back(origin + CSize(dx, dy));
+        }
+        out.push_back(letter);
+        if (Int(r, 0, 5) == 0) {
+            const CPoint dot = origin + CSize(width / 2, height + Int(r, 12, 30));
+            const int dy = Int(r, 6, 9);
+            const int dx = Int(r, 6, 9);
+            out.push_back({dot, dot + CSize(dx, dy)});
+        }
+    }
+    return out;
+}
+
+// A dot as a hand puts it down: two points 6 to 9 units apart each way.
+std::vector<CPoint> Dot(std::mt19937& r, CPoint at) {
+    // Drawn one after the other, so every compiler draws the same dot.
+    const int dy = Int(r, 6, 9);
+    const int sy = Int(r, 0, 1) ? 1 : -1;
+    const int dx = Int(r, 6, 9);
+    const int sx = Int(r, 0, 1) ? 1 : -1;
+    return {at, at + CSize(dx * sx, dy * sy)};
+}
+
+// A line that runs out and back close beside itself, gap units apart: a
+// hairpin, or a zig-zag whose legs meet at sharp corners.
+std::vector<CPoint> RunningBack(std::mt19937& r, CPoint at) {
+    if (Int(r, 0, 1)) {
+        const double gap = Real(r, 6, 40);
+        const double heading = Real(r, 0, 2 * M_PI);
+        std::vector<CPoint> out = HandShapes::Line(r, at, heading, Real(r, 200, 1500));
+        const double dx = out.back().x - out.front().x, dy = out.back().y - out.front().y;
+        const double l = std::max(1.0, std::hypot(dx, dy));
+        for (size_t k = out.size(); k-- > 0;) {
+            const int jy = Int(r, -1, 1);
+            const int jx = Int(r, -1, 1);
+            out.push_back(HandShapes::Round(out[k].x - dy / l * gap + jx, out[k].y + dx / l * gap + jy));
+        }
+        return out;
+    }
+    const int teeth = Int(r, 3, 8);
+    const int spacing = Int(r, 8, 30), height = Int(r, 100, 400);
+    std::vector<CPoint> out;
+    for (int k = 0; k <= teeth; ++k) {
+        const int jx = Int(r, -2, 2);
+        const int jy = Int(r, -3, 3);
+        out.push_back(at + CSize(k * spacing + jx, (k % 2 ? height : 0) + jy));
+    }
+    return out;
+}
+
+} // namespace
+
+void DrawWideHandMap(SketchPen& pen, int count, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<CPoint> drawn;   // points of the regions drawn so far
+    std::vector<CPoint> centres; // centres of the regions drawn in parts
+    for (int k = 0; k < count; ++k) {
+        const int kind = Int(rng, 0, 11);
+        const int x = Int(rng, 600, 9400);
+        const int y = Int(rng, -9400, -600);
+        const CPoint at(x, y);
+        if (kind <= 4) {
+            DrawHandObject(pen, rng, drawn);
+        } else if (kind <= 6) {
+            // Dots and the other tiny input about them.
+            switch (Int(rng, 0, 6)) {
+            case 0:
+            case 1:
+                DrawParts(pen, rng, {Dot(rng, at)});
+                break;
+            case 2:
+                DrawParts(pen, rng, {{at}});
+                break;
+            case 3:
+                DrawParts(pen, rng, {{at}, {at}});
+                break;
+            case 4:
+                DrawParts(pen, rng, {{at, at + CSize(1, 0)}});
+                break;
+            case 5:
+                DrawParts(pen, rng, {Dot(rng, centres.empty() ? at : centres[static_cast<size_t>(
+                                                                      Int(rng, 0, static_cast<int>(centres.size()) - 1))])});
+                break;
+            default: {
+                DrawParts(pen, rng, {Dot(rng, at)});
+                const int cy = Int(rng, -300, 300);
+                const int cx = Int(rng, -300, 300);
+                const CPoint centre = at + CSize(cx, cy);
+                const std::vector<CPoint> loop = HandShapes::Loop(rng, centre, Real(rng, 80, 400));
+                drawn.insert(drawn.end(), loop.begin(), loop.end());
+                centres.push_back(centre);
+                DrawParts(pen, rng, InThree(loop));
+                break;
+            }
+            }
+        } else if (kind == 7) {
+            // A label beside what was drawn last.
+            pen.Write(Letters(rng, at));
+        } else if (kind <= 9) {
+            const std::vector<CPoint> loop = HandShapes::Loop(rng, at, Real(rng, 60, 600));
+            drawn.insert(drawn.end(), loop.begin(), loop.end());
+            centres.push_back(at);
+            DrawParts(pen, rng, InParts(rng, loop, Int(rng, 2, 4)));
+        } else {
+            DrawParts(pen, rng, {RunningBack(rng, at)});
         }
     }
     pen.Finish();

@@ -65,6 +65,9 @@ public:
     // Handwritten zig-zag letters from at to the right; the object is
     // assessed as text when the next object is begun (or at Finish).
     CSObject* Text(CPoint at, int letters);
+    // One object of the polylines written in Write mode, as labels are
+    // written: a text object whatever its shape.
+    CSObject* Write(const std::vector<std::vector<CPoint>>& strokes);
     // Assesses the last object, as the next stroke would.
     void Finish();
 
@@ -141,6 +144,17 @@ void DrawMapOrMixedSketch(SketchPen& sketch, int count, int seed);
 // start on or run across what is drawn, regions with a yard drawn inside
 // at once, and labels. The same seed draws the same map.
 void DrawHandMap(SketchPen& sketch, int count, uint32_t seed);
+
+// DrawHandMap's hand, widened with the small and loose input it meets
+// every day: dots and ticks (two points 6 to 9 units apart each way, a
+// single click, two clicks on one spot, a tick across one unit, a dot
+// inside a region, a dot just before a region drawn in three), labels
+// written in Write mode (some with the dot of an i), regions drawn in two
+// to four strokes whose joins run on by up to 150 units or stop up to 40
+// short, and lines that run back close beside themselves (a hairpin, a
+// tight zig-zag), whose buffers cross themselves. The same seed draws the
+// same map.
+void DrawWideHandMap(SketchPen& sketch, int count, uint32_t seed);
 // One object drawn through the document's pen-up sequence: the strokes
 // stroke(0) .. stroke(count - 1), between() run before each one after the
 // first, in Write mode when text is set; then the pause between objects.

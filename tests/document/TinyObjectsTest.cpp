@@ -1,0 +1,231 @@
+// The smallest things a hand puts on the sheet, drawn through the pen-up and
+// processed with Update Objects and Update Relations: a dot is a short line
+// (a point feature, the dot of a label), input too small to be a stroke is
+// dropped at the pen-up, and none of it shows a box. Beside them, settings
+// at the ends of their ranges on an ordinary sketch.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "recognition/SketchObject.h"
+#include "relations/Relation.h"
+#include "support/CaseNames.h"
+#include "support/SketchPen.h"
+
+namespace {
+
+// A dot: two points d units apart each way from at.
+CSObject* Dot(SketchPen& pen, CPoint at, CSize d = CSize(8, -8)) {
+    return pen.Line({at, at + d});
+}
+
+CSObject* Click(SketchPen& pen, CPoint at) {
+    return pen.Draw([=](StrokeSynth& s, CSize) { return std::vector<CStroke>{s.Polyline({at})}; });
+}
+
+struct TinyRow {
+    const char* name;
+    std::function<void(SketchPen&)> draw;
+    std::vector<int> types; // of the objects in list order after processing
+};
+
+std::vector<TinyRow> TinyRows() {
+    const CPoint dot(5000, -5000);
+    return {
+        {"a dot between a block and a line",
+         [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             Dot(p, dot);
+             p.Line({{7000, -7000}, {7500, -7200}});
+         },
+         {ObjRegion, ObjLine, ObjLine}},
+        {"a dot drawn last", [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             Dot(p, dot);
+         },
+         {ObjRegion, ObjLine}},
+        {"a dot drawn first", [=](SketchPen& p) {
+             Dot(p, dot);
+             p.Rect({1000, -1000}, {1400, -1400});
+         },
+         {ObjLine, ObjRegion}},
+        {"dots of 6 and of 9 units each way, either way round",
+         [=](SketchPen& p) {
+             Dot(p, dot, CSize(6, 6));
+             Dot(p, dot + CSize(2000, 0), CSize(-9, -9));
+             Dot(p, dot + CSize(0, -2000), CSize(7, -9));
+         },
+         {ObjLine, ObjLine, ObjLine}},
+        {"a dot drawn straight with Shift",
+         [=](SketchPen& p) {
+             p.Draw([=](StrokeSynth& s, CSize) { return std::vector<CStroke>{s.Straight(dot, dot + CSize(8, -8))}; });
+             p.Rect({1000, -1000}, {1400, -1400});
+         },
+         {ObjLine, ObjRegion}},
+        {"a single click",
+         [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             Click(p, dot);
+             p.Line({{7000, -7000}, {7500, -7200}});
+         },
+         {ObjRegion, ObjLine}},
+        {"two clicks on one spot",
+         [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             p.Draw([=](StrokeSynth& s, CSize) {
+                 std::vector<CStroke> out{s.Polyline({dot})};
+                 s.Pause(0.3);
+                 out.push_back(s.Polyline({dot}));
+                 return out;
+             });
+             p.Line({{7000, -7000}, {7500, -7200}});
+         },
+         {ObjRegion, ObjLine}},
+        {"a stroke of two points on one spot",
+         [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             p.Line({dot, dot});
+         },
+         {ObjRegion}},
+        {"a tick across one unit",
+         [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             p.Line({dot, dot + CSize(1, 0)});
+             p.Line({{7000, -7000}, {7500, -7200}});
+         },
+         {ObjRegion, ObjLine}},
+        {"a dot inside a region",
+         [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             Dot(p, {1200, -1200});
+         },
+         {ObjRegion, ObjLine}},
+        {"a dot just before a region drawn in three strokes",
+         [=](SketchPen& p) {
+             Dot(p, {1900, -1200});
+             p.Draw([](StrokeSynth& s, CSize) {
+                 std::vector<CStroke> out{s.Polyline({{1000, -1000}, {1400, -1000}, {1400, -1200}})};
+                 s.Pause(0.3);
+                 out.push_back(s.Polyline({{1400, -1200}, {1400, -1400}, {1000, -1400}}));
+                 s.Pause(0.3);
+                 out.push_back(s.Polyline({{1000, -1400}, {1000, -1000}}));
+                 return out;
+             });
+         },
+         {ObjLine, ObjRegion}},
+        {"a label with the dot of an i written in Write mode",
+         [=](SketchPen& p) {
+             p.Rect({1000, -1000}, {1400, -1400});
+             p.Write({{{1000, -950}, {1015, -880}, {1030, -950}, {1045, -880}},
+                      {{1060, -950}, {1060, -880}},
+                      {{1060, -860}, {1068, -852}}});
+             p.Line({{7000, -7000}, {7500, -7200}});
+         },
+         {ObjRegion, ObjText, ObjLine}},
+        {"two dots in one object, a colon",
+         [=](SketchPen& p) {
+             p.Draw([=](StrokeSynth& s, CSize) {
+                 std::vector<CStroke> out{s.Line(dot, dot + CSize(8, -8))};
+                 s.Pause(0.3);
+                 out.push_back(s.Line(dot + CSize(0, -25), dot + CSize(8, -33)));
+                 return out;
+             });
+             p.Rect({1000, -1000}, {1400, -1400});
+         },
+         {ObjLine, ObjRegion}},
+        // Put on the end of a line, the dot joins it.
+        {"a dot on the end of a line",
+         [=](SketchPen& p) {
+             p.Line({{3000, -3000}, {3800, -3100}});
+             Dot(p, {3800, -3100});
+             p.Rect({1000, -1000}, {1400, -1400});
+         },
+         {ObjLine, ObjRegion}},
+    };
+}
+
+class TinyInput : public ::testing::TestWithParam<TinyRow> {};
+
+TEST_P(TinyInput, IsReadWithoutABox) {
+    const TinyRow& row = GetParam();
+    SketchDocument d;
+    SketchPen pen(d.doc);
+    row.draw(pen);
+    pen.Finish();
+    d.doc.OnUpdateAllObjects();
+    d.doc.OnUpdateAllRelations();
+    std::vector<int> types;
+    for (const auto& o : d.doc.m_ObjectList) {
+        types.push_back(o->m_Type);
+        // A line has what the relations take of a line: its centre line and
+        // its buffer.
+        if (o->m_Type == ObjLine) {
+            EXPECT_FALSE(o->m_Kernels.empty());
+            EXPECT_FALSE(o->m_BufferRegions.empty());
+            EXPECT_GT(o->GetArea(), 0.0);
+        }
+    }
+    EXPECT_EQ(types, row.types);
+    for (const std::string& t : d.messages.Texts())
+        ADD_FAILURE() << "box: " << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TinyInput, ::testing::ValuesIn(TinyRows()), RowNames(TinyRows()));
+
+// A dot inside a region is inside it, like any line inside a region.
+TEST(TinyInputRelations, DotInsideARegionIsInsideIt) {
+    SketchDocument d;
+    SketchPen pen(d.doc);
+    pen.Rect({1000, -1000}, {1400, -1400});
+    Dot(pen, {1200, -1200});
+    pen.Finish();
+    d.doc.OnUpdateAllObjects();
+    d.doc.OnUpdateAllRelations();
+    ASSERT_EQ(d.doc.Network().AllRelations().size(), 1u);
+    auto* relation = dynamic_cast<CSBinRelation*>(d.doc.Network().AllRelations().front());
+    ASSERT_NE(relation, nullptr);
+    ASSERT_EQ(relation->m_pObjA->m_Type, ObjRegion);
+    EXPECT_EQ(relation->m_Topology, TopoContains);
+    EXPECT_TRUE(d.messages.Texts().empty()) << d.messages.Texts().front();
+}
+
+// A value the configuration accepts never makes an ordinary sketch show a
+// box, nor lose an object.
+struct SettingRow {
+    const char* name;
+    std::function<void(CPendrixApp&)> set;
+};
+
+class SettingAtRangeEnd : public ::testing::TestWithParam<SettingRow> {};
+
+TEST_P(SettingAtRangeEnd, OrdinarySketchShowsNoBox) {
+    SketchDocument d;
+    GetParam().set(GetPendrixApp());
+    SketchPen pen(d.doc, 11);
+    DrawMixedSketch(pen, 20, 4);
+    const int drawn = d.doc.GetObjectCount();
+    d.doc.OnUpdateAllObjects();
+    d.doc.OnUpdateAllRelations();
+    EXPECT_EQ(d.doc.GetObjectCount(), drawn);
+    for (const auto& o : d.doc.m_ObjectList)
+        EXPECT_GT(o->GetStrokeCount(), 0);
+    for (const std::string& t : d.messages.Texts())
+        ADD_FAILURE() << "box: " << t;
+}
+
+std::vector<SettingRow> SettingRows() {
+    return {
+        {"VicinityThreshold 100000", [](CPendrixApp& a) { a.VicinityThreshold = 100000; }},
+        {"VicinityThreshold 0", [](CPendrixApp& a) { a.VicinityThreshold = 0; }},
+        {"MinLength 1", [](CPendrixApp& a) { a.MinLength = 1.0; }},
+        {"MinLength 0.5", [](CPendrixApp& a) { a.MinLength = 0.5; }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingAtRangeEnd, ::testing::ValuesIn(SettingRows()), RowNames(SettingRows()));
+
+} // namespace
