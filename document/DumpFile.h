@@ -104,7 +104,8 @@ int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& er
 int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict = false);
 
 // The attachments section, searched from the current position; without one
-// the list is empty (answer 1). 0 for a damaged section.
+// the list is empty (answer 1). 0 for a damaged section, and for one with
+// more names than its title counts (the names end the file).
 int ParseAttachments(CLineReader& reader, DumpFileContents& contents, std::string& error);
 
 } // namespace DumpFile

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "document/DumpFile.h"
@@ -136,26 +137,13 @@ bool FixedField(const std::string& line, size_t& pos, int& value) {
     return TextScan::ToInt(std::string_view(line).substr(start, end - start), value);
 }
 
-// Whether a line beginning with key comes from the reader's position on.
-bool HasLineStartingWith(CLineReader& reader, std::string_view key) {
-    std::string_view line;
-    return reader.ReadLineStartingWith(key, line);
-}
-
-template <class Rows, class ReadTable>
-std::string TableLacking(std::FILE* file, const char* what, std::string_view key, bool needed, ReadTable read,
-                         size_t* rowsRead = nullptr) {
-    std::rewind(file);
-    CLineReader reader(file);
-    Rows rows;
-    if (read(reader, rows)) {
-        if (rowsRead) *rowsRead = rows.size();
-        return {};
-    }
-    const long line = reader.LineNumber();
+// What a table that did not read lacks: missing (its title never comes;
+// only said where the table is needed) or damaged or cut short at line.
+std::string TableLacking(std::FILE* file, const char* what, std::string_view key, bool needed, long line) {
     std::rewind(file);
     CLineReader search(file);
-    if (!HasLineStartingWith(search, key)) return needed ? std::string(what) + " are missing" : std::string();
+    std::string_view title;
+    if (!search.ReadLineStartingWith(key, title)) return needed ? std::string(what) + " are missing" : std::string();
     return std::string(what) + " are damaged or cut short (line " + std::to_string(line) + ")";
 }
 
@@ -163,18 +151,29 @@ std::string TableLacking(std::FILE* file, const char* what, std::string_view key
 // missing and its relation descriptions ..."; empty when they are whole.
 // The relation table is needed where the sketch had two line or region
 // objects to relate: as the object table counts them, else as the header
-// does, else as many as there are blocks.
+// does, else as many as there are blocks. The file is read as far as the
+// tables reach, once when they are whole.
 std::string DescriptionsLacking(std::FILE* file, const DumpFileContents& read) {
-    size_t objectRows = 0;
-    const std::string objects =
-        TableLacking<std::vector<CObjDescription>>(file, "its object descriptions", ObjectTableKey, true,
-                                                   DescriptionTables::ReadObjectTable, &objectRows);
-    int64_t related = static_cast<int64_t>(objectRows);
-    if (!objects.empty())
+    std::rewind(file);
+    std::optional<CLineReader> reader(std::in_place, file);
+    std::vector<CObjDescription> objectRows;
+    std::string objects;
+    int64_t related = 0;
+    if (DescriptionTables::ReadObjectTable(*reader, objectRows)) {
+        related = static_cast<int64_t>(objectRows.size());
+    } else {
+        objects = TableLacking(file, "its object descriptions", ObjectTableKey, true, reader->LineNumber());
         related = read.HasCounts ? static_cast<int64_t>(read.Regions) + read.Lines
                                  : static_cast<int64_t>(read.Objects.size());
-    const std::string relations = TableLacking<std::vector<CRelDescription>>(
-        file, "its relation descriptions", RelationTableKey, related >= 2, DescriptionTables::ReadRelationTable);
+        // The relation table is looked for from the beginning.
+        std::rewind(file);
+        reader.emplace(file);
+    }
+    std::vector<CRelDescription> relationRows;
+    std::string relations;
+    if (!DescriptionTables::ReadRelationTable(*reader, relationRows))
+        relations =
+            TableLacking(file, "its relation descriptions", RelationTableKey, related >= 2, reader->LineNumber());
     if (objects.empty()) return relations;
     if (relations.empty()) return objects;
     if (objects == "its object descriptions are missing" && relations == "its relation descriptions are missing")
