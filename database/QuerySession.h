@@ -16,6 +16,7 @@
 
 #include "database/DBRecord.h"
 #include "database/Query.h"
+#include "platform/Files.h"
 #include "recognition/SketchObject.h"
 #include "relations/RelationNetwork.h"
 
@@ -53,7 +54,10 @@ public:
     // them all. The counts are the sketch's and choose no file.
     int ReadDB(const std::string& folder, int* regions, int* lines, int* points);
     // The reading half of ReadDB, for names already listed.
-    int ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names);
+    // notFiles: entries of the folder with a record's name that are no file
+    // to read (Files::ListDumpNamesNotFiles), named with the files left out.
+    int ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names,
+                          const std::vector<Files::NotAFile>& notFiles = {});
     // The counts and annotation of a record file's header, from the
     // stream's position; 1 when the header is whole, otherwise 0 with the
     // counts 0 and the annotation empty. Null counts are not filled.

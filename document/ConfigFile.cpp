@@ -1,8 +1,12 @@
 #include "document/ConfigFile.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
 
 #include "document/PendrixApp.h"
 #include "settings/QuerySettings.h"
@@ -256,26 +260,32 @@ bool ReadNumberWord(std::streambuf& sb, std::string& word) {
     return true;
 }
 
-// "%d": the leading integer of word; values beyond the int range saturate
-// (the C library leaves that case undefined).
-bool ConvertInt(const std::string& word, int& value) {
-    bool ok = false;
-    long long v = NumberText::ParseInt(word, &ok);
-    if (!ok) return false;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    value = static_cast<int>(v);
-    return true;
-}
+// What a number row's word holds.
+enum class WordValue {
+    Number,    // a finite number, the whole word
+    TooLarge,  // a number beyond any double
+    NotNumber, // anything else ("abc", "12abc", "inf", "nan")
+};
 
-// "%lf": the leading real number of word. Infinities and NaN are refused so
-// that they cannot reach the analysis through a tolerance.
-bool ConvertDouble(const std::string& word, double& value) {
-    bool ok = false;
-    double v = NumberText::ParseDouble(word, &ok);
-    if (!ok || !std::isfinite(v)) return false;
+// The whole word as a decimal number in the C locale (std::from_chars knows
+// no locale); a leading '+' is taken as the C library takes it.
+WordValue ConvertWord(const std::string& word, double& value) {
+    std::string_view w = word;
+    if (w.size() > 1 && w[0] == '+' && w[1] != '-' && w[1] != '+') w.remove_prefix(1);
+    if (w.empty()) return WordValue::NotNumber;
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (end != w.data() + w.size()) return WordValue::NotNumber;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to tell from 0 is 0; too large is out of every range.
+        bool ok = false;
+        if (std::fabs(NumberText::ParseDouble(word, &ok)) >= 1.0) return WordValue::TooLarge;
+        value = 0.0;
+        return WordValue::Number;
+    }
+    if (ec != std::errc() || !std::isfinite(v)) return WordValue::NotNumber;
     value = v;
-    return true;
+    return WordValue::Number;
 }
 
 // The key of a row: its bracket text up to the first comma ("RotDeltaAngle").
@@ -286,11 +296,28 @@ std::string KeyOf(const Row& r) {
     return end == std::string::npos ? key : key.substr(0, end);
 }
 
-std::string RangeText(const Row& r, double value, bool isInt) {
+// The word as the message shows it: one line, not too long to read.
+std::string Shown(const std::string& word) {
+    constexpr size_t Longest = 40;
+    std::string out;
+    for (size_t i = 0; i < word.size() && i < Longest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    if (word.size() > Longest) out += "...";
+    return out;
+}
+
+// "key = value (min to max)": a number as the row's kind shows it, anything
+// else as the file holds it, with what is wrong where it is not the range.
+std::string RangeText(const Row& r, const std::string& word, const double* value, const char* what, bool isInt) {
     auto number = [isInt](double v) {
         return isInt ? std::to_string(static_cast<long long>(v)) : NumberText::Format("%g", v);
     };
-    return KeyOf(r) + " = " + number(value) + " (" + number(r.min) + " to " + number(r.max) + ")";
+    const bool asNumber = value && !what && std::fabs(*value) < 1e18;
+    std::string text = KeyOf(r) + " = " + (asNumber ? number(*value) : Shown(word));
+    if (what) text += std::string(", ") + what;
+    return text + " (" + number(r.min) + " to " + number(r.max) + ")";
 }
 
 } // namespace
@@ -342,11 +369,23 @@ bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& tex
 
 ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::vector<std::string>* outOfRange) {
     const CQuerySettings docDefaults;
-    // A value outside its row's range is named and replaced by its default.
-    auto check = [&](const Row& r, auto& member, auto defaultValue, bool isInt) {
-        const double v = static_cast<double>(member);
-        if (v >= r.min && v <= r.max) return;
-        if (outOfRange) outOfRange->push_back(RangeText(r, v, isInt));
+    // The value of a number row's word. A word that is not a number, or not
+    // a whole number in an integer row, or a number outside the row's range
+    // is named and the row takes its default.
+    auto take = [&](const Row& r, const std::string& word, auto& member, auto defaultValue, bool isInt) {
+        double v = 0.0;
+        const WordValue kind = ConvertWord(word, v);
+        const char* what = nullptr;
+        if (kind == WordValue::NotNumber)
+            what = "not a number";
+        else if (isInt && kind == WordValue::Number && v != std::trunc(v))
+            what = "not a whole number";
+        if (!what && kind == WordValue::Number && v >= r.min && v <= r.max) {
+            member = static_cast<std::remove_reference_t<decltype(member)>>(v);
+            return;
+        }
+        if (outOfRange)
+            outOfRange->push_back(RangeText(r, word, kind == WordValue::Number ? &v : nullptr, what, isInt));
         member = defaultValue;
     };
     std::streambuf* buf = in.rdbuf();
@@ -368,6 +407,7 @@ ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::
     }
 
     std::string word;
+    // Whether the last row is there: only a file cut short lacks it.
     bool delivered = false;
     for (int i = 1; i < RowCount; ++i) {
         const Row& r = Rows[i];
@@ -382,20 +422,18 @@ ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::
             if (!HasLineEnd(word)) doc.*r.docFolder = Files::NormalizeStoredPath(word);
             break;
         case RowKind::DocInt:
-            if (ReadNumberWord(sb, word) && ConvertInt(word, doc.*r.docInt))
-                check(r, doc.*r.docInt, docDefaults.*r.docInt, true);
+            if (ReadNumberWord(sb, word)) take(r, word, doc.*r.docInt, docDefaults.*r.docInt, true);
             break;
         case RowKind::AppInt:
-            delivered = ReadNumberWord(sb, word) && ConvertInt(word, app.*r.appInt);
-            if (delivered) check(r, app.*r.appInt, static_cast<int>(r.appDefault), true);
+            delivered = ReadNumberWord(sb, word);
+            if (delivered) take(r, word, app.*r.appInt, static_cast<int>(r.appDefault), true);
             break;
         case RowKind::AppDouble:
-            delivered = ReadNumberWord(sb, word) && ConvertDouble(word, app.*r.appDouble);
-            if (delivered) check(r, app.*r.appDouble, r.appDefault, false);
+            delivered = ReadNumberWord(sb, word);
+            if (delivered) take(r, word, app.*r.appDouble, r.appDefault, false);
             break;
         }
     }
-    // Only the last row tells whether the file was complete.
     return delivered ? ParseResult::Complete : ParseResult::LastRowMissing;
 }
 

@@ -29,12 +29,15 @@ enum class ParseResult {
 };
 
 // Reads the rows into app and doc as they come, so values read before a
-// failure stay. Each number row converts what stands at its start and skips
-// the rest of its line; a number that does not convert (or is not finite)
-// leaves its value as it was. A number outside its row's range (RowRange)
-// takes the row's default instead, and outOfRange (when given) receives
-// "key = value (min to max)" for it. A folder row holding a line end keeps
-// the folder as it was. Only row 120 is checked for being there.
+// failure stay. Each number row takes the word at its start and skips the
+// rest of its line. A word that is not a number as a whole ("abc", "12abc",
+// "inf"), a number that is not whole in an integer row ("1.5") and a number
+// outside the row's range (RowRange; "1e300") give the row its default, and
+// outOfRange (when given) receives "key = word (min to max)" for it, with
+// ", not a number" or ", not a whole number" after the word where that is
+// what is wrong. A folder row holding a line end keeps the folder as it
+// was. Only row 120 is checked for being there: a file that ends before it
+// is cut short (LastRowMissing), whatever its word holds otherwise.
 ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc,
                   std::vector<std::string>* outOfRange = nullptr);
 

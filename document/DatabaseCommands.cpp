@@ -1,6 +1,7 @@
 // The document's database work: storing the sketch as a record file,
 // reading the record files of a database folder into the record list, and
 // loading one record's objects for display.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,14 @@ int CountTextObjects(const SketchObjectList& objects) {
     for (const auto& o : objects)
         if (o->m_Type == ObjText) ++n;
     return n;
+}
+
+// The entries with a record's name that are no file, as records left out.
+std::vector<RecordFiles::SkippedRecord> Skipped(const std::vector<Files::NotAFile>& notFiles) {
+    std::vector<RecordFiles::SkippedRecord> skipped;
+    for (const Files::NotAFile& e : notFiles)
+        skipped.push_back({e.Name, e.Reason});
+    return skipped;
 }
 
 } // namespace
@@ -219,14 +228,17 @@ int CQuerySession::ReadDB(const std::string& folder, int* /*regions*/, int* /*li
         return 0;
     }
     const std::vector<std::string> names = Files::ListDumpFiles(folder);
+    const std::vector<Files::NotAFile> notFiles = Files::ListDumpNamesNotFiles(folder);
     if (names.empty()) {
         ShowMessage("No files in the database directory (" + folder + ")");
+        if (!notFiles.empty()) ShowMessage(RecordFiles::SkippedRecordsMessage(folder, Skipped(notFiles)));
         return 0;
     }
-    return ReadDBRecordFiles(folder, names);
+    return ReadDBRecordFiles(folder, names, notFiles);
 }
 
-int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names) {
+int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names,
+                                     const std::vector<Files::NotAFile>& notFiles) {
     IDocumentViews* const views = m_pViews;
     const bool progress = views && views->IsProgressBarShown();
     if (progress)
@@ -277,6 +289,16 @@ int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vecto
                 skipped.push_back({name, "its description tables are damaged or cut short"});
         }
         if (f) std::fclose(f);
+    }
+    // Entries with a record's name that are no file are named among them,
+    // in the order of the names.
+    std::vector<RecordFiles::SkippedRecord> others = Skipped(notFiles);
+    if (!others.empty()) {
+        skipped.insert(skipped.end(), others.begin(), others.end());
+        std::stable_sort(skipped.begin(), skipped.end(),
+                         [](const RecordFiles::SkippedRecord& a, const RecordFiles::SkippedRecord& b) {
+                             return a.Name < b.Name;
+                         });
     }
     if (!skipped.empty()) ShowMessage(RecordFiles::SkippedRecordsMessage(folder, skipped));
     return read;

@@ -56,6 +56,41 @@ bool IsWritable(const CStroke& s) {
     return s.m_PointList.size() >= 2;
 }
 
+// The file at path opened for reading (only reading: a sketch the user may
+// read but not write opens, and Save asks for a name it can write); null
+// with message naming the file and the system's reason otherwise.
+std::FILE* OpenToRead(const std::string& path, std::string& message) {
+    // Only a regular file is read, and opened without waiting: a pipe would
+    // block for good, a device be read without end.
+    std::FILE* f = Files::OpenRegularFile(path);
+    if (f) return f;
+    std::string reason = std::strerror(errno);
+    if (errno == EINVAL) {
+        std::error_code ec;
+        reason = std::filesystem::is_directory(path, ec) ? std::strerror(EISDIR) : "it is not a regular file";
+    }
+    message = std::string(NotOpenedMessage) + "\n\n" + path + "\n" + reason;
+    return nullptr;
+}
+
+// What Open says of a file whose strokes read whole but whose description
+// tables are missing, damaged or cut short (lacking, as the reader tells).
+std::string DescriptionsLackingMessage(const std::string& path, size_t objects, const std::string& lacking) {
+    std::string text = path.empty() ? "The sketch was read" : "The sketch file\n" + path + "\nwas read";
+    return text + " with every stroke of its " + std::to_string(objects) + " object(s), but " + lacking +
+           ".\nThe descriptions are made again when the sketch is processed.";
+}
+
+// Asks for a file to read until one opens or the user cancels (null).
+std::FILE* AskFileToRead(IDocumentViews& views, const std::string& initialName, std::string& chosen) {
+    for (;;) {
+        if (!views.AskDumpFilePath(false, initialName, chosen)) return nullptr;
+        std::string message;
+        if (std::FILE* f = OpenToRead(chosen, message)) return f;
+        ShowMessage(message);
+    }
+}
+
 } // namespace
 
 const char* const DumpFile::NoStreamMessage = "Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!";
@@ -366,7 +401,7 @@ int CPendrixDoc::ReadDumpFile(std::FILE* stream, int target) {
     return ReadDump(stream, target, nullptr);
 }
 
-int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
+int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, const std::string& shownPath) {
     CPendrixApp& app = GetPendrixApp();
     // Every way out closes the stream read, and the shared member never
     // keeps a stream that is closed.
@@ -390,12 +425,8 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
     if (target == 1 && !f) f = app.m_DumpFile.Get();
     if (target == 1 && !f) {
         if (!Files::FileExists(GetDumpFilePath())) m_DumpPath.clear();
-        for (;;) {
-            if (!views->AskDumpFilePath(false, m_DumpPath, chosen)) return 0;
-            f = Files::OpenRegularFile(chosen, true);
-            if (f) break;
-            ShowMessage(NotOpenedMessage);
-        }
+        f = AskFileToRead(*views, m_DumpPath, chosen);
+        if (!f) return 0;
     }
     DumpFileContents contents;
     std::string error;
@@ -415,6 +446,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
         return 0;
     }
     if (!chosen.empty()) m_DumpPath = chosen;
+    const std::string& path = chosen.empty() ? shownPath : chosen;
 
     if (target == 1) {
         SketchChanged();
@@ -476,6 +508,13 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure) {
         m_pCurrentObject = currentBefore;
     }
     const size_t after = target == 1 ? m_ObjectList.size() : Session().DBObjectList().size();
+    if (target == 1 && !contents.DescriptionsLacking.empty()) {
+        // Every stroke is in; what the file lacked is made again, so the
+        // sketch is not the file any more.
+        m_Saved = 0;
+        SetModifiedFlag(true);
+        ShowMessage(DescriptionsLackingMessage(path, contents.Objects.size(), contents.DescriptionsLacking));
+    }
     return after >= before ? 1 : 0;
 }
 
@@ -489,13 +528,10 @@ bool CPendrixDoc::OpenDumpFile(const std::string& path, std::string* error) {
         return fail("Error in: CPendrixDoc::ReadDumpFile()\nThere is no view to show the sketch");
     if (IsFormalViewActive())
         return fail("Error in: CPendrixDoc::ReadDumpFile()\nThe sketch cannot be read into the Formal View");
-    // Only a regular file is read, and opened without waiting: a pipe would
-    // block for good, a device be read without end.
-    std::FILE* f = Files::OpenRegularFile(path, true);
-    if (!f)
-        return fail(errno == EINVAL ? std::string(NotOpenedMessage) + "\n" + path + ": it is not a regular file"
-                                    : std::string(NotOpenedMessage));
-    if (!ReadDump(f, 1, error)) return false;
+    std::string message;
+    std::FILE* f = OpenToRead(path, message);
+    if (!f) return fail(message);
+    if (!ReadDump(f, 1, error, path)) return false;
     m_DumpPath = path;
     if (error) error->clear();
     return true;
@@ -514,13 +550,8 @@ void CPendrixDoc::OnGetObject() {
         if (!views) return;
         if (!Files::FileExists(GetDumpFilePath())) m_DumpPath.clear();
         std::string chosen;
-        std::FILE* f = nullptr;
-        for (;;) {
-            if (!views->AskDumpFilePath(false, m_DumpPath, chosen)) return;
-            f = Files::OpenRegularFile(chosen, true);
-            if (f) break;
-            ShowMessage(NotOpenedMessage);
-        }
+        std::FILE* f = AskFileToRead(*views, m_DumpPath, chosen);
+        if (!f) return;
         app.m_DumpFile.Own(f);
         m_DumpPath = chosen;
     }

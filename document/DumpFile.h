@@ -46,6 +46,9 @@ struct DumpFileContents {
     int Lines = 0;
     int Points = 0;
     int Texts = 0;
+    // The count line of the header was read (the four counts above); a
+    // header without one (damaged, or of an older file) counts nothing.
+    bool HasCounts = false;
     // Empty for "No Annotation" and for headers without an annotation line.
     std::string Annotation;
     std::vector<DumpObject> Objects;
@@ -54,6 +57,11 @@ struct DumpFileContents {
     std::array<int, 6> Placement{};
     bool HasAttachments = false;
     std::vector<std::string> Attachments;
+    // What the description tables lack where they are missing, damaged or
+    // cut short ("its relation descriptions are damaged or cut short (line
+    // 222)"); empty when they are whole. They are made from the strokes, so
+    // such a file still reads whole.
+    std::string DescriptionsLacking;
 };
 
 namespace DumpFile {
@@ -67,13 +75,17 @@ extern const char* const OnePointStrokeMessage; // "Error in: OnGetObject()\n Li
 // The header writer's complaint of a missing stream.
 extern const char* const NoStreamMessage; // "Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!"
 
-// Reads the whole file from its beginning. 1 when it is a dump file that
-// can be taken in whole: its header, every object block whole, nothing but
-// the writer's rules between them, the object table with the rows its title
-// counts, the relation table where the object table has two rows or more,
-// and the attachments section whole where it has one. Otherwise 0 with
-// error telling why and at which line (the program's own text where it has
-// one). Every count in the file is checked against the
+// Reads the whole file from its beginning. 1 when it is a dump file whose
+// strokes can be taken in whole: its header, every object block whole and
+// at least as many blocks as the header counts regions, lines and points
+// (a file cut between two blocks has fewer), no line of a block outside
+// one, and the attachments section whole where it has one, with as many
+// names as its title counts. Other lines outside the blocks are passed
+// over, as the reader of this format always did. The description tables are
+// made from the strokes: where one is missing, damaged or cut short the
+// file still reads, and contents.DescriptionsLacking tells what it lacks.
+// Otherwise 0 with error telling why and at which line (the program's own
+// text where it has one). Every count in the file is checked against the
 // lines that actually follow, so damaged or hostile files end the read,
 // never the program.
 int Parse(std::FILE* file, DumpFileContents& contents, std::string& error);
@@ -84,13 +96,16 @@ int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& er
 
 // From the current position: passes over lines up to the next "Object
 // ptr: " line and reads that block. 1 with a block, 0 at the end of the
-// file or at the object table (error empty) or for a broken block (error
-// set). strict: only the lines the writer puts between blocks may be passed
-// over; any other line is damage (error set).
+// file or at the title of a section after the blocks (the tables, the
+// attachments; error empty) or for a broken block (error set). strict: a
+// line that belongs inside a block ("Stroke ptr: ", "Stroke end: ",
+// "Object end: ") found outside one is damage (error set): the block it
+// belonged to has lost its first line.
 int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict = false);
 
 // The attachments section, searched from the current position; without one
-// the list is empty (answer 1). 0 for a damaged section.
+// the list is empty (answer 1). 0 for a damaged section, and for one with
+// more names than its title counts (the names end the file).
 int ParseAttachments(CLineReader& reader, DumpFileContents& contents, std::string& error);
 
 } // namespace DumpFile

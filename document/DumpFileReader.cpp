@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "document/DumpFile.h"
@@ -20,10 +21,12 @@ namespace {
 
 constexpr const char* ReadError = "Error in: CPendrixDoc::ReadDumpFile()\n";
 constexpr const char* ColumnHeader = "    X      Y  PenSize   Time    Flag";
-// Object blocks come before the description tables; a line in the tables or
-// the attachments that happens to look like a block header must not start
-// an object.
+// Object blocks come before the description tables and the attachments; a
+// line in them that happens to look like a block header must not start an
+// object.
 constexpr const char* ObjectTableKey = "= Object Descriptions";
+constexpr const char* RelationTableKey = "= Relation Descriptions";
+constexpr const char* AttachmentsKey = "= Sketch Attachments";
 // Far beyond any sheet (10 km, a pen 1 m wide), and far enough inside the
 // int range that the geometry's sums and products of coordinates cannot
 // overflow.
@@ -38,12 +41,15 @@ std::string AtLine(const CLineReader& reader) {
     return " (line " + std::to_string(reader.LineNumber()) + ")";
 }
 
-// The lines the writer puts between object blocks and before the first:
-// rules and header lines (beginning with "="), empty lines and the column
-// header.
-bool BetweenBlocks(const std::string& line) {
-    const size_t first = line.find_first_not_of(" \t");
-    return first == std::string::npos || line[first] == '=' || line == ColumnHeader;
+// The title of a section that follows the object blocks.
+bool AfterBlocks(const std::string& line) {
+    return StartsWith(line, ObjectTableKey) || StartsWith(line, RelationTableKey) ||
+           StartsWith(line, AttachmentsKey);
+}
+
+// A line that only stands inside an object block.
+bool InsideBlock(const std::string& line) {
+    return StartsWith(line, "Stroke ptr: ") || StartsWith(line, "Stroke end: ") || StartsWith(line, "Object end: ");
 }
 
 std::string TooLongError(const CLineReader& reader) {
@@ -131,6 +137,50 @@ bool FixedField(const std::string& line, size_t& pos, int& value) {
     return TextScan::ToInt(std::string_view(line).substr(start, end - start), value);
 }
 
+// What a table that did not read lacks: missing (its title never comes;
+// only said where the table is needed) or damaged or cut short at line.
+std::string TableLacking(std::FILE* file, const char* what, std::string_view key, bool needed, long line) {
+    std::rewind(file);
+    CLineReader search(file);
+    std::string_view title;
+    if (!search.ReadLineStartingWith(key, title)) return needed ? std::string(what) + " are missing" : std::string();
+    return std::string(what) + " are damaged or cut short (line " + std::to_string(line) + ")";
+}
+
+// What the tables of the file lack, as "its object descriptions are
+// missing and its relation descriptions ..."; empty when they are whole.
+// The relation table is needed where the sketch had two line or region
+// objects to relate: as the object table counts them, else as the header
+// does, else as many as there are blocks. The file is read as far as the
+// tables reach, once when they are whole.
+std::string DescriptionsLacking(std::FILE* file, const DumpFileContents& read) {
+    std::rewind(file);
+    std::optional<CLineReader> reader(std::in_place, file);
+    std::vector<CObjDescription> objectRows;
+    std::string objects;
+    int64_t related = 0;
+    if (DescriptionTables::ReadObjectTable(*reader, objectRows)) {
+        related = static_cast<int64_t>(objectRows.size());
+    } else {
+        objects = TableLacking(file, "its object descriptions", ObjectTableKey, true, reader->LineNumber());
+        related = read.HasCounts ? static_cast<int64_t>(read.Regions) + read.Lines
+                                 : static_cast<int64_t>(read.Objects.size());
+        // The relation table is looked for from the beginning.
+        std::rewind(file);
+        reader.emplace(file);
+    }
+    std::vector<CRelDescription> relationRows;
+    std::string relations;
+    if (!DescriptionTables::ReadRelationTable(*reader, relationRows))
+        relations =
+            TableLacking(file, "its relation descriptions", RelationTableKey, related >= 2, reader->LineNumber());
+    if (objects.empty()) return relations;
+    if (relations.empty()) return objects;
+    if (objects == "its object descriptions are missing" && relations == "its relation descriptions are missing")
+        return "its object and relation descriptions are missing";
+    return objects + " and " + relations;
+}
+
 } // namespace
 
 int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& error) {
@@ -149,14 +199,17 @@ int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& er
         size_t pos = 3;
         const std::string_view l = lines[3];
         int values[4] = {0, 0, 0, 0};
+        int read = 0;
         for (int& v : values) {
             if (!TextScan::ToInt(NextWord(l, pos), v)) break;
+            ++read;
             NextWord(l, pos); // "Regions", "Lines", "Points", "Text"
         }
         contents.Regions = values[0];
         contents.Lines = values[1];
         contents.Points = values[2];
         contents.Texts = values[3];
+        contents.HasCounts = read == 4;
     }
     std::string annotation = n >= 6 && lines[5].size() > 4 ? lines[5].substr(4) : std::string();
     if (annotation == "No Annotation" || annotation == ColumnHeader || StartsWith(annotation, "=") ||
@@ -174,9 +227,9 @@ int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error,
             if (reader.TooLong()) error = TooLongError(reader);
             return 0;
         }
-        if (StartsWith(line, ObjectTableKey)) return 0;
+        if (AfterBlocks(line)) return 0;
         if (StartsWith(line, "Object ptr: ")) break;
-        if (strict && !BetweenBlocks(line)) {
+        if (strict && InsideBlock(line)) {
             error = std::string(ReadError) + "A line outside the object blocks is damaged" + AtLine(reader);
             return 0;
         }
@@ -287,6 +340,16 @@ int ParseAttachments(CLineReader& reader, DumpFileContents& contents, std::strin
         }
         if (!line.empty()) contents.Attachments.push_back(line);
     }
+    // The names end the file: a name after them is one the count left out.
+    while (reader.ReadLine(line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        error = std::string(ReadError) + "The attachments section holds more names than its count" + AtLine(reader);
+        return 0;
+    }
+    if (reader.TooLong()) {
+        error = TooLongError(reader);
+        return 0;
+    }
     return 1;
 }
 
@@ -312,31 +375,20 @@ int Parse(std::FILE* file, DumpFileContents& contents, std::string& error) {
         while (ParseNextObject(reader, object, error, true))
             read.Objects.push_back(std::move(object));
         if (!error.empty()) return 0;
-    }
-    // The file holds the whole structure the writer writes: after the
-    // blocks the object table with all its rows, and the relation table
-    // where the sketch had two objects to relate. A file cut short or
-    // damaged there is refused, not taken in part.
-    std::rewind(file);
-    {
-        CLineReader reader(file);
-        std::vector<CObjDescription> objects;
-        if (!DescriptionTables::ReadObjectTable(reader, objects)) {
-            error = reader.TooLong() ? TooLongError(reader)
-                                     : std::string(ReadError) +
-                                           "The object descriptions are missing, damaged or cut short (line " +
-                                           std::to_string(reader.LineNumber()) + ")";
-            return 0;
-        }
-        std::vector<CRelDescription> relations;
-        if (objects.size() >= 2 && !DescriptionTables::ReadRelationTable(reader, relations)) {
-            error = reader.TooLong() ? TooLongError(reader)
-                                     : std::string(ReadError) +
-                                           "The relation descriptions are missing, damaged or cut short (line " +
-                                           std::to_string(reader.LineNumber()) + ")";
+        // A file cut between two blocks, or one that lost a block, holds
+        // fewer than its header counts (blocks of curves and unclassified
+        // objects come on top of them).
+        const int64_t counted = static_cast<int64_t>(read.Regions) + read.Lines + read.Points;
+        if (read.HasCounts && static_cast<int64_t>(read.Objects.size()) < counted) {
+            error = std::string(ReadError) + "The file holds " + std::to_string(read.Objects.size()) +
+                    " object blocks where its header counts " + std::to_string(counted) +
+                    ": it is cut short or damaged" + AtLine(reader);
             return 0;
         }
     }
+    // The description tables are made from the strokes: one that is
+    // missing, damaged or cut short is noted, and the strokes still read.
+    read.DescriptionsLacking = DescriptionsLacking(file, read);
     std::rewind(file);
     {
         CLineReader reader(file);

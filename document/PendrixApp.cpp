@@ -30,7 +30,8 @@ constexpr const char* LastRowMessage =
     "Errors occurred while reading the General Configuration from Pendrix INI "
     "file\n\nRestoring Application Defaults";
 constexpr const char* OutOfRangeMessage =
-    "These settings lie outside the range the program works with and were replaced by their defaults (";
+    "These settings are not numbers or lie outside the range the program works with and were replaced by their "
+    "defaults (";
 constexpr const char* NotSavedMessage = "The settings could not be saved to the file\n";
 
 } // namespace
@@ -102,9 +103,10 @@ bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {
     case ConfigFile::ParseResult::LastRowMissing:
         ShowMessage(LastRowMessage);
         RestoreApplicationDefaults();
-        // The defaults replace the damaged file in one step; only where
-        // they cannot be written is the damaged file deleted.
-        if (!WriteIniFile(doc)) DeleteIniFile();
+        // The defaults replace the damaged file in one step. Where they
+        // cannot be written (a full disk) the file stays as it is: it still
+        // holds the values read from it, and the next start reads it again.
+        WriteIniFile(doc);
         return false;
     case ConfigFile::ParseResult::Complete:
         break;

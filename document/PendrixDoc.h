@@ -618,7 +618,8 @@ private:
     bool ObjectsAndRelationsCurrent() const;
     void FreeContents();
     int WriteDumpFile(std::FILE* stream, const std::string& name);
-    int ReadDump(std::FILE* stream, int target, std::string* failure);
+    // shownPath: the file's name for messages, where the stream is given.
+    int ReadDump(std::FILE* stream, int target, std::string* failure, const std::string& shownPath = "");
     bool ReadyForSave();
     CSObject* AddDumpObject(const DumpObject& block, int target, int number);
     // Identities of the blocks of the file being written.

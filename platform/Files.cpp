@@ -103,6 +103,17 @@ std::string WithTrailingSeparator(std::string path)
     return path;
 }
 
+namespace {
+
+bool HasDumpExtension(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".dmp";
+}
+
+} // namespace
+
 std::vector<std::string> ListDumpFiles(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -112,13 +123,37 @@ std::vector<std::string> ListDumpFiles(const std::string& folder)
         std::error_code fec;
         if (!it->is_regular_file(fec)) continue;
         std::string name = it->path().filename().string();
-        if (name.size() < 4) continue;
-        std::string ext = name.substr(name.size() - 4);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == ".dmp") names.push_back(name);
+        if (HasDumpExtension(name)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder) {
+    std::vector<NotAFile> entries;
+    std::error_code ec;
+    fs::directory_iterator it(NormalizeStoredPath(folder.empty() ? std::string(".") : folder), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!HasDumpExtension(name)) continue;
+        std::error_code targetError;
+        const fs::file_status target = fs::status(it->path(), targetError);
+        if (fs::is_regular_file(target)) continue;
+        std::error_code fec;
+        const bool link = fs::is_symlink(fs::symlink_status(it->path(), fec));
+        std::string reason = "it is not a regular file";
+        if (link && targetError.value() == ELOOP)
+            reason = "it is a loop of links";
+        else if (link && !fs::exists(target))
+            reason = "it is a link to nothing";
+        else if (fs::is_directory(target))
+            reason = "it is a folder";
+        else if (fs::is_fifo(target))
+            reason = "it is a pipe";
+        entries.push_back({std::move(name), std::move(reason)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const NotAFile& a, const NotAFile& b) { return a.Name < b.Name; });
+    return entries;
 }
 
 namespace {

@@ -38,6 +38,15 @@ std::FILE* OpenRegularFile(const std::string& path, bool forUpdate = false);
 // matched without regard to case, sorted by name (byte order).
 std::vector<std::string> ListDumpFiles(const std::string& folder);
 
+// The entries of folder that ListDumpFiles leaves out although their name
+// ends in ".dmp" (a folder, a pipe, a device, a link to nothing), each with
+// why it is no file to read ("it is a folder"), sorted by name.
+struct NotAFile {
+    std::string Name;
+    std::string Reason;
+};
+std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder);
+
 // Temporary files. A file is written whole under a temporary name beside its
 // final place and only then given that place, so no reader ever takes a file
 // in the making for a whole one. A temporary name is the final name (or a

@@ -237,6 +237,15 @@ TEST_F(DatabaseTest, EdgeCases) {
              EXPECT_EQ(Files::GetWorkingDirectory(), before);
              EXPECT_TRUE(t.doc.Session().Records().empty());
          }},
+        {"a folder whose only record name is a sub-folder: no files, and the sub-folder named",
+         [](DatabaseTest& t) {
+             fs::create_directory(t.DB() / "db00000.dmp");
+             EXPECT_EQ(t.Read(), 0);
+             EXPECT_EQ(t.messages.Texts(),
+                       std::vector<std::string>(
+                           {"No files in the database directory (" + t.DBFolder() + ")",
+                            RecordFiles::SkippedRecordsMessage(t.DBFolder(), {{"db00000.dmp", "it is a folder"}})}));
+         }},
         {"a missing folder",
          [](DatabaseTest& t) {
              EXPECT_EQ(t.doc.ReadDB(t.DBFolder() + "gone/", nullptr, nullptr, nullptr), 0);
@@ -379,7 +388,12 @@ TEST_F(DatabaseTest, DamagedAndOddRecordFilesAreLeftOutAndNamed) {
         {"db00002.dmp", "its header is damaged or cut short"},
         {"db00003.dmp", "its description tables are damaged or cut short"},
         {"db00004.dmp", "its description tables are damaged or cut short"},
+        // Entries with a record's name that are no file are named too.
+        {"db00007.dmp", "it is a folder"},
+        {"db00008.dmp", "it is a loop of links"},
+        {"db00009.dmp", "it is a pipe"},
         {"db00010.dmp", "its header is damaged or cut short"},
+        {"db00011.dmp", "it is a link to nothing"},
     };
     if (geteuid() != 0) {
         WriteAll(DB() / "db00014.dmp", HandRecord(2));

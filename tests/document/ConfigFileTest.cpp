@@ -33,6 +33,8 @@ const std::string SketchRowsText =
 const std::string LastRowText = "Errors occurred while reading the General Configuration from Pendrix INI "
                                 "file\n\nRestoring Application Defaults";
 const std::string NotSavedText = "The settings could not be saved to the file\n";
+const std::string RangeText = "These settings are not numbers or lie outside the range the program works with and "
+                              "were replaced by their defaults (";
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -398,6 +400,28 @@ TEST_F(ConfigFileTest, UnwritableSettingsGiveAMessageAndKeepTheFile) {
     EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"pendrix.ini"});
 }
 
+// A file cut short is replaced by the defaults only once they are written:
+// on a full disk it stays as it was.
+TEST_F(ConfigFileTest, ACutFileIsKeptWhereItsReplacementCannotBeWritten) {
+    std::vector<std::string> lines = GoldenLines();
+    SetRow(lines, 46, "12345");
+    const std::string cut = Join(lines, LineOf(100) + 1);
+    PutIni(cut);
+    {
+        FileSizeLimit full(1000);
+        EXPECT_FALSE(m_App.ReadIniFile(&m_Doc));
+    }
+    EXPECT_EQ(m_Messages.Texts(), (std::vector<std::string>{LastRowText, NotSavedText + m_App.m_IniPath}));
+    EXPECT_EQ(Ini(), cut);
+    EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"pendrix.ini"});
+    EXPECT_EQ(m_App.DocSizeX, 10000);
+    // With room again, the next read replaces it.
+    m_Messages.Clear();
+    EXPECT_FALSE(m_App.ReadIniFile(&m_Doc));
+    EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{LastRowText});
+    EXPECT_EQ(Ini(), Golden());
+}
+
 TEST_F(ConfigFileTest, DeleteIniFileRemovesOnlyTheFile) {
     ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
     EXPECT_TRUE(m_App.DeleteIniFile());
@@ -567,16 +591,20 @@ TEST_F(ConfigFileTest, BadInput) {
              EXPECT_EQ(Composed(a, d), golden);
              EXPECT_EQ(after, golden);
          }},
+        // The last row is there, only not a number: the file is whole, the
+        // row named and given its default, every other value kept.
         {"last row not a number",
          [](auto& l) {
+             SetRow(l, 46, "12345");
              SetRow(l, 119, "4.5");
-             SetRow(l, 120, "many");
+             SetRow(l, 120, "abc");
              return Join(l);
          },
-         LastRowText, false,
-         [&](const CPendrixApp& a, const CQuerySettings&, const std::string& after) {
-             EXPECT_EQ(a.m_DeltaScaleS, 2.0);
-             EXPECT_EQ(after, golden);
+         RangeText + m_App.m_IniPath + ")\n\nm_RandDBRecordCount = abc, not a number (0 to 10000)", true,
+         [&](const CPendrixApp& a, const CQuerySettings&, const std::string&) {
+             EXPECT_EQ(a.DocSizeX, 12345);
+             EXPECT_EQ(a.m_DeltaScaleS, 4.5);
+             EXPECT_EQ(a.m_RandDBRecordCount, 20);
          }},
         {"text where a number belongs",
          [](auto& l) {
@@ -585,40 +613,59 @@ TEST_F(ConfigFileTest, BadInput) {
              SetRow(l, 21, "1");
              SetRow(l, 30, "x1.5");
              SetRow(l, 31, "8");
+             SetRow(l, 5, "many");
              return Join(l);
          },
-         "", true,
-         [&](const CPendrixApp& a, const CQuerySettings&, const std::string&) {
+         RangeText + m_App.m_IniPath +
+             ")\n\nGeometry Weight (object) = many, not a number (0 to 100)"
+             "\nDB_BrightnessChk = abc, not a number (0 to 1)\nmax_TimeSpan seconds = x1.5, not a number (0.1 to 10)",
+         true,
+         [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
+             EXPECT_EQ(d.m_GeometryWeight, 100);
              EXPECT_EQ(a.SK_BrightnessChk, 1);
-             EXPECT_EQ(a.DB_BrightnessChk, 5); // kept what it held before reading
+             EXPECT_EQ(a.DB_BrightnessChk, 0); // its default, not what it held before reading
              EXPECT_EQ(a.SK_GrayScaleChk, 1);
              EXPECT_EQ(a.max_TimeSpan, 0.8);
              EXPECT_EQ(a.DefaultPenSize, 8);
              EXPECT_EQ(a.m_RandDBRecordCount, 20);
          }},
-        {"numbers with trailing text, out of range and not finite",
+        {"numbers with trailing text, out of range, not whole and not finite",
          [](auto& l) {
              SetRow(l, 2, "12abc");
              SetRow(l, 23, "99999999999");
              SetRow(l, 24, "-99999999999");
+             SetRow(l, 29, "1e300");
+             SetRow(l, 31, "1.5");
              SetRow(l, 32, "inf");
              SetRow(l, 33, "nan");
              SetRow(l, 34, "1e999");
              SetRow(l, 35, "2.5e1");
+             SetRow(l, 37, "3e1");
+             SetRow(l, 38, "1e-999");
+             SetRow(l, 39, "+0.25");
              return Join(l);
          },
-         // Beyond the range a brightness can have: named, and the default.
-         "These settings lie outside the range the program works with and were replaced by their defaults (" +
-             m_App.m_IniPath + ")\n\nSK_Brightness = 2147483647 (0 to 1000)\nDB_Brightness = -2147483648 (0 to 1000)",
+         // Each named with what it holds, and given its default.
+         RangeText + m_App.m_IniPath +
+             ")\n\nWeight for Sketch Competeness = 12abc, not a number (0 to 100)"
+             "\nSK_Brightness = 99999999999 (0 to 1000)\nDB_Brightness = -99999999999 (0 to 1000)"
+             "\nMaxBrightness = 1e300 (1 to 1000)\nDefaultPenSize = 1.5, not a whole number (1 to 20)"
+             "\nObjectThreshold = inf, not a number (0 to 1000)\nTextThreshold = nan, not a number (0 to 1000)"
+             "\nmax_SnapDist2 = 1e999 (0.1 to 100)",
          true,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
-             EXPECT_EQ(d.m_SketchCompWeight, 12);
+             EXPECT_EQ(d.m_SketchCompWeight, 100);
              EXPECT_EQ(a.SK_Brightness, 150);
              EXPECT_EQ(a.DB_Brightness, 150);
+             EXPECT_EQ(a.MaxBrightness, 300);
+             EXPECT_EQ(a.DefaultPenSize, 5);
              EXPECT_EQ(a.ObjectThreshold, 0.5);
              EXPECT_EQ(a.TextThreshold, 0.5);
              EXPECT_EQ(a.max_SnapDist2, 15.0);
              EXPECT_EQ(a.max_SnapDist, 25.0);
+             EXPECT_EQ(a.VectIntBuf, 30);
+             EXPECT_EQ(a.VectIntDist, 0.0);
+             EXPECT_EQ(a.VectIntPercentage, 0.25);
          }},
         {"CRLF line ends",
          [](auto& l) {
@@ -750,14 +797,17 @@ TEST_F(ConfigFileTest, RowNinetySixNeverSetsMeetTolerance) {
     const struct {
         std::string text;
         int row;
-    } cases[] = {{"0", 0}, {"1", 1}, {"700", 700}, {"-5", -5}, {"2147483647", 2147483647}, {"junk", 11}};
+    } cases[] = {{"0", 0}, {"1", 1}, {"700", 700}, {"-5", -5}, {"2147483647", 2147483647}, {"junk", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<std::string> lines = GoldenLines();
         SetRow(lines, 96, c.text);
         PutIni(Join(lines));
         m_App.m_MeetToleranceRow = 11;
+        // A word that is not a number is named and gives the row its default.
+        m_Messages.Clear();
         EXPECT_TRUE(m_App.ReadIniFile(&m_Doc));
+        EXPECT_EQ(m_Messages.Texts().size(), c.text == "junk" ? 1u : 0u);
         EXPECT_EQ(m_App.m_MeetToleranceRow, c.row);
         EXPECT_EQ(m_App.MeetTolerance, 700.0);
         ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));

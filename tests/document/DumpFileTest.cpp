@@ -461,9 +461,20 @@ std::vector<DamagedFile> DamagedFiles() {
                     "=      800      600       -5        7     8000     6000\n" + rule + "\nfirst.bmp\n";
          },
          "Error in: CPendrixDoc::ReadDumpFile()\nThe file ends inside its attachments (line 30)"},
-        {"cut right after a whole object block", [=] { return Header("Good") + Block({Square}); },
+        {"a lowered attachments count",
+         [=] {
+             return good + "\n" + rule + "\n= Sketch Attachments     1 ===\n" + rule + "\n" +
+                    "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n" +
+                    "=      800      600       -5        7     8000     6000\n" + rule + "\nfirst.bmp\nsecond.bmp\n";
+         },
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe attachments section holds more names than its count (line 36)"},
+        {"fewer object blocks than the header counts",
+         [=] { return replace(good, "===   1 Regions   0 Lines   0 Points", "===   1 Regions   1 Lines   0 Points"); },
          "Error in: CPendrixDoc::ReadDumpFile()\n"
-         "The object descriptions are missing, damaged or cut short (line 22)"},
+         "The file holds 1 object blocks where its header counts 2: it is cut short or damaged (line 24)"},
+        {"a block that lost its first line",
+         [=] { return replace(good, "Object ptr: ", "Object pointer: "); },
+         "Error in: CPendrixDoc::ReadDumpFile()\nA line outside the object blocks is damaged (line 13)"},
     };
 }
 
@@ -490,6 +501,189 @@ TEST_P(DamagedDumpFile, IsRefusedAndLeavesTheSketchAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedDumpFile, ::testing::ValuesIn(DamagedFiles()),
                          RowNames(DamagedFiles()));
+
+// Six line and region objects, far enough apart to be told apart.
+void DrawSix(CPendrixDoc& d) {
+    StrokeSynth synth(12);
+    for (int i = 0; i < 3; ++i) {
+        d.FinishStroke(synth.Rectangle({1000 + 2500 * i, -1000}, {1800 + 2500 * i, -1600}));
+        synth.PauseBetweenObjects();
+        d.FinishStroke(synth.Line({1000 + 2500 * i, -4000}, {2200 + 2500 * i, -4600}));
+        synth.PauseBetweenObjects();
+    }
+}
+
+// The number (from 1) of the nth line of text that begins with prefix; 0
+// when there is none.
+long LineStarting(const std::string& text, const std::string& prefix, int nth = 1) {
+    const std::vector<std::string> lines = Lines(text);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0 && --nth == 0) return static_cast<long>(i + 1);
+    return 0;
+}
+
+std::string Cut(const std::string& text, const std::string& from) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.substr(0, at == std::string::npos ? text.size() : at);
+}
+
+std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to, size_t after = 0) {
+    const size_t at = text.find(from, after);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Files whose object blocks are whole open with every stroke, whatever their
+// description tables lack: those are made from the strokes. Files whose
+// blocks are not whole are refused whole, naming the line.
+TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
+    DrawSix(doc);
+    doc.m_SketchLevelObject.SetAnnotation("Six");
+    ASSERT_TRUE(doc.SaveDumpFileAs(Path("six.dmp").string()));
+    const std::string six = ReadAll(Path("six.dmp"));
+    ASSERT_GT(LineStarting(six, "Object ptr: ", 6), 0);
+    ASSERT_EQ(LineStarting(six, "Object ptr: ", 7), 0);
+    // The first object is a region: the damaged object row below changes its type.
+    ASSERT_NE(six.find("   0    4 "), std::string::npos);
+    ASSERT_NE(six.find("= Relation Descriptions    15 "), std::string::npos);
+    const std::vector<ObjectRecord> drawing = Drawing(doc);
+    const std::string rule(60, '=');
+    const std::string objectTable = rule + "\n= Object Descriptions";
+    const std::string relationTable = rule + "\n= Relation Descriptions";
+    const std::string oneRegion = Header("Hand") + Block({Square});
+
+    struct Row {
+        const char* name;
+        std::function<std::string()> file;
+        // Opened: what the message says the tables lack (empty: no message);
+        // refused: the message.
+        std::function<std::string(const std::string& file)> said;
+        bool refused = false;
+    };
+    auto lacks = [](const std::string& what) { return [what](const std::string&) { return what; }; };
+    const Row rows[] = {
+        {"the last row of the relation table deleted",
+         [&] { return six.substr(0, six.rfind('\n', six.size() - 2) + 1); },
+         [](const std::string& f) {
+             return "its relation descriptions are damaged or cut short (line " +
+                    std::to_string(Lines(f).size()) + ")";
+         }},
+        {"the relation table missing", [&] { return Cut(six, relationTable); },
+         lacks("its relation descriptions are missing")},
+        {"a damaged relation row",
+         [&] {
+             const size_t row = six.find('\n', six.find("= Topo SubTopo")) + 1;
+             return ReplaceFirst(six, " ", " x", six.find('\n', row) + 1);
+         },
+         [](const std::string& f) {
+             return "its relation descriptions are damaged or cut short (line " +
+                    std::to_string(LineStarting(f, "= Topo SubTopo") + 2) + ")";
+         }},
+        {"cut after the last object block", [&] { return Cut(six, objectTable); },
+         lacks("its object and relation descriptions are missing")},
+        {"a one-region file cut after its block", [&] { return oneRegion; },
+         lacks("its object descriptions are missing")},
+        {"the object table cut short",
+         [&] {
+             const size_t last = six.rfind('\n', six.find(relationTable) - 2);
+             return six.substr(0, six.rfind('\n', last - 1) + 1) + six.substr(last + 1);
+         },
+         // The reader takes the rule after it for the missing row.
+         [](const std::string& f) {
+             return "its object descriptions are damaged or cut short (line " +
+                    std::to_string(LineStarting(f, "= Relation Descriptions") - 1) + ")";
+         }},
+        {"a damaged object row",
+         [&] { return ReplaceFirst(six, "   0    4 ", "   0    x ", six.find("= ID Type")); },
+         [](const std::string& f) {
+             return "its object descriptions are damaged or cut short (line " +
+                    std::to_string(LineStarting(f, "= ID Type") + 1) + ")";
+         }},
+        {"trailing blanks on every line",
+         [&] {
+             std::string out;
+             for (const std::string& l : Lines(six))
+                 out += l + "  \t \n";
+             return out;
+         },
+         lacks("")},
+        {"text lines before the first block and between blocks",
+         [&] {
+             std::string f = ReplaceFirst(six, "Flag\n", "Flag\nDrawn by Tom, 3 May\n\n");
+             return ReplaceFirst(f, "\n\n" + rule + "\nObject ptr", "\n\nOn the back: a map\n" + rule + "\nObject ptr",
+                                 f.find("Object end: "));
+         },
+         lacks("")},
+        {"cut between two object blocks", [&] { return Cut(six, "Object ptr: " + std::string(7, ' ') + "4"); },
+         [](const std::string& f) {
+             return "Error in: CPendrixDoc::ReadDumpFile()\nThe file holds 3 object blocks where its header counts 6: "
+                    "it is cut short or damaged (line " +
+                    std::to_string(Lines(f).size()) + ")";
+         },
+         true},
+        {"a block that lost its first line", [&] { return ReplaceFirst(six, "Object ptr: ", "Objekt ptr: ", 2000); },
+         [](const std::string& f) {
+             return "Error in: CPendrixDoc::ReadDumpFile()\nA line outside the object blocks is damaged (line " +
+                    std::to_string(LineStarting(f, "Objekt ptr: ") + 2) + ")";
+         },
+         true},
+        {"a point line damaged inside the last block",
+         [&] { return ReplaceFirst(six, ".", ",", six.find("Object ptr: " + std::string(7, ' ') + "6")); },
+         [](const std::string& f) {
+             return "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line " +
+                    std::to_string(LineStarting(f, "Object ptr: " + std::string(7, ' ') + "6") + 3) + ")";
+         },
+         true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string file = r.file();
+        WriteAll(Path("damaged.dmp"), file);
+        const std::string said = r.said(file);
+        CPendrixDoc opened;
+        FakeViews v;
+        opened.AttachViews(&v);
+        DrawTwo(opened);
+        const DocSnapshot before = Snapshot(opened);
+        opened.SetModifiedFlag(false);
+        messages.Clear();
+        std::string error;
+        const bool ok = opened.OpenDumpFile(Path("damaged.dmp").string(), &error);
+        if (r.refused) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, said);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{said});
+            EXPECT_TRUE(Snapshot(opened) == before);
+        } else {
+            EXPECT_TRUE(ok) << error;
+            std::vector<ObjectRecord> got = Drawing(opened);
+            // The two objects it held, then every stroke of the file.
+            ASSERT_GE(got.size(), 2u);
+            got.erase(got.begin(), got.begin() + 2);
+            if (file == oneRegion)
+                EXPECT_EQ(got.size(), 1u);
+            else
+                EXPECT_EQ(got, drawing);
+            if (said.empty()) {
+                EXPECT_TRUE(messages.Texts().empty());
+                EXPECT_EQ(opened.m_Saved, 1);
+            } else {
+                EXPECT_EQ(messages.Texts(),
+                          std::vector<std::string>{"The sketch file\n" + Path("damaged.dmp").string() +
+                                                   "\nwas read with every stroke of its " +
+                                                   std::to_string(file == oneRegion ? 1 : 6) + " object(s), but " +
+                                                   said + ".\nThe descriptions are made again when the sketch is "
+                                                          "processed."});
+                EXPECT_EQ(opened.m_Saved, 0);
+                EXPECT_TRUE(opened.IsModified());
+            }
+        }
+        opened.AttachViews(nullptr);
+    }
+    messages.Clear();
+}
 
 // The fuzz targets start from files this writer made (fuzz/corpus). With
 // PENDRIX_WRITE_FUZZ_CORPUS set to a folder they are written there afresh;
@@ -614,7 +808,9 @@ TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels
     other.AttachViews(&otherViews);
     otherViews.answers = {Path("nothing.dmp").string(), Path("a.dmp").string()};
     other.OnOpenDumpFile();
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again."});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again.\n\n" +
+                                                         Path("nothing.dmp").string() +
+                                                         "\nNo such file or directory"});
     EXPECT_EQ(other.GetObjectCount(), 2);
     EXPECT_EQ(other.m_DumpPath, Path("a.dmp").string());
     EXPECT_EQ(other.m_Saved, 1);

@@ -198,18 +198,12 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
     };
     std::string byte = good;
     byte[at("Object ptr: ") + 9] = 'x'; // "Object ptx: "
-    // The object title counts one row fewer than follow.
-    std::string lowered = good;
-    const size_t count = at("= Object Descriptions ") + 22;
-    lowered.replace(count, 5, NumberText::Format("%5d", std::stoi(good.substr(count, 5)) - 1));
-    const size_t rows = (at("= Object Descriptions") + at("= Relation Descriptions")) / 2;
+    // Refused: the strokes are not whole. The cases whose strokes are whole
+    // and whose tables are not open (see the next test).
     const Case cases[] = {
-        {"cut right after a whole object block", good.substr(0, blockEnd), "The object descriptions are missing"},
+        {"cut right after the first object block", good.substr(0, blockEnd),
+         "The file holds 1 object blocks where its header counts"},
         {"one byte changed in an Object ptr line", byte, "A line outside the object blocks is damaged"},
-        {"cut inside the object table", good.substr(0, rows), "The object descriptions are missing"},
-        {"cut inside the relation table", good.substr(0, at("= Relation Descriptions") + 1200),
-         "The relation descriptions are missing"},
-        {"more rows than the object title counts", lowered, "The object descriptions are missing"},
     };
     const size_t objectsBefore = static_cast<size_t>(doc.GetObjectCount());
     const std::string pathBefore = doc.m_DumpPath;
@@ -230,10 +224,99 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
     }
 }
 
+// The description tables are made from the strokes: a file whose blocks
+// are whole opens with every stroke however its tables are damaged, says
+// once what they lacked and counts as changed.
+TEST_F(FileSafetyTest, OpenTakesEveryStrokeWhereOnlyTheTablesAreDamaged) {
+    const std::string good = GoodFile();
+    auto at = [&](const std::string& key) {
+        const size_t p = good.find(key);
+        EXPECT_NE(p, std::string::npos) << key;
+        return p;
+    };
+    std::string lowered = good;
+    const size_t count = at("= Object Descriptions ") + 22;
+    lowered.replace(count, 5, NumberText::Format("%5d", std::stoi(good.substr(count, 5)) - 1));
+    const size_t rows = (at("= Object Descriptions") + at("= Relation Descriptions")) / 2;
+    const struct {
+        const char* name;
+        std::string text;
+        std::string lacking;
+    } cases[] = {
+        {"cut right after the last object block", good.substr(0, at("= Object Descriptions") - 61),
+         "its object and relation descriptions are missing"},
+        {"cut inside the object table", good.substr(0, rows), "its object descriptions are damaged or cut short"},
+        {"cut inside the relation table", good.substr(0, at("= Relation Descriptions") + 1200),
+         "its relation descriptions are damaged or cut short"},
+        {"more rows than the object title counts", lowered, "its object descriptions are damaged or cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = Path("damaged.dmp");
+        WriteAll(p, c.text);
+        CPendrixDoc opened;
+        FakeViews v;
+        opened.AttachViews(&v);
+        messages.Clear();
+        std::string error;
+        EXPECT_TRUE(opened.OpenDumpFile(p.string(), &error)) << error;
+        EXPECT_EQ(opened.GetObjectCount(), doc.GetObjectCount() - doc.m_TextCount);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_NE(messages.Texts()[0].find(c.lacking), std::string::npos) << messages.Texts()[0];
+        EXPECT_EQ(messages.Texts()[0].rfind("The sketch file\n" + p.string() + "\nwas read with every stroke", 0), 0u);
+        EXPECT_EQ(opened.m_Saved, 0);
+        EXPECT_EQ(opened.m_DumpPath, p.string());
+        // Saved again, the file has whole tables.
+        opened.SetModifiedFlag(false);
+        ASSERT_TRUE(opened.SaveDumpFileAs(Path("again.dmp").string()));
+        CPendrixDoc again;
+        FakeViews w;
+        again.AttachViews(&w);
+        messages.Clear();
+        EXPECT_TRUE(again.OpenDumpFile(Path("again.dmp").string()));
+        EXPECT_TRUE(messages.Texts().empty());
+        again.AttachViews(nullptr);
+        opened.AttachViews(nullptr);
+    }
+}
+
+// A sketch the user may read but not write opens; Save then refuses that
+// name with the reason (and the dialog asks for another). One the user may
+// not read is named with the system's reason.
+TEST_F(FileSafetyTest, OpenReadsAFileTheUserMayOnlyReadAndNamesOneItCannotRead) {
+    GoodFile();
+    fs::permissions(folder.Path(), fs::perms::all);
+    const fs::path readOnly = Path("read-only.dmp");
+    const fs::path unreadable = Path("unreadable.dmp");
+    fs::copy_file(Path("good.dmp"), readOnly);
+    fs::copy_file(Path("good.dmp"), unreadable);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(unreadable, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+    const int objects = doc.GetObjectCount() - doc.m_TextCount;
+    const int code = AsUser(Nobody, [&] {
+        CPendrixDoc opened;
+        FakeViews v;
+        opened.AttachViews(&v);
+        messages.Clear();
+        std::string error;
+        if (!opened.OpenDumpFile(readOnly.string(), &error)) return 1;
+        if (opened.GetObjectCount() != objects || !messages.Texts().empty()) return 2;
+        if (opened.SaveDumpFileAs(readOnly.string(), &error)) return 3;
+        if (error != std::string(NotOpened) + "\n\n" + readOnly.string() + "\nPermission denied") return 4;
+        if (opened.OpenDumpFile(unreadable.string(), &error)) return 5;
+        if (error != std::string(NotOpened) + "\n\n" + unreadable.string() + "\nPermission denied") return 6;
+        if (opened.GetObjectCount() != objects) return 7;
+        opened.AttachViews(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(FileSafetyTest, OpenReadsOnlyRegularFilesAndNoEndlessLine) {
     const fs::path fifo = Path("pipe.dmp");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", Path("zero.dmp"));
+    fs::create_directory(Path("folder.dmp"));
     // A line without an end, longer than any the writer makes.
     const std::string good = GoodFile();
     WriteAll(Path("long.dmp"), good.substr(0, 200) + std::string(CLineReader::MaxLineLength + 10, '7'));
@@ -242,9 +325,12 @@ TEST_F(FileSafetyTest, OpenReadsOnlyRegularFilesAndNoEndlessLine) {
         fs::path path;
         std::string error;
     } cases[] = {
-        {"a pipe", fifo, std::string(NotOpened) + "\n" + fifo.string() + ": it is not a regular file"},
+        {"a pipe", fifo, std::string(NotOpened) + "\n\n" + fifo.string() + "\nit is not a regular file"},
         {"a device", Path("zero.dmp"),
-         std::string(NotOpened) + "\n" + Path("zero.dmp").string() + ": it is not a regular file"},
+         std::string(NotOpened) + "\n\n" + Path("zero.dmp").string() + "\nit is not a regular file"},
+        {"a folder", Path("folder.dmp"), std::string(NotOpened) + "\n\n" + Path("folder.dmp").string() + "\nIs a directory"},
+        {"a missing file", Path("missing.dmp"),
+         std::string(NotOpened) + "\n\n" + Path("missing.dmp").string() + "\nNo such file or directory"},
         {"an endless line", Path("long.dmp"),
          "Error in: CPendrixDoc::ReadDumpFile()\nA line is longer than any a Pendrix Dump File holds (line 4)"},
     };

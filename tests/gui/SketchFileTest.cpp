@@ -274,7 +274,8 @@ TEST_F(SketchFileTest, FailedOpenAndSaveLeaveSketchAndFileAndSayWhy) {
         std::string message;
     };
     const Case opens[] = {
-        {"missing: asked again, then cancelled", {folder + "missing.dmp"}, NotOpened},
+        {"missing: asked again, then cancelled", {folder + "missing.dmp"},
+         std::string(NotOpened) + "\n\n" + folder + "missing.dmp\nNo such file or directory"},
         {"not a dump file", {notDump}, ""},
     };
     for (const Case& c : opens) {
@@ -390,7 +391,8 @@ TEST_F(SketchFileTest, ADumpFileNamedOnTheCommandLineOpensAtStart) {
         EXPECT_EQ(wxGetApp().GetDocumentCount(), 1);
         if (c.message) {
             ASSERT_EQ(messages.Texts().size(), 1u);
-            EXPECT_EQ(messages.Texts()[0], NotOpened);
+            // It names the file and the system's reason.
+            EXPECT_EQ(messages.Texts()[0], std::string(NotOpened) + "\n\n" + c.file + "\nNo such file or directory");
             EXPECT_TRUE(doc->GetTitle().StartsWith("Sketch"));
         } else {
             EXPECT_TRUE(messages.Texts().empty());
