@@ -293,13 +293,15 @@ TEST_F(PrintDialogTest, PrintDatabaseWritesTheGridIntoTheFileChosenInThePrintDia
         wxLogNull quiet;
         ASSERT_TRUE(page.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
     }
-    // The cells in printer pixels at 300 dpi, each sketch area inset by the
-    // caption bands and a little more.
+    // The cells in printer pixels at 300 dpi, from the corner of the area
+    // inside the paper's unprintable border (6.4 mm); each sketch area inset
+    // by the caption bands and a little more.
     const PageGrid grid = ComputePageGrid(3, 6, 300.0);
     const double k = dpi / 300.0;
+    const int border = static_cast<int>(6.4 / 25.4 * 300.0 + 0.5);
     std::vector<int> ink;
     for (const CPoint& c : grid.corners) {
-        const wxRect area(static_cast<int>((c.x + 30) * k), static_cast<int>((c.y + 60) * k),
+        const wxRect area(static_cast<int>((c.x + border + 30) * k), static_cast<int>((c.y + border + 60) * k),
                           static_cast<int>((grid.cellWidth - 60) * k), static_cast<int>((grid.cellHeight - 120) * k));
         const wxRect r = area.Intersect(wxRect(0, 0, page.GetWidth(), page.GetHeight()));
         int n = 0;
