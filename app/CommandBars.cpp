@@ -208,7 +208,8 @@ wxAcceleratorTable CreateCommandAccelerators() {
         if (a.modifiers & KeyCtrl) flags |= wxACCEL_CTRL;
         if (a.modifiers & KeyShift) flags |= wxACCEL_SHIFT;
         if (a.modifiers & KeyAlt) flags |= wxACCEL_ALT;
-        entries.emplace_back(flags, WxKeyOf(a.key), WxCommandId(a.id));
+        const bool shiftDelete = a.key == KeyDelete && a.modifiers == KeyShift;
+        entries.emplace_back(flags, WxKeyOf(a.key), shiftDelete ? ID_SHIFT_DELETE_KEY : WxCommandId(a.id));
     }
     return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }

@@ -37,7 +37,11 @@ wxMenuBar* CreateCommandMenuBar(std::span<const MenuLine> lines);
 wxMenu* CreateContextMenu(ContextMenuKind kind);
 // The main tool bar of the frame, its buttons in order.
 wxToolBar* CreateMainToolBar(wxFrame* frame);
+// The key table's keys; Shift+Delete, Cut's key in the table, comes as
+// ID_SHIFT_DELETE_KEY, for the main frame to decide by the window that has
+// the keys (a sketch window takes it as Delete All, with its question).
 wxAcceleratorTable CreateCommandAccelerators();
+constexpr int ID_SHIFT_DELETE_KEY = wxID_HIGHEST + 3;
 
 // The sketch document carries out its commands and answers the state of
 // every command it decides.

@@ -27,6 +27,8 @@ CHelpWindow* CHelpWindow::ShowUserGuide(wxWindow* parent) {
     }
     g_Open->Show();
     g_Open->Raise();
+    // The keys go to the page: it scrolls, and Escape closes it.
+    g_Open->m_Page->SetFocus();
     return g_Open;
 }
 
@@ -37,6 +39,14 @@ CHelpWindow::CHelpWindow(wxWindow* parent, const wxString& html)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Page, 1, wxEXPAND);
     SetSizer(sizer);
+    // Escape closes the window, as it closes the program's other windows
+    // that only show something.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            Close();
+        else
+            event.Skip();
+    });
 }
 
 CHelpWindow::~CHelpWindow() {

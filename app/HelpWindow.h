@@ -1,5 +1,5 @@
 // Help > Help Topics: the user guide in a window of its own, one for the
-// whole program.
+// whole program; Escape closes it.
 #pragma once
 
 #include <wx/frame.h>

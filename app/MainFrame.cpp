@@ -6,11 +6,13 @@
 #include <wx/filehistory.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
+#include <wx/textentry.h>
 
 #include "app/AnnotationBar.h"
 #include "app/CommandBars.h"
 #include "app/LightStatusBar.h"
 #include "app/PendrixWxDoc.h"
+#include "document/PendrixDoc.h"
 #include "resources/pendrix.xpm"
 #include "views/PendrixView.h"
 #include "views/ViewCommandWindow.h"
@@ -51,6 +53,25 @@ void CMainFrame::CreateMenus() {
     };
     Bind(wxEVT_KEY_DOWN, passKey);
     Bind(wxEVT_KEY_UP, passKey);
+    // Shift+Delete, Cut's key in the key table: a sketch window takes it as
+    // Delete All, with its question, however the key arrives; a text field
+    // keeps its own; elsewhere (the formal view) it cuts.
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+                event.Skip();
+                return;
+            }
+            CPendrixDoc* model = GetCurrentModel();
+            if (!model) return;
+            wxDocManager* manager = GetDocumentManager();
+            if (dynamic_cast<CPendrixView*>(manager ? manager->GetCurrentView() : nullptr))
+                model->OnEditDeleteAll();
+            else
+                RunDocumentCommand(*model, CmdEditCut);
+        },
+        ID_SHIFT_DELETE_KEY);
     if (wxWindow* client = GetClientWindow()) {
         client->Bind(wxEVT_KEY_DOWN, passKey);
         client->Bind(wxEVT_KEY_UP, passKey);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -33,6 +34,7 @@
 #include "document/PendrixApp.h"
 #include "geometry/PPoint.h"
 #include "presentation/FormalLayout.h"
+#include "recognition/ObjectShape.h"
 #include "presentation/SketchPainter.h"
 #include "presentation/ViewCommands.h"
 #include "views/FormalView.h"
@@ -167,6 +169,25 @@ void CSketchViews::InvalidateAll(bool erase) {
         v->GetCanvas()->Refresh(erase);
     }
     if (CFormalView* formal = FormalView()) formal->InvalidateAll(erase);
+}
+
+void CSketchViews::InvalidateLabels(const CSObject& object) {
+    for (CPendrixView* v : SketchViews()) {
+        CSketchViewController* c = v->GetController();
+        CSketchCanvas* canvas = v->GetCanvas();
+        if (!c || !canvas) continue;
+        const bool annotation = c->m_ShowAnnotations && !object.m_Annotations.empty();
+        if (!annotation && !c->m_ShowDebugInfo && !c->m_ShowObjectInfo) continue;
+        LabelDisplay display;
+        display.LabelFont = c->m_LabelFont;
+        display.ShowDebugInfo = c->m_ShowDebugInfo != 0;
+        display.ShowAnnotations = c->m_ShowAnnotations != 0;
+        display.ShowObjectInfo = c->m_ShowObjectInfo != 0;
+        // The texts are measured as the view writes them.
+        wxClientDC dc(canvas);
+        CWxCanvas measure(dc, v->GetClientMapping());
+        object.InvalidateLabels(measure, LabelsAll, this, display);
+    }
 }
 
 void CSketchViews::UpdateNow() {
@@ -610,7 +631,7 @@ bool CSketchViews::PrintResultRanking(const std::vector<std::string>& sketches, 
     // The listing finds each record's values by its file name.
     const int columns = dialog.m_PrintSketches ? dialog.m_Columns : -1;
     const bool printed = PrintSketchList(doc->GetModel(), &sketches, columns, dialog.m_Rows, 1, remarks,
-                                         dialog.m_From, dialog.m_To);
+                                         dialog.m_From, dialog.m_To, DialogParent(FirstView()));
     return printed && dialog.m_PrintSketches;
 }
 

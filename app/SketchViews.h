@@ -56,6 +56,9 @@ public:
     CRect GetVisibleLogicalRect() const override;
     void InvalidateLogicalRect(const CRect& logical, int deviceInflate, bool erase) override;
     void InvalidateAll(bool erase) override;
+    // Measured in each sketch view's label font, for the labels its
+    // switches show.
+    void InvalidateLabels(const CSObject& object) override;
     void UpdateNow() override;
 
     bool CreateProgressBar(int range, int step) override;

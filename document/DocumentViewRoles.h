@@ -54,6 +54,10 @@ public:
     // units, normalises it and widens it by deviceInflate pixels.
     virtual void InvalidateLogicalRect(const CRect& /*logical*/, int /*deviceInflate*/, bool /*erase*/) = 0;
     virtual void InvalidateAll(bool /*erase*/) = 0;
+    // The labels the sketch views write beside the object (its annotation,
+    // its type, its address), as the views' switches show them: they go
+    // and come with the object.
+    virtual void InvalidateLabels(const CSObject& /*object*/) = 0;
     // Paint what is invalid at once.
     virtual void UpdateNow() = 0;
     // Repaints every view of the document at once.

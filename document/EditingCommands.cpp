@@ -63,6 +63,8 @@ void DiscardObject(CPendrixDoc& doc, CSObject* object, bool wasText) {
 // where they are.
 void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CStroke*>& strokes) {
     const bool wasText = object->m_Type == ObjText;
+    // The labels stand where the strokes put them: they go, or move.
+    doc.InvalidateObject(object, true);
     for (CStroke* s : strokes) {
         if (!s) {
             ShowMessage(NullStrokeInListText);
@@ -74,6 +76,7 @@ void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CSt
     }
     if (object->GetStrokeCount() > 0) {
         doc.AssessObject(object, -1);
+        doc.InvalidateObject(object, true);
         return;
     }
     DiscardObject(doc, object, wasText);

@@ -17,6 +17,7 @@ public:
     CRect GetVisibleLogicalRect() const override { return {}; }
     void InvalidateLogicalRect(const CRect& /*logical*/, int /*deviceInflate*/, bool /*erase*/) override {}
     void InvalidateAll(bool /*erase*/) override {}
+    void InvalidateLabels(const CSObject& /*object*/) override {}
     void UpdateNow() override {}
     void ForgetObject(const CSObject* /*object*/) override {}
     void ClearHighlightObject() override {}

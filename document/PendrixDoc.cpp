@@ -161,7 +161,11 @@ bool CPendrixDoc::IsFormalViewActive() const {
 }
 
 void CPendrixDoc::InvalidateObject(const CSObject* object, bool erase) const {
-    if (IDocumentViews* v = GetActiveView(); v && object) v->InvalidateLogicalRect(object->m_Rect, 3, erase);
+    IDocumentViews* v = GetActiveView();
+    if (!v || !object) return;
+    v->InvalidateLogicalRect(object->m_Rect, 3, erase);
+    // Its labels lie beside it; they are placed by its strokes.
+    if (object->GetStrokeCount() > 0) v->InvalidateLabels(*object);
 }
 
 void CPendrixDoc::InvalidateStroke(CStroke* stroke, bool erase) const {
@@ -674,6 +678,8 @@ void CPendrixDoc::OnUndoButton() {
     // Taking the stroke out resets the object's analysis, type included:
     // whether it was text is decided by the type it had.
     const bool wasText = object->m_Type == ObjText;
+    // The object's labels stand where its strokes put them.
+    InvalidateObject(object, true);
     InvalidateStroke(stroke, true);
     StrokePtr taken = object->RemoveElement(stroke);
     AddStrokeToStack(taken);
@@ -689,6 +695,7 @@ void CPendrixDoc::OnUndoButton() {
     ResetRepresentation();
     if (survived) {
         AssessObject(object, -1);
+        InvalidateObject(object, true);
         UpdateSketchExtent();
     }
     UpdateViewNow();

@@ -164,6 +164,11 @@ struct CSketchViewState {
     int m_CtrlDrag = 0;
     int m_SavedPrevMode = 0;
     int m_ShiftFirst = 0;
+    // The press of Delete that the view took, and whether Shift was held at
+    // it: its release deletes (the whole sketch, after the question, when
+    // Shift was held at the press or is at the release).
+    int m_DeletePressed = 0;
+    int m_DeleteWithShift = 0;
     CRect m_BandRect;                  // device
     CRect m_LassoRect;                 // device
     std::vector<CPoint> m_Lasso;       // device

@@ -207,6 +207,26 @@ std::string ToHtml(const std::string& markdown) {
     return page + body + "</body></html>\n";
 }
 
+std::string GuideOrder(const std::string& markdown) {
+    std::string title, lead, rest;
+    std::istringstream in(markdown);
+    std::string line;
+    // 0: before the title, 1: the lead, 2: the sections.
+    int part = 0;
+    while (std::getline(in, line)) {
+        const std::string plain = !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+        if (part < 2 && plain.compare(0, 3, "## ") == 0) part = 2;
+        if (part == 0 && plain.compare(0, 2, "# ") == 0) {
+            title += line + "\n";
+            part = 1;
+            continue;
+        }
+        (part == 2 ? rest : part == 1 ? lead : title) += line + "\n";
+    }
+    if (part < 2 || lead.find_first_not_of(" \t\r\n") == std::string::npos) return markdown;
+    return title + "\n" + rest + "\n## " + DeveloperSection + "\n" + lead;
+}
+
 bool ReadPage(const std::string& path, std::string& html, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -215,7 +235,7 @@ bool ReadPage(const std::string& path, std::string& html, std::string& error) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    html = ToHtml(text.str());
+    html = ToHtml(GuideOrder(text.str()));
     error.clear();
     return true;
 }

@@ -383,6 +383,10 @@ int CViewCommands::EvaluateLasso() {
 
 void CViewCommands::OnKeyDown(int key, bool scanned) {
     CPendrixDoc& doc = Doc();
+    if (key == ViewKeyDelete) {
+        m_DeletePressed = 1;
+        m_DeleteWithShift |= doc.m_ShiftDown;
+    }
     if (key == ViewKeyControl) {
         ReleaseViewCapture();
         m_CtrlDown = 1;
@@ -439,6 +443,13 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
 void CViewCommands::OnKeyUp(int key) {
     CPendrixDoc& doc = Doc();
     m_CtrlDown = 0;
+    // Only a press of Delete the view took deletes: one the key table or a
+    // menu took has done its command already. Shift counts as the keys came
+    // (held at the press or at the release), not as the keyboard is by the
+    // time the release is handled.
+    const bool deletePressed = key == ViewKeyDelete && m_DeletePressed;
+    const bool deleteWithShift = key == ViewKeyDelete && (m_DeleteWithShift || doc.m_ShiftDown);
+    if (key == ViewKeyDelete) m_DeletePressed = m_DeleteWithShift = 0;
     Host().SetFocus();
     if (!m_Active) return;
     if (doc.m_DrawingMode == ModeSelect) {
@@ -450,10 +461,8 @@ void CViewCommands::OnKeyUp(int key) {
         UpdateCursor();
         return;
     }
-    if (key == ViewKeyDelete && (doc.m_pCurrentStroke || doc.m_pCurrentObject)) {
-        // Shift as the keys came, not as the keyboard is by the time this
-        // key's release is handled.
-        if (doc.m_ShiftDown) doc.m_DeleteWholeSketch = 1;
+    if (deletePressed && (doc.m_pCurrentStroke || doc.m_pCurrentObject)) {
+        if (deleteWithShift) doc.m_DeleteWholeSketch = 1;
         doc.OnDeleteButton();
         UpdateCursor();
         return;

@@ -151,7 +151,7 @@ bool CSObject::DrawTMBRs(Canvas& dc, Color color, int width) {
     return true;
 }
 
-CPoint CSObject::GetLabelPoint(int side) {
+CPoint CSObject::GetLabelPoint(int side) const {
     if (m_Flags & SketchLevelFlag) return {0, 0};
     if (m_StrokeList.empty()) {
         ShowMessage("Error in: CSObject::GetLabelPoint()\nObejct has no strokes!");
@@ -209,7 +209,7 @@ void CSObject::InvalidateCurrentAnnotation(Canvas& dc, IDocumentViews* window, c
     InvalidateAnnotation(dc, window, labelFont, std::string());
 }
 
-void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display) {
+void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display) const {
     const Font old = dc.SelectFont(display.LabelFont);
     std::vector<CRect> rects;
     if (display.ShowDebugInfo && (m_Flags & SketchLevelFlag)) {

@@ -217,8 +217,9 @@ public:
     void OffsetTMBRs(CPoint offset);
     // False (nothing drawn) when the pen cannot be made.
     bool DrawTMBRs(Canvas& dc, Color color, int width);
-    // Side 0 above, 1 below, 2 left, 3 right of the strokes.
-    CPoint GetLabelPoint(int side);
+    // Side 0 above, 1 below, 2 left, 3 right of the strokes (kept until the
+    // strokes change).
+    CPoint GetLabelPoint(int side) const;
     // Repaint requests for the object's rectangle, widened by 3 pixels.
     void InvalidateObject(IDocumentViews* window, bool erase) const;
     void InvalidateObjectNoErase(IDocumentViews* view) const;
@@ -228,7 +229,7 @@ public:
                               const std::string& text);
     void InvalidateCurrentAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont);
     // The rectangles of the labels the code names, repainted without erasing.
-    void InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display);
+    void InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display) const;
 
     // ---- geometry for the relations (ObjectGeometry.cpp) ----
     // The elements of an object are the regions of a region object and the
@@ -418,7 +419,7 @@ public:
     CPoint m_StartPoint;
     CPoint m_EndPoint;
     // Above, below, left, right; (0, 0) until computed.
-    std::array<CPoint, 4> m_LabelPoints{};
+    mutable std::array<CPoint, 4> m_LabelPoints{};
     std::vector<CSegment> m_Segments;
     StrokeList m_StrokeList;
     std::list<CSRegion> m_Regions;

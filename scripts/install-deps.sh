@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   clang libclang-rt-14-dev
-  libwxgtk3.2-dev libpango1.0-dev libcairo2-dev
+  libwxgtk3.2-dev libpango1.0-dev libcairo2-dev libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgeos-dev libcgal-dev libboost-dev libgmp-dev libmpfr-dev
   xvfb xauth x11-apps imagemagick ghostscript fonts-liberation locales

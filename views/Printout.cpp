@@ -85,30 +85,23 @@ std::string PrintFailure(const wxPrintData& data) {
            "did not take the pages. Choose a printer, or Print to File, in the print dialog.";
 }
 
-bool PrintDirect(wxPrintout& printout, int pages) {
+// The printout on the default printer; with a parent, through the print
+// dialog over it, which prints on the printer or into the file chosen there.
+bool PrintOnPrinter(wxPrintout& printout, int pages, wxWindow* dialogParent) {
     wxPrintDialogData data(PendrixPrintData());
     data.SetMinPage(1);
     data.SetMaxPage(std::max(pages, 1));
     data.SetFromPage(1);
     data.SetToPage(std::max(pages, 1));
     wxPrinter printer(&data);
-    if (printer.Print(nullptr, &printout, false)) return true;
+    if (printer.Print(dialogParent, &printout, dialogParent != nullptr)) {
+        if (dialogParent) PendrixPrintData() = printer.GetPrintDialogData().GetPrintData();
+        return true;
+    }
+    if (dialogParent && wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return false;
     // No one chose to cancel: a printout that did not come out says why.
-    ShowMessage(PrintFailure(PendrixPrintData()));
+    ShowMessage(PrintFailure(dialogParent ? printer.GetPrintDialogData().GetPrintData() : PendrixPrintData()));
     return false;
-}
-
-// The print dialog over the program's printer data, whose choice (a printer,
-// or a file to print to) the printouts then use; false when cancelled.
-bool ChoosePrinter(wxWindow* parent) {
-    wxPrintDialogData data(PendrixPrintData());
-    // The range of sketches was chosen already.
-    data.EnablePageNumbers(false);
-    data.EnableSelection(false);
-    wxPrintDialog dialog(parent, &data);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    PendrixPrintData() = dialog.GetPrintDialogData().GetPrintData();
-    return true;
 }
 
 } // namespace
@@ -279,7 +272,7 @@ bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent, bool imageLoaded) {
 }
 
 bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, int columns, int rows, int,
-                     const std::string& annotation, int first, int last) {
+                     const std::string& annotation, int first, int last, wxWindow* dialogParent) {
     SketchListPlan plan = PlanSketchList(doc, names, columns, annotation, first, last);
     if (!plan.Print) {
         if (!plan.Error.empty()) ShowMessage(plan.Error);
@@ -298,11 +291,11 @@ bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, in
         plan.list.resolution = printer.yResolution;
         CListPrintout printout(std::move(plan.list));
         // The page count is known once the printout has its context.
-        return PrintDirect(printout, 9999);
+        return PrintOnPrinter(printout, 9999, dialogParent);
     }
     plan.grid.resolution = printer.yResolution;
     CGridPrintout printout(std::move(plan.grid), columns, rows);
-    return PrintDirect(printout, printout.PageCount());
+    return PrintOnPrinter(printout, printout.PageCount(), dialogParent);
 }
 
 void PrintDatabase(CPendrixDoc& doc, wxWindow* parent) {
@@ -314,8 +307,7 @@ void PrintDatabase(CPendrixDoc& doc, wxWindow* parent) {
         return;
     }
     // The sketches go where the print dialog says: a printer, or a file.
-    if (!ChoosePrinter(parent)) return;
-    PrintSketchList(doc, nullptr, dialog.m_Columns, dialog.m_Rows, 2, "", dialog.m_From, dialog.m_To);
+    PrintSketchList(doc, nullptr, dialog.m_Columns, dialog.m_Rows, 2, "", dialog.m_From, dialog.m_To, parent);
 }
 
 void RunPrintSetup(wxWindow* parent) {

@@ -97,13 +97,16 @@ bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt, bool imageLoad
 // The preview frame of the sketch page; false when it could not be shown.
 bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent, bool imageLoaded = true);
 
-// The grid or the listing of record files straight to the default printer.
-// names: the ranked list, or null for every record file of the database
-// folder; columns -1 prints the listing; the range is 1-based, in either
-// order. The palette is passed on and not used. False when nothing was
-// printed (every failure has said why, except a missing printer).
+// The grid or the listing of record files on the default printer: with a
+// dialog parent through the toolkit's print dialog, which prints them where
+// the user chooses there (a printer, or a file), else straight. names: the
+// ranked list, or null for every record file of the database folder;
+// columns -1 prints the listing; the range is 1-based, in either order. The
+// palette is passed on and not used. False when nothing was printed (every
+// failure has said why, except a missing printer and a cancelled dialog).
 bool PrintSketchList(CPendrixDoc& doc, const std::vector<std::string>* names, int columns, int rows,
-                     int palette, const std::string& annotation, int first, int last);
+                     int palette, const std::string& annotation, int first, int last,
+                     wxWindow* dialogParent = nullptr);
 // Print Database: the Print Format Selection, then the grid of the database.
 void PrintDatabase(CPendrixDoc& doc, wxWindow* parent);
 // Print Setup: the printer, paper and orientation of the print data.

@@ -129,10 +129,15 @@ void OnKey(CSketchCanvas& canvas, wxKeyEvent& event) {
     if (!commands) return;
     const int key = ViewKeyOf(event.GetKeyCode());
     if (!key) return;
+    // Shift with Delete as the event carries it, not as the keyboard is
+    // when the event is handled.
+    if (key == ViewKeyDelete && event.ShiftDown()) commands->m_DeleteWithShift = 1;
     if (event.GetEventType() == wxEVT_KEY_DOWN) {
         // Keys with Ctrl or Alt are the accelerators' (Ctrl alone still counts).
         if ((event.ControlDown() || event.AltDown()) && key != ViewKeyControl) return;
         commands->OnKeyDown(key, true);
+        // The press of Delete is the view's alone: no menu acts on it too.
+        if (key == ViewKeyDelete) event.Skip(false);
     } else {
         commands->OnKeyUp(key);
     }
@@ -150,6 +155,7 @@ void OnKeyHook(CSketchCanvas& canvas, wxKeyEvent& event) {
         event.Skip();
         return;
     }
+    if (event.ShiftDown()) commands->m_DeleteWithShift = 1;
     commands->OnKeyDown(ViewKeyDelete, true);
 }
 

@@ -410,6 +410,35 @@ TEST_F(EditingCommandsTest, UndoAndRedoGoInOrderAndTheMenuUndoNeedsADrawnStroke)
     EXPECT_TRUE(messages.Texts().empty());
 }
 
+TEST_F(EditingCommandsTest, RedoBringsBackAnObjectDeletedFromAProcessedSketch) {
+    CSObject* a = Object(2, 100, ObjRegion);
+    CSObject* b = Object(3, 2000, ObjRegion);
+    CSObject* c = Object(1, 4000, ObjLine);
+    Relate(a, b);
+    Relate(b, c);
+    b->AddAnnotation("Harbour");
+    b->m_ShapeFlags = 0x08;
+    const int number = b->m_ObjectNumber;
+    const CRect where = b->m_Rect;
+    doc.m_pCurrentObject = b;
+    doc.OnDeleteButton();
+    ASSERT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.m_UndoCount, 3);
+    EXPECT_TRUE(doc.Network().AllRelations().empty()) << "the sketch changed";
+    for (int k = 0; k < 3; ++k)
+        doc.OnRedoButton();
+    ASSERT_EQ(doc.GetObjectCount(), 3);
+    CSObject* back = doc.LastObject();
+    EXPECT_EQ(back->m_ObjectNumber, number);
+    EXPECT_EQ(back->GetStrokeCount(), 3);
+    EXPECT_EQ(back->m_Rect, where);
+    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_TRUE(doc.m_UndoStack.empty());
+    doc.OnRedoButton(); // nothing is left
+    EXPECT_EQ(doc.GetObjectCount(), 3);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
 // ---- delete ----
 
 TEST_F(EditingCommandsTest, DeleteTakesTheFirstOfSelectionStrokeAndObject) {
@@ -459,6 +488,56 @@ TEST_F(EditingCommandsTest, DeleteTakesTheFirstOfSelectionStrokeAndObject) {
         EXPECT_EQ(CheckStrokeOwners(doc), "");
     }
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(EditingCommandsTest, WhatTakesAnObjectAwayRepaintsItsLabels) {
+    struct Case {
+        const char* name;
+        void (*remove)(CPendrixDoc&, CSObject*);
+    };
+    const Case cases[] = {
+        {"Delete of the current object",
+         [](CPendrixDoc& d, CSObject* o) {
+             d.m_pCurrentObject = o;
+             d.OnDeleteButton();
+         }},
+        {"Delete of its only stroke",
+         [](CPendrixDoc& d, CSObject* o) {
+             d.m_pCurrentObject = o;
+             d.m_pCurrentStroke = o->GetFirstElement();
+             d.OnDeleteButton();
+         }},
+        {"Delete of its stroke selected",
+         [](CPendrixDoc& d, CSObject* o) {
+             d.m_pCurrentObject = o;
+             d.AddToStrokeSelection(o->GetFirstElement());
+             d.OnDeleteButton();
+         }},
+        {"Delete of the selected objects",
+         [](CPendrixDoc& d, CSObject* o) {
+             d.m_pCurrentObject = o;
+             d.AddToObjectSelection(o);
+             d.OnDeleteButton();
+         }},
+        {"Undo of its only stroke", [](CPendrixDoc& d, CSObject*) { d.OnUndoButton(); }},
+        {"Delete All", [](CPendrixDoc& d, CSObject*) { d.OnDeleteSketch(); }},
+    };
+    // Delete All's question is answered OK.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.ClearSketch();
+        doc.ResetUndoStack();
+        Object(2, 100);
+        CSObject* labelled = Object(1, 2000);
+        labelled->AddAnnotation("Harbour");
+        const int before = doc.GetObjectCount();
+        views.labelsInvalidated.clear();
+        c.remove(doc, labelled);
+        EXPECT_LT(doc.GetObjectCount(), before);
+        EXPECT_FALSE(doc.IsInList(labelled));
+        EXPECT_NE(std::find(views.labelsInvalidated.begin(), views.labelsInvalidated.end(), labelled),
+                  views.labelsInvalidated.end());
+    }
 }
 
 TEST_F(EditingCommandsTest, DeleteWithoutACurrentObjectReportsAndDeletesNothing) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/CommandBars.h"
 #include "app/HelpWindow.h"
@@ -71,6 +73,38 @@ TEST_F(HelpWindowTest, HelpTopicsShowsTheUserGuide) {
     // Chosen again: the same window.
     ChooseHelpTopics();
     EXPECT_EQ(CHelpWindow::Find(), help);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(HelpWindowTest, TheGuideOpensOnUsingTheProgramAndEscapeClosesIt) {
+    ChooseHelpTopics();
+    CHelpWindow* help = CHelpWindow::Find();
+    ASSERT_NE(help, nullptr);
+    // The first section after the list of sections is the guide's; the
+    // build and test commands are the last.
+    const std::string text = help->GetPage()->ToText().utf8_string();
+    const size_t guide = text.find("What Pendrix is", text.find("Building and testing Pendrix") + 1);
+    const size_t build = text.find("bash scripts/test.sh");
+    ASSERT_NE(guide, std::string::npos);
+    ASSERT_NE(build, std::string::npos);
+    EXPECT_LT(guide, build);
+    EXPECT_LT(text.find("What Pendrix is"), text.find("Building and testing Pendrix"))
+        << "listed first, developers' section last";
+    for (int i = 0; i < 10; ++i) {
+        PumpEvents();
+        wxMilliSleep(20);
+    }
+    EXPECT_TRUE(SaveScreenshot("help-opens-on-the-guide.png"));
+    // Escape as the keyboard gives it, through the display server.
+    EXPECT_EQ(wxWindow::FindFocus(), help->GetPage());
+    wxUIActionSimulator keys;
+    ASSERT_TRUE(keys.Char(WXK_ESCAPE));
+    for (int i = 0; i < 20 && CHelpWindow::Find(); ++i) {
+        PumpEvents();
+        wxMilliSleep(20);
+    }
+    EXPECT_EQ(CHelpWindow::Find(), nullptr) << "Escape closed the help window";
+    EXPECT_TRUE(SaveScreenshot("help-closed-by-escape.png"));
     EXPECT_TRUE(messages.Texts().empty());
 }
 

@@ -410,6 +410,69 @@ TEST_F(PenInputTest, ShiftDeleteDeletesTheWholeSketchOnlyAfterTheQuestion) {
     }
 }
 
+TEST_F(PenInputTest, ShiftDeleteAsksHoweverTheKeysArrive) {
+    // A key event as the toolkit hands it to the sketch window.
+    const auto key = [this](wxEventType type, bool shift) {
+        wxKeyEvent e(type);
+        e.SetEventObject(canvas);
+        e.m_keyCode = WXK_DELETE;
+        e.SetShiftDown(shift);
+        canvas->GetEventHandler()->ProcessEvent(e);
+        PumpEvents();
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"one chord through the display server", [this] { PressKey(WXK_DELETE, wxMOD_SHIFT); }},
+        {"separate keys, Shift let go first",
+         [this] {
+             canvas->SetFocus();
+             PumpEvents();
+             wxUIActionSimulator keys;
+             for (const auto& [down, code] : {std::pair{true, WXK_SHIFT}, std::pair{true, WXK_DELETE},
+                                              std::pair{false, WXK_SHIFT}, std::pair{false, WXK_DELETE}}) {
+                 EXPECT_TRUE(down ? keys.KeyDown(code) : keys.KeyUp(code));
+                 for (int i = 0; i < 5; ++i) {
+                     PumpEvents();
+                     wxMilliSleep(20);
+                 }
+             }
+         }},
+        {"the key table's Shift+Delete",
+         [] {
+             wxCommandEvent e(wxEVT_MENU, ID_SHIFT_DELETE_KEY);
+             wxGetApp().GetMainFrame()->ProcessWindowEvent(e);
+             PumpEvents();
+         }},
+        {"Shift held at the press",
+         [&key] {
+             key(wxEVT_CHAR_HOOK, true);
+             key(wxEVT_KEY_UP, false);
+         }},
+        {"Shift held at the release",
+         [&key] {
+             key(wxEVT_CHAR_HOOK, false);
+             key(wxEVT_KEY_UP, true);
+         }},
+    };
+    ThreeObjects();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Model().m_pCurrentObject = SecondObject();
+        Model().m_DrawingMode = ModeSelect;
+        controller->m_Active = 1;
+        messages.Clear();
+        messages.Answer(MsgAnswer::Cancel);
+        way.press();
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
+        EXPECT_EQ(Model().GetObjectCount(), 3) << "Cancel deletes nothing";
+        EXPECT_EQ(Model().m_pClipboard.get(), nullptr) << "nothing was cut";
+    }
+    EXPECT_TRUE(SaveScreenshot("shift-delete-cancelled.png"));
+}
+
 TEST_F(PenInputTest, ClicksInDigitizeModeMakeOnePolygon) {
     Command(CmdDigitizeMode);
     ASSERT_EQ(Model().m_DrawingMode, ModeDigitize);
@@ -563,6 +626,13 @@ bool ToolEnabled(int command) {
     return tools->GetToolEnabled(WxCommandId(command));
 }
 
+// The tool bar's Redo after the toolkit's idle pass.
+bool RedoEnabled() {
+    wxToolBar* tools = wxGetApp().GetMainFrame()->GetToolBar();
+    tools->UpdateWindowUI();
+    return ToolEnabled(CmdRedoButton);
+}
+
 // A command of the frame's own menu (File).
 void FrameCommand(int id) {
     wxCommandEvent e(wxEVT_MENU, id);
@@ -572,6 +642,82 @@ void FrameCommand(int id) {
 
 int ObjectsLight() {
     return wxGetApp().GetMainFrame()->GetLightStatusBar()->GetLights()[0];
+}
+
+TEST_F(PenInputTest, ADeletedObjectTakesItsAnnotationAlong) {
+    const Color label = MakeRGB(152, 68, 121);
+    struct Way {
+        const char* name;
+        int object; // from 0, in drawing order
+        std::function<void()> remove;
+    };
+    const Way ways[] = {
+        {"Delete on the clicked rectangle", 1,
+         [this] {
+             Command(CmdSelectMode);
+             Click(At(1300, 650));
+             ASSERT_EQ(Model().m_pCurrentObject, SecondObject());
+             PressKey(WXK_DELETE);
+         }},
+        {"Undo of the line's only stroke", 2, [this] { Command(CmdUndoButton); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Model().ClearSketch();
+        ThreeObjects();
+        CSObject* labelled = std::next(Model().m_ObjectList.begin(), way.object)->get();
+        labelled->AddAnnotation("Harbour");
+        doc->GetSketchViews().InvalidateAll(true);
+        PumpEvents();
+        ASSERT_GT(PixelsOf(label), 10) << "the annotation is written below its object";
+        if (way.object == 1) {
+            EXPECT_TRUE(SaveScreenshot("annotation-before-delete.png"));
+        }
+        way.remove();
+        ASSERT_EQ(Model().GetObjectCount(), 2);
+        EXPECT_EQ(PixelsOf(label), 0) << "the annotation went with its object";
+        // Later repaints of the window show the same.
+        canvas->Refresh(true);
+        PumpEvents();
+        EXPECT_EQ(PixelsOf(label), 0);
+        if (way.object == 1) {
+            EXPECT_TRUE(SaveScreenshot("annotation-gone-with-its-object.png"));
+        }
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    }
+}
+
+TEST_F(PenInputTest, RedoBringsBackWhatDeleteTookFromAProcessedSketch) {
+    ThreeObjects();
+    // Processed, shown as objects and as a graph, back to the strokes.
+    Command(CmdProcessSketch);
+    ASSERT_FALSE(Model().Network().AllRelations().empty());
+    for (int k = 0; k < 3; ++k)
+        Command(CmdChangeViews);
+    ASSERT_EQ(controller->m_ViewMode, ViewSketch);
+    CSObject* rectangle = SecondObject();
+    rectangle->AddAnnotation("Harbour");
+    rectangle->m_ShapeFlags = 0x08;
+    const int strokes = rectangle->GetStrokeCount();
+    const CRect where = rectangle->m_Rect;
+    Command(CmdSelectMode);
+    Click(At(1300, 650));
+    ASSERT_EQ(Model().m_pCurrentObject, rectangle);
+    PressKey(WXK_DELETE);
+    ASSERT_EQ(Model().GetObjectCount(), 2);
+    EXPECT_TRUE(RedoEnabled());
+    for (int k = 0; k < strokes; ++k)
+        Command(CmdRedoButton);
+    ASSERT_EQ(Model().GetObjectCount(), 3) << "the rectangle is back";
+    EXPECT_EQ(Model().LastObject()->GetStrokeCount(), strokes);
+    EXPECT_EQ(Model().LastObject()->m_Rect, where);
+    EXPECT_EQ(Model().m_UndoCount, 0);
+    EXPECT_FALSE(RedoEnabled()) << "nothing is left to redo";
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_TRUE(SaveScreenshot("redo-after-delete-processed.png"));
+    // Processing makes its relations again.
+    Command(CmdProcessSketch);
+    EXPECT_EQ(Model().Network().AllRelations().size(), 3u);
 }
 
 TEST_F(PenInputTest, AHandWrittenLabelLeavesTheRelationsToBeProcessed) {

@@ -45,10 +45,35 @@ TEST(UserGuideTest, SectionsAreListedAtTheTopAndTheTitleIsTheFirstHeading) {
     EXPECT_NE(page.find("<a name=\"section2\"></a><h2>Ending</h2>"), std::string::npos);
 }
 
+TEST(UserGuideTest, TheLeadForDevelopersComesLast) {
+    struct Case {
+        const char* markdown;
+        const char* ordered;
+    };
+    const Case cases[] = {
+        {"# Pendrix\nBuild:\n\n    make\n\n## Using\n\ntext\n\n## Ending\nend\n",
+         "# Pendrix\n\n## Using\n\ntext\n\n## Ending\nend\n\n## Building and testing Pendrix\nBuild:\n\n    make\n\n"},
+        {"# Pendrix\n\n## Using\ntext\n", "# Pendrix\n\n## Using\ntext\n"},
+        {"# Pendrix\nonly a lead\n", "# Pendrix\nonly a lead\n"},
+        {"## Using\ntext\n", "## Using\ntext\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UserGuide::GuideOrder(c.markdown), c.ordered) << c.markdown;
+}
+
 TEST(UserGuideTest, TheProgramsReadmeReadsAndAMissingFileSaysWhy) {
     std::string html, error;
     ASSERT_TRUE(UserGuide::ReadPage(std::string(PENDRIX_SOURCE_DIR) + "/README.md", html, error)) << error;
     EXPECT_NE(html.find("<h2>Starting Pendrix</h2>"), std::string::npos);
+    // The page opens on the guide; the build and test commands come last.
+    const size_t body = html.find("<hr>");
+    const size_t guide = html.find("<h2>What Pendrix is</h2>");
+    const size_t build = html.find("bash scripts/test.sh");
+    ASSERT_NE(build, std::string::npos);
+    EXPECT_LT(body, guide);
+    EXPECT_LT(guide, build);
+    EXPECT_EQ(html.find("<h2>", body), guide) << "the first section is the guide's";
+    EXPECT_LT(html.rfind("<h2>Building and testing Pendrix</h2>"), build);
     EXPECT_TRUE(error.empty());
     TempFolder folder("pendrix-guide");
     const std::string missing = (folder.Path() / "README.md").string();

@@ -830,6 +830,41 @@ TEST_F(TypingTest, DeleteLetGoDeletesOnceAndWithShiftAsTheKeysCameAsksFirst) {
     EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
 }
 
+TEST_F(TypingTest, ShiftDeleteAsksHoweverTheKeysComeAndOnlyThePressTheViewTookDeletes) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, int>> keys; // down (true) or up, and the key
+        bool shiftInReleaseEvent;               // the window saw Shift in the release's event
+        int wantQuestions, wantObjects;
+    };
+    const Case cases[] = {
+        {"Shift let go before Delete", {{true, ViewKeyShift}, {true, ViewKeyDelete}, {false, ViewKeyShift},
+                                        {false, ViewKeyDelete}}, false, 1, 1},
+        {"Shift seen only in the release", {{true, ViewKeyDelete}, {false, ViewKeyDelete}}, true, 1, 1},
+        {"the press taken by the key table", {{false, ViewKeyDelete}}, false, 0, 1},
+        {"plain Delete", {{true, ViewKeyDelete}, {false, ViewKeyDelete}}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.m_pCurrentObject = target;
+        messages.Clear();
+        messages.Answer(MsgAnswer::Cancel);
+        for (const auto& [down, key] : c.keys) {
+            if (down) {
+                view.OnKeyDown(key, true);
+            } else {
+                if (key == ViewKeyDelete && c.shiftInReleaseEvent) view.m_DeleteWithShift = 1;
+                view.OnKeyUp(key);
+            }
+        }
+        EXPECT_EQ(messages.Texts().size(), static_cast<size_t>(c.wantQuestions));
+        EXPECT_EQ(doc.GetObjectCount(), c.wantObjects);
+        EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
+        EXPECT_EQ(view.m_DeletePressed, 0);
+        EXPECT_EQ(view.m_DeleteWithShift, 0);
+    }
+}
+
 TEST_F(TypingTest, TabStepsThroughTheObjects) {
     CSObject* second = Object({{{2000, -1000}, {2400, -1000}}});
     doc.m_pCurrentObject = target;

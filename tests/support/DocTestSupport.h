@@ -47,6 +47,8 @@ public:
         bool erase;
     };
     std::vector<Invalidation> invalidated;
+    // The objects whose labels were repainted, in order.
+    std::vector<const CSObject*> labelsInvalidated;
     int updates = 0;
     int formalCleared = 0;
     std::vector<const CSObject*> forgotten;
@@ -75,6 +77,7 @@ public:
     void InvalidateLogicalRect(const CRect& r, int inflate, bool erase) override {
         invalidated.push_back({r, inflate, erase});
     }
+    void InvalidateLabels(const CSObject& o) override { labelsInvalidated.push_back(&o); }
     void UpdateNow() override { ++updates; }
     void ForgetObject(const CSObject* o) override {
         forgotten.push_back(o);
