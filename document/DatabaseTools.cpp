@@ -418,22 +418,25 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
             o->UpdateGeometry();
             if (!formal()) doc.InvalidateObject(o, true);
             DrawRandomOffsets(s, random, draw);
-            o->m_Type = -1;
+            // A label is moved, turned and scaled with the rest and stays a
+            // label: it is linked again, never analysed as a line or region.
+            const int type = o->m_Type == ObjText ? ObjText : ObjUnclassified;
+            o->m_Type = type;
             o->MoveBy(CPoint(static_cast<int32_t>(draw.dx), static_cast<int32_t>(draw.dy)), &doc,
                       s.m_CurrentWindow);
-            o->ResetAnalysis(-1);
+            o->ResetAnalysis(type);
             o->UpdateGeometry();
             o->RotateAboutCenter(draw.objectRotation);
-            o->ResetAnalysis(-1);
+            o->ResetAnalysis(type);
             o->UpdateGeometry();
             if (draw.scale != 0.0) o->Scale(draw.scale, &doc, s.m_CurrentWindow);
-            o->ResetAnalysis(-1);
+            o->ResetAnalysis(type);
             o->m_TMBR.Area = 0.0;
             o->UpdateGeometry();
             if (!s.m_AnimateOnly) {
                 o->m_NeedsAssessment = 0;
                 if (simplified.count(o)) o->m_Simplified = 1;
-                doc.AssessObject(o, -1);
+                doc.AssessObject(o, type);
                 if (o->m_Simplified) simplified.insert(o);
                 o->FindTMBRs();
             }
