@@ -21,6 +21,7 @@
 
 #include "document/CommandState.h"
 #include "document/DocumentViews.h"
+#include "settings/QuerySettings.h"
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"
 #include "platform/DibImage.h"
@@ -29,7 +30,6 @@
 #include "relations/MeshEdge.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
-#include "settings/QuerySettings.h"
 
 struct DumpObject;
 class CDBRecord;
