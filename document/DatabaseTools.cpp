@@ -418,25 +418,22 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
             o->UpdateGeometry();
             if (!formal()) doc.InvalidateObject(o, true);
             DrawRandomOffsets(s, random, draw);
-            // A label is moved, turned and scaled with the rest and stays a
-            // label: it is linked again, never analysed as a line or region.
-            const int type = o->m_Type == ObjText ? ObjText : ObjUnclassified;
-            o->m_Type = type;
+            o->m_Type = -1;
             o->MoveBy(CPoint(static_cast<int32_t>(draw.dx), static_cast<int32_t>(draw.dy)), &doc,
                       s.m_CurrentWindow);
-            o->ResetAnalysis(type);
+            o->ResetAnalysis(-1);
             o->UpdateGeometry();
             o->RotateAboutCenter(draw.objectRotation);
-            o->ResetAnalysis(type);
+            o->ResetAnalysis(-1);
             o->UpdateGeometry();
             if (draw.scale != 0.0) o->Scale(draw.scale, &doc, s.m_CurrentWindow);
-            o->ResetAnalysis(type);
+            o->ResetAnalysis(-1);
             o->m_TMBR.Area = 0.0;
             o->UpdateGeometry();
             if (!s.m_AnimateOnly) {
                 o->m_NeedsAssessment = 0;
                 if (simplified.count(o)) o->m_Simplified = 1;
-                doc.AssessObject(o, type);
+                doc.AssessObject(o, -1);
                 if (o->m_Simplified) simplified.insert(o);
                 o->FindTMBRs();
             }

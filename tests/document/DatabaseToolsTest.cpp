@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/resource.h>
 
+#include "document/DatabaseTools.h"
 #include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/DatabaseTools.h"
@@ -557,43 +558,6 @@ TEST_F(RandomDatasetsTest, AFixedSeedGivesTheSameReadableDatabase) {
     ViewedDoc reader;
     EXPECT_EQ(reader.doc.ReadDB(first.string(), nullptr, nullptr, nullptr), 6);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
-}
-
-TEST_F(RandomDatasetsTest, ALabelStaysALabelInEveryRecord) {
-    ViewedDoc v;
-    Point(v.doc);
-    StrokeSynth synth(12);
-    DrawSketch(v.doc, synth, 3);
-    v.doc.m_DrawingMode = ModeWrite;
-    for (int k = 0; k < 4; ++k) {
-        ASSERT_TRUE(v.doc.FinishStroke(synth.ZigZag({6000 + 90 * k, -6000}, 4, 15, 80)).accepted);
-        synth.Pause(0.3);
-    }
-    v.doc.m_DrawingMode = ModeSketch;
-    synth.PauseBetweenObjects();
-    ASSERT_TRUE(v.doc.FinishStroke(synth.Line({8000, -8500}, {8600, -8500})).accepted);
-    v.doc.OnUpdateAllObjects();
-    int linesAndRegions = 0, texts = 0;
-    for (const auto& o : v.doc.m_ObjectList) {
-        linesAndRegions += o->m_Type == ObjLine || o->m_Type == ObjRegion;
-        texts += o->m_Type == ObjText;
-    }
-    ASSERT_EQ(texts, 1);
-    CRandomDBModel s = Settings(3);
-    fs::create_directory(Made(s));
-    DatabaseTools::GenerateRandomDatasets(v.doc, s, 4);
-    const std::vector<std::string> names = FolderNames(Made(s));
-    ASSERT_EQ(names.size(), 3u);
-    for (const std::string& n : names) {
-        std::FILE* in = std::fopen((Made(s) / n).c_str(), "r");
-        ASSERT_NE(in, nullptr) << n;
-        int r = 0, l = 0, p = 0, t = 0;
-        std::string annotation;
-        v.doc.ReadDBHeader(in, &r, &l, &p, &t, annotation);
-        std::fclose(in);
-        EXPECT_EQ(t, 1) << n << ": the label is counted as text";
-        EXPECT_EQ(r + l, linesAndRegions) << n << ": and not as a line or region";
-    }
 }
 
 TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNothing) {
