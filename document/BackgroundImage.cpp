@@ -136,7 +136,9 @@ void CPendrixDoc::ResetAllObjects() {
         // The strokes are not changed by the reset: thinned once, they are
         // not thinned again by the next assessment.
         const int simplified = o->m_Simplified;
-        o->ResetAnalysis(ObjUnclassified);
+        // A label stays a label: the next assessment links it again and
+        // never reads its letters as lines or regions.
+        o->ResetAnalysis(o->m_Type == ObjText ? ObjText : ObjUnclassified);
         o->m_Simplified = simplified;
         o->m_TMBR.Area = 0.0;
     }

@@ -297,6 +297,8 @@ public:
     // Every object turned by angle degrees (counter-clockwise) about the
     // middle of the rectangle of all objects; nothing without objects.
     void RotateSketch(double angle);
+    // Every object's analysis reset, its cached TMBR area cleared; text
+    // objects stay text objects.
     void ResetAllObjects();
     // The first attachment, or an empty text.
     std::string GetMainAttachment() const;
@@ -462,7 +464,6 @@ public:
     void OnToggleObjectType();
     void OnToggleObjectTypeKey() { OnToggleObjectType(); }
 
-
     // ==== association and similarity (database/Association.cpp, database/Similarity.cpp) ====
     // Associates every record, from the last to the first, and drops the
     // records whose Key Array stays empty; the number of records left.
@@ -611,7 +612,6 @@ public:
     // Random variations of the sketch stored as a new database (the random
     // database dialog asks where and how much); the sketch is empty after.
     void OnCreateRandomDatasets();
-
 
 private:
     // Whether both the objects and the relations are up to date.

@@ -212,6 +212,13 @@ void CStroke::RemoveMarkedPoints() {
     UpdateRect();
 }
 
+void CStroke::ClearCutPoints() {
+    if (m_PointList.size() < 3) return;
+    const auto last = std::prev(m_PointList.end());
+    for (auto it = std::next(m_PointList.begin()); it != last; ++it)
+        it->Flag &= ~(PF_NODE | PF_STROKESTART | PF_STROKEEND);
+}
+
 void CStroke::TrimClosedEnd() {
     if (m_PointList.empty()) return;
     if (!SamePosition(m_PointList.front(), m_PointList.back())) return;

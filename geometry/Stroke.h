@@ -42,6 +42,10 @@ public:
     void RemoveDuplicatePoints();
     void SimplifyElement(int mode);
     void RemoveMarkedPoints();
+    // The cut marks a segmentation left on the drawn points: every point
+    // between the ends loses PF_NODE and the stroke-end flags, so the next
+    // segmentation starts from the stroke as drawn.
+    void ClearCutPoints();
     void TrimClosedEnd();
     void FillMissingTimes();
     void Offset(CPoint offset);

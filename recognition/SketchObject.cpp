@@ -347,8 +347,14 @@ void CSObject::ResetSegments() {
     m_Segmented = 0;
     m_TMBR.Area = 0.0;
     m_Active = 1;
-    for (const StrokePtr& s : m_StrokeList)
+    // Back to the strokes as drawn: the points the segmentation inserted go,
+    // and so do the cut marks it left on drawn points, which would otherwise
+    // cut the next segmentation where the first one found no reason to
+    // (a region read again as a line).
+    for (const StrokePtr& s : m_StrokeList) {
         s->RemoveMarkedPoints();
+        s->ClearCutPoints();
+    }
     ClearGeometry();
 }
 

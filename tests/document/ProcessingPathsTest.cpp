@@ -101,13 +101,34 @@ std::vector<CStroke> BentLine(StrokeSynth& synth, Random& r, CPoint tl, int size
     return {synth.Polyline({{tl.x, tl.y - ya}, {tl.x + size / 2, tl.y - yb}, {tl.x + size, tl.y - yc}})};
 }
 
+// A label of three to five zig-zag letters, written in Write mode.
+std::vector<CStroke> Label(StrokeSynth& synth, Random& r, CPoint tl, int) {
+    std::vector<CStroke> out;
+    const int letters = U(r, 3, 5);
+    for (int k = 0; k < letters; ++k) {
+        out.push_back(synth.ZigZag(tl + CSize(90 * k, -U(r, 0, 10)), 4, 15, 80));
+        synth.Pause(0.3);
+    }
+    return out;
+}
+
+// A dot: a tick a few units long on each axis.
+std::vector<CStroke> Dot(StrokeSynth& synth, Random& r, CPoint tl, int) {
+    const int d = U(r, 6, 9);
+    return {synth.Line(tl, {tl.x + d, tl.y - d})};
+}
+
 using ShapeMaker = std::vector<CStroke> (*)(StrokeSynth&, Random&, CPoint, int);
-const ShapeMaker Shapes[] = {OneStrokeRectangle, FourStrokeRectangle, Ellipse, Road, Hatch, BentLine};
-const char* const ShapeNames[] = {"one-stroke rectangle", "four-stroke rectangle", "ellipse",
-                                  "road",                 "hatch",                 "line"};
+enum Shape { ShapeLabel = 6, ShapeDot = 7 };
+const ShapeMaker Shapes[] = {
+    OneStrokeRectangle, FourStrokeRectangle, Ellipse, Road, Hatch, BentLine, Label, Dot};
+const char* const ShapeNames[] = {
+    "one-stroke rectangle", "four-stroke rectangle", "ellipse", "road", "hatch", "line", "label", "dot"};
 
 // The strokes of a sketch of count objects, object by object, each at its
-// place on a grid, with the times a hand takes.
+// place on a grid, with the times a hand takes; then a label written beside
+// the second object, a dot in the next free cell and a label in the cell
+// after it, written last.
 struct DrawnSketch {
     std::vector<std::vector<CStroke>> objects;
     std::vector<int> shapes;
@@ -117,14 +138,33 @@ DrawnSketch MakeSketch(uint32_t seed, int count) {
     StrokeSynth synth(seed);
     Random random(seed * 7919u);
     DrawnSketch sketch;
-    for (int k = 0; k < count; ++k) {
-        const int shape = (k + static_cast<int>(seed)) % 6;
-        const CPoint tl(400 + 2300 * (k % 4), -400 - 2300 * (k / 4));
+    auto cell = [](int k) { return CPoint(400 + 2300 * (k % 4), -400 - 2300 * (k / 4)); };
+    auto add = [&](int shape, CPoint tl) {
         sketch.objects.push_back(Shapes[shape](synth, random, tl, 1200));
         sketch.shapes.push_back(shape);
         synth.PauseBetweenObjects();
-    }
+    };
+    for (int k = 0; k < count; ++k)
+        add((k + static_cast<int>(seed)) % 6, cell(k));
+    add(ShapeLabel, cell(1) + CSize(1350, -200));
+    add(ShapeDot, cell(count) + CSize(600, -600));
+    add(ShapeLabel, cell(count + 1) + CSize(100, -300));
     return sketch;
+}
+
+// The shape of the drawn object whose first point was drawn nearest to the
+// time given.
+int ShapeDrawnAt(const DrawnSketch& sketch, double seconds) {
+    int best = -1;
+    double nearest = 1e30;
+    for (size_t k = 0; k < sketch.objects.size(); ++k) {
+        const double d = std::fabs(sketch.objects[k].front().m_PointList.front().Time.GetSeconds() - seconds);
+        if (d < nearest) {
+            nearest = d;
+            best = sketch.shapes[k];
+        }
+    }
+    return nearest < 1.0 ? best : -1;
 }
 
 // ---- what a path made of the sketch ----
@@ -132,6 +172,7 @@ DrawnSketch MakeSketch(uint32_t seed, int count) {
 struct Reading {
     int type = 0;
     double area = 0; // regions only
+    int shape = -1;  // what was drawn, when known
 };
 
 Reading ReadingOf(CSObject& o) {
@@ -174,10 +215,14 @@ struct Sketch {
     FakeViews views;
 };
 
+// As the user draws: labels are written in Write mode.
 void Draw(CPendrixDoc& doc, const DrawnSketch& sketch) {
-    for (const auto& object : sketch.objects)
-        for (const CStroke& s : object)
+    for (size_t k = 0; k < sketch.objects.size(); ++k) {
+        doc.m_DrawingMode = sketch.shapes[k] == ShapeLabel ? ModeWrite : ModeSketch;
+        for (const CStroke& s : sketch.objects[k])
             EXPECT_TRUE(doc.FinishStroke(s).accepted);
+    }
+    doc.m_DrawingMode = ModeSketch;
 }
 
 // A short stroke far from the sketch, drawn after it, begins an object of
@@ -219,22 +264,34 @@ protected:
 
 // ---- the paths over seeded sketches ----
 
+// Which of the pen-up's objects a path can give: all of them in the sketch,
+// all but the labels once a dump file (which keeps no labels) was read, the
+// lines and regions in a record's object table.
+enum class Kept { All, NoLabels, LinesAndRegions };
+
+bool IsKept(Kept kept, int type) {
+    switch (kept) {
+    case Kept::All:
+        return true;
+    case Kept::NoLabels:
+        return type != ObjText;
+    case Kept::LinesAndRegions:
+        return type == ObjLine || type == ObjRegion;
+    }
+    return true;
+}
+
 TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
     const int seeds = 10;
     const int count = 10;
     int compared = 0;
     int differing = 0;
     std::ostringstream differences;
-    auto compare = [&](const char* path, uint32_t seed, const DrawnSketch& sketch,
-                       const std::vector<Reading>& expected, const std::vector<Reading>& got,
-                       bool linesAndRegionsOnly) {
-        std::vector<int> shapes;
+    auto compare = [&](const char* path, uint32_t seed, const std::vector<Reading>& expected,
+                       const std::vector<Reading>& got, Kept kept) {
         std::vector<Reading> want;
-        for (size_t k = 0; k < expected.size(); ++k)
-            if (!linesAndRegionsOnly || expected[k].type == ObjLine || expected[k].type == ObjRegion) {
-                want.push_back(expected[k]);
-                shapes.push_back(sketch.shapes[k]);
-            }
+        for (const Reading& r : expected)
+            if (IsKept(kept, r.type)) want.push_back(r);
         compared += static_cast<int>(want.size());
         if (got.size() != want.size()) {
             differing += static_cast<int>(want.size());
@@ -245,17 +302,22 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
         for (size_t k = 0; k < want.size(); ++k)
             if (!SameReading(got[k], want[k])) {
                 ++differing;
-                differences << path << ", seed " << seed << ", " << ShapeNames[shapes[k]] << " " << k << ": type "
-                            << got[k].type << " area " << got[k].area << ", pen-up: type " << want[k].type
-                            << " area " << want[k].area << "\n";
+                differences << path << ", seed " << seed << ", "
+                            << (want[k].shape >= 0 ? ShapeNames[want[k].shape] : "object") << " " << k
+                            << ": type " << got[k].type << " area " << got[k].area << ", pen-up: type "
+                            << want[k].type << " area " << want[k].area << "\n";
             }
     };
 
     int regions = 0;
+    int labels = 0;
     std::vector<std::vector<Reading>> penUps;
+    std::vector<DrawnSketch> sketches;
     for (uint32_t seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const DrawnSketch sketch = MakeSketch(seed, count);
+        sketches.push_back(MakeSketch(seed, count));
+        const DrawnSketch& sketch = sketches.back();
+        const size_t drawn = sketch.objects.size();
 
         // The pen-up: every object assessed when the next one began, then
         // processed as the query processes it.
@@ -265,11 +327,21 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
             Draw(s.doc, sketch);
             DrawProbe(s.doc);
             s.doc.OnUpdateAllObjects();
-            penUp = ReadingsOf(s.doc);
-            ASSERT_EQ(penUp.size(), static_cast<size_t>(count + 1));
+            // Each object named by the drawing it began with; a dot may be
+            // gone, nothing else.
+            for (const auto& o : s.doc.m_ObjectList) {
+                Reading r = ReadingOf(*o);
+                r.shape = ShapeDrawnAt(sketch, o->m_StartTime.GetSeconds());
+                penUp.push_back(r);
+            }
+            ASSERT_GE(penUp.size(), drawn);
+            ASSERT_LE(penUp.size(), drawn + 1);
             penUp.pop_back(); // the probe
-            for (const Reading& r : penUp)
+            for (const Reading& r : penUp) {
                 regions += r.type == ObjRegion;
+                labels += r.type == ObjText;
+                if (r.shape == ShapeLabel) EXPECT_EQ(r.type, ObjText);
+            }
             penUps.push_back(penUp);
         }
 
@@ -279,14 +351,21 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
             Sketch s;
             Draw(s.doc, sketch);
             s.doc.OnUpdateAllObjects();
-            compare("Update Objects", seed, sketch, penUp, ReadingsOf(s.doc), false);
+            compare("Update Objects", seed, penUp, ReadingsOf(s.doc), Kept::All);
             for (const auto& o : s.doc.m_ObjectList)
-                EXPECT_EQ(o->HasElements(), 1) << "object " << o->m_ObjectNumber << " has its geometry";
+                if (o->m_Type != ObjText)
+                    EXPECT_EQ(o->HasElements(), 1) << "object " << o->m_ObjectNumber << " has its geometry";
 
             // Everything reset, then processed again.
             s.doc.ResetAllObjects();
             s.doc.OnUpdateAllObjects();
-            compare("reset and Update Objects", seed, sketch, penUp, ReadingsOf(s.doc), false);
+            compare("reset and Update Objects", seed, penUp, ReadingsOf(s.doc), Kept::All);
+
+            // Turned by 0 degrees, which resets every object, and processed.
+            s.views.rotationAngle = 0;
+            s.doc.OnRotateSketch();
+            s.doc.OnUpdateAllObjects();
+            compare("Rotate Sketch by 0 and Update Objects", seed, penUp, ReadingsOf(s.doc), Kept::All);
 
             SaveTo(s.doc, saved);
         }
@@ -296,14 +375,14 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
             Draw(s.doc, sketch);
             s.doc.m_ForceAll = 1;
             s.doc.OnUpdateAllObjects();
-            compare("object view", seed, sketch, penUp, ReadingsOf(s.doc), false);
+            compare("object view", seed, penUp, ReadingsOf(s.doc), Kept::All);
         }
         {
             // Saved, opened and processed again.
             Sketch s;
             Open(s.doc, saved);
             s.doc.OnUpdateAllObjects();
-            compare("Save, Open and Update Objects", seed, sketch, penUp, ReadingsOf(s.doc), false);
+            compare("Save, Open and Update Objects", seed, penUp, ReadingsOf(s.doc), Kept::NoLabels);
         }
         {
             // Opened and stored at once.
@@ -329,19 +408,21 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
         stored.push_back(TableOf(DB() / name));
     {
         Sketch worker;
-        const DatabaseTools::ReprocessOutcome outcome = DatabaseTools::ReprocessFolder(worker.doc, DB().string());
+        const DatabaseTools::ReprocessOutcome outcome =
+            DatabaseTools::ReprocessFolder(worker.doc, DB().string());
         EXPECT_EQ(outcome.rewritten, seeds);
     }
     for (uint32_t seed = 1; seed <= seeds; ++seed) {
-        const DrawnSketch sketch = MakeSketch(seed, count);
         const std::vector<Reading>& penUp = penUps[seed - 1];
-        compare("Store", seed, sketch, penUp, stored[seed - 1], true);
-        compare("Open and Store", seed, sketch, penUp, TableOf(folder.Path() / "opened" / records[seed - 1]), true);
-        compare("Reprocess", seed, sketch, penUp, TableOf(DB() / records[seed - 1]), true);
+        const Kept table = Kept::LinesAndRegions;
+        compare("Store", seed, penUp, stored[seed - 1], table);
+        compare("Open and Store", seed, penUp, TableOf(folder.Path() / "opened" / records[seed - 1]), table);
+        compare("Reprocess", seed, penUp, TableOf(DB() / records[seed - 1]), table);
     }
 
-    EXPECT_LE(differing * 100, compared) << differences.str();
+    EXPECT_EQ(differing, 0) << "of " << compared << "\n" << differences.str();
     EXPECT_GE(regions, seeds * count / 2) << "closed shapes and hatches are regions";
+    EXPECT_EQ(labels, 2 * seeds) << "every label written is a label";
     RecordProperty("differing", differences.str());
     if (differing > 0) std::printf("%s", differences.str().c_str());
 }
@@ -394,7 +475,8 @@ TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
     // carries the removal flag, so the stroke read back ends 21 units from
     // its start, as it was drawn.
     const fs::path path = folder.Path() / "region.dmp";
-    fs::copy_file(fs::path(PENDRIX_SOURCE_DIR) / "tests/data/processing/region-saved-reopened-as-line.dmp", path);
+    fs::copy_file(fs::path(PENDRIX_SOURCE_DIR) / "tests/data/processing/region-saved-reopened-as-line.dmp",
+                  path);
     Sketch s;
     Open(s.doc, path);
     ASSERT_EQ(s.doc.GetObjectCount(), 2);
@@ -418,6 +500,80 @@ TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
     t.doc.OnUpdateAllObjects();
     EXPECT_EQ(t.doc.FirstObject()->m_Type, ObjRegion);
     EXPECT_NEAR(t.doc.FirstObject()->GetArea(), area, 0.01 * area);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// The flag of the point at p in the object's strokes; -1 when no point is
+// there.
+int FlagAt(const CSObject& o, CPoint p) {
+    for (const StrokePtr& s : o.m_StrokeList)
+        for (const PPoint& q : s->m_PointList)
+            if (q.Pt() == p) return q.Flag;
+    return -1;
+}
+
+TEST_F(ProcessingPathsTest, ACutMarkLeftOnADrawnPointIsGoneWhenTheRegionIsAnalysedAgain) {
+    // A building in four strokes; the top side runs on past the corner
+    // straight through the corner the right side was drawn with (a hook
+    // that comes down onto it), so the first analysis marks that drawn
+    // corner as a cut point.
+    const CPoint corner(3000, -1000);
+    StrokeSynth synth(5);
+    synth.jitter = 0;
+    const std::vector<CStroke> strokes = {
+        synth.Polyline({{1000, -1003}, {3030, -1000}}),
+        synth.Polyline({{3014, -986}, corner, {3000, -2000}, {2996, -2012}}),
+        synth.Polyline({{3008, -2000}, {1000, -2002}}),
+        synth.Polyline({{1003, -2010}, {1000, -990}}),
+    };
+    Sketch s;
+    for (const CStroke& stroke : strokes) {
+        ASSERT_TRUE(s.doc.FinishStroke(stroke).accepted);
+        synth.Pause(0.3);
+    }
+    CSObject* building = s.doc.LastObject();
+    ASSERT_EQ(building->GetStrokeCount(), 4);
+    ASSERT_EQ(FlagAt(*building, corner) & PF_NODE, 0) << "a drawn point, not an end";
+    synth.PauseBetweenObjects();
+    DrawProbe(s.doc);
+    s.doc.OnUpdateAllObjects();
+    ASSERT_EQ(building->m_Type, ObjRegion);
+    const double area = building->GetArea();
+    EXPECT_NEAR(area, 1000.0 * 2000.0, 0.05 * 2.0e6);
+    ASSERT_NE(FlagAt(*building, corner) & PF_NODE, 0) << "the first analysis cut the side there";
+
+    // Reset: the strokes are as drawn again, the mark included.
+    s.doc.ResetAllObjects();
+    EXPECT_EQ(FlagAt(*building, corner) & PF_NODE, 0);
+    s.doc.OnUpdateAllObjects();
+    EXPECT_EQ(building->m_Type, ObjRegion);
+    EXPECT_DOUBLE_EQ(building->GetArea(), area);
+
+    // The file keeps the mark with the point; the sketch read back is
+    // analysed from the strokes as drawn all the same.
+    const fs::path path = folder.Path() / "building.dmp";
+    SaveTo(s.doc, path);
+    int savedFlag = -1;
+    {
+        std::FILE* in = std::fopen(path.c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        char line[200];
+        while (std::fgets(line, sizeof line, in)) {
+            int x = 0, y = 0, pen = 0, flag = 0;
+            float t = 0;
+            if (std::sscanf(line, "%d %d %d %f %d", &x, &y, &pen, &t, &flag) == 5 && CPoint(x, y) == corner)
+                savedFlag = flag;
+        }
+        std::fclose(in);
+    }
+    EXPECT_NE(savedFlag & PF_NODE, 0) << savedFlag;
+    Sketch t;
+    Open(t.doc, path);
+    CSObject* read = t.doc.FirstObject();
+    EXPECT_EQ(FlagAt(*read, corner) & PF_NODE, 0);
+    t.doc.OnUpdateAllObjects();
+    EXPECT_EQ(read->m_Type, ObjRegion);
+    EXPECT_DOUBLE_EQ(read->GetArea(), area);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
@@ -495,9 +651,10 @@ TEST_F(ProcessingPathsTest, WeightsComeBackAndWhatTheFileCannotKeepIsNamed) {
     messages.Answer(MsgAnswer::No);
     EXPECT_EQ(s.doc.SaveSketchFileAs(), 0);
     EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"The sketch file does not keep\n  1 text object(s)\n  2 object annotation(s)\n"
-                                       "  1 chosen object shape(s)\nThey will be missing when the sketch is opened "
-                                       "again.\nSave anyway?"});
+              std::vector<std::string>{
+                  "The sketch file does not keep\n  1 text object(s)\n  2 object annotation(s)\n"
+                  "  1 chosen object shape(s)\nThey will be missing when the sketch is opened "
+                  "again.\nSave anyway?"});
     messages.Clear();
 
     const fs::path path = folder.Path() / "weights.dmp";
