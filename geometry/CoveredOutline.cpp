@@ -111,21 +111,15 @@ private:
         const int64_t d1 = Cross(a2, b2, a1), d2 = Cross(a2, b2, b1);
         const int64_t d3 = Cross(a1, b1, a2), d4 = Cross(a1, b1, b2);
         if (d1 == 0 && d2 == 0) {
-            // On one line: the ends of each that lie on the other cut it.
-            int onOther = 0;
+            // On one line: the ends of each that lie on the other cut it;
+            // they run along each other where they have more than a point
+            // in common.
             for (const CPoint* p : {&a2, &b2})
-                if (OnEdge(i, *p)) {
-                    AddCut(i, *p);
-                    ++onOther;
-                }
+                if (OnEdge(i, *p)) AddCut(i, *p);
             for (const CPoint* p : {&a1, &b1})
-                if (OnEdge(j, *p)) {
-                    AddCut(j, *p);
-                    ++onOther;
-                }
-            // Two neighbours share one end; more in common is a run along
-            // each other. Others that share a run (or a point) meet.
-            return adjacent ? onOther > 2 : onOther > 1;
+                if (OnEdge(j, *p)) AddCut(j, *p);
+            const double ta = ParamOf(i, a2), tb = ParamOf(i, b2);
+            return std::min(1.0, std::max(ta, tb)) > std::max(0.0, std::min(ta, tb));
         }
         if (adjacent) return false; // they meet only at their common end
         if (Sign(d1) * Sign(d2) > 0 || Sign(d3) * Sign(d4) > 0) return false;
@@ -209,7 +203,8 @@ private:
 
     // The kept pieces joined end to start, at the nearest units, into
     // closed rings; where several go on from one point, the one turning
-    // most to the right, which keeps rings that touch apart.
+    // most to the left, round the covered sheet on that side, which keeps
+    // rings that touch apart.
     bool ChainRings(std::vector<CoveredRing>& rings) {
         struct Link {
             CPoint from, to;
@@ -239,7 +234,7 @@ private:
                 auto range = std::equal_range(links.begin(), links.end(), Link{end, end, 0},
                                               [&](const Link& a, const Link& b) { return before(a.from, b.from); });
                 size_t next = links.size();
-                double sharpest = 10;
+                double sharpest = -10;
                 const double ix = piece.to.x - piece.from.x, iy = piece.to.y - piece.from.y;
                 for (auto it = range.first; it != range.second; ++it) {
                     const size_t c = static_cast<size_t>(it - links.begin());
@@ -247,7 +242,7 @@ private:
                     const Piece& out = m_Pieces[it->piece];
                     const double ox = out.to.x - out.from.x, oy = out.to.y - out.from.y;
                     const double turn = std::atan2(ix * oy - iy * ox, ix * ox + iy * oy);
-                    if (turn < sharpest) {
+                    if (turn > sharpest) {
                         sharpest = turn;
                         next = c;
                     }

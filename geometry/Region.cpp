@@ -9,7 +9,6 @@
 #include <vector>
 #include <utility>
 
-#include "geometry/CoveredOutline.h"
 #include "geometry/DrawHelpers.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/GeoPolygon.h"
@@ -621,17 +620,19 @@ bool InsideOrBeside(std::span<const CPoint> outline, const CPoint& p) {
 
 } // namespace
 
+const std::vector<CoveredRing>& CRegionClipper::RingsOf(CSRegion& region, Covering& cache) {
+    if (!cache.found || !SamePositions(region.m_PointList, cache.points)) {
+        PositionsOf(region.m_PointList, cache.points);
+        FindCoveredRings(cache.points, cache.rings);
+        cache.found = true;
+    }
+    return cache.rings;
+}
+
 void CRegionClipper::IntersectCovering(CSRegion& a, bool coveringA, CSRegion& b, bool coveringB) {
-    std::vector<CoveredRing> ringsA, ringsB;
-    std::vector<CPoint> points;
-    if (coveringA) {
-        PositionsOf(a.m_PointList, points);
-        FindCoveredRings(points, ringsA);
-    }
-    if (coveringB) {
-        PositionsOf(b.m_PointList, points);
-        FindCoveredRings(points, ringsB);
-    }
+    static const std::vector<CoveredRing> Uncovering;
+    const std::vector<CoveredRing>& ringsA = coveringA ? RingsOf(a, m_CoveringA) : Uncovering;
+    const std::vector<CoveredRing>& ringsB = coveringB ? RingsOf(b, m_CoveringB) : Uncovering;
     // An outline that does not cross itself covers what it encloses.
     if (ringsA.empty() && ringsB.empty()) {
         Intersect(a, b);

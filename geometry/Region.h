@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "geometry/CoveredOutline.h"
 #include "geometry/Element.h"
 #include "geometry/GeoClipper.h"
 #include "geometry/Geometry.h"
@@ -150,6 +151,15 @@ private:
     bool m_ExactMeasure = false;
     std::vector<CPoint> m_Reversed;
     std::vector<double> m_Cuts;
+    // The rings of the area the last covering outlines of a and of b cover
+    // (none: it does not cross itself), kept while their points stay.
+    struct Covering {
+        std::vector<CPoint> points;
+        std::vector<CoveredRing> rings;
+        bool found = false;
+    };
+    const std::vector<CoveredRing>& RingsOf(CSRegion& region, Covering& cache);
+    Covering m_CoveringA, m_CoveringB;
 };
 
 // Finds the pieces of a line inside a region as CSRegion::IntersectLine

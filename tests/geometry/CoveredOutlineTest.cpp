@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Line.h"
 #include "geometry/PointList.h"
-#include "support/PairObjects.h"
 
 namespace {
 
@@ -31,6 +29,7 @@ TEST(CoveredOutlineTest, RingsOfTheSheetAnOutlineCovers) {
         {"a square not closed", {{0, 0}, {100, 0}, {100, -100}, {0, -100}}, false, {}, {}},
         {"touching itself at a vertex", {{0, 0}, {100, 0}, {50, -50}, {100, -100}, {0, -100}, {50, -50}, {0, 0}},
          false, {}, {}},
+        {"a vertex on another edge", {{0, 0}, {100, 0}, {100, -100}, {50, 0}, {0, -100}, {0, 0}}, false, {}, {}},
         {"a bow tie", {{0, 0}, {100, -100}, {100, 0}, {0, -100}, {0, 0}}, true, {2500, 2500}, {}},
         {"a square run round twice",
          {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}},
@@ -53,29 +52,6 @@ TEST(CoveredOutlineTest, RingsOfTheSheetAnOutlineCovers) {
         EXPECT_EQ(outer, row.outer);
         EXPECT_EQ(holes, row.holes);
     }
-}
-
-TEST(CoveredOutlineTest, TheBufferOfALoopCoversARingRoundItsHole) {
-    // Round a square and across its first side: the strips cross near the
-    // start, and the sheet inside the loop is open.
-    const CSLine kernel =
-        PairObjects::MakeKernel({{100, -100}, {500, -100}, {500, -500}, {150, -500}, {150, 50}}, 8);
-    const CPointList& buffer = kernel.GetBuffer();
-    const std::vector<CPoint> outline(buffer.begin(), buffer.end());
-    std::vector<CoveredRing> rings;
-    ASSERT_TRUE(FindCoveredRings(outline, rings));
-    ASSERT_EQ(rings.size(), 2u);
-    const CoveredRing& outer = rings[0].hole ? rings[1] : rings[0];
-    const CoveredRing& hole = rings[0].hole ? rings[0] : rings[1];
-    EXPECT_FALSE(outer.hole);
-    EXPECT_TRUE(hole.hole);
-    // The open sheet is the square inside the strips, 334 by 384 less its
-    // cut corners.
-    EXPECT_NEAR(AbsoluteArea(hole.points), 334.0 * 384.0, 200);
-    // The strips cover their length times their width, less the corners
-    // and the square where they cross.
-    const double covered = AbsoluteArea(outer.points) - AbsoluteArea(hole.points);
-    EXPECT_NEAR(covered, (400 + 400 + 350 + 550) * 16.0, 400);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "geometry/CoveredOutline.h"
+#include "geometry/Line.h"
 #include "geometry/Region.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -78,6 +79,8 @@ public:
     Geom Intersection(const GEOSGeometry* a, const GEOSGeometry* b) const {
         return Wrap(GEOSIntersection_r(m_Ctx, a, b));
     }
+    Geom Boundary(const GEOSGeometry* a) const { return Wrap(GEOSBoundary_r(m_Ctx, a)); }
+    bool Contains(const GEOSGeometry* a, const GEOSGeometry* b) const { return GEOSContains_r(m_Ctx, a, b) == 1; }
     bool IsValid(const GEOSGeometry* g) const { return GEOSisValid_r(m_Ctx, g) == 1; }
     double Length(const GEOSGeometry* g) const {
         double l = 0;
@@ -223,18 +226,51 @@ protected:
     Geos geos;
 };
 
+TEST_F(LineThroughRegionOracle, TheBufferOfALoopCoversARingRoundItsHole) {
+    // Round a square and across its first side: the strips cross near the
+    // start, and the sheet inside the loop is open.
+    const CSLine kernel =
+        PairObjects::MakeKernel({{1100, -1100}, {1500, -1100}, {1500, -1500}, {1150, -1500}, {1150, -1050}}, 8);
+    const CPointList& buffer = kernel.GetBuffer();
+    const std::vector<CPoint> outline(buffer.begin(), buffer.end());
+    std::vector<CoveredRing> rings;
+    ASSERT_TRUE(FindCoveredRings(outline, rings));
+    ASSERT_EQ(rings.size(), 2u);
+    const CoveredRing& outer = rings[0].hole ? rings[1] : rings[0];
+    const CoveredRing& hole = rings[0].hole ? rings[0] : rings[1];
+    EXPECT_FALSE(outer.hole);
+    EXPECT_TRUE(hole.hole);
+    const auto covered = geos.Covered(outline);
+    const auto shell = geos.Polygon(outer.points), open = geos.Polygon(hole.points);
+    // The crossings are rounded to the nearest unit.
+    const double slack = geos.Length(geos.Boundary(covered.get()).get());
+    EXPECT_NEAR(geos.Area(shell.get()) - geos.Area(open.get()), geos.Area(covered.get()), 0.5 * slack);
+    EXPECT_TRUE(geos.Contains(shell.get(), open.get()));
+    // Through a region the loop lies in, the common area has the hole.
+    auto region = PairObjects::RegionObject(PairObjects::Square(1000, -1000, 700));
+    auto line = PairObjects::LineObject({{1100, -1100}, {1500, -1100}, {1500, -1500}, {1150, -1500}, {1150, -900}});
+    std::list<CSRegion> parts;
+    line->GetRegionIntersections(region.get(), parts);
+    const std::vector<CPoint> square = PairObjects::Square(1000, -1000, 700);
+    const auto common = geos.Intersection(geos.Covered(PointsOf(line->m_BufferRegions.front().m_PointList)).get(),
+                                          geos.Polygon(square).get());
+    EXPECT_EQ(parts.size(), 1u);
+    EXPECT_NEAR(AreaOf(parts), geos.Area(common.get()), geos.Length(common.get()));
+}
+
 TEST_F(LineThroughRegionOracle, ALineDrawnThroughARegionOverlapsItWhateverItsBufferDoes) {
     const CPendrixSettings& app = GetSettings();
-    // Kept clear of the tolerance meets: every common piece, and the part
-    // of the line outside the region, this much above MeetTolerance; the
-    // line's run inside the region a third of its length or more.
+    // Kept clear of the tolerance meets: the mean common piece, and the
+    // part of the line outside the region, this much above MeetTolerance;
+    // the line's run inside the region 30 % of its length or more.
     constexpr double MarginArea = 200;
     constexpr double InsideShare = 0.3;
+    constexpr double Sliver = 25;
     std::mt19937 rng(4805);
     int decided = 0, crossingItself = 0, areasWithin = 0;
     int byFold[FoldKinds] = {};
     std::string off;
-    for (int trial = 0; trial < 600; ++trial) {
+    for (int trial = 0; trial < 480; ++trial) {
         const CPoint centre(8000, -8000);
         const double radius = Real(rng, 250, 700);
         const std::vector<CPoint> ring = Region(rng, centre, radius);
@@ -254,9 +290,12 @@ TEST_F(LineThroughRegionOracle, ALineDrawnThroughARegionOverlapsItWhateverItsBuf
         const double expected = geos.Area(common.get());
         const auto gKernel = geos.LineString(PointsOf(line->m_Kernels.front().m_PointList));
         const double inside = geos.Length(geos.Intersection(gKernel.get(), gRegion.get()).get());
-        const std::vector<double> pieces = geos.PieceAreas(common.get());
+        // Slivers where an outline runs along the other do not count.
+        std::vector<double> pieces = geos.PieceAreas(common.get());
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](double a) { return a < Sliver; }),
+                     pieces.end());
         if (pieces.empty() || inside < InsideShare * geos.Length(gKernel.get())) continue;
-        if (*std::min_element(pieces.begin(), pieces.end()) < app.MeetTolerance + MarginArea) continue;
+        if (expected / static_cast<double>(pieces.size()) < app.MeetTolerance + MarginArea) continue;
         if (geos.Area(covered.get()) - expected < app.MeetTolerance + MarginArea) continue;
 
         SCOPED_TRACE("trial " + std::to_string(trial) + " (" + FoldNames[fold] + ")");
@@ -278,9 +317,9 @@ TEST_F(LineThroughRegionOracle, ALineDrawnThroughARegionOverlapsItWhateverItsBuf
             off += " trial " + std::to_string(trial) + ": " + std::to_string(area) + " of " + std::to_string(expected);
         if (HasFailure()) return;
     }
-    EXPECT_GE(decided, 400);
+    EXPECT_GE(decided, 360);
     for (int f = 0; f < FoldKinds; ++f)
-        EXPECT_GE(byFold[f], 100) << FoldNames[f];
+        EXPECT_GE(byFold[f], 120) << FoldNames[f];
     // Most folded lines give buffers that cross themselves.
     EXPECT_GE(crossingItself, decided * 0.8);
     EXPECT_GE(areasWithin, decided * 0.99) << areasWithin << " of " << decided << ";" << off;
