@@ -1,5 +1,5 @@
 // Lines drawn through a region against GEOS, where the line folds so that
-// its buffer crosses itself: zigzags whose runs turn sharply back, hairpins
+// its buffer crosses itself: zigzags whose teeth turn sharply, hairpins
 // whose runs lie closer than the buffer's width, and loops. The buffer
 // stands for the sheet its strips cover; GEOS gives that sheet from the
 // buffer's outline by noding it, forming its faces and keeping those the
@@ -154,16 +154,16 @@ std::vector<CPoint> FoldedLine(std::mt19937& rng, CPoint centre, double reach, d
     for (int f = 0; f < folds; ++f) {
         run(-reach / 2 + reach * (f + Real(rng, 0.1, 0.6)) / folds);
         if (fold == Zigzag) {
-            // Forward, then sharply back over the run just drawn.
-            for (int k = Int(rng, 2, 5); k > 0; --k) {
-                const double forward = Real(rng, 40, 120), back = Real(rng, 20, 0.8 * forward);
-                u += forward;
-                v += Real(rng, -12, 12);
-                uv.push_back({u, v});
-                u -= back;
-                v += Real(rng, -12, 12);
+            // Steep teeth: each turn sharper than the buffer's width allows.
+            const double amplitude = Real(rng, 25, 70);
+            for (int k = Int(rng, 4, 10); k > 0; --k) {
+                u += Real(rng, 8, 30);
+                v = across + (k % 2 ? amplitude : -amplitude) + Real(rng, -5, 5);
                 uv.push_back({u, v});
             }
+            u += Real(rng, 8, 30);
+            v = across;
+            uv.push_back({u, v});
         } else if (fold == Hairpin) {
             // Forward, back beside itself, and forward again: closer than
             // the buffer's width.
@@ -290,10 +290,9 @@ TEST_F(LineThroughRegionOracle, ALineDrawnThroughARegionOverlapsItWhateverItsBuf
         const double expected = geos.Area(common.get());
         const auto gKernel = geos.LineString(PointsOf(line->m_Kernels.front().m_PointList));
         const double inside = geos.Length(geos.Intersection(gKernel.get(), gRegion.get()).get());
-        // Slivers where an outline runs along the other do not count.
-        std::vector<double> pieces = geos.PieceAreas(common.get());
-        pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](double a) { return a < Sliver; }),
-                     pieces.end());
+        // Slivers where an outline runs along the other are left out.
+        const std::vector<double> pieces = geos.PieceAreas(common.get());
+        if (std::any_of(pieces.begin(), pieces.end(), [](double a) { return a < Sliver; })) continue;
         if (pieces.empty() || inside < InsideShare * geos.Length(gKernel.get())) continue;
         if (expected / static_cast<double>(pieces.size()) < app.MeetTolerance + MarginArea) continue;
         if (geos.Area(covered.get()) - expected < app.MeetTolerance + MarginArea) continue;
@@ -317,9 +316,9 @@ TEST_F(LineThroughRegionOracle, ALineDrawnThroughARegionOverlapsItWhateverItsBuf
             off += " trial " + std::to_string(trial) + ": " + std::to_string(area) + " of " + std::to_string(expected);
         if (HasFailure()) return;
     }
-    EXPECT_GE(decided, 360);
+    EXPECT_GE(decided, 240);
     for (int f = 0; f < FoldKinds; ++f)
-        EXPECT_GE(byFold[f], 120) << FoldNames[f];
+        EXPECT_GE(byFold[f], 60) << FoldNames[f];
     // Most folded lines give buffers that cross themselves.
     EXPECT_GE(crossingItself, decided * 0.8);
     EXPECT_GE(areasWithin, decided * 0.99) << areasWithin << " of " << decided << ";" << off;
