@@ -541,23 +541,52 @@ bool CRegionClipper::AgreesWithMeasure(const Parts& parts) const {
     return std::fabs(area - expected) <= 0.01 * expected + 0.5 * m.perimeter + 1;
 }
 
-void CRegionClipper::Attempt(CSRegion& b, bool further) {
-    if (m_Done) return;
-    m_Clipper.Intersect(m_PolyA, *m_CurrentB);
-    if (m_Clipper.GetCount() == 0) m_Clipper.Intersect(*m_CurrentB, m_PolyA);
-    if (m_Clipper.GetCount() == 0) return;
-    m_Try.clear();
+double CRegionClipper::MeasureDeviation(const Parts& parts) const {
+    const Measure& m = m_Measure;
+    if (!m.reliable) return -1;
+    double area = 0;
+    for (size_t i = 0; i < parts.ends.size(); ++i)
+        area += std::fabs(::GetArea(parts.part(i)));
+    return std::fabs(area - std::fabs(m.twiceArea) / 2);
+}
+
+void CRegionClipper::TakeClipperParts(Parts& out) const {
+    out.clear();
     for (int i = 0; i < m_Clipper.GetCount(); ++i) {
         const std::span<const CGeoPoint> polygon = m_Clipper.GetPart(i);
         if (polygon.empty()) continue;
         for (const CGeoPoint& v : polygon)
-            m_Try.points.push_back(TruncateGeoPoint(v));
-        m_Try.ends.push_back(m_Try.points.size());
+            out.points.push_back(TruncateGeoPoint(v));
+        out.ends.push_back(out.points.size());
     }
+}
+
+void CRegionClipper::Attempt(CSRegion& b, bool further) {
+    if (m_Done) return;
+    m_Clipper.Intersect(m_PolyA, *m_CurrentB);
+    const bool reversed = m_Clipper.GetCount() == 0;
+    if (reversed) m_Clipper.Intersect(*m_CurrentB, m_PolyA);
+    if (m_Clipper.GetCount() == 0) return;
+    TakeClipperParts(m_Try);
     if (!m_Measured) {
         AddInsidePieces(m_A, m_OrientationA == 1, m_B);
         AddInsidePieces(m_B, b.GetOrientation() == 1, m_A);
         m_Measured = true;
+    }
+    // The clipping of a with b and that of b with a can give different
+    // parts where the outlines share points. Where the first lies off the
+    // measure by more than truncating its points explains, the other
+    // stands when it lies nearer by more than that.
+    if (!reversed) {
+        const double off = MeasureDeviation(m_Try);
+        const double slack = 0.25 * m_Measure.perimeter + 1;
+        if (off > slack) {
+            m_Clipper.Intersect(*m_CurrentB, m_PolyA);
+            if (m_Clipper.GetCount() > 0) {
+                TakeClipperParts(m_Swapped);
+                if (MeasureDeviation(m_Swapped) + slack < off) std::swap(m_Try, m_Swapped);
+            }
+        }
     }
     if (AgreesWithMeasure(m_Try)) {
         std::swap(m_Parts, m_Try);
@@ -579,6 +608,98 @@ void CRegionClipper::Intersect(std::span<const CPoint> a, CSRegion& b) {
     // As a region holding these points measures its orientation.
     m_OrientationA = m_A.empty() ? 0 : (::GetArea(a) >= 0 ? 1 : -1);
     IntersectWithA(b);
+}
+
+namespace {
+
+// p lies inside the outline or within a unit of it.
+bool InsideOrBeside(std::span<const CPoint> outline, const CPoint& p) {
+    if (IsPointInOutline(outline, p.x, p.y)) return true;
+    for (size_t k = 1; k < outline.size(); ++k) {
+        CPoint nearest;
+        if (GetPointSegmentDistance(outline[k - 1], outline[k], p, nearest) <= 1.0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const std::vector<CoveredRing>& CRegionClipper::RingsOf(CSRegion& region, Covering& cache) {
+    if (!cache.found || !SamePositions(region.m_PointList, cache.points)) {
+        PositionsOf(region.m_PointList, cache.points);
+        FindCoveredRings(cache.points, cache.rings);
+        cache.found = true;
+    }
+    return cache.rings;
+}
+
+void CRegionClipper::IntersectCovering(CSRegion& a, bool coveringA, CSRegion& b, bool coveringB) {
+    static const std::vector<CoveredRing> Uncovering;
+    const std::vector<CoveredRing>& ringsA = coveringA ? RingsOf(a, m_CoveringA) : Uncovering;
+    const std::vector<CoveredRing>& ringsB = coveringB ? RingsOf(b, m_CoveringB) : Uncovering;
+    // An outline that does not cross itself covers what it encloses.
+    if (ringsA.empty() && ringsB.empty()) {
+        Intersect(a, b);
+        return;
+    }
+    std::vector<CSRegion> regionsB(ringsB.size());
+    for (size_t j = 0; j < ringsB.size(); ++j)
+        for (const CPoint& p : ringsB[j].points)
+            regionsB[j].AddPoint(p);
+    // The common parts of every ring of one with every ring of the other:
+    // those of two outer rings or two holes are covered by both, those of
+    // an outer ring and a hole are open sheet within them.
+    Parts covered, open;
+    auto append = [](Parts& to, std::span<const CPoint> part) {
+        to.points.insert(to.points.end(), part.begin(), part.end());
+        to.ends.push_back(to.points.size());
+    };
+    const size_t countA = ringsA.empty() ? 1 : ringsA.size();
+    const size_t countB = ringsB.empty() ? 1 : ringsB.size();
+    for (size_t i = 0; i < countA; ++i)
+        for (size_t j = 0; j < countB; ++j) {
+            CSRegion& other = ringsB.empty() ? b : regionsB[j];
+            if (ringsA.empty())
+                Intersect(a, other);
+            else
+                Intersect(std::span<const CPoint>(ringsA[i].points), other);
+            const bool hole = (!ringsA.empty() && ringsA[i].hole) != (!ringsB.empty() && ringsB[j].hole);
+            for (size_t k = 0; k < m_Parts.ends.size(); ++k)
+                append(hole ? open : covered, m_Parts.part(k));
+        }
+    // Open sheet is taken out of the covered part round it: its outline
+    // joins that part's, run the other way round, so that the part's area
+    // is less by its own.
+    std::vector<std::vector<size_t>> holesOf(covered.ends.size());
+    for (size_t h = 0; h < open.ends.size(); ++h) {
+        const std::span<const CPoint> hole = open.part(h);
+        size_t best = covered.ends.size(), bestCount = 0;
+        for (size_t k = 0; k < covered.ends.size(); ++k) {
+            const std::span<const CPoint> part = covered.part(k);
+            const size_t count = static_cast<size_t>(
+                std::count_if(hole.begin(), hole.end(), [&](const CPoint& p) { return InsideOrBeside(part, p); }));
+            if (count > bestCount) {
+                bestCount = count;
+                best = k;
+            }
+        }
+        if (best < covered.ends.size()) holesOf[best].push_back(h);
+    }
+    m_Parts.clear();
+    for (size_t k = 0; k < covered.ends.size(); ++k) {
+        const std::span<const CPoint> part = covered.part(k);
+        m_Parts.points.insert(m_Parts.points.end(), part.begin(), part.end());
+        const bool clockwise = ::GetArea(part) >= 0;
+        for (size_t h : holesOf[k]) {
+            const std::span<const CPoint> hole = open.part(h);
+            if ((::GetArea(hole) >= 0) == clockwise)
+                m_Parts.points.insert(m_Parts.points.end(), hole.rbegin(), hole.rend());
+            else
+                m_Parts.points.insert(m_Parts.points.end(), hole.begin(), hole.end());
+            m_Parts.points.push_back(part.front());
+        }
+        m_Parts.ends.push_back(m_Parts.points.size());
+    }
 }
 
 void CRegionClipper::IntersectWithA(CSRegion& b) {

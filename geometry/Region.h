@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "geometry/CoveredOutline.h"
 #include "geometry/Element.h"
 #include "geometry/GeoClipper.h"
 #include "geometry/Geometry.h"
@@ -92,6 +93,11 @@ public:
     void Intersect(CSRegion& a, CSRegion& b);
     // The same with a given by its points, as a region holding them.
     void Intersect(std::span<const CPoint> a, CSRegion& b);
+    // The same where an outline marked as covering (a line's buffer) stands
+    // for the area it covers: where it crosses itself, the parts are those
+    // of every point it winds round, the sheet its strips cover twice
+    // included, not only of the points a crossing count finds inside it.
+    void IntersectCovering(CSRegion& a, bool coveringA, CSRegion& b, bool coveringB);
 
     size_t GetPartCount() const { return m_Parts.ends.size(); }
     // The points of part i, as the region made from it holds them.
@@ -119,6 +125,10 @@ private:
     void Attempt(CSRegion& b, bool further);
     void AddInsidePieces(std::span<const CPoint> a, bool forward, std::span<const CPoint> b);
     bool AgreesWithMeasure(const Parts& parts) const;
+    // How far the parts' area lies from the measure of the common part; -1
+    // without a reliable measure.
+    double MeasureDeviation(const Parts& parts) const;
+    void TakeClipperParts(Parts& out) const;
 
     std::vector<CPoint> m_A, m_B, m_KeptA, m_KeptB;
     CGeoOutline m_PolyA, m_PolyB;
@@ -128,7 +138,7 @@ private:
     bool m_ExactBFound = false, m_ExactBForward = false;
     const CGeoOutline* m_CurrentB = &m_PolyB;
     CGeoClipper m_Clipper;
-    Parts m_Parts, m_Try, m_First;
+    Parts m_Parts, m_Try, m_First, m_Swapped;
     // The measure of the common part from the outlines' edges.
     struct Measure {
         double twiceArea = 0;
@@ -141,6 +151,15 @@ private:
     bool m_ExactMeasure = false;
     std::vector<CPoint> m_Reversed;
     std::vector<double> m_Cuts;
+    // The rings of the area the last covering outlines of a and of b cover
+    // (none: it does not cross itself), kept while their points stay.
+    struct Covering {
+        std::vector<CPoint> points;
+        std::vector<CoveredRing> rings;
+        bool found = false;
+    };
+    const std::vector<CoveredRing>& RingsOf(CSRegion& region, Covering& cache);
+    Covering m_CoveringA, m_CoveringB;
 };
 
 // Finds the pieces of a line inside a region as CSRegion::IntersectLine

@@ -341,9 +341,12 @@ int CSObject::GetRegionIntersections(CSObject* other, std::list<CSRegion>& resul
     // One clipper for every pair, its storage kept: the parts are those
     // IntersectRegion appends.
     static thread_local CRegionClipper clipper;
+    // A line's buffer stands for the area its strips cover, also where it
+    // crosses itself.
+    const bool coveringMine = m_Type != ObjRegion, coveringTheirs = other->m_Type != ObjRegion;
     for (CSRegion& a : mine) {
         for (CSRegion& b : theirs) {
-            clipper.Intersect(a, b);
+            clipper.IntersectCovering(a, coveringMine, b, coveringTheirs);
             clipper.AppendParts(result);
         }
     }

@@ -6,7 +6,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "the short run ended with ${result}\n${err}")
 endif()
 foreach(part "Default settings" "  overall " "Objects recognised as drawn" "  all objects " "Sweep"
-        "Best of the sweep" "Time: ")
+        "Best of the sweep" "Held-out seeds" "Time: ")
     string(FIND "${out}" "${part}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the report lacks \"${part}\"")

@@ -1,18 +1,22 @@
 // How often the query finds the stored sketch the user means. Generated maps
-// are drawn by one hand and stored through the pen-up sequence and Store in
-// Database into a fresh database folder; each is then drawn again by another
-// hand, in five ways (shifted and scaled, objects left out, one extra object,
-// another order, positions jittered), and searched for with the query. The
-// report gives, per way and overall, how often the map's record ranks first
-// (top-1), among the first three (top-3) and the mean reciprocal rank (MRR),
-// beside a baseline computed on the same recognised objects (see
-// Baseline.h), and the share of objects recognised as what was drawn. A
-// sweep repeats the run over the closing snap distance, the completeness
-// weight and the association threshold.
+// (crowded: some objects touch and cross) are drawn by a careful and a rough
+// hand, every other map each, and stored through the pen-up sequence and
+// Store in Database into a fresh database folder; each is then drawn again
+// by a third hand, in five ways (shifted and scaled, objects left out, one
+// extra object, another order, positions jittered), and searched for with
+// the query. The report gives, per way and overall, how often the map's
+// record ranks first (top-1), among the first three (top-3) and the mean
+// reciprocal rank (MRR), beside a baseline computed on the same recognised
+// objects (see Baseline.h), and the share of objects recognised as what was
+// drawn. A sweep repeats the run over the closing snap distance, the
+// completeness weight and the association threshold; its best setting and
+// the recommended ones are then run on maps of other seeds, held out from
+// the choice, which gives the figures to expect of them.
 //
 //   build/release/bench/pendrix_retrieval_bench             # 60 maps, with the sweep
 //   build/release/bench/pendrix_retrieval_bench --short     # 5 maps, a small sweep
 //   build/release/bench/pendrix_retrieval_bench --maps 20 --seed 3 --no-sweep
+//   build/release/bench/pendrix_retrieval_bench --held-out 4,5 --stored careful --plain
 //
 // Everything is seeded: the same options print the same figures.
 #include <algorithm>
@@ -45,12 +49,43 @@ namespace {
 constexpr int Kinds = static_cast<int>(Distortion::Count);
 constexpr int Shapes = static_cast<int>(Shape::Count);
 
+// Which hand draws the stored maps.
+enum class StoredHands { Careful, Rough, Mixed };
+
 struct Options {
     int maps = 60;
     uint32_t seed = 1;
+    // Seeds of the maps the chosen settings are reported on.
+    std::vector<uint32_t> heldOut{2, 3};
     bool sweep = true;
     bool shortRun = false;
+    StoredHands stored = StoredHands::Mixed;
+    bool crowded = true;
 };
+
+HandStyle StoredHandOf(const Options& o, int map) {
+    switch (o.stored) {
+    case StoredHands::Careful:
+        return StoredHand();
+    case StoredHands::Rough:
+        return RoughStoredHand();
+    case StoredHands::Mixed:
+        break;
+    }
+    return map % 2 ? RoughStoredHand() : StoredHand();
+}
+
+const char* StoredHandsName(StoredHands h) {
+    switch (h) {
+    case StoredHands::Careful:
+        return "careful";
+    case StoredHands::Rough:
+        return "rough";
+    case StoredHands::Mixed:
+        break;
+    }
+    return "careful and the rough (every other map)";
+}
 
 // The settings a user can change that move the ranking.
 struct Setting {
@@ -141,8 +176,9 @@ struct SnapRun {
 
 class Benchmark {
 public:
-    explicit Benchmark(const Options& o) : m_Options(o), m_Maps(MakeMapPlans(o.maps, o.seed)) {
-        m_Root = fs::temp_directory_path() / ("pendrix-retrieval-" + std::to_string(getpid()));
+    explicit Benchmark(const Options& o) : m_Options(o), m_Maps(MakeMapPlans(o.maps, o.seed, o.crowded)) {
+        m_Root = fs::temp_directory_path() /
+                 ("pendrix-retrieval-" + std::to_string(getpid()) + "-" + std::to_string(o.seed));
         fs::remove_all(m_Root);
         fs::create_directories(m_Root);
     }
@@ -181,7 +217,7 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
     const std::string baseFolder = base.string() + "/";
     const std::string dbFolder = (base / "database").string();
 
-    // The stored maps, drawn by the careful hand.
+    // The stored maps, drawn by the stored hands.
     const int maps = static_cast<int>(m_Maps.size());
     std::vector<std::string> names(m_Maps.size());
     std::vector<std::vector<SeenObject>> storedSeen(m_Maps.size());
@@ -189,7 +225,7 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
         CPendrixDoc doc;
         FakeViews views;
         Attach(doc, views, baseFolder);
-        Hand hand(StoredHand(), m_Options.seed * 7919u + static_cast<uint32_t>(k));
+        Hand hand(StoredHandOf(m_Options, k), m_Options.seed * 7919u + static_cast<uint32_t>(k));
         const std::vector<CSObject*> drawn = hand.Draw(doc, m_Maps[static_cast<size_t>(k)]);
         const size_t before = Files::ListDumpFiles(dbFolder).size();
         doc.StoreSketchInDB(0);
@@ -278,7 +314,7 @@ void PrintKinds(const std::array<Tally, Kinds>& program, const std::array<Tally,
 }
 
 void PrintRecognition(const Recognition& stored, const Recognition& queried) {
-    std::printf("  %-24s | %-40s | %s\n", "", "stored maps (careful hand)", "queries (hasty hand)");
+    std::printf("  %-24s | %-40s | %s\n", "", "stored maps", "queries (hasty hand)");
     std::printf("  %-24s | %5s %8s  %-23s | %5s %8s  %s\n", "drawn as", "count", "as drawn",
                 "otherwise R/L/T/merged", "count", "as drawn", "otherwise R/L/T/merged");
     auto row = [](const char* name, const Recognition::Row& a, const Recognition::Row& b) {
@@ -309,6 +345,70 @@ void PrintRecognition(const Recognition& stored, const Recognition& queried) {
     row("all objects", all[0], all[1]);
 }
 
+// The settings run on the held-out seeds' maps, each figure over all of
+// them: what a setting picked on the sweep's maps gives on maps it was not
+// picked on.
+void HeldOut(const Options& options, std::vector<Setting> settings) {
+    if (options.heldOut.empty()) return;
+    // Once each, grouped by snap distance in the order first named.
+    auto same = [](const Setting& a, const Setting& b) {
+        return a.snap == b.snap && a.completeness == b.completeness && a.threshold == b.threshold;
+    };
+    std::vector<Setting> unique;
+    for (const Setting& s : settings)
+        if (std::none_of(unique.begin(), unique.end(), [&](const Setting& u) { return same(u, s); }))
+            unique.push_back(s);
+    std::vector<double> snaps;
+    for (const Setting& s : unique)
+        if (std::find(snaps.begin(), snaps.end(), s.snap) == snaps.end()) snaps.push_back(s.snap);
+    struct Row {
+        Setting setting;
+        Tally program, baseline;
+        Recognition stored, queried;
+    };
+    std::vector<Row> rows;
+    for (const Setting& s : unique)
+        rows.push_back({s, {}, {}, {}, {}});
+    for (const uint32_t seed : options.heldOut) {
+        Options o = options;
+        o.seed = seed;
+        Benchmark bench(o);
+        for (const double snap : snaps) {
+            std::vector<std::pair<int, int>> weights;
+            for (const Setting& s : unique)
+                if (s.snap == snap) weights.push_back({s.completeness, s.threshold});
+            const SnapRun run = bench.Run(snap, weights);
+            for (size_t k = 0; k < run.settings.size(); ++k)
+                for (Row& row : rows)
+                    if (row.setting.snap == snap && row.setting.completeness == run.settings[k].completeness &&
+                        row.setting.threshold == run.settings[k].threshold) {
+                        row.program.Add(Overall(run.program[k]));
+                        row.baseline.Add(Overall(run.baseline));
+                        for (int s = 0; s < Shapes; ++s)
+                            for (auto [to, from] : {std::pair{&row.stored, &run.stored}, {&row.queried, &run.queried}}) {
+                                Recognition::Row& t = to->rows[static_cast<size_t>(s)];
+                                const Recognition::Row& f = from->rows[static_cast<size_t>(s)];
+                                t.drawn += f.drawn;
+                                t.asDrawn += f.asDrawn;
+                            }
+                    }
+        }
+    }
+    std::printf("\nHeld-out seeds (");
+    for (size_t k = 0; k < options.heldOut.size(); ++k)
+        std::printf("%s%u", k ? "," : "", options.heldOut[k]);
+    std::printf("; %d maps each, not those the sweep picked on):\n", options.maps);
+    std::printf("  %5s %4s %4s | %6s %6s %8s | %-15s | %6s %8s\n", "snap", "h", "thr", "top-1", "top-3", "MRR",
+                "recognised s/q", "base-1", "base MRR");
+    for (const Row& r : rows)
+        std::printf("  %5.1f %4d %4d | %5.1f%% %5.1f%% %8.3f | %5.1f%% %5.1f%%  | %5.1f%% %8.3f%s\n", r.setting.snap,
+                    r.setting.completeness, r.setting.threshold, r.program.Top1(), r.program.Top3(), r.program.MRR(),
+                    r.stored.Share(), r.queried.Share(), r.baseline.Top1(), r.baseline.MRR(),
+                    same(r.setting, settings[0]) ? "   (defaults)"
+                    : same(r.setting, settings[1]) ? "   (best of the sweep)"
+                                                   : "");
+}
+
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -317,17 +417,36 @@ Options Parse(int argc, char** argv) {
             o.maps = std::max(2, std::atoi(argv[++i]));
         } else if (a == "--seed" && i + 1 < argc) {
             o.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (a == "--held-out" && i + 1 < argc) {
+            o.heldOut.clear();
+            for (const char* p = argv[++i]; *p;) {
+                char* end = nullptr;
+                const unsigned long v = std::strtoul(p, &end, 10);
+                if (end == p) break;
+                o.heldOut.push_back(static_cast<uint32_t>(v));
+                p = *end == ',' ? end + 1 : end;
+            }
+        } else if (a == "--stored" && i + 1 < argc) {
+            const std::string h = argv[++i];
+            o.stored = h == "careful" ? StoredHands::Careful : h == "rough" ? StoredHands::Rough : StoredHands::Mixed;
+        } else if (a == "--plain") {
+            o.crowded = false;
         } else if (a == "--no-sweep") {
             o.sweep = false;
         } else if (a == "--short") {
             o.shortRun = true;
             o.maps = 5;
+            o.heldOut = {2};
         } else {
-            std::printf("usage: %s [--maps N] [--seed S] [--no-sweep] [--short]\n"
-                        "  --maps N    stored maps, each queried five ways (default 60)\n"
-                        "  --seed S    seed of the maps, hands and distortions (default 1)\n"
-                        "  --no-sweep  the default settings only\n"
-                        "  --short     5 maps and a small sweep: checks that the benchmark runs\n",
+            std::printf("usage: %s [--maps N] [--seed S] [--held-out S1,S2] [--stored careful|rough|mixed]\n"
+                        "       [--plain] [--no-sweep] [--short]\n"
+                        "  --maps N         stored maps, each queried five ways (default 60)\n"
+                        "  --seed S         seed of the maps, hands and distortions the sweep picks on (default 1)\n"
+                        "  --held-out S,..  seeds the picked settings are reported on (default 2,3)\n"
+                        "  --stored H       the hand of the stored maps (default mixed: every other map rough)\n"
+                        "  --plain          maps whose objects neither touch nor cross\n"
+                        "  --no-sweep       the default settings only, on the seed\n"
+                        "  --short          5 maps and a small sweep: checks that the benchmark runs\n",
                         argv[0]);
             std::exit(a == "--help" || a == "-h" ? 0 : 2);
         }
@@ -378,8 +497,9 @@ int main(int argc, char** argv) {
     const SnapRun& first = runs.front();
     std::printf("Pendrix retrieval benchmark: %d maps (seed %u), %d queries, %d records stored\n",
                 options.maps, options.seed, first.queriesExpected, first.storedRecords);
-    std::printf("Stored maps drawn by the %s hand, queries by the %s hand.\n\n", StoredHand().name.c_str(),
-                QueryHand().name.c_str());
+    std::printf("Stored maps (%s) drawn by the %s hand, queries by the %s hand.\n\n",
+                options.crowded ? "objects touching and crossing" : "one object a cell",
+                StoredHandsName(options.stored), QueryHand().name.c_str());
     std::printf("Default settings (StartEndSnapDist %.1f, Weight for Sketch Competeness %d, "
                 "Threshold for object assessment %d):\n",
                 Defaults.snap, Defaults.completeness, Defaults.threshold);
@@ -420,6 +540,11 @@ int main(int argc, char** argv) {
                     "Threshold for object assessment %d:\n",
                     g.snap, g.completeness, g.threshold);
         PrintKinds(bestRun->program[best], bestRun->baseline);
+        HeldOut(options, {{Defaults.snap, Defaults.completeness, Defaults.threshold},
+                          g,
+                          {25.0, 50, 40},
+                          {35.0, 50, 50},
+                          {50.0, 50, 40}});
     }
 
     std::map<std::string, int> counts;

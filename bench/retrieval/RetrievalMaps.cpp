@@ -187,7 +187,19 @@ int CellOf(const MapPlan& map, const PlannedObject& o) {
     return row * map.columns + col;
 }
 
-MapPlan NewMap(std::mt19937& r) {
+// The box of an object that reaches its cell's border on a side chosen by
+// side (0 east, 1 south), filling the cell across.
+Box TouchingBox(const Box& cell, int side, std::mt19937& r) {
+    Box b = ObjectBox(cell, r);
+    if (side == 0) {
+        b.w = cell.x + cell.w - b.x;
+    } else {
+        b.h = b.y - (cell.y - cell.h);
+    }
+    return b;
+}
+
+MapPlan NewMap(std::mt19937& r, bool crowded) {
     MapPlan map;
     map.columns = Uniform(r, 3, 5);
     map.rows = Uniform(r, 3, 4);
@@ -204,8 +216,35 @@ MapPlan NewMap(std::mt19937& r) {
                                       Shape::Round, Shape::Label, Shape::BlockSides};
     for (int k = 0; k < count; ++k) {
         const Shape shape = k < 6 ? First[k] : RandomShape(r);
-        map.objects.push_back(
-            MakeObject(shape, ObjectBox(CellBox(map, cells[static_cast<size_t>(k)]), r), r));
+        const int cell = cells[static_cast<size_t>(k)];
+        Box box = ObjectBox(CellBox(map, cell), r);
+        if (crowded && Uniform(r, 0, 2) == 0) {
+            const int column = cell % map.columns, row = cell / map.columns;
+            if (shape == Shape::Line || shape == Shape::Road) {
+                // On across the next one or two cells, through what stands there.
+                const int reach = std::min(Uniform(r, 1, 2), map.columns - 1 - column);
+                box.w += reach * map.width / map.columns;
+            } else if (ExpectedType(shape) == ObjRegion) {
+                // Up to the cell's border, where the region beside it may meet it.
+                const int side = column + 1 < map.columns && (row + 1 >= map.rows || Uniform(r, 0, 1)) ? 0 : 1;
+                box = TouchingBox(CellBox(map, cell), side, r);
+            }
+        }
+        map.objects.push_back(MakeObject(shape, box, r));
+    }
+    if (crowded) {
+        // Whatever reaches a cell's border meets what reaches the facing
+        // border of the next cell.
+        for (PlannedObject& o : map.objects) {
+            if (ExpectedType(o.shape) != ObjRegion) continue;
+            for (auto& s : o.strokes)
+                for (MapPoint& p : s) {
+                    const double cw = map.width / map.columns, ch = map.height / map.rows;
+                    const double u = (p.x - map.left) / cw, v = (map.top - p.y) / ch;
+                    if (std::fabs(u - std::lround(u)) * cw < 0.02 * cw) p.x = map.left + std::lround(u) * cw;
+                    if (std::fabs(v - std::lround(v)) * ch < 0.02 * ch) p.y = map.top - std::lround(v) * ch;
+                }
+        }
     }
     return map;
 }
@@ -278,11 +317,11 @@ const char* DistortionName(Distortion d) {
     return "";
 }
 
-std::vector<MapPlan> MakeMapPlans(int count, uint32_t seed) {
+std::vector<MapPlan> MakeMapPlans(int count, uint32_t seed, bool crowded) {
     std::mt19937 r(seed);
     std::vector<MapPlan> maps;
     for (int k = 0; k < count; ++k)
-        maps.push_back(k % 5 == 4 ? Rearranged(maps.back(), r) : NewMap(r));
+        maps.push_back(k % 5 == 4 ? Rearranged(maps.back(), r) : NewMap(r, crowded));
     return maps;
 }
 
@@ -363,6 +402,23 @@ HandStyle StoredHand() {
     return h;
 }
 
+HandStyle RoughStoredHand() {
+    HandStyle h;
+    h.name = "rough";
+    h.step = 4.0;
+    h.jitter = 2;
+    h.dt = 0.009;
+    h.wobble = 22.0;
+    h.closeGap = 40.0;
+    h.closeOver = 15.0;
+    h.cornerGap = 30.0;
+    h.cornerOver = 30.0;
+    h.hookChance = 0.3;
+    h.hook = 25.0;
+    h.cornerSlowing = 3;
+    return h;
+}
+
 HandStyle QueryHand() {
     HandStyle h;
     h.name = "hasty";
@@ -419,12 +475,31 @@ std::vector<MapPoint> Hand::Follow(const std::vector<MapPoint>& ideal) {
     const bool closed = IsClosed(ideal);
     // Knots every 70 units, the corners kept, each off the ideal path by a
     // slowly drifting amount.
+    // Slowing down at a corner: points close together on either side of it.
+    const int slow = m_Style.cornerSlowing;
+    auto isCorner = [&](size_t i) {
+        if (ideal.size() < 3) return false;
+        if (i == 0 || i + 1 == ideal.size()) return closed;
+        const MapPoint a = ideal[i - 1], b = ideal[i], c = ideal[i + 1];
+        const double turn = std::fabs(std::remainder(
+            std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x), 2 * std::numbers::pi));
+        return turn > 0.5;
+    };
     std::vector<MapPoint> path{ideal.front()};
     for (size_t i = 1; i < ideal.size(); ++i) {
         const MapPoint a = ideal[i - 1], b = ideal[i];
-        const int pieces = std::max(1, static_cast<int>(std::ceil(Distance(a, b) / 70.0)));
+        const double length = Distance(a, b);
+        const int pieces = std::max(1, static_cast<int>(std::ceil(length / 70.0)));
         for (int k = 1; k <= pieces; ++k) {
             const double f = static_cast<double>(k) / pieces;
+            if (slow > 0 && k == 1 && isCorner(i - 1))
+                for (int s = 1; s <= slow && 3.0 * s < length / (2 * pieces); ++s)
+                    path.push_back({a.x + (b.x - a.x) * 3.0 * s / length, a.y + (b.y - a.y) * 3.0 * s / length});
+            if (slow > 0 && k == pieces && isCorner(i))
+                for (int s = slow; s >= 1; --s)
+                    if (3.0 * s < length / (2 * pieces))
+                        path.push_back(
+                            {b.x - (b.x - a.x) * 3.0 * s / length, b.y - (b.y - a.y) * 3.0 * s / length});
             path.push_back({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f});
         }
     }
@@ -458,6 +533,22 @@ std::vector<MapPoint> Hand::Follow(const std::vector<MapPoint>& ideal) {
                 path.push_back({a.x + (b.x - a.x) * f + 4, a.y + (b.y - a.y) * f + 4});
                 left -= piece;
             }
+        }
+    }
+    // Hooks: the pen lands or lifts with a short flick sharply back.
+    if (m_Style.hook > 0 && path.size() > 3) {
+        for (const bool atStart : {true, false}) {
+            if (Real(m_Random, 0.0, 1.0) >= m_Style.hookChance) continue;
+            const MapPoint end = atStart ? path.front() : path.back();
+            const MapPoint before = atStart ? path[1] : path[path.size() - 2];
+            const double back = std::atan2(before.y - end.y, before.x - end.x) +
+                                (Uniform(m_Random, 0, 1) ? 1 : -1) * Real(m_Random, 0.3, 0.8);
+            const double length = Real(m_Random, 0.3, 1.0) * m_Style.hook;
+            const MapPoint tip{end.x + length * std::cos(back), end.y + length * std::sin(back)};
+            if (atStart)
+                path.insert(path.begin(), tip);
+            else
+                path.push_back(tip);
         }
     }
     return path;

@@ -57,8 +57,11 @@ struct MapPlan {
 
 // count maps of 6 to 15 objects on grids of 3 to 5 columns and 3 or 4 rows
 // of varied size and position; every fifth map holds the objects of the map
-// before it in other cells.
-std::vector<MapPlan> MakeMapPlans(int count, uint32_t seed);
+// before it in other cells. In crowded maps objects also touch and cross:
+// some regions fill their cell to its border and meet the region beside
+// them, and some lines and roads run on across the next cells, through
+// what is drawn there.
+std::vector<MapPlan> MakeMapPlans(int count, uint32_t seed, bool crowded = false);
 
 // The ways a query differs from the map it looks for.
 enum class Distortion { ShiftScale, LeftOut, Extra, Reordered, Jittered, Count };
@@ -84,10 +87,16 @@ struct HandStyle {
     double cornerGap = 10.0;  // a side of a four-stroke region stops up to this short of a corner ...
     double cornerOver = 25.0; // ... or runs this far past it
     int penSize = 5;
+    double hookChance = 0.0;  // a stroke's start or end has a hook this often ...
+    double hook = 0.0;        // ... up to this long, sharply turned back
+    int cornerSlowing = 0;    // points added on either side of a corner as the pen slows down
 };
-// The hand that draws the stored maps, and the other one that draws the
-// queries (shakier, quicker, closing less carefully).
+// The hands that draw the stored maps: a careful one, and a rough one with
+// hooks at the ends of its strokes, slowing down at corners and closes that
+// often stop short; and the one that draws the queries (shakier, quicker,
+// closing less carefully).
 HandStyle StoredHand();
+HandStyle RoughStoredHand();
 HandStyle QueryHand();
 
 class Hand {

@@ -1,0 +1,57 @@
+// The rings of the sheet an outline covers where it crosses itself.
+#include "geometry/CoveredOutline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "geometry/PointList.h"
+
+namespace {
+
+double AbsoluteArea(const std::vector<CPoint>& ring) {
+    const double a = GetArea(std::span<const CPoint>(ring));
+    return a < 0 ? -a : a;
+}
+
+TEST(CoveredOutlineTest, RingsOfTheSheetAnOutlineCovers) {
+    struct Row {
+        const char* name;
+        std::vector<CPoint> outline;
+        bool crosses;
+        std::vector<double> outer, holes; // ring areas, in any order
+    };
+    const Row rows[] = {
+        {"a square", {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}}, false, {}, {}},
+        {"a square not closed", {{0, 0}, {100, 0}, {100, -100}, {0, -100}}, false, {}, {}},
+        {"touching itself at a vertex", {{0, 0}, {100, 0}, {50, -50}, {100, -100}, {0, -100}, {50, -50}, {0, 0}},
+         false, {}, {}},
+        {"a vertex on another edge", {{0, 0}, {100, 0}, {100, -100}, {50, 0}, {0, -100}, {0, 0}}, false, {}, {}},
+        {"a bow tie", {{0, 0}, {100, -100}, {100, 0}, {0, -100}, {0, 0}}, true, {2500, 2500}, {}},
+        {"a square run round twice",
+         {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}},
+         true, {10000}, {}},
+        {"a strip folded back over itself",
+         {{0, 0}, {300, 0}, {300, -20}, {100, -20}, {100, 10}, {200, 10}, {200, -40}, {0, -40}, {0, 0}}, true,
+         {11000}, {}},
+        {"too few points", {{0, 0}, {100, 0}, {0, 0}}, false, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<CoveredRing> rings;
+        EXPECT_EQ(FindCoveredRings(row.outline, rings), row.crosses);
+        std::vector<double> outer, holes;
+        for (const CoveredRing& r : rings) {
+            EXPECT_EQ(r.points.front(), r.points.back());
+            (r.hole ? holes : outer).push_back(AbsoluteArea(r.points));
+        }
+        std::sort(outer.begin(), outer.end());
+        EXPECT_EQ(outer, row.outer);
+        EXPECT_EQ(holes, row.holes);
+    }
+}
+
+} // namespace
