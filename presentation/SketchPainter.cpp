@@ -439,11 +439,14 @@ void CSketchPainter::DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc) {
 }
 
 void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relations) {
+    // Only the buffers that meet the part being painted.
     for (CSRelation* r : relations) {
         auto* bin = dynamic_cast<CSBinRelation*>(r);
         if (!bin) continue;
-        if (!bin->m_WorkRegionA.IsEmpty()) bin->m_WorkRegionA.Draw(dc, MakeRGB(216, 19, 130), 3);
-        if (!bin->m_WorkRegionB.IsEmpty()) bin->m_WorkRegionB.Draw(dc, 0, 3);
+        const CClosenessBuffer& a = bin->m_WorkRegionA;
+        const CClosenessBuffer& b = bin->m_WorkRegionB;
+        if (!a.IsEmpty() && RectVisible(dc, PointBounds(a.GetPoints()))) a.Draw(dc, MakeRGB(216, 19, 130), 3);
+        if (!b.IsEmpty() && RectVisible(dc, PointBounds(b.GetPoints()))) b.Draw(dc, 0, 3);
     }
 }
 
