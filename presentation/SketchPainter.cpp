@@ -441,13 +441,17 @@ void CSketchPainter::DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc) {
 }
 
 void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t ready) {
+    // Only the buffers handed over so far, and of those only the ones that
+    // meet the part being painted.
     size_t k = 0;
     for (CSRelation* r : relations) {
         auto* bin = dynamic_cast<CSBinRelation*>(r);
         if (!bin) continue;
         if (k++ >= ready) break;
-        if (!bin->m_WorkRegionA.IsEmpty()) bin->m_WorkRegionA.Draw(dc, MakeRGB(216, 19, 130), 3);
-        if (!bin->m_WorkRegionB.IsEmpty()) bin->m_WorkRegionB.Draw(dc, 0, 3);
+        const CClosenessBuffer& a = bin->m_WorkRegionA;
+        const CClosenessBuffer& b = bin->m_WorkRegionB;
+        if (!a.IsEmpty() && RectVisible(dc, PointBounds(a.GetPoints()))) a.Draw(dc, MakeRGB(216, 19, 130), 3);
+        if (!b.IsEmpty() && RectVisible(dc, PointBounds(b.GetPoints()))) b.Draw(dc, 0, 3);
     }
 }
 

@@ -31,7 +31,9 @@ CPoint BorderCrossing(CPoint from, CPoint to, const CRect& border, CPoint near) 
     return Distance(out[0], near) <= Distance(out[1], near) ? out[0] : out[1];
 }
 
-CRect Bounds(const std::vector<CPoint>& points) {
+} // namespace
+
+CRect PointBounds(std::span<const CPoint> points) {
     if (points.empty()) return {};
     CRect r(points.front(), points.front());
     for (const CPoint& p : points) {
@@ -42,8 +44,6 @@ CRect Bounds(const std::vector<CPoint>& points) {
     }
     return r;
 }
-
-} // namespace
 
 CSketchViewState::CSketchViewState() : m_DigiPenSize(GetPendrixApp().m_DigiPenSize) {}
 CSketchViewState::~CSketchViewState() = default;
@@ -122,7 +122,7 @@ void CSketchViewController::InvalidateStrokeRect(CStroke& stroke, bool erase) {
     points.reserve(stroke.m_PointList.size());
     for (const PPoint& p : stroke.m_PointList)
         points.push_back(p.Pt());
-    CRect r = Bounds(points);
+    CRect r = PointBounds(points);
     r.InflateRect(stroke.m_PenSize + 15, stroke.m_PenSize + 15);
     InvalidateLogical(r, erase);
 }
@@ -159,7 +159,7 @@ CRect CSketchViewController::OverlayBounds() {
     const Mapping m = GetPaintMapping();
     CRect device;
     if (!points.empty()) {
-        device = m.LPtoDP(Bounds(points));
+        device = m.LPtoDP(PointBounds(points));
         device.NormalizeRect();
         const int px = std::abs(m.LPtoDP(CSize(widest, 0)).cx);
         device.InflateRect(px + 3, px + 3);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
     virtual void ShowContextMenu(ContextMenuKind /*kind*/, CPoint /*device*/, int /*checkedCommand*/,
                                  bool /*infoEnabled*/) {}
 };
+
+// The smallest rectangle holding the points, left and top the least
+// coordinates; empty without points.
+CRect PointBounds(std::span<const CPoint> points);
 
 // The members of the sketch view that its painting and its commands read.
 struct CSketchViewState {

@@ -4,8 +4,11 @@
 // BM_PaintAnalysedSketch paints an analysed sketch of 100 objects (regions,
 // lines, roads, text) into a 1280 x 1024 bitmap the way the view paints its
 // back buffer: at the zoom that shows the whole document area (every object
-// drawn) and at zoom 1 (a window's part of it), with the default layers and
-// with every analysis layer on. Goal: 8 ms, half a 60 Hz frame.
+// drawn), at zoom 1 (a window's part of it) and at 3, with the default
+// layers and with every analysis layer on. Goal: 8 ms, half a 60 Hz frame.
+// layers 2 is every display switch on, the relations' work regions (Show
+// Buffers), segments, inner parts and the Voronoi edges included, on the
+// sketch with its relations updated. Goal: 16 ms, one frame.
 //
 // BM_PaintFloor is its anchor: the same frame with nothing but the
 // objects' strokes, each one call of the toolkit with a one-pixel pen, at
@@ -30,6 +33,7 @@
 #include <wx/dcmemory.h>
 #include <wx/init.h>
 
+#include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "geometry/PointList.h"
@@ -37,6 +41,7 @@
 #include "platform/Messages.h"
 #include "presentation/SketchPainter.h"
 #include "presentation/SketchViewController.h"
+#include "relations/Relation.h"
 #include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 #include "views/WxCanvas.h"
@@ -88,7 +93,8 @@ void ClearFrame(wxMemoryDC& dc) {
     dc.DrawRectangle(0, 0, Width, Height);
 }
 
-// args: zoom in percent, all analysis layers (0/1).
+// args: zoom in percent, layers: 0 the defaults, 1 every analysis layer,
+// 2 every display switch (with the relations).
 void BM_PaintAnalysedSketch(benchmark::State& state) {
     QuietMessages quiet;
     std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
@@ -96,6 +102,13 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
     view.m_Zoom = state.range(0) / 100.0;
     if (state.range(1)) {
         view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    }
+    if (state.range(1) == 2) {
+        if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
+            state.SkipWithError("the relations were not updated");
+            return;
+        }
+        view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
     }
     const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, view.m_Zoom);
     CSketchPainter painter;
@@ -107,13 +120,23 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
         painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
     }
     state.counters["objects"] = doc->GetObjectCount();
+    state.counters["relations"] = static_cast<double>(doc->Network().AllRelations().size());
+    // The points of the relations' work regions (drawn with Show Buffers).
+    size_t bufferPoints = 0;
+    for (CSRelation* r : doc->Network().AllRelations())
+        if (auto* bin = dynamic_cast<CSBinRelation*>(r))
+            bufferPoints += bin->m_WorkRegionA.GetCount() + bin->m_WorkRegionB.GetCount();
+    state.counters["bufferPoints"] = static_cast<double>(bufferPoints);
 }
 BENCHMARK(BM_PaintAnalysedSketch)
     ->ArgNames({"zoom%", "layers"})
     ->Args({27, 0})
     ->Args({27, 1})
+    ->Args({27, 2})
     ->Args({100, 0})
     ->Args({100, 1})
+    ->Args({100, 2})
+    ->Args({300, 2})
     ->Unit(benchmark::kMillisecond);
 
 void BM_PaintFloor(benchmark::State& state) {

@@ -604,6 +604,25 @@ TEST_F(SketchPainterTest, RelationBuffersAreDrawnLast) {
                            {"the second buffer", second}},
                           "on");
     }
+    // Only the buffers that meet the part being painted: the first lies at
+    // x 900..2100, the second at 2900..5100.
+    struct ClipCase {
+        const char* name;
+        CRect clip;
+        size_t first, second;
+    };
+    const ClipCase clips[] = {{"the first only", CRect(1000, -1500, 1200, -1300), 4, 0},
+                              {"the second only", CRect(4000, -1100, 4100, -900), 0, 4},
+                              {"near neither", CRect(6000, -6000, 6100, -5900), 0, 0},
+                              {"within the pen's reach of the first", CRect(2110, -1500, 2200, -1300), 4, 0}};
+    view.m_ShowBuffers = 1;
+    for (const ClipCase& c : clips) {
+        dc.clipBox = c.clip;
+        const std::vector<Call> calls = Paint();
+        EXPECT_EQ(Count(calls, first), c.first) << c.name;
+        EXPECT_EQ(Count(calls, second), c.second) << c.name;
+    }
+    dc.clipBox = CRect();
 }
 
 } // namespace
