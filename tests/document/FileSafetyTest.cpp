@@ -195,8 +195,16 @@ TEST_F(FileSafetyTest, ASaveAsWritingInPlaceKilledAtAnyMomentLeavesTheOldOrTheNe
             if (n.find(std::string(".") + Files::FormerContentKind + "-") != std::string::npos) found.push_back(n);
         return found;
     };
+    // Kills spread over a few saves' time, so that they fall into every
+    // step of one.
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(doc.SaveDumpFileAs(p.string()));
+    const int oneSave = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - begin)
+                                             .count()) +
+                        1;
     std::mt19937 rng(4);
-    std::uniform_int_distribution<int> wait(1, 80);
+    std::uniform_int_distribution<int> wait(1, 3 * oneSave + 20);
     const auto start = std::chrono::steady_clock::now();
     int kills = 0, mixed = 0, kept = 0;
     for (; kills < 60 && (kills < 20 || std::chrono::steady_clock::now() - start < std::chrono::seconds(20)); ++kills) {
@@ -204,10 +212,9 @@ TEST_F(FileSafetyTest, ASaveAsWritingInPlaceKilledAtAnyMomentLeavesTheOldOrTheNe
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(99);
-            for (;;) {
-                doc.SketchChanged();
+            // Processed once already: most kills fall into the writing.
+            for (;;)
                 doc.SaveDumpFileAs(p.string());
-            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(wait(rng)));
         ::kill(child, SIGKILL);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -91,7 +92,18 @@ TEST_F(SketchRecoveryTest, AKeepKilledAtAnyMomentLeavesEachSketchWholeOrNothingN
     Draw(doc, 12, "Sketch1");
     const std::string at = SketchRecovery::Folder();
     std::mt19937 rng(49);
-    std::uniform_int_distribution<int> wait(1, 60);
+    std::string processed;
+    ASSERT_TRUE(doc.MakeDumpFileText("Sketch1.dmp", processed));
+    // Kills spread over a few keeps' time, so that they fall into every
+    // step of one.
+    auto begin = std::chrono::steady_clock::now();
+    doc.m_Saved = 0;
+    ASSERT_TRUE(SketchRecovery::Keep(doc));
+    const int oneKeep = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - begin)
+                                             .count()) +
+                        1;
+    std::uniform_int_distribution<int> wait(1, 3 * oneKeep + 20);
     const auto start = std::chrono::steady_clock::now();
     int kills = 0;
     for (; kills < 40 && (kills < 20 || std::chrono::steady_clock::now() - start < std::chrono::seconds(15)); ++kills) {
@@ -99,10 +111,10 @@ TEST_F(SketchRecoveryTest, AKeepKilledAtAnyMomentLeavesEachSketchWholeOrNothingN
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // The end of a session again and again: the sketch processed
-            // afresh and kept under the next free name.
+            // The end of a session again and again: the sketch kept under
+            // the next free name (processed once, so that most kills fall
+            // into the writing).
             for (;;) {
-                doc.SketchChanged();
                 doc.m_Saved = 0;
                 SketchRecovery::Keep(doc);
             }
@@ -118,6 +130,7 @@ TEST_F(SketchRecoveryTest, AKeepKilledAtAnyMomentLeavesEachSketchWholeOrNothingN
         EXPECT_GE(SketchRecovery::Kept().size(), before.size());
     }
     EXPECT_GE(kills, 20);
+    std::cout << kills << " kills, " << SketchRecovery::Kept().size() << " sketches kept whole\n";
     // The next start: every kept sketch is offered, nothing set aside, and
     // what the killed writers left half-made is gone.
     const SketchRecovery::Review review = SketchRecovery::ReviewKept();
