@@ -2,10 +2,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <dlfcn.h>
 
 #include <wx/config.h>
 #include <wx/filehistory.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
@@ -41,7 +44,56 @@ void CloseOnSignal(int) {
     wxGetApp().EndSession();
 }
 
+// A native message box runs the toolkit's own dialog loop, which EndModal
+// does not reach: it ends on the dialog's response. The toolkit library is
+// loaded with the program; its headers are not part of the build.
+bool RespondToNativeDialog(wxDialog* dialog) {
+    using ResponseFunction = void (*)(void*, int);
+    static const auto respond = reinterpret_cast<ResponseFunction>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    constexpr int DeleteEventResponse = -4; // the window closed by its frame: Cancel
+    void* widget = dialog->GetHandle();
+    if (!respond || !widget) return false;
+    respond(widget, DeleteEventResponse);
+    return true;
+}
+
+constexpr int EndingPollMilliseconds = 50;
+
 } // namespace
+
+int CModalWindows::Count() {
+    int count = 0;
+    for (const wxWeakRef<wxDialog>& d : m_Shown)
+        count += d ? 1 : 0;
+    return count;
+}
+
+void CModalWindows::EndAll() {
+    // The innermost first; each loop returns once its handler is done.
+    for (auto it = m_Shown.rbegin(); it != m_Shown.rend(); ++it) {
+        wxDialog* dialog = *it;
+        if (!dialog) continue;
+        if (dialog->IsModal())
+            dialog->EndModal(dialog->GetEscapeId() == wxID_ANY ? wxID_CANCEL : dialog->GetEscapeId());
+        else if (dynamic_cast<wxMessageDialog*>(dialog))
+            RespondToNativeDialog(dialog);
+    }
+}
+
+int CModalWindows::Enter(wxDialog* dialog) {
+    if (m_Ending) return wxID_CANCEL;
+    m_Shown.emplace_back(dialog);
+    return wxID_NONE;
+}
+
+void CModalWindows::Exit(wxDialog* dialog) {
+    for (auto it = m_Shown.begin(); it != m_Shown.end();) {
+        if (!*it || it->get() == dialog)
+            it = m_Shown.erase(it);
+        else
+            ++it;
+    }
+}
 
 void InstallToolkitDiagnostics() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -74,6 +126,14 @@ bool PendrixWxApp::InitInstance() {
     SetVendorName(ProfileVendor);
     wxConfigBase::Set(new wxConfig(GetAppName(), GetVendorName()));
 
+    if (!m_ModalHookRegistered) {
+        m_Modal.Register();
+        m_ModalHookRegistered = true;
+    }
+    if (!m_EndingTimer) {
+        m_EndingTimer = std::make_unique<wxTimer>(this);
+        Bind(wxEVT_TIMER, &PendrixWxApp::OnEndingTimer, this, m_EndingTimer->GetId());
+    }
     SetSignalHandler(SIGTERM, CloseOnSignal);
     SetSignalHandler(SIGINT, CloseOnSignal);
     SetSignalHandler(SIGHUP, CloseOnSignal);
@@ -121,6 +181,8 @@ bool PendrixWxApp::SketchTemplateHasDocument() const {
 
 bool PendrixWxApp::CreateMainWindow() {
     if (!m_DocManager) return false;
+    // A new session: an end asked for before has been carried out.
+    m_Modal.m_Ending = false;
     // Closing the main frame gives up the templates with the documents.
     if (!GetSketchTemplate()) RegisterTemplates();
     auto* frame = new CMainFrame(m_DocManager.get());
@@ -133,34 +195,62 @@ bool PendrixWxApp::CreateMainWindow() {
     const wxString start = m_StartFile;
     m_StartFile.clear();
     // A file that cannot be read has been complained about by the sketch;
-    // the program then starts with an empty one.
-    if (!start.empty() && m_DocManager->CreateDocument(start, wxDOC_SILENT)) return true;
-    if (!m_DocManager->CreateDocument(wxString(), wxDOC_NEW)) {
-        frame->Destroy();
-        return false;
+    // the program then starts with an empty one. Sketches kept when the
+    // program was ended last time are offered either way.
+    if (start.empty() || !m_DocManager->CreateDocument(start, wxDOC_SILENT)) {
+        if (IsEnding()) return true;
+        if (!m_DocManager->CreateDocument(wxString(), wxDOC_NEW)) {
+            frame->Destroy();
+            return false;
+        }
     }
-    OfferKeptSketches();
+    if (!IsEnding()) OfferKeptSketches();
     return true;
 }
 
 void PendrixWxApp::EndSession() {
-    if (m_DocManager) {
-        for (wxDocument* d : m_DocManager->GetDocumentsVector()) {
-            if (auto* doc = dynamic_cast<CPendrixWxDoc*>(d); doc && doc->HasModel())
-                SketchRecovery::Keep(doc->GetModel());
-            // Kept or given up: nothing is left to ask about.
-            d->Modify(false);
+    if (!m_Modal.m_Ending) {
+        m_Modal.m_Ending = true;
+        if (m_DocManager) {
+            for (wxDocument* d : m_DocManager->GetDocumentsVector()) {
+                if (auto* doc = dynamic_cast<CPendrixWxDoc*>(d); doc && doc->HasModel())
+                    SketchRecovery::Keep(doc->GetModel());
+                // Kept or given up: nothing is left to ask about.
+                d->Modify(false);
+            }
         }
     }
+    m_Modal.EndAll();
+    FinishEnding();
+}
+
+void PendrixWxApp::FinishEnding() {
+    // The windows close only from the program's own loop: code waiting in
+    // a modal window or a yield further down would find its window gone.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    const bool nested = m_Modal.Count() > 0 || !loop || loop != GetMainLoop() || loop->IsYielding();
+    if (nested) {
+        m_Modal.EndAll();
+        if (m_EndingTimer && !m_EndingTimer->IsRunning()) m_EndingTimer->Start(EndingPollMilliseconds);
+        return;
+    }
+    if (m_EndingTimer) m_EndingTimer->Stop();
     if (CMainFrame* frame = GetMainFrame())
         frame->Close(true);
     else
         ExitMainLoop();
 }
 
+void PendrixWxApp::OnEndingTimer(wxTimerEvent&) {
+    if (IsEnding()) FinishEnding();
+}
+
 void PendrixWxApp::OfferKeptSketches() {
-    const std::vector<std::string> kept = SketchRecovery::Kept();
-    if (kept.empty()) return;
+    // Kept sketches that cannot be read are named once and set aside.
+    const SketchRecovery::Review review = SketchRecovery::ReviewKept();
+    if (!review.Message.empty()) ShowMessage(review.Message);
+    const std::vector<std::string>& kept = review.Readable;
+    if (kept.empty() || IsEnding()) return;
     const std::string question = "Pendrix was ended last time while " + std::to_string(kept.size()) +
                                  " sketch(es) had not been saved. They were kept in\n" + SketchRecovery::Folder() +
                                  "\nDo you want to open them now?\n(No leaves them there.)";
@@ -169,7 +259,13 @@ void PendrixWxApp::OfferKeptSketches() {
         auto* doc = dynamic_cast<CPendrixWxDoc*>(m_DocManager->CreateDocument(wxString(), wxDOC_NEW));
         if (!doc) return;
         CPendrixDoc& model = doc->GetModel();
-        if (!model.OpenDumpFile(path)) continue;
+        std::string error;
+        if (!model.OpenDumpFile(path, &error)) {
+            ShowMessage(SketchRecovery::SetAside(path, error));
+            doc->Modify(false);
+            m_DocManager->CloseDocument(doc, true);
+            continue;
+        }
         Files::DeleteFile(path);
         // The sketch is the user's again, not yet saved anywhere.
         model.m_DumpPath.clear();
@@ -191,6 +287,11 @@ int PendrixWxApp::OnExit() {
 }
 
 void PendrixWxApp::ReleaseShell() {
+    m_EndingTimer.reset();
+    if (m_ModalHookRegistered) {
+        m_Modal.Unregister();
+        m_ModalHookRegistered = false;
+    }
     if (m_DocManager) {
         if (wxConfigBase* config = wxConfigBase::Get(false)) {
             config->SetPath(RecentFileGroup);

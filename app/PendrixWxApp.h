@@ -4,7 +4,11 @@
 
 #include <memory>
 
+#include <vector>
+
 #include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
@@ -13,6 +17,26 @@
 #include "views/WxImageDecoder.h"
 
 class CMainFrame;
+
+// The modal windows being shown (message boxes, file dialogs, the
+// program's dialogs), so that the end of the session can end their loops;
+// once the program is ending, a modal window is not shown at all and
+// answers Cancel.
+class CModalWindows : public wxModalDialogHook {
+public:
+    bool m_Ending = false;
+    // Modal windows still shown.
+    int Count();
+    // Asks every modal window shown to end its loop, answering Cancel.
+    void EndAll();
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
+
+private:
+    std::vector<wxWeakRef<wxDialog>> m_Shown;
+};
 
 class PendrixWxApp : public wxApp {
 public:
@@ -28,8 +52,12 @@ public:
     // can be read, else an empty sketch. False when a window cannot be made.
     bool CreateMainWindow();
     // The session ends: every sketch with unsaved objects is kept in the
-    // recovery folder, then every window closes without a question.
+    // recovery folder, then every window closes without a question. A
+    // modal window shown meanwhile is ended first (none is shown after),
+    // and the windows close once every modal loop has returned.
     void EndSession();
+    // Whether the session is ending.
+    bool IsEnding() const { return m_Modal.m_Ending; }
     // Open documents of the sketch template (0 without the template).
     int GetDocumentCount() const;
     // The dump file named on the command line; taken by the first sketch
@@ -50,6 +78,10 @@ private:
     // open them, each in a window of its own, unsaved.
     void OfferKeptSketches();
     void ReleaseShell();
+    // The last step of the end of the session, taken as soon as no modal
+    // loop nor yield is running under the handler: every window closes.
+    void FinishEnding();
+    void OnEndingTimer(wxTimerEvent& event);
 
     std::unique_ptr<wxDocManager> m_DocManager; // owns the templates and the documents
     wxWeakRef<CMainFrame> m_MainFrame;
@@ -59,6 +91,10 @@ private:
     std::unique_ptr<CWxImageDecoder> m_ImageDecoder;
     IImageDecoder* m_PreviousDecoder = nullptr;
     wxString m_StartFile;
+    CModalWindows m_Modal;
+    bool m_ModalHookRegistered = false;
+    // Made once the toolkit runs (a timer needs the application object).
+    std::unique_ptr<wxTimer> m_EndingTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

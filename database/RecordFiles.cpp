@@ -142,6 +142,9 @@ NewRecord BeginRecordFile(const std::string& folder, const std::string& prefix, 
         r.Error = errno;
         return r;
     }
+    // Others read a record as they read the user's other files: the mode
+    // a new file gets, not the temporary file's own.
+    Files::GiveNewFileMode(fd);
     r.File = fdopen(fd, "w+");
     if (!r.File) {
         r.Error = errno;

@@ -15,6 +15,7 @@
 #include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchRecovery.h"
 #include "geometry/TextHelpers.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -311,16 +312,15 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
     m_DumpPath = path;
     // The whole file is made first; it replaces the old one in one step
     // (Files::ReplaceFileContent), so no reader ever sees it half-written.
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* f = open_memstream(&buffer, &size);
-    bool ok = f && WriteDumpFile(f, FileNamePart(path)) == 1;
-    if (f) ok = std::fclose(f) == 0 && ok;
-    const std::string text = ok && buffer ? std::string(buffer, size) : std::string();
-    std::free(buffer);
+    // A file written in place has its old content kept in the recovery
+    // folder meanwhile, where the next start finds it should this save be
+    // killed on the way.
+    std::string text;
+    const bool ok = MakeDumpFileText(FileNamePart(path), text);
     std::string reason = ok ? std::string() : std::strerror(ENOMEM);
+    const std::string keepFolder = SketchRecovery::Folder();
     const Files::ReplaceResult result =
-        ok ? Files::ReplaceFileContent(path, text, "saving", reason) : Files::ReplaceResult::Failed;
+        ok ? Files::ReplaceFileContent(path, text, "saving", reason, &keepFolder) : Files::ReplaceResult::Failed;
     if (result != Files::ReplaceResult::Written) {
         m_DumpPath = previousPath;
         // Only a regular file the user may write is replaced: anything else
@@ -335,6 +335,17 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
     SetModifiedFlag(false);
     if (error) error->clear();
     return true;
+}
+
+bool CPendrixDoc::MakeDumpFileText(const std::string& name, std::string& text) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&buffer, &size);
+    bool ok = f && WriteDumpFile(f, name) == 1;
+    if (f) ok = std::fclose(f) == 0 && ok;
+    text = ok && buffer ? std::string(buffer, size) : std::string();
+    std::free(buffer);
+    return ok;
 }
 
 void CPendrixDoc::OnFileSaveAs() {

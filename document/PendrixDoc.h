@@ -212,7 +212,14 @@ public:
     // document as it was. Both answer false on failure with *error (when
     // given) set to the message, which is also shown; saving a sketch
     // without objects writes nothing and answers false without a message.
+    // A file that must be written in place (its folder takes no new file,
+    // or it is another user's) has its old content kept in the recovery
+    // folder until the new one is whole; where it cannot be kept, the save
+    // is refused with the reason.
     bool SaveDumpFileAs(const std::string& path, std::string* error = nullptr);
+    // The whole file as Save As writes it, with name in its header, made in
+    // memory; false (nothing made) when it could not be made.
+    bool MakeDumpFileText(const std::string& name, std::string& text);
     bool OpenDumpFile(const std::string& path, std::string* error = nullptr);
     // The whole file. With a stream, it is written there (and kept as the
     // shared dump stream for the caller, who closes it and clears the

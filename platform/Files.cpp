@@ -182,10 +182,30 @@ long TempFileOwner(const std::string& name, const char* kind) {
 } // namespace
 
 int CreateTempFile(const std::string& path, const char* kind, std::string& tempPath) {
-    std::string name = NormalizeStoredPath(path) + TempMarker(kind) + std::to_string(getpid()) + "-XXXXXX";
+    const std::string full = NormalizeStoredPath(path);
+    const size_t slash = full.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    std::string stem = slash == std::string::npos ? full : full.substr(slash + 1);
+    const std::string suffix = TempMarker(kind) + std::to_string(getpid()) + "-XXXXXX";
+    // A name as long as the system allows leaves no room for the suffix:
+    // the stem is shortened (at a character's start) so that every name
+    // that can be saved has a temporary name too.
+    if (stem.size() + suffix.size() > MaxNameLength) {
+        size_t keep = suffix.size() < MaxNameLength ? MaxNameLength - suffix.size() : 1;
+        while (keep > 1 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+            --keep;
+        stem.resize(keep);
+    }
+    std::string name = folder + stem + suffix;
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) tempPath = std::move(name);
     return fd;
+}
+
+void GiveNewFileMode(int fd) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
 }
 
 bool IsTempFileName(const std::string& name, const char* kind) {
@@ -195,18 +215,20 @@ bool IsTempFileName(const std::string& name, const char* kind) {
     return at != std::string::npos && at > 0 && name.size() >= at + marker.size() + 6;
 }
 
-bool RemoveIfStaleTempFile(const std::string& folder, const std::string& name, const char* kind) {
+bool IsStaleTempFile(const std::string& folder, const std::string& name, const char* kind) {
     if (!IsTempFileName(name, kind)) return false;
     const std::string path = WithTrailingSeparator(NormalizeStoredPath(folder.empty() ? std::string(".") : folder)) + name;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const long owner = TempFileOwner(name, kind);
-    bool stale = false;
-    if (owner > 0)
-        stale = owner != getpid() && kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
-    else
-        stale = std::time(nullptr) - st.st_mtime > 3600;
-    return stale && unlink(path.c_str()) == 0;
+    if (owner > 0) return owner != getpid() && kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+    return std::time(nullptr) - st.st_mtime > 3600;
+}
+
+bool RemoveIfStaleTempFile(const std::string& folder, const std::string& name, const char* kind) {
+    if (!IsStaleTempFile(folder, name, kind)) return false;
+    const std::string path = WithTrailingSeparator(NormalizeStoredPath(folder.empty() ? std::string(".") : folder)) + name;
+    return unlink(path.c_str()) == 0;
 }
 
 int RemoveStaleTempFiles(const std::string& folder, const char* kind) {
@@ -268,8 +290,81 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
 }
 
+bool FolderTakesFiles(const std::string& folder) {
+    return faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string parent = fs::path(path).parent_path().string();
+    return parent.empty() ? std::string(".") : parent;
+}
+
+std::string NameOf(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+// text written whole under a temporary name of kind at stem, synced;
+// the temporary name, or empty with errno set.
+std::string WriteTempFile(const std::string& stem, const char* kind, const std::string& text) {
+    std::string temp;
+    const int fd = CreateTempFile(stem, kind, temp);
+    if (fd < 0) return {};
+    GiveNewFileMode(fd);
+    bool ok = WriteAllAt(fd, text, 0) && fsync(fd) == 0;
+    int code = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok) return temp;
+    unlink(temp.c_str());
+    errno = code ? code : EIO;
+    return {};
+}
+
+// The old content of the file at path kept as a file of its own while the
+// file is written over in place: in keepFolder when it takes files, else
+// beside the file. It is written under a temporary name first and only
+// then named as a former content (FormerContentKind), so a copy by that
+// name is always whole. Its path, or empty with the reason.
+std::string KeepFormerContent(const std::string& path, const std::string& old, const std::string& keepFolder,
+                              std::string& reason) {
+    std::string folder;
+    if (!keepFolder.empty()) {
+        const std::string k = NormalizeStoredPath(keepFolder);
+        if (!FolderExists(k)) CreateFolder(k);
+        if (FolderExists(k) && FolderTakesFiles(k)) folder = WithTrailingSeparator(k);
+    }
+    if (folder.empty() && FolderTakesFiles(FolderOf(path))) folder = WithTrailingSeparator(FolderOf(path));
+    if (folder.empty()) {
+        reason = "its folder takes no new file, and no other folder could keep its old content while it is "
+                 "written over";
+        return {};
+    }
+    RemoveStaleTempFiles(folder, KeepingKind);
+    const std::string temp = WriteTempFile(folder + NameOf(path), KeepingKind, old);
+    if (temp.empty()) {
+        reason = std::string("its old content could not be kept while it is written over: ") + std::strerror(errno);
+        return {};
+    }
+    // The same name with the kind that says it is whole.
+    std::string former = temp;
+    const std::string from = TempMarker(KeepingKind);
+    former.replace(former.rfind(from), from.size(), TempMarker(FormerContentKind));
+    if (rename(temp.c_str(), former.c_str()) != 0) {
+        reason = std::string("its old content could not be kept while it is written over: ") + std::strerror(errno);
+        unlink(temp.c_str());
+        return {};
+    }
+    SyncFolderOf(former);
+    return former;
+}
+
 // The content of the file itself replaced; the old one put back on failure.
-ReplaceResult WriteInPlace(const std::string& path, const std::string& text, std::string& reason) {
+// With keep, the old content is first kept as a file of its own (see
+// KeepFormerContent), removed once the new content is whole on disk.
+ReplaceResult WriteInPlace(const std::string& path, const std::string& text, std::string& reason, bool keep,
+                           const std::string& keepFolder) {
     // Not waiting on a pipe or device put in the file's place meanwhile.
     int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     const bool readable = fd >= 0;
@@ -282,15 +377,29 @@ ReplaceResult WriteInPlace(const std::string& path, const std::string& text, std
     }
     std::string old;
     const bool keepOld = readable && ReadAllFrom(fd, old);
+    std::string former;
+    if (keep) {
+        if (!keepOld) {
+            reason = std::string("its old content cannot be read to keep it while it is written over: ") +
+                     std::strerror(readable ? errno : EACCES);
+            close(fd);
+            return ReplaceResult::Refused;
+        }
+        former = KeepFormerContent(path, old, keepFolder, reason);
+        if (former.empty()) {
+            close(fd);
+            return ReplaceResult::Refused;
+        }
+    }
     if (WriteAllAt(fd, text, 0) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0) {
         close(fd);
+        if (!former.empty() && unlink(former.c_str()) == 0) SyncFolderOf(former);
         return ReplaceResult::Written;
     }
     reason = std::strerror(errno);
-    if (keepOld && WriteAllAt(fd, old, 0)) {
-        ftruncate(fd, static_cast<off_t>(old.size()));
-        fsync(fd);
-    }
+    if (keepOld && WriteAllAt(fd, old, 0) && ftruncate(fd, static_cast<off_t>(old.size())) == 0 && fsync(fd) == 0 &&
+        !former.empty())
+        unlink(former.c_str());
     close(fd);
     return ReplaceResult::Failed;
 }
@@ -298,7 +407,7 @@ ReplaceResult WriteInPlace(const std::string& path, const std::string& text, std
 } // namespace
 
 ReplaceResult ReplaceFileContent(const std::string& linkPath, const std::string& text, const char* kind,
-                                 std::string& reason) {
+                                 std::string& reason, const std::string* keepFolder) {
     reason.clear();
     const std::string path = FollowLinks(linkPath);
     if (path.empty()) {
@@ -317,10 +426,10 @@ ReplaceResult ReplaceFileContent(const std::string& linkPath, const std::string&
             return ReplaceResult::Refused;
         }
     }
-    const std::string parent = fs::path(path).parent_path().string();
-    const std::string folder = parent.empty() ? std::string(".") : parent;
-    const bool folderWritable = faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-    if (exists && (!folderWritable || old.st_uid != geteuid())) return WriteInPlace(path, text, reason);
+    const std::string folder = FolderOf(path);
+    const bool folderWritable = FolderTakesFiles(folder);
+    if (exists && (!folderWritable || old.st_uid != geteuid()))
+        return WriteInPlace(path, text, reason, keepFolder != nullptr, keepFolder ? *keepFolder : std::string());
 
     RemoveStaleTempFiles(folder, kind);
     std::string temp;
@@ -335,9 +444,7 @@ ReplaceResult ReplaceFileContent(const std::string& linkPath, const std::string&
             // Not a member of the file's group: the file gets the user's.
         }
     } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        GiveNewFileMode(fd);
     }
     errno = 0;
     bool ok = WriteAllAt(fd, text, 0) && fsync(fd) == 0;
@@ -357,6 +464,32 @@ ReplaceResult ReplaceFileContent(const std::string& linkPath, const std::string&
     }
     SyncFolderOf(path);
     return ReplaceResult::Written;
+}
+
+NewFileResult WriteNewFile(const std::string& path, const std::string& text, const char* kind, std::string& reason) {
+    reason.clear();
+    const std::string p = NormalizeStoredPath(path);
+    const std::string folder = FolderOf(p);
+    RemoveStaleTempFiles(folder, kind);
+    const std::string temp = WriteTempFile(p, kind, text);
+    if (temp.empty()) {
+        reason = std::strerror(errno);
+        return NewFileResult::Failed;
+    }
+    // Linked to its name in one step that fails where the name exists.
+    int code = link(temp.c_str(), p.c_str()) == 0 ? 0 : errno;
+    if (code == EPERM || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK) {
+        // A file system without hard links: a rename that never replaces.
+        code = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, p.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    }
+    unlink(temp.c_str());
+    if (code == EEXIST) return NewFileResult::Exists;
+    if (code != 0) {
+        reason = std::strerror(code);
+        return NewFileResult::Failed;
+    }
+    SyncFolderOf(p);
+    return NewFileResult::Written;
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory() : m_Saved(GetWorkingDirectory()) {}

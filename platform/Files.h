@@ -55,11 +55,21 @@ std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder);
 // ".dmp", so no listing of dump files takes it, and the process number tells
 // a file whose writer was killed from one still being written.
 //
+// A name as long as the system allows (MaxNameLength bytes) leaves no room
+// for the suffix: its temporary name begins with as much of the name as
+// fits, so every name that can be given has a temporary name too.
+//
 // Makes and opens such a file beside path (mode 0600, closed on exec); the
 // descriptor, or -1 with errno set. tempPath receives its name.
+constexpr size_t MaxNameLength = 255;
 int CreateTempFile(const std::string& path, const char* kind, std::string& tempPath);
+// Gives the open file the mode a new file of the user gets (0666 less the
+// umask), so that others read it as they read the user's other files.
+void GiveNewFileMode(int fd);
 // True for a name that CreateTempFile made for kind.
 bool IsTempFileName(const std::string& name, const char* kind);
+// True for such a name in folder whose writer is gone (see below).
+bool IsStaleTempFile(const std::string& folder, const std::string& name, const char* kind);
 // Removes the temporary files of kind in folder whose writer is gone (no
 // process of that number is left; files of a process of another user, or
 // of a number this system does not know, are left alone unless they carry
@@ -91,9 +101,31 @@ enum class ReplaceResult {
 // first). A file the user may write but not replace (a folder the user
 // cannot write, or a file of another owner, whose ownership a rename would
 // take) is written in place, the old content put back should that fail.
+// With keepFolder, the old content is first kept whole as a file of its
+// own, named as the file + "." + FormerContentKind + "-" + the process
+// number + "-" + six characters, in keepFolder (made when missing) or,
+// when it takes no file, beside the file; it is removed once the new
+// content is synced, so one left behind means the writer was killed on
+// the way. Where neither folder takes it, nothing is written (Refused).
 // reason receives the system's reason on anything but Written.
+constexpr const char* FormerContentKind = "former";
+constexpr const char* KeepingKind = "keeping"; // a former content being written
 ReplaceResult ReplaceFileContent(const std::string& path, const std::string& text, const char* kind,
-                                 std::string& reason);
+                                 std::string& reason, const std::string* keepFolder = nullptr);
+
+// How the writing of a new file ended.
+enum class NewFileResult {
+    Written, // the file is there, whole and synced
+    Exists,  // something has the name already: nothing was written
+    Failed,  // reason tells why; nothing is left behind
+};
+// Makes the file path with the content text, never replacing anything:
+// written whole under a temporary name of kind beside it (mode of a new
+// file), synced, then given the name in one step that fails where the
+// name exists. No reader sees it half-written, and a writer killed on the
+// way leaves no file by that name.
+NewFileResult WriteNewFile(const std::string& path, const std::string& text, const char* kind,
+                           std::string& reason);
 
 // Restores the working directory it found when it goes out of scope.
 class ScopedWorkingDirectory {

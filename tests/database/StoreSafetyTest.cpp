@@ -238,4 +238,34 @@ TEST_F(StoreSafetyTest, ARandomDatasetRunGivesTheUsersFoldersAndSettingsBack) {
     EXPECT_TRUE(FolderNames(DB()).empty());
 }
 
+TEST_F(StoreSafetyTest, StoredRecordsGetTheModeOfANewFileSoAnotherUsersQueryReadsThem) {
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+        bool othersRead;
+    };
+    const Case cases[] = {{022, 0644, true}, {002, 0664, true}, {077, 0600, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask);
+        fs::remove_all(DB());
+        fs::create_directory(DB());
+        const mode_t previous = umask(c.umask);
+        doc.SketchChanged();
+        doc.StoreSketchInDB(0);
+        umask(previous);
+        const fs::path record = DB() / "db00000.dmp";
+        struct stat st {};
+        ASSERT_EQ(stat(record.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << "as Save As makes a new file";
+        if (geteuid() != 0) continue;
+        // Another user's query lists and reads it.
+        const int code = AsUser(NobodyUser, [&] {
+            ScopedMessageCapture quiet;
+            int regions = 0, lines = 0, points = 0;
+            return doc.ReadDB(DB().string() + "/", &regions, &lines, &points) == 1 ? 0 : 1;
+        });
+        EXPECT_EQ(code, c.othersRead ? 0 : 1);
+    }
+}
+
 } // namespace

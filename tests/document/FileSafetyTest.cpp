@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchRecovery.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -39,7 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* NotOpened = "The file could not be opened!\nPlease try again.";
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = NobodyUser;
 
 class FileSafetyTest : public ::testing::Test {
 public:
@@ -68,21 +70,6 @@ public:
     CPendrixDoc doc;
     FakeViews views;
 };
-
-// Runs what in a child process, as the user uid when the test runs as the
-// superuser (the permissions of a file bind every other user); answers the
-// child's exit code, or -1 when it could not run.
-int AsUser(uid_t uid, const std::function<int()>& what) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(99);
-        _exit(what());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(FileSafetyTest, SaveAsReplacesOnlyARegularFileTheUserMayWrite) {
     if (geteuid() != 0) GTEST_SKIP() << "needs a second user: the test runs as the superuser in CI";
@@ -180,6 +167,129 @@ TEST_F(FileSafetyTest, ASaveAsKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     // The next save clears what the killed ones left behind.
     ASSERT_TRUE(doc.SaveDumpFileAs(p.string()));
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"map.dmp"});
+}
+
+TEST_F(FileSafetyTest, ASaveAsWritingInPlaceKilledAtAnyMomentLeavesTheOldOrTheNewContentToOpen) {
+    StrokeSynth synth(13);
+    DrawSketch(doc, synth, 30);
+    // A file the user may write in a folder the user may not write: the
+    // save writes over the file itself. As the superuser (whom no right
+    // binds) the saving child is the user nobody.
+    const bool root = geteuid() == 0;
+    const fs::path shut = Path("shut");
+    fs::create_directory(shut);
+    const fs::path p = shut / "map.dmp";
+    ASSERT_TRUE(doc.SaveDumpFileAs(p.string()));
+    const std::string recovery = SketchRecovery::Folder();
+    fs::create_directories(recovery);
+    if (root) {
+        ASSERT_EQ(chown(p.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(chown(recovery.c_str(), Nobody, Nobody), 0);
+        chmod(shut.c_str(), 0755);
+    } else {
+        chmod(shut.c_str(), 0555);
+    }
+    auto formers = [&recovery] {
+        std::vector<std::string> found;
+        for (const std::string& n : FolderNames(recovery))
+            if (n.find(std::string(".") + Files::FormerContentKind + "-") != std::string::npos) found.push_back(n);
+        return found;
+    };
+    // Kills spread over a few saves' time, so that they fall into every
+    // step of one.
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(doc.SaveDumpFileAs(p.string()));
+    const int oneSave = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - begin)
+                                             .count()) +
+                        1;
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<int> wait(1, 3 * oneSave + 20);
+    const auto start = std::chrono::steady_clock::now();
+    int kills = 0, mixed = 0, kept = 0;
+    for (; kills < 60 && (kills < 20 || std::chrono::steady_clock::now() - start < std::chrono::seconds(20)); ++kills) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(99);
+            // Processed once already: most kills fall into the writing.
+            for (;;)
+                doc.SaveDumpFileAs(p.string());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not become the user";
+        const std::vector<std::string> left = formers();
+        ASSERT_LE(left.size(), 1u);
+        std::string why;
+        if (!ReadsAsDumpFile(p.string(), &why)) {
+            // Killed while it wrote over the file: the old content is kept
+            // whole, and the user puts it back.
+            ++mixed;
+            ASSERT_EQ(left.size(), 1u) << "neither content survives: " << why;
+            const std::string former = recovery + left[0];
+            EXPECT_TRUE(ReadsAsDumpFile(former, &why)) << why;
+            std::ofstream(p, std::ios::binary | std::ios::trunc) << ReadAll(former);
+            ASSERT_TRUE(ReadsAsDumpFile(p.string()));
+        }
+        if (!left.empty()) {
+            // The next start names it once and sets it aside.
+            ++kept;
+            const SketchRecovery::Review review = SketchRecovery::ReviewKept();
+            EXPECT_NE(review.Message.find("wrote over map.dmp in place"), std::string::npos) << review.Message;
+            EXPECT_TRUE(formers().empty());
+            fs::remove_all(SketchRecovery::SetAsideFolder());
+        }
+    }
+    EXPECT_GE(kills, 20);
+    std::cout << kills << " kills: " << mixed << " left the file half-written, " << kept
+              << " left its old content kept\n";
+    // Nothing was ever made beside the file, and the file is still the
+    // user's.
+    EXPECT_EQ(FolderNames(shut), std::vector<std::string>{"map.dmp"});
+    struct stat st {};
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, root ? Nobody : geteuid());
+
+    // Where the old content can be kept nowhere, the save is refused with
+    // the reason and the file stays as it was.
+    const std::string before = ReadAll(p);
+    fs::remove_all(recovery);
+    fs::create_directories(recovery);
+    chmod(recovery.c_str(), 0555);
+    const int code = AsUser(Nobody, [&] {
+        messages.Clear();
+        std::string error;
+        if (doc.SaveDumpFileAs(p.string(), &error)) return 1;
+        if (error.rfind(std::string(NotOpened) + "\n\n" + p.string() + "\n", 0) != 0) return 2;
+        if (error.find("no other folder could keep its old content") == std::string::npos) return 3;
+        return messages.Texts() == std::vector<std::string>{error} ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(p), before);
+    chmod(shut.c_str(), 0755);
+}
+
+TEST_F(FileSafetyTest, NamesAsLongAsTheSystemAllowsAreSavedAndOpened) {
+    // The temporary name of a save begins with as much of the name as fits.
+    std::string accented;
+    while (accented.size() < 250)
+        accented += "\xc3\xa9"; // e acute, two bytes
+    const std::string names[] = {std::string(233, 'n') + ".dmp", std::string(234, 'n') + ".dmp",
+                                 std::string(251, 'n') + ".dmp", accented.substr(0, 248) + "xxx.dmp"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const fs::path p = Path(name);
+        ASSERT_TRUE(doc.SaveDumpFileAs(p.string())) << (messages.Texts().empty() ? "" : messages.Texts().back());
+        doc.SketchChanged();
+        ASSERT_TRUE(doc.SaveDumpFileAs(p.string())) << "over the file saved before";
+        EXPECT_TRUE(ReadsAsDumpFile(p.string()));
+        EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{name});
+        fs::remove(p);
+    }
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {

@@ -1,9 +1,14 @@
 // The application shell: main frame, menus, the first sketch window, the
 // recent-file list and the way the program ends.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,8 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
@@ -487,6 +494,162 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
     EXPECT_TRUE(SaveScreenshot("recovered-sketch.png"));
     for (wxDocument* d : Docs()->GetDocumentsVector())
         d->Modify(false);
+    app.m_AppFolder = appFolder;
+    app.m_SaveOnExit = 1;
+}
+
+// Lets every modal window show, counting those of each kind.
+class ModalWatcher : public wxModalDialogHook {
+public:
+    ModalWatcher() { Register(); }
+    ~ModalWatcher() override { Unregister(); }
+    int fileDialogs = 0, messageBoxes = 0, ended = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        fileDialogs += dynamic_cast<wxFileDialog*>(dialog) ? 1 : 0;
+        messageBoxes += dynamic_cast<wxMessageDialog*>(dialog) ? 1 : 0;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { ++ended; }
+};
+
+TEST_F(ShellTest, AnEndSignalWhileAModalWindowIsShownEndsItAndTheProgramAndKeepsTheSketch) {
+    struct Case {
+        const char* name;
+        int signal;
+        const char* screenshot;
+        std::function<void()> show;
+        bool fileDialog;
+    };
+    const Case cases[] = {
+        {"the Open dialog, SIGTERM", SIGTERM, "end-signal-open-dialog.png",
+         [] {
+             wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+             Frame()->ProcessWindowEvent(open);
+         },
+         true},
+        // A message box: see the start-up error box below (a message box of
+        // the program itself, ended by a signal from outside).
+    };
+    CPendrixApp& app = GetPendrixApp();
+    const std::string appFolder = app.m_AppFolder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        app.m_AppFolder = MakeTestFolder("modal-end");
+        app.m_SaveOnExit = 0;
+        auto* doc = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
+        ASSERT_NE(doc, nullptr);
+        StrokeSynth synth(7);
+        DrawSketch(doc->GetModel(), synth, 3);
+        doc->Modify(true);
+        PumpEvents();
+        ModalWatcher watcher;
+        // While the window is shown: a picture of it, then the signal.
+        std::chrono::steady_clock::time_point signalled;
+        bool raised = false;
+        wxTimer signal;
+        signal.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (*c.screenshot) {
+                EXPECT_TRUE(SaveScreenshot(c.screenshot));
+            }
+            signalled = std::chrono::steady_clock::now();
+            raised = true;
+            std::raise(c.signal);
+        });
+        signal.StartOnce(1500);
+        EXPECT_TRUE(RunToEnd([&] { c.show(); }));
+        const auto ended = std::chrono::steady_clock::now();
+        ASSERT_TRUE(raised);
+        // Ended, not waiting for the user (the guard stops a loop that runs
+        // on after 20 s); how long it took is reported, not judged.
+        std::cout << c.name << ": ended "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(ended - signalled).count()
+                  << " ms after the signal\n";
+        // (The file dialog passes the hook twice: its own ShowModal and the
+        // dialog's.)
+        const int shown = c.fileDialog ? watcher.fileDialogs : watcher.messageBoxes;
+        EXPECT_GE(shown, 1) << "the window was shown";
+        EXPECT_EQ(watcher.ended, shown) << "and its loop ended";
+        EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
+        EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
+        const std::vector<std::string> kept = SketchRecovery::Kept();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(SketchRecovery::ReviewKept().Message.empty());
+    }
+    app.m_AppFolder = appFolder;
+    app.m_SaveOnExit = 1;
+}
+
+TEST_F(ShellTest, TheProgramEndsOnSigtermWhileItShowsTheStartUpErrorBox) {
+    // The program itself, started on a file that is not there.
+    const std::string folder = MakeTestFolder("start-error");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(98);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        execl(PENDRIX_BINARY, PENDRIX_BINARY, "/nonexistent.dmp", static_cast<char*>(nullptr));
+        _exit(97);
+    }
+    // Time to start and show its message box (a program built with the
+    // sanitizers starts slowly on a busy machine).
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended by itself";
+    EXPECT_TRUE(SaveScreenshot("end-signal-start-up-error-box.png"));
+    kill(child, SIGTERM);
+    const auto signalled = std::chrono::steady_clock::now();
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - signalled < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto ended = std::chrono::steady_clock::now();
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "still there 20 s after SIGTERM";
+    }
+    std::cout << "the program ended "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(ended - signalled).count()
+              << " ms after SIGTERM\n";
+    // Ended by itself, not by the signal's default action.
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ShellTest, KeptSketchesAreOfferedAlsoWhenTheProgramStartsWithAFile) {
+    CPendrixApp& app = GetPendrixApp();
+    const std::string appFolder = app.m_AppFolder;
+    app.m_SaveOnExit = 0;
+    app.m_AppFolder = MakeTestFolder("start-with-file");
+    // A sketch saved as a file, and one kept when the program was ended.
+    const std::string file = app.m_AppFolder + "given.dmp";
+    {
+        auto* doc = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
+        ASSERT_NE(doc, nullptr);
+        CPendrixDoc& sketch = doc->GetModel();
+        StrokeSynth synth(9);
+        DrawSketch(sketch, synth, 2);
+        ASSERT_TRUE(sketch.SaveDumpFileAs(file));
+        sketch.SketchChanged();
+        sketch.m_Saved = 0;
+        ASSERT_TRUE(SketchRecovery::Keep(sketch));
+        doc->Modify(false);
+    }
+    ASSERT_TRUE(CloseMainFrameAndRunToEnd());
+    ScopedMessageCapture messages;
+    messages.Answer(MsgAnswer::No);
+    wxGetApp().SetStartFile(wxString::FromUTF8(file));
+    ASSERT_TRUE(wxGetApp().CreateMainWindow());
+    PumpEvents();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("Do you want to open them now?"), std::string::npos) << messages.Texts()[0];
+    ASSERT_EQ(Docs()->GetDocuments().size(), 1u);
+    EXPECT_GT(dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument())->GetModel().GetObjectCount(), 0);
     app.m_AppFolder = appFolder;
     app.m_SaveOnExit = 1;
 }

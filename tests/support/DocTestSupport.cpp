@@ -3,11 +3,40 @@
 #include <atomic>
 #include <filesystem>
 #include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "document/DumpFile.h"
 #include "document/PendrixDoc.h"
+#include "platform/Files.h"
 
 namespace fs = std::filesystem;
+
+int AsUser(unsigned uid, const std::function<int()>& what) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(99);
+        _exit(what());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ReadsAsDumpFile(const std::string& path, std::string* error) {
+    std::FILE* f = Files::OpenRegularFile(path);
+    if (!f) {
+        if (error) *error = "it cannot be opened";
+        return false;
+    }
+    DumpFileContents contents;
+    std::string why;
+    const bool whole = DumpFile::Parse(f, contents, why) == 1;
+    std::fclose(f);
+    if (error) *error = why;
+    return whole;
+}
 
 ScopedAppFolder::ScopedAppFolder() : m_Saved(GetPendrixApp()) {
     static std::atomic<int> serial{0};

@@ -19,6 +19,18 @@
 
 class CPendrixDoc;
 
+// The user nobody: a second user for tests of the rights to a file.
+constexpr unsigned NobodyUser = 65534;
+
+// Runs what in a child process, as the user uid when the test runs as the
+// superuser (the permissions of a file bind every other user); answers the
+// child's exit code, or -1 when it could not run.
+int AsUser(unsigned uid, const std::function<int()>& what);
+
+// Whether the file at path reads whole as a dump file; error (when given)
+// receives why not.
+bool ReadsAsDumpFile(const std::string& path, std::string* error = nullptr);
+
 // Points the application's folders at a fresh temporary folder while it
 // lives and restores every application value afterwards.
 class ScopedAppFolder {
