@@ -153,10 +153,14 @@ void CLightStatusBar::DrawMessageLine(wxDC& dc) {
 
 wxString CLightStatusBar::DatabaseNameToShow() const {
     PendrixWxApp& app = wxGetApp();
+    wxDocManager* docs = app.GetDocManager();
+    // The sketch of the active window, which the next command goes to.
+    if (auto* active = dynamic_cast<CPendrixWxDoc*>(docs ? docs->GetCurrentDocument() : nullptr);
+        active && active->HasModel())
+        return wxString::FromUTF8(active->GetModel().m_Query.m_DBFolder);
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()))
         if (const CPendrixDoc* current = frame->GetCurrentModel())
             return wxString::FromUTF8(current->m_Query.m_DBFolder);
-    wxDocManager* docs = app.GetDocManager();
     const wxDocTemplate* sketches = app.GetSketchTemplate();
     if (!docs || !sketches || app.GetDocumentCount() < 1) return wxString();
     for (wxDocument* doc : docs->GetDocumentsVector()) {
