@@ -4,7 +4,9 @@
 // their crossings in both outlines, and lines through, along and about tiles.
 // Each seed's fingerprint holds every part's and piece's points, flags and
 // measure, in order; the numbers were taken from the list-based clipping, so
-// a faster clipping must give them unchanged. The table reaches the retries:
+// a faster clipping must give them unchanged (since then, where the parts of
+// a with b lie off the outlines' own measure and those of b with a nearer,
+// the latter are taken). The table reaches the retries:
 // "retried" counts the pairs whose exact clipping gives nothing both ways.
 #include <gtest/gtest.h>
 
@@ -51,9 +53,9 @@ TEST_P(RegionClipping, GivesTheKnownPartsAndPieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RegionClipping,
-                         testing::Values(ClipCase{1u, 69, 0x68672f1a467104a6ull, 0x66201cda896303fcull},
-                                         ClipCase{2u, 58, 0xfb37f9e1a30133d6ull, 0x1a3cc7c94c1ec41dull},
-                                         ClipCase{3u, 68, 0x49b0bb671419a433ull, 0x343e626f00bc046eull}));
+                         testing::Values(ClipCase{1u, 69, 0xb69f77f469685c86ull, 0x66201cda896303fcull},
+                                         ClipCase{2u, 58, 0x7661d0375f75cae7ull, 0x1a3cc7c94c1ec41dull},
+                                         ClipCase{3u, 68, 0xe1f4d3044f908432ull, 0x343e626f00bc046eull}));
 
 // The parts of a kept clipper against those IntersectRegion appends.
 void ExpectSameParts(const CRegionClipper& clipper, std::list<CSRegion>& want, int& parts) {

@@ -71,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SketchCase{false, 100, 4, 4950, 0x3725e23801142e82ull},
                     SketchCase{true, 25, 3, 300, 0x822d79d8c65175baull},
                     SketchCase{true, 25, 4, 276, 0xe1124017fa5efac5ull},
-                    SketchCase{true, 60, 3, 1711, 0x139887ce7ba2481dull},
+                    SketchCase{true, 60, 3, 1711, 0xbb17513eb3b694aeull},
                     SketchCase{true, 60, 4, 1711, 0x19f449980a0fbf3dull},
-                    SketchCase{true, 100, 3, 4753, 0xbbfc55d8f2ab10f9ull},
-                    SketchCase{true, 100, 4, 4950, 0x8e1658e49b1cf1adull},
-                    SketchCase{true, 200, 3, 19110, 0x4f7a63ec239fac2aull},
-                    SketchCase{true, 200, 4, 19701, 0xa7370dea434be1f7ull}),
+                    SketchCase{true, 100, 3, 4753, 0xd5023a38849351a8ull},
+                    SketchCase{true, 100, 4, 4950, 0x77e9fc53e4226142ull},
+                    SketchCase{true, 200, 3, 19110, 0x49dd716569cec641ull},
+                    SketchCase{true, 200, 4, 19701, 0x140f3a9c324d75b9ull}),
     [](const testing::TestParamInfo<SketchCase>& info) {
         return std::string(info.param.map ? "Map" : "Mixed") + std::to_string(info.param.objects) + "Seed" +
                std::to_string(info.param.seed);
