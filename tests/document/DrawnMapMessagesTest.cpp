@@ -46,6 +46,13 @@ bool IsFault(const std::string& text, const char* const (&fault)[2]) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The object count of the next map, from least to most: mostly small and
+// middle-sized maps, a few large ones.
+int MapSize(std::mt19937& sizes, int least, int most) {
+    const double u = HandShapes::Real(sizes, 0, 1);
+    return least + static_cast<int>((most - least) * u * u * u);
+}
+
 // Draws and processes maps of count objects, sizes drawn between least and
 // most, each stored and then queried against the last few stored, and
 // expects none of the faults' boxes.
@@ -58,9 +65,7 @@ void ExpectNoFaultBoxes(int maps, int least, int most) {
     int unclosed = 0;
     std::mt19937 sizes(3606);
     for (int map = 0; map < maps; ++map) {
-        // Mostly small and middle-sized maps, a few large ones.
-        const double u = HandShapes::Real(sizes, 0, 1);
-        const int count = least + static_cast<int>((most - least) * u * u * u);
+        const int count = MapSize(sizes, least, most);
         ScopedMessageCapture messages;
         CPendrixDoc doc;
         FakeViews views;
@@ -123,8 +128,7 @@ std::map<std::string, std::vector<int>> WideMapBoxes(int maps, int least, int mo
     std::map<std::string, std::vector<int>> shown;
     std::mt19937 sizes(4811);
     for (int map = 0; map < maps; ++map) {
-        const double u = HandShapes::Real(sizes, 0, 1);
-        const int count = least + static_cast<int>((most - least) * u * u * u);
+        const int count = MapSize(sizes, least, most);
         ScopedMessageCapture messages;
         CPendrixDoc doc;
         FakeViews views;

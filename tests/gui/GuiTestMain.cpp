@@ -20,8 +20,12 @@
 
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
+#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
+#include "support/SketchPen.h"
+#include "support/StrokeSynth.h"
 
 namespace {
 std::string g_Root;
@@ -140,4 +144,32 @@ int main(int argc, char** argv) {
 
     if (chdir("/") == 0) std::filesystem::remove_all(g_Root);
     return status;
+}
+
+namespace {
+
+// Stores sketches without a window: the store confirmation says yes.
+class StoreViews : public NullDocumentViews {
+public:
+    bool HasActiveView() const override { return true; }
+    bool ConfirmStore(int&) override { return true; }
+    bool CreateProgressBar(int, int) override { return true; }
+};
+
+} // namespace
+
+void StoreDrawnSketches(CPendrixDoc& model, const std::string& folder, int count, unsigned firstSeed, int sizes) {
+    model.m_Query.m_BaseFolder = folder;
+    model.m_Query.m_DBFolder = "database/";
+    std::filesystem::create_directories(folder + "database");
+    for (int k = 0; k < count; ++k) {
+        CPendrixDoc d;
+        StoreViews v;
+        d.AttachViews(&v);
+        d.m_Query = model.m_Query;
+        StrokeSynth synth(firstSeed + static_cast<unsigned>(k));
+        DrawSketch(d, synth, 2 + k % sizes);
+        ASSERT_EQ(d.StoreSketchInDB(1), 0) << k;
+        d.AttachViews(nullptr);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <wx/evtloop.h>
 
+class CPendrixDoc;
 class CPendrixWxDoc;
 
 // The application's event loop as a command handler sees it: active, but
@@ -38,6 +39,11 @@ void PumpEvents();
 CPendrixWxDoc* OpenSketchDocument();
 
 std::string ReadWholeFile(const std::string& path);
+
+// Points model's query at folder + "database/" and stores count sketches
+// there without a window (the store confirmation says yes): sketch k drawn
+// from seed firstSeed + k with 2 + k % sizes objects.
+void StoreDrawnSketches(CPendrixDoc& model, const std::string& folder, int count, unsigned firstSeed, int sizes);
 
 class wxImage;
 class wxWindow;

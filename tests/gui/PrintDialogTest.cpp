@@ -22,7 +22,6 @@
 #include "app/PendrixWxDoc.h"
 #include "app/SketchViews.h"
 #include "dialogs/PrintFormatDlg.h"
-#include "document/NullDocumentViews.h"
 #include "document/PendrixDoc.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
@@ -35,14 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Stores sketches without a window: the store confirmation says yes.
-class StoreViews : public NullDocumentViews {
-public:
-    bool HasActiveView() const override { return true; }
-    bool ConfirmStore(int&) override { return true; }
-    bool CreateProgressBar(int, int) override { return true; }
-};
 
 struct WidgetSearch {
     GType type;
@@ -223,22 +214,7 @@ protected:
             doc->GetModel().ClearSketch();
         }
     }
-    void StoreDatabase(int count) {
-        CPendrixDoc& model = doc->GetModel();
-        model.m_Query.m_BaseFolder = folder;
-        model.m_Query.m_DBFolder = "database/";
-        fs::create_directories(folder + "database");
-        for (int k = 0; k < count; ++k) {
-            CPendrixDoc d;
-            StoreViews v;
-            d.AttachViews(&v);
-            d.m_Query = model.m_Query;
-            StrokeSynth synth(70 + k);
-            DrawSketch(d, synth, 2 + k % 3);
-            ASSERT_EQ(d.StoreSketchInDB(1), 0) << k;
-            d.AttachViews(nullptr);
-        }
-    }
+    void StoreDatabase(int count) { StoreDrawnSketches(doc->GetModel(), folder, count, 70, 3); }
 
     static inline bool wasNative = true;
     CPendrixWxDoc* doc = nullptr;

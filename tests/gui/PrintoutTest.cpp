@@ -24,7 +24,6 @@
 #include "database/QuerySession.h"
 #include "dialogs/PrintFormatDlg.h"
 #include "document/BackgroundImage.h"
-#include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "gui/DialogScript.h"
@@ -41,14 +40,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Stores sketches without a window: the store confirmation says yes.
-class StoreViews : public NullDocumentViews {
-public:
-    bool HasActiveView() const override { return true; }
-    bool ConfirmStore(int&) override { return true; }
-    bool CreateProgressBar(int, int) override { return true; }
-};
 
 bool HaveGhostscript() {
     return std::system("gs --version >/dev/null 2>&1") == 0;
@@ -127,22 +118,7 @@ protected:
         return path;
     }
     // Twelve sketches of two to five objects stored in the database folder.
-    void StoreDatabase(int count) {
-        CPendrixDoc& model = doc->GetModel();
-        model.m_Query.m_BaseFolder = folder;
-        model.m_Query.m_DBFolder = "database/";
-        fs::create_directories(folder + "database");
-        for (int k = 0; k < count; ++k) {
-            CPendrixDoc d;
-            StoreViews v;
-            d.AttachViews(&v);
-            d.m_Query = model.m_Query;
-            StrokeSynth synth(40 + k);
-            DrawSketch(d, synth, 2 + k % 4);
-            ASSERT_EQ(d.StoreSketchInDB(1), 0) << k;
-            d.AttachViews(nullptr);
-        }
-    }
+    void StoreDatabase(int count) { StoreDrawnSketches(doc->GetModel(), folder, count, 40, 4); }
 
     CPendrixWxDoc* doc = nullptr;
     std::string folder;
