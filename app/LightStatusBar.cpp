@@ -1,5 +1,7 @@
 #include "app/LightStatusBar.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -148,6 +150,8 @@ void CLightStatusBar::DrawMessageLine(wxDC& dc) {
     wxRect pane;
     GetFieldRect(1, pane);
     m_ShownMessage = m_WantedMessage;
+    // A long message ends before the database folder name, which stays readable.
+    const wxDCClipper clip(dc, wxRect(pane.x, 0, std::max(0, m_DatabaseLeft - 6 - pane.x), GetClientSize().y));
     DrawText(dc, m_ShownMessage, pane.x + 2, pane.y, *wxBLACK);
 }
 
@@ -180,11 +184,13 @@ void CLightStatusBar::OnIdle(wxIdleEvent& event) {
 }
 
 void CLightStatusBar::DrawDatabaseName(wxDC& dc) {
+    const wxSize size = GetClientSize();
+    m_DatabaseLeft = size.x - RightMargin;
     if (wxGetApp().GetDocumentCount() < 1) return;
     m_ShownDatabase = DatabaseNameToShow();
-    const wxSize size = GetClientSize();
     const int width = dc.GetTextExtent(m_ShownDatabase).x;
-    DrawText(dc, m_ShownDatabase, size.x - RightMargin - width - 35, size.y - 18, *wxBLACK);
+    m_DatabaseLeft = size.x - RightMargin - width - 35;
+    DrawText(dc, m_ShownDatabase, m_DatabaseLeft, size.y - 18, *wxBLACK);
 }
 
 void CLightStatusBar::DrawLights(wxDC& dc) {

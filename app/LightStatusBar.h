@@ -76,6 +76,7 @@ private:
     wxFont m_Font;
     int m_PromptWidth = -1; // stretches until a progress bar fixes it
     int m_MessageWidth = 0; // the message line, as wide as its placeholder
+    int m_DatabaseLeft = 0; // where the database folder name begins, at the last paint
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CLightStatusBar);

@@ -429,6 +429,7 @@ TEST_F(FramesTest, StatusBarNamesTheDatabaseFolderOfTheNextStoreAndDrawsMessages
     second->GetModel().m_Query.m_DBFolder = "beta/";
     PumpEvents();
     ASSERT_EQ(Doc(), second);
+    Bar()->Redraw();
     EXPECT_EQ(Bar()->GetShownDatabaseName(), "beta/") << "the current sketch's, which a store uses";
 
     // Another folder chosen on the configuration sheet shows at once, in
@@ -449,6 +450,15 @@ TEST_F(FramesTest, StatusBarNamesTheDatabaseFolderOfTheNextStoreAndDrawsMessages
               std::vector<unsigned char>(after.GetData(), after.GetData() + after.GetWidth() * after.GetHeight() * 3))
         << "the new name is on the screen";
     SaveScreenshot("status-bar-chosen-database.png");
+    // A message long enough to reach the name ends before it.
+    const wxRect nameEnd(size.x - CLightStatusBar::RightMargin - 60, 0, 20, size.y);
+    const wxImage nameAlone = CaptureWindow(Bar()).GetSubImage(nameEnd);
+    second->GetSketchViews().SetStatusText(std::string(40, ' ') + std::string(300, 'W'));
+    const wxImage nameBeside = CaptureWindow(Bar()).GetSubImage(nameEnd);
+    EXPECT_EQ(std::vector<unsigned char>(nameAlone.GetData(), nameAlone.GetData() + nameAlone.GetWidth() * nameAlone.GetHeight() * 3),
+              std::vector<unsigned char>(nameBeside.GetData(), nameBeside.GetData() + nameBeside.GetWidth() * nameBeside.GetHeight() * 3))
+        << "the database name is not drawn over";
+    second->GetSketchViews().SetStatusText("");
     second->GetModel().m_Query.m_DBFolder = "beta/";
 
     // The message line shows what a long operation writes.
