@@ -93,6 +93,30 @@ wxImage CaptureWindow(wxWindow* window) {
     return CaptureWindowAsShown(window);
 }
 
+namespace {
+struct PaintCounter : wxEvtHandler {
+    int paints = 0;
+    void OnPaint(wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    }
+};
+} // namespace
+
+wxImage RepaintAndCaptureWindow(wxWindow* window) {
+    PaintCounter counter;
+    window->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, &counter);
+    window->Refresh(false);
+    const wxLongLong until = wxGetLocalTimeMillis() + 2000;
+    while (counter.paints == 0 && wxGetLocalTimeMillis() < until) {
+        PumpEvents();
+        if (counter.paints == 0) wxMilliSleep(2);
+    }
+    window->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, &counter);
+    PumpEvents();
+    return CaptureWindowAsShown(window);
+}
+
 wxImage CaptureWindowAsShown(wxWindow* window) {
     SyncWithDisplay();
     const wxSize size = window->GetClientSize();

@@ -58,3 +58,7 @@ wxImage CaptureWindow(wxWindow* window);
 // The same without letting pending events run first: what the window shows
 // in the middle of a command.
 wxImage CaptureWindowAsShown(wxWindow* window);
+// Repaints the whole window, waits (two seconds at most) until the toolkit
+// has delivered that paint, which it does at its next frame, and reads back
+// what it shows then.
+wxImage RepaintAndCaptureWindow(wxWindow* window);

@@ -210,8 +210,7 @@ protected:
     }
     // Pixels of the colour the window shows now.
     int PixelsOf(Color color) {
-        canvas->Refresh(false);
-        const wxImage shown = CaptureWindow(canvas);
+        const wxImage shown = RepaintAndCaptureWindow(canvas);
         int n = 0;
         for (int y = 0; y < shown.GetHeight(); ++y)
             for (int x = 0; x < shown.GetWidth(); ++x)
