@@ -90,6 +90,8 @@ bool SaveScreenshot(const std::string& name) {
 
 wxImage CaptureWindow(wxWindow* window) {
     PumpEvents();
+    // A repaint the toolkit keeps for its next frame is done now.
+    window->Update();
     return CaptureWindowAsShown(window);
 }
 

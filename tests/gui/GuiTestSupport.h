@@ -53,7 +53,8 @@ class wxWindow;
 // False when the picture could not be taken.
 bool SaveScreenshot(const std::string& name);
 
-// What a window shows now, read back from the screen.
+// What a window shows now, read back from the screen, once the events
+// waiting have run and what is invalid in it is painted.
 wxImage CaptureWindow(wxWindow* window);
 // The same without letting pending events run first: what the window shows
 // in the middle of a command.
