@@ -16,7 +16,9 @@
 // folders (Search Database as the command runs it), and its work after the
 // read: association, similarities and ranking of the records read.
 // Goal: the whole query within 1.5 times the read-and-split floor, which
-// BM_QueryBesideTheFloor measures in one case.
+// BM_QueryBesideTheFloor measures in one case for a warm process and
+// BM_FirstQueryBesideTheFloor for the first query of a process beside the
+// first floor run of another.
 //
 // The memory of the query: what it holds at most and what it keeps (the
 // ranked record list), per record, counted by the binary's operator new
@@ -30,6 +32,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +42,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PENDRIX_BENCH_CALLGRIND 1
+#endif
 
 #include "AllocationCount.h"
 #include "database/QuerySession.h"
@@ -460,6 +468,13 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
+// The bytes the allocator has taken from the system so far (its heap and
+// its separately mapped blocks).
+double HeapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.arena + m.hblkhd);
+}
+
 // Passes over more memory than the processor caches hold, so that what ran
 // before leaves nothing of its own in them.
 void EvictCaches() {
@@ -472,18 +487,20 @@ void EvictCaches() {
 
 } // namespace
 
-// The query and its floor side by side: each iteration reads and splits the
-// folder, then queries it, so both meet the same machine (other work on it,
-// the page cache, the clock) within a second of each other. Each starts
-// with caches emptied (untimed): otherwise the query would find in them the
-// files the floor has just read, and the floor the query's records in
-// their place. Their processor times per run, and the query's over the
-// floor's: the figure the goal is set on, steadier than two cases run
-// minutes apart on a machine whose load changes.
+// The query and its floor side by side, warm: each iteration reads and
+// splits the folder, then queries it, so both meet the same machine (other
+// work on it, the page cache, the clock) within a second of each other.
+// Each starts with the processor caches emptied (untimed): otherwise the
+// query would find in them the files the floor has just read, and the
+// floor the query's records in their place. Their processor times per run,
+// and the query's over the floor's: the figure the goal is set on, steadier
+// than two cases run minutes apart on a machine whose load changes.
 //
-// The runs are warm: one query and one floor run before the timing, so that
-// what only the first run of a process pays (BM_FirstQueryBesideTheFloor)
-// is not spread over the mean.
+// Warm: every file was read once before any case (the page cache holds the
+// folder for both), and one query and one floor run before the timing, so
+// the heap already holds the memory of a record list and what only the
+// first run of a process pays (BM_FirstQueryBesideTheFloor) is not spread
+// over the mean. The page faults show it: a few dozen per query.
 static void BM_QueryBesideTheFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RecordFolder& f = TheFolders().Get(n);
@@ -492,19 +509,21 @@ static void BM_QueryBesideTheFloor(benchmark::State& state) {
     double floor = 0.0, query = 0.0;
     benchmark::DoNotOptimize(ReadAndSplit(f, buffer).words);
     q.doc.OnQueryButton();
-    long faults = 0;
+    long floorFaults = 0, queryFaults = 0;
     for (auto _ : state) {
         EvictCaches();
+        const long f0 = MinorFaults();
         const double t0 = Clock::ProcessorMs();
         const SplitCounts c = ReadAndSplit(f, buffer);
         benchmark::DoNotOptimize(c.words);
         const double t1 = Clock::ProcessorMs();
+        floorFaults += MinorFaults() - f0;
         EvictCaches();
+        const long f2 = MinorFaults();
         const double t2 = Clock::ProcessorMs();
-        const long f0 = MinorFaults();
         q.doc.OnQueryButton();
-        faults += MinorFaults() - f0;
         const double t3 = Clock::ProcessorMs();
+        queryFaults += MinorFaults() - f2;
         if (q.doc.GetDBRecordCount() != n) state.SkipWithError("records left out");
         floor += t1 - t0;
         query += t3 - t2;
@@ -513,77 +532,188 @@ static void BM_QueryBesideTheFloor(benchmark::State& state) {
     state.counters["floor_ms"] = floor / runs;
     state.counters["query_ms"] = query / runs;
     state.counters["query_per_floor"] = floor > 0.0 ? query / floor : 0.0;
-    state.counters["query_page_faults"] = static_cast<double>(faults) / runs;
+    state.counters["floor_page_faults"] = static_cast<double>(floorFaults) / runs;
+    state.counters["query_page_faults"] = static_cast<double>(queryFaults) / runs;
     Report(state, f);
 }
 BENCHMARK(BM_QueryBesideTheFloor)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The first query of a process beside the first floor run of the same
-// process: each iteration is a new process (forked, the sketch made before
-// the timing) that runs the floor and then the query once, as the program
-// runs its first query. What the first run pays and a warm one does not
-// shows in the page faults: memory the process touches for the first time
-// (the record list and its descriptions growing the heap).
+// ---- the first run of a process ----
+//
+// A process of its own (this program started again, running only
+// BM_FirstRunInThisProcess) does one thing first: the query, or the floor.
+// Both processes are made alike before the timing (the settings, the
+// sketch of 10 objects drawn and processed) and start with the page cache
+// holding the folder (every file was read once by the case that starts
+// them), so neither pays for the other and the first query is compared
+// with the first floor, not with a floor that ran on a fresh process's
+// behalf. Each then runs its work a second time, which shows what the
+// first run alone pays. A process of its own rather than a fork, so that
+// the first query finds no heap left by the cases that ran before it.
+
+namespace {
+
+// What one process reports of its two runs.
+struct FirstRun {
+    double ms[2] = {0, 0};     // processor time of the first and the second run
+    double faults[2] = {0, 0}; // minor page faults of each
+    double heap[2] = {0, 0};   // bytes the allocator took from the system during each
+    double userMs = 0, systemMs = 0; // of the first run
+    double ok = 0;
+};
+
+// "query 10000 5" or "floor 10000 5": what to run, the folder, and the
+// descriptor the report goes to (-1: none, for a run under a profiler).
+constexpr const char* FirstRunVariable = "PENDRIX_BENCH_FIRST_RUN";
+
+void UserSystemMs(double& user, double& system) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    user = static_cast<double>(usage.ru_utime.tv_sec) * 1e3 + static_cast<double>(usage.ru_utime.tv_usec) / 1e3;
+    system = static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Under callgrind (valgrind --tool=callgrind), each run's instructions are
+// dumped apart ("first query", "second query", ...); elsewhere nothing.
+void ProfileStart() {
+#ifdef PENDRIX_BENCH_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+#endif
+}
+void ProfileEnd([[maybe_unused]] const char* what) {
+#ifdef PENDRIX_BENCH_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT(what);
+#endif
+}
+
+void BM_FirstRunInThisProcess(benchmark::State& state) {
+    char kind[16] = {};
+    int n = 0, fd = -1;
+    const char* spec = std::getenv(FirstRunVariable);
+    if (!spec || std::sscanf(spec, "%15s %d %d", kind, &n, &fd) != 3) {
+        state.SkipWithError("no first run asked for");
+        return;
+    }
+    const bool query = std::string(kind) == "query";
+    FirstRun r;
+    for (auto _ : state) {
+        QuerySketch q(n);
+        RecordFolder f;
+        f.path = TheFolders().Root() + std::to_string(n) + "/";
+        std::vector<char> buffer;
+        for (int run = 0; run < 2; ++run) {
+            const std::string what = std::string(run == 0 ? "first " : "second ") + kind;
+            double u0 = 0, s0 = 0, u1 = 0, s1 = 0;
+            UserSystemMs(u0, s0);
+            const double h0 = HeapBytes();
+            const long f0 = MinorFaults();
+            ProfileStart();
+            const double t0 = Clock::ProcessorMs();
+            if (query)
+                q.doc.OnQueryButton();
+            else
+                benchmark::DoNotOptimize(ReadAndSplit(f, buffer).words);
+            const double t1 = Clock::ProcessorMs();
+            ProfileEnd(what.c_str());
+            r.faults[run] = static_cast<double>(MinorFaults() - f0);
+            r.heap[run] = HeapBytes() - h0;
+            r.ms[run] = t1 - t0;
+            UserSystemMs(u1, s1);
+            if (run == 0) {
+                r.userMs = u1 - u0;
+                r.systemMs = s1 - s0;
+            }
+        }
+        r.ok = !query || q.doc.GetDBRecordCount() == n ? 1 : 0;
+    }
+    if (fd >= 0 && write(fd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) std::_Exit(1);
+}
+
+// Registered only in a process started for it.
+[[maybe_unused]] const bool FirstRunRegistered = std::getenv(FirstRunVariable) != nullptr &&
+                                benchmark::RegisterBenchmark("BM_FirstRunInThisProcess", BM_FirstRunInThisProcess)
+                                        ->Iterations(1) != nullptr;
+
+// Starts this program again to run kind ("query" or "floor") over the
+// folder of n records first; false when it could not be run or failed.
+bool RunFirst(const char* kind, int n, FirstRun& r) {
+    int channel[2];
+    if (pipe(channel) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
+        const std::string spec = std::string(kind) + " " + std::to_string(n) + " " + std::to_string(channel[1]);
+        setenv(FirstRunVariable, spec.c_str(), 1);
+        char name[] = "pendrix_bench";
+        char filter[] = "--benchmark_filter=^BM_FirstRunInThisProcess/";
+        char* argv[] = {name, filter, nullptr};
+        execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    close(channel[1]);
+    ssize_t got = -1;
+    if (pid > 0) {
+        got = 0;
+        while (got < static_cast<ssize_t>(sizeof r)) {
+            const ssize_t k = read(channel[0], reinterpret_cast<char*>(&r) + got, sizeof r - static_cast<size_t>(got));
+            if (k <= 0) break;
+            got += k;
+        }
+    }
+    close(channel[0]);
+    int status = 0;
+    const bool exited = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return exited && got == static_cast<ssize_t>(sizeof r) && r.ok == 1;
+}
+
+} // namespace
+
+// The first query of a process beside the first floor run of another,
+// each a process of its own started for it (RunFirst): their processor
+// times, the query's over the floor's, and what each process's second run
+// takes. The page faults and the heap growth show what the first query
+// pays and a later one does not: the memory of the record list (some 13 KB
+// a record), taken from the system and touched for the first time.
+// The time shown is the first query's.
 static void BM_FirstQueryBesideTheFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RecordFolder& f = TheFolders().Get(n);
-    double floor = 0.0, query = 0.0, floorFaults = 0.0, queryFaults = 0.0;
+    FirstRun sum[2];
     for (auto _ : state) {
-        int channel[2];
-        if (pipe(channel) != 0) {
-            state.SkipWithError("no pipe");
+        FirstRun r[2];
+        if (!RunFirst("floor", n, r[0]) || !RunFirst("query", n, r[1])) {
+            state.SkipWithError("a first run's process failed or left records out");
             break;
         }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(channel[0]);
-            double out[5] = {0, 0, 0, 0, 0};
-            {
-                QuerySketch q(n);
-                std::vector<char> buffer;
-                EvictCaches();
-                const long f0 = MinorFaults();
-                const double t0 = Clock::ProcessorMs();
-                benchmark::DoNotOptimize(ReadAndSplit(f, buffer).words);
-                const double t1 = Clock::ProcessorMs();
-                const long f1 = MinorFaults();
-                EvictCaches();
-                const long f2 = MinorFaults();
-                const double t2 = Clock::ProcessorMs();
-                q.doc.OnQueryButton();
-                const double t3 = Clock::ProcessorMs();
-                const long f3 = MinorFaults();
-                out[0] = t1 - t0;
-                out[1] = t3 - t2;
-                out[2] = static_cast<double>(f1 - f0);
-                out[3] = static_cast<double>(f3 - f2);
-                out[4] = q.doc.GetDBRecordCount() == n ? 1 : 0;
+        for (int k = 0; k < 2; ++k)
+            for (int run = 0; run < 2; ++run) {
+                sum[k].ms[run] += r[k].ms[run];
+                sum[k].faults[run] += r[k].faults[run];
+                sum[k].heap[run] += r[k].heap[run];
             }
-            const ssize_t written = write(channel[1], out, sizeof out);
-            _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
-        }
-        close(channel[1]);
-        double in[5] = {0, 0, 0, 0, 0};
-        const ssize_t got = pid > 0 ? read(channel[0], in, sizeof in) : -1;
-        close(channel[0]);
-        int status = 0;
-        if (pid > 0) waitpid(pid, &status, 0);
-        if (got != static_cast<ssize_t>(sizeof in) || in[4] != 1) {
-            state.SkipWithError("the first query's process failed or left records out");
-            break;
-        }
-        floor += in[0];
-        query += in[1];
-        floorFaults += in[2];
-        queryFaults += in[3];
-        state.SetIterationTime(in[1] / 1000.0);
+        sum[1].userMs += r[1].userMs;
+        sum[1].systemMs += r[1].systemMs;
+        state.SetIterationTime(r[1].ms[0] / 1000.0);
     }
     const double runs = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    state.counters["floor_ms"] = floor / runs;
-    state.counters["query_ms"] = query / runs;
-    state.counters["query_per_floor"] = floor > 0.0 ? query / floor : 0.0;
-    state.counters["floor_page_faults"] = floorFaults / runs;
-    state.counters["query_page_faults"] = queryFaults / runs;
+    const FirstRun& fl = sum[0];
+    const FirstRun& qu = sum[1];
+    state.counters["floor_ms"] = fl.ms[0] / runs;
+    state.counters["query_ms"] = qu.ms[0] / runs;
+    state.counters["query_per_floor"] = fl.ms[0] > 0.0 ? qu.ms[0] / fl.ms[0] : 0.0;
+    state.counters["floor_page_faults"] = fl.faults[0] / runs;
+    state.counters["query_page_faults"] = qu.faults[0] / runs;
+    state.counters["query_user_ms"] = qu.userMs / runs;
+    state.counters["query_system_ms"] = qu.systemMs / runs;
+    state.counters["query_heap_growth_MB"] = qu.heap[0] / runs / 1e6;
+    state.counters["second_floor_ms"] = fl.ms[1] / runs;
+    state.counters["second_query_ms"] = qu.ms[1] / runs;
+    state.counters["second_query_page_faults"] = qu.faults[1] / runs;
     Report(state, f);
 }
 BENCHMARK(BM_FirstQueryBesideTheFloor)

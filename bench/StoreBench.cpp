@@ -1,15 +1,22 @@
 // Storing a sketch of 10 processed objects into a database folder: into an
 // empty folder and into one that already holds 10,000 records. Finding the
 // first free number takes one listing of the folder, so the second should
-// cost no more than the first plus that listing, which the third case
-// measures on the same folder of 10,000 records in the same run. Each stored
-// record is removed again outside the timing, so every store finds the same
-// folder.
+// cost no more than the first plus that listing.
+//
+// BM_StoreBesideTheListing measures the four in one case, so that they meet
+// the same machine: each iteration lists the folder of 10,000 records
+// (opened, every name read, closed, as the store lists it), stores into it,
+// lists the empty folder and stores into that. Each stored record is
+// removed again outside the timing, so every store finds the same folder.
+// Both the time on the clock (a store syncs its file) and the processor
+// time of each, per iteration; the goal is full_store_per_empty_store_and_listing
+// (the store into the full folder over the store into the empty one plus
+// the listing of the full one) at most 1, in processor time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <dirent.h>
 #include <filesystem>
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -17,6 +24,7 @@
 #include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "platform/Clock.h"
 #include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
@@ -29,87 +37,105 @@ struct Views : NullDocumentViews {
     bool HasActiveView() const override { return true; }
 };
 
-void StoreInto(benchmark::State& state, int existing) {
+// A sketch drawn and processed once, stored into folder (under root),
+// which holds existing copies of its record.
+class StoringSketch {
+public:
+    StoringSketch(const fs::path& root, const std::string& folder, int existing)
+        : m_Folder(root / folder), m_Next(m_Folder / RecordFiles::RecordFileName("db", existing, ".dmp")) {
+        fs::create_directories(m_Folder);
+        m_Doc.AttachViews(&m_Views);
+        m_Doc.m_Query.m_BaseFolder = root.string() + "/";
+        m_Doc.m_Query.m_DBFolder = folder + "/";
+        m_Doc.m_ConfirmStore = 0;
+        StrokeSynth synth(7);
+        DrawSketch(m_Doc, synth, 10);
+        // Processed once, so that each store writes only.
+        m_Doc.StoreSketchInDB(0);
+        const fs::path first = m_Folder / "db00000.dmp";
+        for (int k = 1; k < existing; ++k)
+            fs::copy_file(first, m_Folder / RecordFiles::RecordFileName("db", k, ".dmp"));
+        if (existing == 0) fs::remove(first);
+    }
+    ~StoringSketch() { m_Doc.AttachViews(nullptr); }
+    StoringSketch(const StoringSketch&) = delete;
+    StoringSketch& operator=(const StoringSketch&) = delete;
+
+    void Store() { m_Doc.StoreSketchInDB(0); }
+    // Removes the record stored last; false when it did not get the first
+    // free number.
+    bool Remove() { return fs::remove(m_Next); }
+    // The folder listed as the store lists it: the number of record names.
+    size_t List() const {
+        DIR* dir = ::opendir(m_Folder.c_str());
+        if (!dir) return 0;
+        size_t names = 0;
+        while (const dirent* e = ::readdir(dir))
+            names += e->d_name[0] == 'd' && e->d_name[1] == 'b';
+        ::closedir(dir);
+        return names;
+    }
+
+private:
+    Views m_Views;
+    CPendrixDoc m_Doc;
+    fs::path m_Folder;
+    fs::path m_Next;
+};
+
+// Time on the clock and processor time of one call, added to the sums.
+struct Times {
+    double wall = 0.0, cpu = 0.0;
+};
+template <typename F> void Timed(Times& t, F f) {
+    const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = Clock::ProcessorMs();
+    f();
+    const double c1 = Clock::ProcessorMs();
+    t.wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+    t.cpu += c1 - c0;
+}
+
+void BM_StoreBesideTheListing(benchmark::State& state) {
     QuietMessages quiet;
     CPendrixApp& app = GetPendrixApp();
     app.m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
     app.AutoDetectText = 0;
+    constexpr int Records = 10000;
     const fs::path root = fs::temp_directory_path() / ("pendrix-store-bench-" + std::to_string(getpid()));
     fs::remove_all(root);
-    fs::create_directories(root / "database");
+    Times listFull, storeFull, listEmpty, storeEmpty;
     {
-        CPendrixDoc doc;
-        Views views;
-        doc.AttachViews(&views);
-        doc.m_Query.m_BaseFolder = root.string() + "/";
-        doc.m_Query.m_DBFolder = "database/";
-        doc.m_ConfirmStore = 0;
-        StrokeSynth synth(7);
-        DrawSketch(doc, synth, 10);
-        // Processed once, so that each store writes only.
-        doc.StoreSketchInDB(0);
-        const fs::path first = root / "database" / "db00000.dmp";
-        const std::string record = first.string();
-        for (int k = 1; k < existing; ++k)
-            fs::copy_file(first, root / "database" / RecordFiles::RecordFileName("db", k, ".dmp"));
-        if (existing == 0) fs::remove(first);
-        const fs::path next = root / "database" / RecordFiles::RecordFileName("db", existing, ".dmp");
+        StoringSketch full(root, "full", Records);
+        StoringSketch empty(root, "empty", 0);
+        size_t names = 0;
         for (auto _ : state) {
-            doc.StoreSketchInDB(0);
+            Timed(listFull, [&] { names += full.List(); });
+            Timed(storeFull, [&] { full.Store(); });
+            Timed(listEmpty, [&] { names += empty.List(); });
+            Timed(storeEmpty, [&] { empty.Store(); });
             state.PauseTiming();
-            if (!fs::remove(next)) state.SkipWithError("the record did not get the first free number");
+            if (!full.Remove() || !empty.Remove()) state.SkipWithError("a record did not get the first free number");
             state.ResumeTiming();
         }
-        doc.AttachViews(nullptr);
+        if (names != static_cast<size_t>(Records) * state.iterations()) state.SkipWithError("the listing missed records");
     }
-    state.counters["records"] = existing;
+    const double runs = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["full_listing_ms"] = listFull.wall / runs;
+    state.counters["full_store_ms"] = storeFull.wall / runs;
+    state.counters["empty_listing_ms"] = listEmpty.wall / runs;
+    state.counters["empty_store_ms"] = storeEmpty.wall / runs;
+    state.counters["full_listing_cpu_ms"] = listFull.cpu / runs;
+    state.counters["full_store_cpu_ms"] = storeFull.cpu / runs;
+    state.counters["empty_listing_cpu_ms"] = listEmpty.cpu / runs;
+    state.counters["empty_store_cpu_ms"] = storeEmpty.cpu / runs;
+    const double anchor = storeEmpty.cpu + listFull.cpu;
+    state.counters["full_store_per_empty_store_and_listing"] = anchor > 0.0 ? storeFull.cpu / anchor : 0.0;
+    state.counters["records"] = Records;
     std::error_code ec;
     fs::remove_all(root, ec);
 }
-
-void BM_StoreIntoEmptyFolder(benchmark::State& state) {
-    StoreInto(state, 0);
-}
-BENCHMARK(BM_StoreIntoEmptyFolder)->Unit(benchmark::kMillisecond);
-
-void BM_StoreIntoFolderOf10000Records(benchmark::State& state) {
-    StoreInto(state, 10000);
-}
-BENCHMARK(BM_StoreIntoFolderOf10000Records)->Unit(benchmark::kMillisecond);
-
-// The anchor: one listing of a folder of 10,000 record files, every name
-// read, as a store lists its folder.
-void BM_ListFolderOf10000Records(benchmark::State& state) {
-    const fs::path root = fs::temp_directory_path() / ("pendrix-list-bench-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const std::string record(6000, 'x');
-    for (int k = 0; k < 10000; ++k) {
-        std::FILE* f = std::fopen((root / RecordFiles::RecordFileName("db", k, ".dmp")).c_str(), "wb");
-        if (!f) {
-            state.SkipWithError("cannot make the folder");
-            return;
-        }
-        std::fwrite(record.data(), 1, record.size(), f);
-        std::fclose(f);
-    }
-    size_t names = 0;
-    for (auto _ : state) {
-        DIR* dir = ::opendir(root.c_str());
-        if (!dir) {
-            state.SkipWithError("cannot list the folder");
-            break;
-        }
-        while (const dirent* e = ::readdir(dir))
-            names += e->d_name[0] == 'd';
-        ::closedir(dir);
-    }
-    benchmark::DoNotOptimize(names);
-    state.counters["records"] = 10000;
-    std::error_code ec;
-    fs::remove_all(root, ec);
-}
-BENCHMARK(BM_ListFolderOf10000Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreBesideTheListing)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
