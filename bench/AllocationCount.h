@@ -1,7 +1,9 @@
 // What the benchmark binary allocates through operator new: the bytes held
 // now, the most held since the last reset, and the number of allocations.
 // The binary's operator new and delete count them (AllocationCount.cpp);
-// memory taken by malloc directly (C streams, for one) is not counted.
+// memory taken by malloc directly (C streams, for one) is not counted. Each
+// thread counts on its own (AllocationCount.cpp), so threaded runs pay no
+// more for the counting than runs on one thread.
 #pragma once
 
 #include <cstdint>

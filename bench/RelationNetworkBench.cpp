@@ -19,12 +19,13 @@
 // wall time (the goal: 400 objects within 100 ms on every core, one thread
 // no slower than before); the counters give the threads used, the wall and
 // processor milliseconds of the three value passes (topology, metric,
-// directions) and of the rest of the pipeline.
+// directions), the allocations they make, and of the rest of the pipeline.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
+#include "AllocationCount.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Clock.h"
@@ -180,7 +181,7 @@ void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
     app.m_RelationThreads = static_cast<int>(state.range(1));
     size_t relations = 0;
     unsigned threads = 0;
-    double valuesWall = 0, valuesProcessor = 0, restWall = 0;
+    double valuesWall = 0, valuesProcessor = 0, restWall = 0, valuesAllocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), drawing);
@@ -195,10 +196,12 @@ void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
         doc->BuildActiveRelationList();
         const double values = WallMs();
         const double processor = Clock::ProcessorMs();
+        const int64_t allocations = AllocationCount::Now().Allocations;
         doc->ComputeAllTopologies();
         doc->ComputeAllMetrics();
         doc->ComputeAllDirections();
         valuesProcessor += Clock::ProcessorMs() - processor;
+        valuesAllocations += static_cast<double>(AllocationCount::Now().Allocations - allocations);
         const double rest = WallMs();
         valuesWall += rest - values;
         doc->UpdateAllCompleteness();
@@ -215,6 +218,7 @@ void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
     state.counters["values_wall_ms"] = valuesWall / n;
     state.counters["values_cpu_ms"] = valuesProcessor / n;
     state.counters["rest_wall_ms"] = restWall / n;
+    state.counters["values_allocations"] = valuesAllocations / n;
     app.m_RelationThreads = before;
 }
 

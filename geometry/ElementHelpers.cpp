@@ -256,17 +256,22 @@ void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointLi
         count = moved[0] == moved[1] ? 1 : 2;
     }
     // Into the nodes out has, so that a list filled again and again keeps
-    // its storage.
+    // its storage; nodes out has too many of wait for the next call (on
+    // this thread) that needs more, which takes them before new ones.
+    static thread_local PPointList spare;
     PPoint point = MakePPoint(CPoint(), CTimeStamp(), 0, PF_LINETO);
     auto node = out.begin();
     auto put = [&](const CPoint& p) {
         point.X = p.x;
         point.Y = p.y;
-        if (node == out.end()) {
-            out.push_back(point);
-        } else {
+        if (node != out.end()) {
             *node = point;
             ++node;
+        } else if (!spare.empty()) {
+            out.splice(out.end(), spare, spare.begin());
+            out.back() = point;
+        } else {
+            out.push_back(point);
         }
     };
     const std::vector<CPoint>& from = *points;
@@ -279,7 +284,7 @@ void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointLi
             at = at == 0 ? count - 1 : at - 1;
     }
     if (closed) put(from[first]);
-    out.erase(node, out.end());
+    spare.splice(spare.end(), out, node, out.end());
 }
 
 namespace {

@@ -531,14 +531,25 @@ CBufferBaseScope::~CBufferBaseScope() {
     g_ElementBoxes = nullptr;
 }
 
-double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
-    if (!object) return 0.0;
+namespace {
+
+// The regions a buffer of the object is made from; null when it has none,
+// and GetBufferRatio leaves its work region as it was.
+std::list<CSRegion>* BufferElementsOf(CSObject* object) {
+    if (!object) return nullptr;
     std::list<CSRegion>* elements = nullptr;
     if (object->m_Type == ObjRegion)
         elements = &object->m_Regions;
     else if (object->m_Type == ObjLine)
         elements = &object->GetLineRegions();
-    if (!elements || elements->empty()) return 0.0;
+    return elements && !elements->empty() ? elements : nullptr;
+}
+
+} // namespace
+
+double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
+    std::list<CSRegion>* elements = BufferElementsOf(object);
+    if (!elements) return 0.0;
 
     BufferBase* kept = g_BufferBases && distance != 0 ? BufferBaseOf(object, *elements) : nullptr;
     std::optional<CSRegion> fresh;
@@ -632,12 +643,16 @@ double CSBinRelation::GetDirMatrixSum() {
 namespace {
 
 // GetBufferRatio with the relation's buffer as its work region: the buffer
-// is made in a region kept between calls, which starts as what the buffer
-// held (a call that makes no buffer leaves it so), and the relation keeps
-// the points the call leaves there.
+// is made in a region kept between calls, and the relation keeps the points
+// the call leaves there. A call that makes no buffer (the object has no
+// regions to make one from) leaves the work region, and so the buffer, as
+// it was: the buffer is kept as it is. Any other call makes the work region
+// anew from its first step (ResetGeometry) on, so what the region held
+// before does not matter, and its point nodes are filled again, not freed
+// and taken anew.
 double BufferRatio(CSObject* object, double distance, CClosenessBuffer& buffer) {
+    if (!BufferElementsOf(object)) return 0.0;
     static thread_local CSRegion work;
-    buffer.CopyTo(work);
     const double ratio = GetBufferRatio(object, distance, work);
     buffer.Assign(work);
     return ratio;

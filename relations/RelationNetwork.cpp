@@ -483,14 +483,37 @@ int CRelationNetwork::UpdateObjRelList() {
     if (m_RelationList.empty()) return 0;
     const RelationList& source = m_Query.m_RLMethod != 0 ? m_RelationLists[SlotActive] : m_RelationList;
     if (source.empty()) return 0;
+    // AddRelationRef adds a relation an object does not list yet. Where no
+    // relation is listed twice, a relation reaches an object of the sketch
+    // (its list emptied above) a second time only from the same relation,
+    // right after it was added: the object's last entry tells. Other
+    // objects, and a source with a relation twice, look through the list.
+    std::vector<const CSRelation*> order;
+    order.reserve(source.size());
+    for (const CSRelation* r : source)
+        if (r) order.push_back(r);
+    std::sort(order.begin(), order.end());
+    const bool once = std::adjacent_find(order.begin(), order.end()) == order.end();
+    std::vector<const CSObject*> emptied;
+    emptied.reserve(m_ObjectList.size());
+    for (const auto& o : m_ObjectList)
+        emptied.push_back(o.get());
+    std::sort(emptied.begin(), emptied.end());
+    auto add = [&](CSObject* o, CSRelation* r) {
+        if (!once || !std::binary_search(emptied.begin(), emptied.end(), o)) {
+            o->AddRelationRef(r);
+            return;
+        }
+        if (o->m_Relations.empty() || o->m_Relations.back() != r) o->m_Relations.push_back(r);
+    };
     int added = 0;
     for (CSRelation* r : source) {
         if (!r) {
             ShowMessage("Error in UpdateObjRelList, NULL Ptr detected");
             continue;
         }
-        ForEachObjectOf(r, [r](CSObject* o) {
-            if (o) o->AddRelationRef(r);
+        ForEachObjectOf(r, [&](CSObject* o) {
+            if (o) add(o, r);
         });
         ++added;
     }

@@ -391,3 +391,72 @@ TEST_F(RelationNetworkTest, HitTestsFindTheAnalysedObjects) {
 }
 
 } // namespace
+
+namespace {
+
+// Each object's relations as AddRelationRef would list them, walking the
+// source in order: the reference for UpdateObjRelList.
+std::vector<std::vector<const CSRelation*>> ListedByHand(const std::vector<CSObject*>& objects,
+                                                         const RelationList& source) {
+    std::vector<std::vector<const CSRelation*>> lists(objects.size());
+    auto add = [&](const CSObject* o, const CSRelation* r) {
+        for (size_t k = 0; k < objects.size(); ++k)
+            if (objects[k] == o && std::find(lists[k].begin(), lists[k].end(), r) == lists[k].end())
+                lists[k].push_back(r);
+    };
+    for (const CSRelation* r : source) {
+        if (r->m_RelationKind == RelationBinary) {
+            add(static_cast<const CSBinRelation*>(r)->m_pObjA, r);
+            add(static_cast<const CSBinRelation*>(r)->m_pObjB, r);
+        } else {
+            for (const RelationMember& m : static_cast<const CSMultiRelation*>(r)->m_Members)
+                add(m.pObject, r);
+        }
+    }
+    return lists;
+}
+
+} // namespace
+
+TEST_F(RelationNetworkTest, ObjectRelationListsListEachRelationOnce) {
+    DrawGrid(sketch);
+    doc.m_Query.m_RLMethod = 0;
+    Process();
+    std::vector<CSObject*> objects;
+    for (const auto& o : doc.m_ObjectList)
+        objects.push_back(o.get());
+    ASSERT_GE(objects.size(), 3u);
+    auto listed = [&]() {
+        std::vector<std::vector<const CSRelation*>> lists;
+        for (CSObject* o : objects)
+            lists.emplace_back(o->m_Relations.begin(), o->m_Relations.end());
+        return lists;
+    };
+    // Every relation once, none twice.
+    doc.UpdateObjRelList();
+    EXPECT_EQ(listed(), ListedByHand(objects, doc.Network().AllRelations()));
+    // A group naming an object twice is listed by it once.
+    auto group = std::make_unique<CSMultiRelation>();
+    for (CSObject* o : {objects[0], objects[1], objects[0], objects[2]})
+        group->m_Members.push_back({o, 0, 0});
+    doc.AddRelation(std::move(group));
+    doc.UpdateObjRelList();
+    EXPECT_EQ(listed(), ListedByHand(objects, doc.Network().AllRelations()));
+    // An object of no sketch keeps the relations it lists and gains the
+    // others once.
+    CSObject stray;
+    stray.m_Type = ObjRegion;
+    auto pair = std::make_unique<CSBinRelation>();
+    pair->m_pObjA = objects[1];
+    pair->m_pObjB = &stray;
+    CSRelation* strayPair = doc.AddRelation(std::move(pair));
+    stray.m_Relations.push_back(strayPair);
+    doc.UpdateObjRelList();
+    EXPECT_EQ(listed(), ListedByHand(objects, doc.Network().AllRelations()));
+    EXPECT_EQ(std::vector<const CSRelation*>(stray.m_Relations.begin(), stray.m_Relations.end()),
+              std::vector<const CSRelation*>{strayPair});
+    // The stray object goes before the document: the relation no longer
+    // names it.
+    doc.RemoveRelation(strayPair);
+    static_cast<CSBinRelation*>(strayPair)->m_pObjB = nullptr;
+}
