@@ -1043,6 +1043,10 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key,
         {
             // The same toolkit drawing as on the context, on the picture.
             wxGCDC layerDc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(layerCr));
+            // Lines of odd widths are moved onto the pixels' centres as on
+            // the context.
+            if (wxGraphicsContext* layerGc = layerDc.GetGraphicsContext())
+                layerGc->EnableOffset(gc->OffsetEnabled());
             layerDc.SetClippingRegion(0, 0, size.x, size.y);
             CWxCanvas layer(layerDc, m_Mapping);
             layer.m_JoinedLines = m_JoinedLines;
