@@ -187,7 +187,17 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
 
     // While the buffers are being made on other threads, only those already
     // made are read.
-    if (view.m_ShowBuffers) DrawRelationBuffers(dc, doc.Network().AllRelations(), doc.Network().BuffersReady());
+    // They lie over everything else: a picture of them, where one is kept,
+    // is drawn again only when they or the mapping change.
+    if (view.m_ShowBuffers) {
+        const RelationList& relations = doc.Network().AllRelations();
+        const size_t ready = doc.Network().BuffersReady();
+        const bool shown =
+            m_BufferPicture &&
+            m_BufferPicture->Show(dc, RelationBuffersKey(dc.GetMapping(), relations, ready),
+                                  [&](Canvas& layer) { DrawRelationBuffers(layer, relations, ready); });
+        if (!shown) DrawRelationBuffers(dc, relations, ready);
+    }
 }
 
 void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view) {
@@ -453,6 +463,48 @@ void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relatio
         if (!a.IsEmpty() && RectVisible(dc, PointBounds(a.GetPoints()))) a.Draw(dc, MakeRGB(216, 19, 130), 3);
         if (!b.IsEmpty() && RectVisible(dc, PointBounds(b.GetPoints()))) b.Draw(dc, 0, 3);
     }
+}
+
+namespace {
+
+// A 64-bit hash of a sequence of values, a word at a time.
+class KeyHash {
+public:
+    void Add(uint64_t v) {
+        m_Hash = (m_Hash ^ v) * 0x9E3779B97F4A7C15ull;
+        m_Hash ^= m_Hash >> 29;
+    }
+    void Add(CPoint p) { Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y)); }
+    void Add(CSize s) { Add(CPoint(s.cx, s.cy)); }
+    uint64_t Value() const { return m_Hash; }
+
+private:
+    uint64_t m_Hash = 0xCBF29CE484222325ull;
+};
+
+} // namespace
+
+uint64_t CSketchPainter::RelationBuffersKey(const Mapping& mapping, const RelationList& relations, size_t ready) {
+    KeyHash hash;
+    hash.Add(mapping.windowOrg);
+    hash.Add(mapping.windowExt);
+    hash.Add(mapping.viewportOrg);
+    hash.Add(mapping.viewportExt);
+    // The buffers DrawRelationBuffers reads, in its order, each with its
+    // colour and every point.
+    size_t k = 0;
+    for (CSRelation* r : relations) {
+        auto* bin = dynamic_cast<CSBinRelation*>(r);
+        if (!bin) continue;
+        if (k++ >= ready) break;
+        for (const CClosenessBuffer* buffer : {&bin->m_WorkRegionA, &bin->m_WorkRegionB}) {
+            hash.Add(buffer->GetCount());
+            for (const CPoint& p : buffer->GetPoints())
+                hash.Add(p);
+        }
+    }
+    hash.Add(k);
+    return hash.Value();
 }
 
 void CSketchPainter::DrawBackgroundImage(Canvas& dc, CPendrixDoc& doc, const std::string& fileName) {

@@ -11,6 +11,8 @@
 // drawn.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -19,6 +21,19 @@
 class CPendrixDoc;
 class CSObject;
 struct CSketchViewState;
+
+// A picture of one layer of the painting, kept between paintings: for a
+// layer that costs much to draw and seldom changes, drawn over all below it.
+class ISketchLayerPicture {
+public:
+    virtual ~ISketchLayerPicture() = default;
+    // Puts the layer over what the canvas shows: the picture kept when it
+    // was drawn under the same key for a like canvas, otherwise one that
+    // paint draws anew (on a canvas of its own with dc's mapping, covering
+    // all of dc's surface). False when dc cannot take a picture; nothing is
+    // drawn then.
+    virtual bool Show(Canvas& dc, uint64_t key, const std::function<void(Canvas& layer)>& paint) = 0;
+};
 
 class CSketchPainter {
 public:
@@ -43,6 +58,10 @@ public:
     static void DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc);
     // The buffers of the first ready binary relations (all by default).
     static void DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t ready = SIZE_MAX);
+    // What the buffers DrawRelationBuffers draws with the mapping look
+    // like: the same key for the same points, pens and order.
+    static uint64_t RelationBuffersKey(const Mapping& mapping, const RelationList& relations,
+                                       size_t ready = SIZE_MAX);
     // The object's analysed form as a command shows it at once, whatever the
     // display switches: a region object's regions and outline, a line
     // object's kernels, in the view's colours and pens.
@@ -50,6 +69,9 @@ public:
 
     // The view's flag: the background image is loaded for this view.
     int m_ImageLoaded = 0;
+    // Where the relations' buffers are kept as a picture (not owned); null
+    // draws them at every painting.
+    ISketchLayerPicture* m_BufferPicture = nullptr;
 
 private:
     void PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view);

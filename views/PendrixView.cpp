@@ -86,6 +86,9 @@ void CPendrixView::UpdateScrollArea() {
 void CPendrixView::PaintScene(wxDC& dc, const Mapping& mapping, const CRect& clientLogical) {
     CPendrixDoc* model = GetModel();
     if (!model || !m_Controller) return;
+    // The buffers' picture takes a window's worth of memory: none while they
+    // are hidden.
+    if (!m_Controller->m_ShowBuffers) m_BufferPicture.Clear();
     CWxCanvas canvas(dc, mapping);
     m_Painter.Paint(canvas, *model, *m_Controller, clientLogical);
 }

@@ -14,13 +14,14 @@
 #include "platform/Types.h"
 #include "presentation/SketchPainter.h"
 #include "presentation/SketchViewController.h"
+#include "views/WxCanvas.h"
 
 class CSketchCanvas;
 class CPendrixDoc;
 
 class CPendrixView : public wxView {
 public:
-    CPendrixView() = default;
+    CPendrixView() { m_Painter.m_BufferPicture = &m_BufferPicture; }
     ~CPendrixView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
@@ -65,6 +66,8 @@ private:
     void UpdateScrollArea();
 
     CSketchCanvas* m_Canvas = nullptr; // owned by the child frame
+    // The relations' buffers as the back buffer last showed them.
+    CWxLayerPicture m_BufferPicture;
     CSketchPainter m_Painter;
     std::unique_ptr<CSketchViewController> m_Controller;
 

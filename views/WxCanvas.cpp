@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <pango/pangocairo.h>
 #include <wx/bitmap.h>
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/fontutil.h>
 #include <wx/graphics.h>
@@ -1012,6 +1013,74 @@ int CWxCanvas::StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
     wxImage picture(clipWidth, clipHeight, data, false);
     m_Dc.DrawBitmap(wxBitmap(picture), visible.x, visible.y, false);
     return rows;
+}
+
+bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key,
+                                 const std::function<void(Canvas&)>& paint) {
+    if (m_Printing || m_Mix != DrawMix::Copy || !m_Dc.IsKindOf(wxCLASSINFO(wxMemoryDC))) return false;
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    if (!gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+    auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    if (!cr) return false;
+    // The context's pixels are its coordinates: the picture's pixels are
+    // the layer's coordinates too.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0 || matrix.x0 != 0 || matrix.y0 != 0)
+        return false;
+    const wxSize size = m_Dc.GetSize();
+    if (size.x <= 0 || size.y <= 0) return false;
+    const unsigned options = (m_JoinedLines ? 1u : 0u) | (m_BatchedLines ? 2u : 0u) | (m_DirectStrokes ? 4u : 0u);
+    if (!picture.m_Surface || picture.m_Key != key || picture.m_Width != size.x || picture.m_Height != size.y ||
+        picture.m_Options != options) {
+        picture.Clear();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
+        cairo_t* layerCr = cairo_create(surface);
+        {
+            // The same toolkit drawing as on the context, on the picture.
+            wxGCDC layerDc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(layerCr));
+            // Lines of odd widths are moved onto the pixels' centres as on
+            // the context.
+            if (wxGraphicsContext* layerGc = layerDc.GetGraphicsContext())
+                layerGc->EnableOffset(gc->OffsetEnabled());
+            layerDc.SetClippingRegion(0, 0, size.x, size.y);
+            CWxCanvas layer(layerDc, m_Mapping);
+            layer.m_JoinedLines = m_JoinedLines;
+            layer.m_BatchedLines = m_BatchedLines;
+            layer.m_DirectStrokes = m_DirectStrokes;
+            paint(layer);
+        }
+        cairo_destroy(layerCr);
+        cairo_surface_flush(surface);
+        picture.m_Surface = surface;
+        picture.m_Key = key;
+        picture.m_Width = size.x;
+        picture.m_Height = size.y;
+        picture.m_Options = options;
+        ++picture.m_TimesDrawn;
+    }
+    // What is held back lies under the layer.
+    FlushLines();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(picture.m_Surface), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+bool CWxLayerPicture::Show(Canvas& dc, uint64_t key, const std::function<void(Canvas& layer)>& paint) {
+    auto* canvas = dynamic_cast<CWxCanvas*>(&dc);
+    return canvas && canvas->ShowLayerPicture(*this, key, paint);
+}
+
+void CWxLayerPicture::Clear() {
+    if (m_Surface) cairo_surface_destroy(static_cast<cairo_surface_t*>(m_Surface));
+    m_Surface = nullptr;
 }
 
 void CTransientOverlay::Reset() {

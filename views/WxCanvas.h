@@ -13,6 +13,8 @@
 // the window underneath by itself.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,9 @@
 #include <wx/window.h>
 
 #include "platform/Canvas.h"
+#include "presentation/SketchPainter.h"
+
+class CWxLayerPicture;
 
 class CWxCanvas : public Canvas {
 public:
@@ -105,6 +110,11 @@ public:
     // between paintings and draw it as the toolkit would; printing never
     // does.
     void SetKeptText(bool kept) { m_KeptText = kept; }
+    // Puts the picture of a layer over what is drawn, made anew by paint
+    // when the key, the context's size or the way of drawing differ from
+    // the picture's; false on contexts that cannot take one (see
+    // CWxLayerPicture).
+    bool ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, const std::function<void(Canvas&)>& paint);
     // How many text layouts are kept now.
     static size_t KeptTextLayouts();
     // The pixel width a pen of the given logical width draws with.
@@ -260,6 +270,35 @@ private:
     bool m_FontScalingAsked = false;
     std::optional<float> m_FontScaling;
     CPoint m_Pos;
+};
+
+// A picture of a layer of the sketch view (CSketchPainter's buffers), kept
+// for the screen's memory contexts that draw through cairo without scaling
+// (the back buffer of the sketch window): the layer is drawn once on a
+// surface of its own, transparent where nothing is drawn, and put over the
+// painting from there while nothing that it shows changes. Without
+// anti-aliasing every pixel the layer draws is wholly its colour, so the
+// picture gives the pixels that drawing the layer there gives.
+class CWxLayerPicture : public ISketchLayerPicture {
+public:
+    CWxLayerPicture() = default;
+    ~CWxLayerPicture() override { Clear(); }
+    CWxLayerPicture(const CWxLayerPicture&) = delete;
+    CWxLayerPicture& operator=(const CWxLayerPicture&) = delete;
+
+    bool Show(Canvas& dc, uint64_t key, const std::function<void(Canvas& layer)>& paint) override;
+    // The picture dropped.
+    void Clear();
+    // How often the layer was drawn into a new picture.
+    int TimesDrawn() const { return m_TimesDrawn; }
+
+private:
+    friend class CWxCanvas;
+    void* m_Surface = nullptr; // the cairo surface
+    uint64_t m_Key = 0;
+    int m_Width = 0, m_Height = 0;
+    unsigned m_Options = 0; // the canvas's way of drawing lines
+    int m_TimesDrawn = 0;
 };
 
 // Transient drawing over a window: each frame replaces the previous one, and

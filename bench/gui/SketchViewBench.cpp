@@ -9,6 +9,8 @@
 // layers 2 is every display switch on, the relations' work regions (Show
 // Buffers), segments, inner parts and the Voronoi edges included, on the
 // sketch with its relations updated. Goal: 16 ms, one frame.
+// kept 1 paints as the window does, the buffers kept as a picture between
+// frames; kept 0 draws them anew in every frame.
 //
 // BM_PaintFloor is its anchor: the same frame with nothing but the
 // objects' strokes, each one call of the toolkit with a one-pixel pen, at
@@ -94,7 +96,11 @@ void ClearFrame(wxMemoryDC& dc) {
 }
 
 // args: zoom in percent, layers: 0 the defaults, 1 every analysis layer,
-// 2 every display switch (with the relations).
+// 2 every display switch (with the relations); kept: 1 paints as the
+// sketch window does, with the picture of the buffers kept between frames
+// (pictureDrawn counts how often it was drawn anew), 0 draws them at every
+// frame, as the first frame after a zoom, a scroll or a change of the
+// sketch does.
 void BM_PaintAnalysedSketch(benchmark::State& state) {
     QuietMessages quiet;
     std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
@@ -112,6 +118,8 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
     }
     const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, view.m_Zoom);
     CSketchPainter painter;
+    CWxLayerPicture picture;
+    if (state.range(2)) painter.m_BufferPicture = &picture;
     wxBitmap bitmap(Width, Height, 24);
     for (auto _ : state) {
         wxMemoryDC dc(bitmap);
@@ -119,6 +127,7 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
         CWxCanvas canvas(dc, mapping);
         painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
     }
+    state.counters["pictureDrawn"] = picture.TimesDrawn();
     state.counters["objects"] = doc->GetObjectCount();
     state.counters["relations"] = static_cast<double>(doc->Network().AllRelations().size());
     // The points of the relations' work regions (drawn with Show Buffers).
@@ -129,14 +138,17 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
     state.counters["bufferPoints"] = static_cast<double>(bufferPoints);
 }
 BENCHMARK(BM_PaintAnalysedSketch)
-    ->ArgNames({"zoom%", "layers"})
-    ->Args({27, 0})
-    ->Args({27, 1})
-    ->Args({27, 2})
-    ->Args({100, 0})
-    ->Args({100, 1})
-    ->Args({100, 2})
-    ->Args({300, 2})
+    ->ArgNames({"zoom%", "layers", "kept"})
+    ->Args({27, 0, 1})
+    ->Args({27, 1, 1})
+    ->Args({27, 2, 1})
+    ->Args({27, 2, 0})
+    ->Args({100, 0, 1})
+    ->Args({100, 1, 1})
+    ->Args({100, 2, 1})
+    ->Args({100, 2, 0})
+    ->Args({300, 2, 1})
+    ->Args({300, 2, 0})
     ->Unit(benchmark::kMillisecond);
 
 void BM_PaintFloor(benchmark::State& state) {

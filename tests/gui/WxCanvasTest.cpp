@@ -16,6 +16,7 @@
 #include <string>
 #include <memory>
 
+#include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
@@ -24,6 +25,7 @@
 #include "platform/PackedImage.h"
 #include "presentation/SketchPainter.h"
 #include "presentation/SketchViewController.h"
+#include "relations/Relation.h"
 #include "support/SketchPen.h"
 #include "views/WxCanvas.h"
 
@@ -611,6 +613,105 @@ TEST(WxCanvasTest, KeptTextExtentsAreTheContextsOwn) {
             EXPECT_EQ(kept, CSize(std::abs(logical.cx), std::abs(logical.cy)))
                 << c.text << " at " << c.height << "/" << c.weight << ", round " << round;
         }
+}
+
+// The relations' buffers, kept as a picture between paintings of the back
+// buffer, give the pixels of the buffers drawn in every painting: with every
+// display switch on, at three zooms, when the picture is made and when it is
+// shown again. A part of the frame painted through the picture gets the
+// whole frame's pixels there. A change of the buffers makes another picture.
+TEST(WxCanvasTest, KeptBufferPictureGivesThePixelsOfTheBuffersDrawn) {
+    ScopedMessageCapture messages;
+    GetPendrixApp().m_SaveOnExit = 0;
+    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+    CPendrixDoc doc;
+    {
+        SketchPen sketch(doc, 17);
+        sketch.synth.jitter = 1;
+        DrawMixedSketch(sketch, 40, 5);
+        sketch.Finish();
+    }
+    doc.OnUpdateAllObjects();
+    ASSERT_TRUE(RunDocumentCommand(doc, CmdUpdateRelations));
+    Clock::SetFixedUtc(std::nullopt);
+    size_t buffers = 0;
+    for (CSRelation* r : doc.Network().AllRelations())
+        if (auto* bin = dynamic_cast<CSBinRelation*>(r)) buffers += !bin->m_WorkRegionA.IsEmpty();
+    ASSERT_GT(buffers, 100u);
+    struct View : CSketchViewState {} view;
+    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
+    std::filesystem::create_directories(dir);
+    const wxRect part(310, 170, 420, 530);
+    CWxLayerPicture picture;
+    int drawn = 0;
+    for (const double zoom : {0.27, 1.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        view.m_Zoom = zoom;
+        const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, zoom);
+        auto paint = [&](CSketchViewState& shown, bool kept, bool inPart) {
+            wxBitmap bitmap(1280, 1024, 24);
+            {
+                wxMemoryDC dc(bitmap);
+                dc.SetBackground(*wxWHITE_BRUSH);
+                dc.Clear();
+                if (inPart) dc.SetClippingRegion(part);
+                CWxCanvas canvas(dc, mapping);
+                CSketchPainter painter;
+                if (kept) painter.m_BufferPicture = &picture;
+                painter.Paint(canvas, doc, shown, CRect(0, 0, 0, 0));
+            }
+            return bitmap.ConvertToImage();
+        };
+        // The buffers alone, for the part.
+        View buffersOnly;
+        buffersOnly.m_Zoom = zoom;
+        buffersOnly.m_ShowStrokes = buffersOnly.m_ShowText = 0;
+        buffersOnly.m_ShowBuffers = 1;
+        const wxImage whole = paint(view, false, false);
+        const wxImage wholeBuffers = paint(buffersOnly, false, false);
+        const wxImage directPart = paint(buffersOnly, false, true);
+        // The picture made for a part, shown again for it, then for the
+        // whole frame with every layer.
+        const wxImage keptPart = paint(buffersOnly, true, true);
+        EXPECT_EQ(picture.TimesDrawn(), ++drawn) << "made for the mapping";
+        const wxImage keptPartAgain = paint(buffersOnly, true, true);
+        const wxImage keptWhole = paint(view, true, false);
+        EXPECT_EQ(picture.TimesDrawn(), drawn) << "shown again as it is";
+        long painted = 0, differWhole = 0, differPart = 0, directPartEdge = 0;
+        for (int y = 0; y < whole.GetHeight(); ++y)
+            for (int x = 0; x < whole.GetWidth(); ++x) {
+                if (!IsWhite(whole, x, y)) ++painted;
+                if (PixelAt(keptWhole, x, y) != PixelAt(whole, x, y)) ++differWhole;
+                const wxColour expected =
+                    part.Contains(x, y) ? PixelAt(wholeBuffers, x, y) : wxColour(255, 255, 255);
+                if (PixelAt(keptPart, x, y) != expected || PixelAt(keptPartAgain, x, y) != expected) ++differPart;
+                if (PixelAt(directPart, x, y) != expected) ++directPartEdge;
+            }
+        EXPECT_GT(painted, 50000);
+        EXPECT_EQ(differWhole, 0) << "of " << painted << " painted pixels, the whole frame";
+        EXPECT_EQ(differPart, 0) << "the part against the whole frame's buffers there";
+        // Lines drawn through a clip may end otherwise at its edge.
+        std::printf("zoom %g: of %ld painted pixels, the buffers' picture changes none; the buffers drawn "
+                    "through a clip differ from the whole frame's in %ld there\n",
+                    zoom, painted, directPartEdge);
+        if (zoom == 1.0)
+            EXPECT_TRUE(keptWhole.SaveFile(wxString::FromUTF8((dir / "paint-kept-buffers.png").string()),
+                                           wxBITMAP_TYPE_PNG));
+    }
+    // Another buffer is another picture.
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, 3.0);
+    const uint64_t before = CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations());
+    for (CSRelation* r : doc.Network().AllRelations())
+        if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && !bin->m_WorkRegionA.IsEmpty()) {
+            bin->m_WorkRegionA.AddPoint(CPoint(10, -10));
+            break;
+        }
+    EXPECT_NE(CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations()), before);
+    EXPECT_NE(CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations(), 10),
+              CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations()))
+        << "the buffers of fewer relations";
 }
 
 } // namespace
