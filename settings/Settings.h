@@ -1,6 +1,6 @@
 // The program's tuning values: every value of the configuration file
 // pendrix.ini that belongs to the application (the document's own rows are
-// its query settings, document/QuerySettings.h), and the few tuning values
+// its query settings, settings/QuerySettings.h), and the few tuning values
 // the file does not keep. A plain struct at the bottom of the model, so that
 // geometry, recognition and relations read them without knowing the
 // application or the document; the application object derives from it
