@@ -32,9 +32,9 @@ struct Views : NullDocumentViews {
 void StoreInto(benchmark::State& state, int existing) {
     QuietMessages quiet;
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
-    app.AutoDetectText = 0;
+    app.Settings().AutoDetectText = 0;
     const fs::path root = fs::temp_directory_path() / ("pendrix-store-bench-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "database");

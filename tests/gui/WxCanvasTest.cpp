@@ -443,7 +443,7 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
 // pixel.
 TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     ScopedMessageCapture messages;
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     CPendrixDoc doc;
     {
