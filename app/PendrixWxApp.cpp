@@ -117,7 +117,7 @@ bool PendrixWxApp::InitInstance() {
     SeedRand15FromTime();
     m_PreviousHandler = SetMessageHandler(&m_MessageHandler);
     m_HandlerInstalled = true;
-    GetPendrixApp().m_SketchDocumentQuery = [this] { return SketchTemplateHasDocument(); };
+    GetSettings().m_SketchDocumentQuery = [this] { return SketchTemplateHasDocument(); };
     m_ImageDecoder = std::make_unique<CWxImageDecoder>();
     m_PreviousDecoder = SetImageDecoder(m_ImageDecoder.get());
     app.m_DocumentCounter = [this] { return GetDocumentCount(); };
@@ -304,7 +304,7 @@ void PendrixWxApp::ReleaseShell() {
         m_DocManager.reset();
     }
     delete wxConfigBase::Set(nullptr);
-    GetPendrixApp().m_SketchDocumentQuery = nullptr;
+    GetSettings().m_SketchDocumentQuery = nullptr;
     if (m_HandlerInstalled) {
         SetMessageHandler(m_PreviousHandler);
         m_HandlerInstalled = false;

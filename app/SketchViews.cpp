@@ -358,7 +358,7 @@ bool CSketchViews::GetSketchMapping(Mapping& mapping) const {
     const CPendrixDoc* model = v->GetModel();
     const CSize ppi(v->PixelsPerInch(), v->PixelsPerInch());
     mapping = SketchMapping(
-        ppi, model ? model->m_DocSize : CSize(GetPendrixApp().DocSizeX, GetPendrixApp().DocSizeY), 1.0);
+        ppi, model ? model->m_DocSize : CSize(GetSettings().DocSizeX, GetSettings().DocSizeY), 1.0);
     return true;
 }
 
@@ -594,7 +594,7 @@ bool CSketchViews::ConfigureView(ViewDisplayFlags& flags) {
         UpdateNow();
     });
     dialog.ShowModal();
-    GetPendrixApp().SK_ShowAttachmentChk = dialog.m_ImageBackground;
+    GetSettings().SK_ShowAttachmentChk = dialog.m_ImageBackground;
     return true;
 }
 

@@ -160,9 +160,9 @@ public:
     Folders() {
         SetMessageHandler(&m_Silent);
         CPendrixApp& app = GetPendrixApp();
-        app.m_SaveOnExit = 0;
+        app.Settings().m_SaveOnExit = 0;
         app.m_IniPath = "/nonexistent/pendrix.ini";
-        app.AutoDetectText = 0;
+        app.Settings().AutoDetectText = 0;
         m_Root = KeptRecords();
     }
     ~Folders() { SetMessageHandler(nullptr); }

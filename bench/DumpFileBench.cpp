@@ -37,9 +37,9 @@ public:
     void SetUp(const benchmark::State&) override {
         SetMessageHandler(&silent);
         CPendrixApp& app = GetPendrixApp();
-        app.m_SaveOnExit = 0;
+        app.Settings().m_SaveOnExit = 0;
         app.m_IniPath = "/nonexistent/pendrix.ini";
-        app.AutoDetectText = 0;
+        app.Settings().AutoDetectText = 0;
         folder = fs::temp_directory_path() / ("pendrix-dump-bench-" + std::to_string(getpid()));
         fs::create_directories(folder);
         path = (folder / "sketch100.dmp").string();

@@ -34,7 +34,7 @@ struct Query {
 std::unique_ptr<Query> MakeQuery(int objects, int records) {
     auto q = std::make_unique<Query>();
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     q->doc = std::make_unique<CPendrixDoc>();

@@ -56,7 +56,7 @@ std::vector<CPoint> Arc(CPoint centre, int radius, double from, double to, int s
 class RecognitionFixture : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        GetPendrixApp().m_SaveOnExit = 0;
+        GetSettings().m_SaveOnExit = 0;
         GetPendrixApp().m_IniPath = "/nonexistent/pendrix.ini";
         std::mt19937 rng(977);
         doc = std::make_unique<CPendrixDoc>();

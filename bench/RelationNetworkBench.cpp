@@ -40,7 +40,7 @@ enum Drawing { Mixed, Map };
 
 std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects, Drawing drawing = Mixed) {
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
     // The clock seeds the clipping's retries: fixed, every round is alike.
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
@@ -177,8 +177,8 @@ double WallMs() {
 void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
     QuietMessages quiet;
     CPendrixApp& app = GetPendrixApp();
-    const int before = app.m_RelationThreads;
-    app.m_RelationThreads = static_cast<int>(state.range(1));
+    const int before = app.Settings().m_RelationThreads;
+    app.Settings().m_RelationThreads = static_cast<int>(state.range(1));
     size_t relations = 0;
     unsigned threads = 0;
     double valuesWall = 0, valuesProcessor = 0, restWall = 0, valuesAllocations = 0;
@@ -219,7 +219,7 @@ void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
     state.counters["values_cpu_ms"] = valuesProcessor / n;
     state.counters["rest_wall_ms"] = restWall / n;
     state.counters["values_allocations"] = valuesAllocations / n;
-    app.m_RelationThreads = before;
+    app.Settings().m_RelationThreads = before;
 }
 
 void BM_ProcessRelationsThreads(benchmark::State& state) {

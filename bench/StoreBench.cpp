@@ -99,9 +99,9 @@ template <typename F> void Timed(Times& t, F f) {
 void BM_StoreBesideTheListing(benchmark::State& state) {
     QuietMessages quiet;
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
-    app.AutoDetectText = 0;
+    app.Settings().AutoDetectText = 0;
     constexpr int Records = 10000;
     const fs::path root = fs::temp_directory_path() / ("pendrix-store-bench-" + std::to_string(getpid()));
     fs::remove_all(root);

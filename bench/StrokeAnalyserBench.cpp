@@ -64,7 +64,7 @@ void BuildSketch(CPendrixDoc& doc, std::mt19937& rng) {
 class AnalyserFixture : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        GetPendrixApp().m_SaveOnExit = 0;
+        GetSettings().m_SaveOnExit = 0;
         GetPendrixApp().m_IniPath = "/nonexistent/pendrix.ini";
         std::mt19937 rng(4242);
         doc = std::make_unique<CPendrixDoc>();

@@ -63,7 +63,7 @@ std::vector<CPoint> Circle(int cx, int cy, int r) {
 class TopologyFixture : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        GetPendrixApp().m_SaveOnExit = 0;
+        GetSettings().m_SaveOnExit = 0;
         GetPendrixApp().m_IniPath = "/nonexistent/pendrix.ini";
         placed = 0;
         std::mt19937 rng(1213);

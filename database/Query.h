@@ -1,8 +1,9 @@
 // The query: the sketch's objects and relations brought up to date and
 // described, the current database read, every stored sketch associated,
-// scored and ranked. The steps are CPendrixDoc commands (Query.cpp); the
-// ranked records stay in the record list of the document's query session,
-// and what the query measured of itself goes with them to the result browser.
+// scored and ranked. The steps are CPendrixDoc commands
+// (document/QueryCommands.cpp); the ranked records stay in the record list
+// of the document's query session, and what the query measured of itself
+// goes with them to the result browser.
 #pragma once
 
 #include "geometry/TimeStamp.h"

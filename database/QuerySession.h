@@ -38,7 +38,7 @@ public:
     CQuerySession(const CQuerySession&) = delete;
     CQuerySession& operator=(const CQuerySession&) = delete;
 
-    // ---- the records of the database (DatabaseDoc.cpp) ----
+    // ---- the records of the database (document/DatabaseCommands.cpp) ----
     void ClearDBRecords();
     // By file name first, then by display name; null for none.
     CDBRecord* FindDBRecord(const std::string& name);

@@ -8,11 +8,11 @@
 
 CResultCfgDlg::CResultCfgDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Result Dialog Configuration") {
     const CPendrixApp& app = GetPendrixApp();
-    m_ShowAttachment = app.DB_ShowAttachmentChk;
-    m_GrayScale = app.DB_GrayScaleChk;
-    m_BrightnessOn = app.DB_BrightnessChk;
-    m_Brightness = app.DB_Brightness;
-    m_ReverseColors = app.DB_ReverseColorChk;
+    m_ShowAttachment = app.Settings().DB_ShowAttachmentChk;
+    m_GrayScale = app.Settings().DB_GrayScaleChk;
+    m_BrightnessOn = app.Settings().DB_BrightnessChk;
+    m_Brightness = app.Settings().DB_Brightness;
+    m_ReverseColors = app.Settings().DB_ReverseColorChk;
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_ShowBox = new wxCheckBox(this, IDC_SHOW_ATTACHMENT, "Show Attachments as Background");
@@ -23,7 +23,7 @@ CResultCfgDlg::CResultCfgDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Res
         top->Add(b, 0, wxALL, 4);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, "Dark"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_Slider = new wxSlider(this, IDC_BRIGHTNESS, m_Brightness, 0, std::max(1, app.MaxBrightness),
+    m_Slider = new wxSlider(this, IDC_BRIGHTNESS, m_Brightness, 0, std::max(1, app.Settings().MaxBrightness),
                             wxDefaultPosition, wxSize(200, -1));
     row->Add(m_Slider, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(new wxStaticText(this, wxID_ANY, "Bright"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);

@@ -128,12 +128,12 @@ void CResultDlg::EditImageSettings() {
     CResultCfgDlg settings(this);
     settings.ShowModal();
     CPendrixApp& app = GetPendrixApp();
-    app.DB_ShowAttachmentChk = settings.m_ShowAttachment;
-    app.DB_BrightnessChk = settings.m_BrightnessOn;
-    app.DB_GrayScaleChk = settings.m_GrayScale;
-    app.DB_Brightness = settings.m_Brightness;
-    app.DB_ReverseColorChk = settings.m_ReverseColors;
-    if (CIconButton* c = IconButton(IDC_ATTACHMENT)) c->SetToggle(app.DB_ShowAttachmentChk != 0);
+    app.Settings().DB_ShowAttachmentChk = settings.m_ShowAttachment;
+    app.Settings().DB_BrightnessChk = settings.m_BrightnessOn;
+    app.Settings().DB_GrayScaleChk = settings.m_GrayScale;
+    app.Settings().DB_Brightness = settings.m_Brightness;
+    app.Settings().DB_ReverseColorChk = settings.m_ReverseColors;
+    if (CIconButton* c = IconButton(IDC_ATTACHMENT)) c->SetToggle(app.Settings().DB_ShowAttachmentChk != 0);
     Refresh(false);
 }
 
@@ -379,7 +379,7 @@ void CResultDlg::WriteControls() {
                                             {IDC_DEACTIVATE, false}};
     for (auto [id, enable] : enables)
         if (wxWindow* w = FindWindow(id)) w->Enable(enable);
-    if (CIconButton* c = IconButton(IDC_ATTACHMENT)) c->SetToggle(GetPendrixApp().DB_ShowAttachmentChk != 0);
+    if (CIconButton* c = IconButton(IDC_ATTACHMENT)) c->SetToggle(GetSettings().DB_ShowAttachmentChk != 0);
     SelectCurrentRecord();
     WriteSelection();
     m_Writing = false;
@@ -614,7 +614,7 @@ void CResultDlg::OnInfo(wxCommandEvent&) {
 }
 
 void CResultDlg::OnToggleAttachment(wxCommandEvent&) {
-    int& show = GetPendrixApp().DB_ShowAttachmentChk;
+    int& show = GetSettings().DB_ShowAttachmentChk;
     show = show ? 0 : 1;
     if (CIconButton* c = IconButton(IDC_ATTACHMENT)) c->SetToggle(show != 0);
     Refresh(false);

@@ -57,8 +57,8 @@ CViewCfgDlg::CViewCfgDlg(wxWindow* parent, const ViewDisplayFlags& flags, ApplyT
     SetSizerAndFit(top);
 
     const CPendrixApp& app = GetPendrixApp();
-    m_ImageBackground = app.SK_ShowAttachmentChk;
-    m_MarkSelected = app.ShowSelectedBkgr;
+    m_ImageBackground = app.Settings().SK_ShowAttachmentChk;
+    m_MarkSelected = app.Settings().ShowSelectedBkgr;
     UpdateChecks();
     EnableDebugChecks();
 
@@ -122,8 +122,8 @@ void CViewCfgDlg::EnableDebugChecks() {
 
 void CViewCfgDlg::ApplyToView() {
     CPendrixApp& app = GetPendrixApp();
-    app.SK_ShowAttachmentChk = m_ImageBackground;
-    app.ShowSelectedBkgr = m_MarkSelected;
+    app.Settings().SK_ShowAttachmentChk = m_ImageBackground;
+    app.Settings().ShowSelectedBkgr = m_MarkSelected;
     if (m_Apply) m_Apply(m_Flags);
 }
 

@@ -70,15 +70,15 @@ int CPendrixDoc::LoadImage(const std::string& fileName) {
     const CPendrixApp& app = GetPendrixApp();
     const ImagePlacement placed =
         PlaceBackgroundImage(image.GetWidth(), image.GetHeight(), std::abs(logical.cx), std::abs(logical.cy),
-                             app.DocSizeX, app.DocSizeY);
+                             app.Settings().DocSizeX, app.Settings().DocSizeY);
     std::copy(placed.begin(), placed.end(), m_ImagePlacement.begin());
 
-    if (app.SK_GrayScaleChk || app.SK_BrightnessChk || app.SK_ReverseColorChk || app.SK_ColorizeChk) {
+    if (app.Settings().SK_GrayScaleChk || app.Settings().SK_BrightnessChk || app.Settings().SK_ReverseColorChk || app.Settings().SK_ColorizeChk) {
         CDibProcessor processor(&image);
-        if (app.SK_GrayScaleChk) processor.Greyscale(1);
-        if (app.SK_BrightnessChk) processor.Brightness(app.SK_Brightness, -1, -1, -1, -1);
-        if (app.SK_ReverseColorChk) processor.Invert(-1, -1, -1, -1);
-        if (app.SK_ColorizeChk) processor.Tint(-1, -1, -1, -1, static_cast<Color>(app.SK_ColorizeColor));
+        if (app.Settings().SK_GrayScaleChk) processor.Greyscale(1);
+        if (app.Settings().SK_BrightnessChk) processor.Brightness(app.Settings().SK_Brightness, -1, -1, -1, -1);
+        if (app.Settings().SK_ReverseColorChk) processor.Invert(-1, -1, -1, -1);
+        if (app.Settings().SK_ColorizeChk) processor.Tint(-1, -1, -1, -1, static_cast<Color>(app.Settings().SK_ColorizeColor));
     }
     m_pViews->SetBackgroundFlag(true);
     return 1;

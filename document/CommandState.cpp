@@ -33,7 +33,7 @@ CommandContext CaptureCommandContext(const CPendrixDoc& doc) {
     c.relationsExist = doc.m_RelationsExist;
     c.objectsLight = doc.m_ObjectsLight;
     c.hasSketchAnnotation = !doc.m_SketchLevelObject.m_Annotation.empty();
-    c.showAttachments = GetPendrixApp().SK_ShowAttachmentChk;
+    c.showAttachments = GetSettings().SK_ShowAttachmentChk;
     if (c.formalActive) {
         if (const CSObject* o = v->GetFormalSelectedObject()) {
             c.formalObjectSelected = true;

@@ -26,8 +26,8 @@ struct Row {
     const char* text = "";
     int CQuerySettings::*docInt = nullptr;
     std::string CQuerySettings::*docFolder = nullptr;
-    int CPendrixApp::*appInt = nullptr;
-    double CPendrixApp::*appDouble = nullptr;
+    int CPendrixSettings::*appInt = nullptr;
+    double CPendrixSettings::*appDouble = nullptr;
     double appDefault = 0.0;
     // The values the program can work with: the configuration sheet's
     // range where it has one, else a range that keeps every loop the value
@@ -44,7 +44,7 @@ struct Row {
 
 Row SaveOnExit(const char* text) {
     Row r{RowKind::SaveOnExit, text};
-    r.appInt = &CPendrixApp::m_SaveOnExit;
+    r.appInt = &CPendrixSettings::m_SaveOnExit;
     r.appDefault = 1;
     return r;
 }
@@ -61,14 +61,14 @@ Row DocS(std::string CQuerySettings::*member) {
     return r;
 }
 
-Row AppI(int CPendrixApp::*member, int def, const char* text) {
+Row AppI(int CPendrixSettings::*member, int def, const char* text) {
     Row r{RowKind::AppInt, text};
     r.appInt = member;
     r.appDefault = def;
     return r;
 }
 
-Row AppD(double CPendrixApp::*member, double def, const char* text) {
+Row AppD(double CPendrixSettings::*member, double def, const char* text) {
     Row r{RowKind::AppDouble, text};
     r.appDouble = member;
     r.appDefault = def;
@@ -94,110 +94,110 @@ const Row Rows[] = {
     DocI(&CQuerySettings::m_TimeConstraintLevel, "[m_TimeConstraintLevel, indicates if the time is constrained on the stroke or obejct level]").In(0, 1), // 14
     DocS(&CQuerySettings::m_DBFolder), // 15
     DocS(&CQuerySettings::m_BaseFolder), // 16
-    AppI(&CPendrixApp::SK_ShowAttachmentChk, 0, "[SK_ShowAttachmentChk, show attchments in Main Sketch View]").In(0, 1), // 17
-    AppI(&CPendrixApp::DB_ShowAttachmentChk, 0, "[DB_ShowAttachmentChk, show attchments in Result DLG]").In(0, 1), // 18
-    AppI(&CPendrixApp::SK_BrightnessChk, 0, "[SK_BrightnessChk, fade attachment images in the sketch]").In(0, 1), // 19
-    AppI(&CPendrixApp::DB_BrightnessChk, 0, "[DB_BrightnessChk, fade attachments in Result DLG]").In(0, 1), // 20
-    AppI(&CPendrixApp::SK_GrayScaleChk, 0, "[SK_GrayScaleChk, greyscale for attchment images in the Sketch]").In(0, 1), // 21
-    AppI(&CPendrixApp::DB_GrayScaleChk, 0, "[DB_GrayScaleChk, greyscale for attchments in Result DLG]").In(0, 1), // 22
-    AppI(&CPendrixApp::SK_Brightness, 150, "[SK_Brightness, specifies the brightness of the Sketch background image]").In(0, 1000), // 23
-    AppI(&CPendrixApp::DB_Brightness, 150, "[DB_Brightness, specifies the brightness of DB Record background images]").In(0, 1000), // 24
-    AppI(&CPendrixApp::SK_ColorizeChk, 0, "[SK_ColorizeChk, colorize SK]").In(0, 1), // 25
-    AppI(&CPendrixApp::SK_ReverseColorChk, 0, "[SK_ReverseColorChk, reverse color in SK]").In(0, 1), // 26
-    AppI(&CPendrixApp::DB_ReverseColorChk, 0, "[DB_ReverseColorChk, reverse color in DB]").In(0, 1), // 27
-    AppI(&CPendrixApp::SK_ColorizeColor, 15461820, "[SK_ColorizeColor, colorize color of SK]").In(0, 16777215), // 28
-    AppI(&CPendrixApp::MaxBrightness, 300, "[MaxBrightness, max brightness]").In(1, 1000), // 29
-    AppD(&CPendrixApp::max_TimeSpan, 0.8, "[max_TimeSpan seconds]").In(0.1, 10), // 30
-    AppI(&CPendrixApp::DefaultPenSize, 5, "[DefaultPenSize]").In(1, 20), // 31
-    AppD(&CPendrixApp::ObjectThreshold, 0.5, "[ObjectThreshold]").In(0, 1000), // 32
-    AppD(&CPendrixApp::TextThreshold, 0.5, "[TextThreshold]").In(0, 1000), // 33
-    AppD(&CPendrixApp::max_SnapDist2, 15.0, "[max_SnapDist2, in mm e.g. 0.8 (Any Point of a Line)]").In(0.1, 100), // 34
-    AppD(&CPendrixApp::max_SnapDist, 15.0, "[max_SnapDist, in mm 1.5 (Start/End Points)]").In(0.1, 100), // 35
-    AppD(&CPendrixApp::StartEndSnapDist, 25.0, "[StartEndSnapDist, in mm 1.8 (Start/End Points) during segmentation]").In(0.1, 100), // 36
-    AppI(&CPendrixApp::VectIntBuf, 20, "[VectIntBuf, this is the distance this line can be extended do generate an intersection]").In(0, 10000), // 37
-    AppD(&CPendrixApp::VectIntDist, 50.0, "[VectIntDist, this is the distance that the closest vector point can be away from the intersecting segment so that there will still be a connection]").In(0, 10000), // 38
-    AppD(&CPendrixApp::VectIntPercentage, 0.1, "[VectIntPercentage, in %, percentage on both ends of a stroke that accepts a vector intersection from an other stroke]").In(0, 1), // 39
-    AppD(&CPendrixApp::VectIntDimFact, 5.0, "[VectIntDimFact, factor with that the sensitivity is decreased if an intersection is to occor out of reach of the end points of a stroke]").In(0, 1000), // 40
-    AppD(&CPendrixApp::PerpAngleValue, 20.0, "[PerpAngleValue, this is the angle in deg that a intersectionangle can differ from 90\xC2\xB0 ]").In(0, 90), // 41
-    AppD(&CPendrixApp::MinIntersectionAngle, 25.0, "[MinIntersectionAngle, the minimal angle for the vector intersection to avoid schleifende schnitte]").In(0, 90), // 42
-    AppD(&CPendrixApp::ConnectDistFact, 1.0, "[ConnectDistFact, used in GetPointComponent bigger means that elements are more likely to be connected (no unit)]").In(0.001, 1000), // 43
-    AppD(&CPendrixApp::SnapFactor, 30.0, "[SnapFactor, Start/End Points: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]").In(0.01, 10000), // 44
-    AppD(&CPendrixApp::SnapFactor2, 150.0, "[SnapFactor2, Any Point of a Line: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]").In(0.01, 10000), // 45
-    AppI(&CPendrixApp::DocSizeX, 10000, "[DocSizeX, Default Document Size in 0.1 mm => 100cm]").In(100, 1000000), // 46
-    AppI(&CPendrixApp::DocSizeY, 10000, "[DocSizeY, Default Document Size in 0.1 mm => 100cm]").In(100, 1000000), // 47
-    AppD(&CPendrixApp::m_ZoomSensitivity, 2.0, "[m_ZoomSensitivity, 200% of the diagonal is usable for the intuitive zoom]").In(0.01, 100), // 48
-    AppD(&CPendrixApp::m_ViewReduFact, 0.9, "[m_ViewReduFact, reduction factor for the view OnFitSketch]").In(0.01, 1), // 49
-    AppD(&CPendrixApp::SelectionThreshold, 20.0, "[SelectionThreshold, User adjustable threshold for the selection of objects in logical coordinates]").In(1, 100), // 50
-    AppD(&CPendrixApp::Tolerance1, 2.0, "[Tolerance1, Initial Tolerance for the Smoothening of lines before the actual processing]").In(0, 1000), // 51
-    AppD(&CPendrixApp::Tolerance2, 5.0, "[Tolerance2, Tolerance for the Smoothening of lines for non text objects]").In(0.1, 70), // 52
-    AppI(&CPendrixApp::PointThreshold, 6, "[PointThreshold, Threshold for smoothening]").In(0, 1000), // 53
-    AppD(&CPendrixApp::DirChangeTreshold, 20.0, "[DirChangeTreshold, Threshold in old grad Grad\xC2\xB0 that a direction can vary before it is considered to change -> CStroke::GetDirChange()]").In(0, 360), // 54
-    AppD(&CPendrixApp::LinearityThreshold, 0.1, "[LinearityThreshold, Treshold in radiant that a direction can vary before it is considered to change -> CStroke::GetDirChange()]").In(0, 10), // 55
-    AppI(&CPendrixApp::TextBufferWidth, 200, "[TextBufferWidth, 2cm buffer width with that the Text MBR is extended when an associated MBR is searched -> in Logical Coord.]").In(0, 100000), // 56
-    AppD(&CPendrixApp::DashLength, 5.0, "[DashLength, default dash length]").In(0.1, 10000), // 57
-    AppI(&CPendrixApp::MinPtCount, 2, "[MinPtCount, specifies the minimum nuber of points that an element must have in the freehand mode]").In(1, 1000), // 58
-    AppI(&CPendrixApp::SymbolSize, 3, "[SymbolSize, Size of displayed symbols]").In(1, 100), // 59
-    AppD(&CPendrixApp::ApertureAngle, 35.0, "[ApertureAngle, Aperture angle used for the super stroke generation, in Degree\xC2\xB0]").In(0, 360), // 60
-    AppD(&CPendrixApp::MaxConDeflection, 45.0, "[MaxConDeflection, maximal difference between two absolute angles of two segments (start/end) to be considered inline]").In(0, 360), // 61
-    AppD(&CPendrixApp::MaxKernelDeflection, 110.0, "[MaxKernelDeflection, maximal deflection that the kernel may have]").In(0, 360), // 62
-    AppI(&CPendrixApp::BufferSquareSize, 10, "[BufferSquareSize, Size of one side of the Square used in the SuperStroke generation, in units, 0.1 mm == 1 unit]").In(1, 1000), // 63
-    AppD(&CPendrixApp::ConnsectionWidth, 250.0, "[ConnsectionWidth, The maximal range for a segment or pointto be connected with another segment, used in CSLine::Combine()]").In(0, 100000), // 64
-    AppI(&CPendrixApp::ConnectionRange, 150, "[ConnectionRange, the maximal range for a point to be conneted with a stroke -> used in two different similar cases (CRect and dist)]").In(0, 100000), // 65
-    AppD(&CPendrixApp::MinSegmentLength, 50.0, "[MinSegmentLength, 5 mm - minimal segment length for that the segment is being used withing the line extraction (getsupersegments, etc.) dimension in 0.1 mm]").In(0, 100000), // 66
-    AppD(&CPendrixApp::MinSegmentLength2, 20.0, "[MinSegmentLength2, 2 mm - general minimal segment length, for that a partially closed segment is further considerd]").In(0, 100000), // 67
-    AppD(&CPendrixApp::StraightCondAngle, 10.0, "[StraightCondAngle, This is the angle at which two segments have to intersect so that theuare considered straight]").In(0, 360), // 68
-    AppD(&CPendrixApp::MinNodeDistThis, 60.0, "[MinNodeDistThis, the minimal distance from start/end point to the next node that is required to start the undirectional closenes function in 0.1mm unit]").In(0, 100000), // 69
-    AppI(&CPendrixApp::VicinityThreshold, 10, "[VicinityThreshold, 1.0 mm distance to a start/end point under which other start/end points of other segments are considered very close -> snap in CleanUpConnections of CSObject (== Half the size of the rectangle in which the other point must fall)]").In(0, 100000), // 70
-    AppD(&CPendrixApp::LongSegmentLength, 250.0, "[LongSegmentLength, 2.5 cm: length of a segment from that on a segment is considered to be long, -> getprefered segment]").In(0, 100000), // 71
-    AppD(&CPendrixApp::PartClosedRedFact, 0.5, "[PartClosedRedFact, reduciton factor used in the getprefered segment function to cevaluate partially closed segments]").In(0, 1000), // 72
-    AppI(&CPendrixApp::HighlightObjects, 0, "[HighlightObjects, if set true then the object under which the mouse is is highlighted]").In(0, 1), // 73
-    AppD(&CPendrixApp::MinLength, 0.05, "[MinLength, in % the length that a partial line has to be that it is not dropped]").In(0, 1), // 74
-    AppD(&CPendrixApp::MinRatio, 0.6, "[MinRatio, in %, specifies ho much (length) of usable segments we must have per total length of segments]").In(0, 1), // 75
-    AppD(&CPendrixApp::MinArea, 0.1, "[MinArea, in % the area that a partial region has to be that it is not dropped]").In(0, 1), // 76
-    AppD(&CPendrixApp::MinAreaQuof, 0.005, "[MinAreaQuof, in % the % area that is necessary of the area that results from squaring the half length of the sum of strokes]").In(0, 1), // 77
-    AppD(&CPendrixApp::MinAreaCrit, 0.12, "[MinAreaCrit, Minimal area in % (e.g. 12) of the area of an obejct's convex hull that an obejcts region must spawn so that it is considered a region]").In(0, 1), // 78
-    AppD(&CPendrixApp::DirTolerance, 30.0, "[DirTolerance, Parameter for the Hatch Detection]").In(0, 360), // 79
-    AppD(&CPendrixApp::DirChangeSumTolerance, 80.0, "[DirChangeSumTolerance, Parameter for the Hatch Detection]").In(0, 100000), // 80
-    AppD(&CPendrixApp::DirChangeTolerance, 80.0, "[DirChangeTolerance, Parameter for the Hatch Detection]").In(0, 100000), // 81
-    AppI(&CPendrixApp::DirCountTolerance, 1, "[DirCountTolerance, Parameter for the Hatch Detection]").In(0, 1000), // 82
-    AppD(&CPendrixApp::ParallelFraction, 3.0, "[ParallelFraction, this is the dividend in order to get the maximal space between two parallel lines]").In(0.01, 1000), // 83
-    AppD(&CPendrixApp::ParallelAlpha, 30.0, "[ParallelAlpha, maximal deflectionangle of two lines so that they are considered parallel]").In(0, 360), // 84
-    AppD(&CPendrixApp::ParaAbsolutWidth, 200.0, "[ParaAbsolutWidth, in 0.1mm if set other than 0.0, this value is used to specify the maxium distance between two parallel line (that is line segments farther apart are not being considered parallel)]").In(0, 100000), // 85
-    AppD(&CPendrixApp::CloseToLineValue, 25.0, "[CloseToLineValue, This value is used for the ellimination of reduntant point in the kernel kreation p[hase of the lines (CleanKernel) it is in LC, that is 0.1 mm]").In(0, 100000), // 86
-    AppD(&CPendrixApp::MinStrokelength, 8.0, "[MinStrokelength, 0.8 mm The minimal length that a stroke has to have to be accepted as a stroke in freehand mode]").In(0, 100000), // 87
-    AppD(&CPendrixApp::MinKernelLength, 30.0, "[MinKernelLength, in 0.1mm, that is here we take e.g. 3.0 mm]").In(0, 100000), // 88
-    AppD(&CPendrixApp::RotDeltaAngle, 1.0, "[RotDeltaAngle, angle in deg\xC2\xB0 that is used for the increments to find the TMBR of an object]").In(0.1, 90), // 89
-    AppI(&CPendrixApp::DeltaBoundary, 50, "[DeltaBoundary, distance from boudary of view until first possible object position in formal view in LP 0.1mm per unit]").In(0, 10000), // 90
-    AppI(&CPendrixApp::SymbolBuffer, 10, "[SymbolBuffer, buffer around Symbols in Formal view in pixel]").In(0, 1000), // 91
-    AppI(&CPendrixApp::FormalSymbolSize, 48, "[FormalSymbolSize, symbolsize of an symbol in the formal view]").In(8, 512), // 92
-    AppD(&CPendrixApp::m_LengthToAreaFactor, 4.0, "[m_LengthToAreaFactor, this factor is used to get an Area from a Line Object]").In(0.001, 1000), // 93
-    AppD(&CPendrixApp::m_RelationDistFact, 4.0, "[m_RelationDistFact, Factor used to calculate the range of two obejcts (-> wether there is a valid relationship or not)]").In(0, 1000), // 94
-    AppI(&CPendrixApp::MinMoveDist, 5, "[MinMoveDist, Minimal distance a symbol must be moved to be considered moved (Formal View)]").In(0, 1000), // 95
-    AppI(&CPendrixApp::m_MeetToleranceRow, 0, "[MeetTolerance, [0.1mm x 0.1mm] if the intersection of two regions is less than this value it is considered a meet relation]").In(-2147483648, 2147483647), // 96
-    AppD(&CPendrixApp::MeetRelTolerance, 0.05, "[MeetRelTolerance, if the intersected area is bigger than 5% of the minimum area then the relation is considered meet]").In(0, 1), // 97
-    AppI(&CPendrixApp::m_SimpleLineWidth, 8, "[m_SimpleLineWidth, This is the width of a Line when considerd as a Region -> Line Area]").In(1, 1000), // 98
-    AppD(&CPendrixApp::MinOverlapLength, 15.0, "[MinOverlapLength, in 0.1mm / this is the maximal length the two lines can overlap, so that the lines are still considered being in a meet condition]").In(0, 100000), // 99
-    AppD(&CPendrixApp::max_MeetDistance, 15.0, "[max_MeetDistance, in 0.1mm if two objects are closer that this distance then they are considered being in a meet situation]").In(0, 100000), // 100
-    AppD(&CPendrixApp::SmoothFactor, 20.0, "[SmoothFactor, used for the evaluation of element specific parameters ]").In(0, 1000), // 101
-    AppD(&CPendrixApp::PerpTolerance, 15.0, "[PerpTolerance, +/-tolerance for 90\xC2\xB0 angles]").In(0, 90), // 102
-    AppD(&CPendrixApp::m_CloseDistance, 1.0, "[m_CloseDistance, tells beginning from what distance an obejct is considered close/far -> factor for formula]").In(0.001, 1000), // 103
-    AppI(&CPendrixApp::ShowSelectedBkgr, 0, "[ShowSelectedBkgr, show the background of the selected region]").In(0, 1), // 104
-    AppI(&CPendrixApp::AutoDetectText, 0, "[AutoDetectText, Indicates if pendrix should detect text automatically]").In(0, 1), // 105
-    AppI(&CPendrixApp::m_DirRelApproach, 0, "[m_DirRelApproach, specifies which Direction Relation approach has to be considered]").In(0, 1), // 106
-    AppD(&CPendrixApp::DigiSnapDist, 15.0, "[DigiSnapDist, snap distance for digitizing mode in LP [0.1mm]").In(0, 100000), // 107
-    AppI(&CPendrixApp::m_DigiPenSize, 4, "[m_DigiPenSize, digitizing pen size]").In(1, 20), // 108
-    AppD(&CPendrixApp::m_DeleteLengthRatio, 0.4, "[m_DeleteLengthRatio, ratio between the shorter segment and the total length, is always < 0.5]").In(0, 1), // 109
-    AppD(&CPendrixApp::m_MaxInterval, 10.0, "[m_MaxInterval, in 0.1[mm] interval, used for the get inside length funciton group]").In(0.1, 10000), // 110
-    AppD(&CPendrixApp::m_MinMeetDistance, 8.0, "[m_MinMeetDistance, in 0.1[mm], a point must be closer than that to be considered a meet point]").In(0, 100000), // 111
-    AppD(&CPendrixApp::MeetRelToleranceL, 0.05, "[MeetRelToleranceL, same as MeetRelTolerance, but this is for lines]").In(0, 1), // 112
-    AppD(&CPendrixApp::m_MaxEqualRatio, 0.03, "[m_MaxEqualRatio, in %,  ratio to capture the equal case]").In(0, 1), // 113
-    AppD(&CPendrixApp::m_DeltaX, 20.0, "[m_DeltaX, used for the random DB generation]").In(0, 500), // 114
-    AppD(&CPendrixApp::m_DeltaY, 20.0, "[m_DeltaY, used for the random DB generation]").In(0, 500), // 115
-    AppD(&CPendrixApp::m_DeltaAlpha, 5.0, "[m_DeltaAlpha, used for the random DB generation]").In(0, 360), // 116
-    AppD(&CPendrixApp::m_DeltaScale, 10.0, "[m_DeltaScale, used for the random DB generation]").In(0, 10), // 117
-    AppD(&CPendrixApp::m_DeltaAlphaS, 2.0, "[m_DeltaAlphaS, used for the random DB generation]").In(0, 360), // 118
-    AppD(&CPendrixApp::m_DeltaScaleS, 2.0, "[m_DeltaScaleS, used for the random DB generation]").In(0, 10), // 119
-    AppI(&CPendrixApp::m_RandDBRecordCount, 20, "[m_RandDBRecordCount, number of sketches to produce in the random generation]").In(0, 10000), // 120
+    AppI(&CPendrixSettings::SK_ShowAttachmentChk, 0, "[SK_ShowAttachmentChk, show attchments in Main Sketch View]").In(0, 1), // 17
+    AppI(&CPendrixSettings::DB_ShowAttachmentChk, 0, "[DB_ShowAttachmentChk, show attchments in Result DLG]").In(0, 1), // 18
+    AppI(&CPendrixSettings::SK_BrightnessChk, 0, "[SK_BrightnessChk, fade attachment images in the sketch]").In(0, 1), // 19
+    AppI(&CPendrixSettings::DB_BrightnessChk, 0, "[DB_BrightnessChk, fade attachments in Result DLG]").In(0, 1), // 20
+    AppI(&CPendrixSettings::SK_GrayScaleChk, 0, "[SK_GrayScaleChk, greyscale for attchment images in the Sketch]").In(0, 1), // 21
+    AppI(&CPendrixSettings::DB_GrayScaleChk, 0, "[DB_GrayScaleChk, greyscale for attchments in Result DLG]").In(0, 1), // 22
+    AppI(&CPendrixSettings::SK_Brightness, 150, "[SK_Brightness, specifies the brightness of the Sketch background image]").In(0, 1000), // 23
+    AppI(&CPendrixSettings::DB_Brightness, 150, "[DB_Brightness, specifies the brightness of DB Record background images]").In(0, 1000), // 24
+    AppI(&CPendrixSettings::SK_ColorizeChk, 0, "[SK_ColorizeChk, colorize SK]").In(0, 1), // 25
+    AppI(&CPendrixSettings::SK_ReverseColorChk, 0, "[SK_ReverseColorChk, reverse color in SK]").In(0, 1), // 26
+    AppI(&CPendrixSettings::DB_ReverseColorChk, 0, "[DB_ReverseColorChk, reverse color in DB]").In(0, 1), // 27
+    AppI(&CPendrixSettings::SK_ColorizeColor, 15461820, "[SK_ColorizeColor, colorize color of SK]").In(0, 16777215), // 28
+    AppI(&CPendrixSettings::MaxBrightness, 300, "[MaxBrightness, max brightness]").In(1, 1000), // 29
+    AppD(&CPendrixSettings::max_TimeSpan, 0.8, "[max_TimeSpan seconds]").In(0.1, 10), // 30
+    AppI(&CPendrixSettings::DefaultPenSize, 5, "[DefaultPenSize]").In(1, 20), // 31
+    AppD(&CPendrixSettings::ObjectThreshold, 0.5, "[ObjectThreshold]").In(0, 1000), // 32
+    AppD(&CPendrixSettings::TextThreshold, 0.5, "[TextThreshold]").In(0, 1000), // 33
+    AppD(&CPendrixSettings::max_SnapDist2, 15.0, "[max_SnapDist2, in mm e.g. 0.8 (Any Point of a Line)]").In(0.1, 100), // 34
+    AppD(&CPendrixSettings::max_SnapDist, 15.0, "[max_SnapDist, in mm 1.5 (Start/End Points)]").In(0.1, 100), // 35
+    AppD(&CPendrixSettings::StartEndSnapDist, 25.0, "[StartEndSnapDist, in mm 1.8 (Start/End Points) during segmentation]").In(0.1, 100), // 36
+    AppI(&CPendrixSettings::VectIntBuf, 20, "[VectIntBuf, this is the distance this line can be extended do generate an intersection]").In(0, 10000), // 37
+    AppD(&CPendrixSettings::VectIntDist, 50.0, "[VectIntDist, this is the distance that the closest vector point can be away from the intersecting segment so that there will still be a connection]").In(0, 10000), // 38
+    AppD(&CPendrixSettings::VectIntPercentage, 0.1, "[VectIntPercentage, in %, percentage on both ends of a stroke that accepts a vector intersection from an other stroke]").In(0, 1), // 39
+    AppD(&CPendrixSettings::VectIntDimFact, 5.0, "[VectIntDimFact, factor with that the sensitivity is decreased if an intersection is to occor out of reach of the end points of a stroke]").In(0, 1000), // 40
+    AppD(&CPendrixSettings::PerpAngleValue, 20.0, "[PerpAngleValue, this is the angle in deg that a intersectionangle can differ from 90\xC2\xB0 ]").In(0, 90), // 41
+    AppD(&CPendrixSettings::MinIntersectionAngle, 25.0, "[MinIntersectionAngle, the minimal angle for the vector intersection to avoid schleifende schnitte]").In(0, 90), // 42
+    AppD(&CPendrixSettings::ConnectDistFact, 1.0, "[ConnectDistFact, used in GetPointComponent bigger means that elements are more likely to be connected (no unit)]").In(0.001, 1000), // 43
+    AppD(&CPendrixSettings::SnapFactor, 30.0, "[SnapFactor, Start/End Points: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]").In(0.01, 10000), // 44
+    AppD(&CPendrixSettings::SnapFactor2, 150.0, "[SnapFactor2, Any Point of a Line: If start/end points are closer than (MBR Diag Sum)/SnapFactor, then the two units are considered one]").In(0.01, 10000), // 45
+    AppI(&CPendrixSettings::DocSizeX, 10000, "[DocSizeX, Default Document Size in 0.1 mm => 100cm]").In(100, 1000000), // 46
+    AppI(&CPendrixSettings::DocSizeY, 10000, "[DocSizeY, Default Document Size in 0.1 mm => 100cm]").In(100, 1000000), // 47
+    AppD(&CPendrixSettings::m_ZoomSensitivity, 2.0, "[m_ZoomSensitivity, 200% of the diagonal is usable for the intuitive zoom]").In(0.01, 100), // 48
+    AppD(&CPendrixSettings::m_ViewReduFact, 0.9, "[m_ViewReduFact, reduction factor for the view OnFitSketch]").In(0.01, 1), // 49
+    AppD(&CPendrixSettings::SelectionThreshold, 20.0, "[SelectionThreshold, User adjustable threshold for the selection of objects in logical coordinates]").In(1, 100), // 50
+    AppD(&CPendrixSettings::Tolerance1, 2.0, "[Tolerance1, Initial Tolerance for the Smoothening of lines before the actual processing]").In(0, 1000), // 51
+    AppD(&CPendrixSettings::Tolerance2, 5.0, "[Tolerance2, Tolerance for the Smoothening of lines for non text objects]").In(0.1, 70), // 52
+    AppI(&CPendrixSettings::PointThreshold, 6, "[PointThreshold, Threshold for smoothening]").In(0, 1000), // 53
+    AppD(&CPendrixSettings::DirChangeTreshold, 20.0, "[DirChangeTreshold, Threshold in old grad Grad\xC2\xB0 that a direction can vary before it is considered to change -> CStroke::GetDirChange()]").In(0, 360), // 54
+    AppD(&CPendrixSettings::LinearityThreshold, 0.1, "[LinearityThreshold, Treshold in radiant that a direction can vary before it is considered to change -> CStroke::GetDirChange()]").In(0, 10), // 55
+    AppI(&CPendrixSettings::TextBufferWidth, 200, "[TextBufferWidth, 2cm buffer width with that the Text MBR is extended when an associated MBR is searched -> in Logical Coord.]").In(0, 100000), // 56
+    AppD(&CPendrixSettings::DashLength, 5.0, "[DashLength, default dash length]").In(0.1, 10000), // 57
+    AppI(&CPendrixSettings::MinPtCount, 2, "[MinPtCount, specifies the minimum nuber of points that an element must have in the freehand mode]").In(1, 1000), // 58
+    AppI(&CPendrixSettings::SymbolSize, 3, "[SymbolSize, Size of displayed symbols]").In(1, 100), // 59
+    AppD(&CPendrixSettings::ApertureAngle, 35.0, "[ApertureAngle, Aperture angle used for the super stroke generation, in Degree\xC2\xB0]").In(0, 360), // 60
+    AppD(&CPendrixSettings::MaxConDeflection, 45.0, "[MaxConDeflection, maximal difference between two absolute angles of two segments (start/end) to be considered inline]").In(0, 360), // 61
+    AppD(&CPendrixSettings::MaxKernelDeflection, 110.0, "[MaxKernelDeflection, maximal deflection that the kernel may have]").In(0, 360), // 62
+    AppI(&CPendrixSettings::BufferSquareSize, 10, "[BufferSquareSize, Size of one side of the Square used in the SuperStroke generation, in units, 0.1 mm == 1 unit]").In(1, 1000), // 63
+    AppD(&CPendrixSettings::ConnsectionWidth, 250.0, "[ConnsectionWidth, The maximal range for a segment or pointto be connected with another segment, used in CSLine::Combine()]").In(0, 100000), // 64
+    AppI(&CPendrixSettings::ConnectionRange, 150, "[ConnectionRange, the maximal range for a point to be conneted with a stroke -> used in two different similar cases (CRect and dist)]").In(0, 100000), // 65
+    AppD(&CPendrixSettings::MinSegmentLength, 50.0, "[MinSegmentLength, 5 mm - minimal segment length for that the segment is being used withing the line extraction (getsupersegments, etc.) dimension in 0.1 mm]").In(0, 100000), // 66
+    AppD(&CPendrixSettings::MinSegmentLength2, 20.0, "[MinSegmentLength2, 2 mm - general minimal segment length, for that a partially closed segment is further considerd]").In(0, 100000), // 67
+    AppD(&CPendrixSettings::StraightCondAngle, 10.0, "[StraightCondAngle, This is the angle at which two segments have to intersect so that theuare considered straight]").In(0, 360), // 68
+    AppD(&CPendrixSettings::MinNodeDistThis, 60.0, "[MinNodeDistThis, the minimal distance from start/end point to the next node that is required to start the undirectional closenes function in 0.1mm unit]").In(0, 100000), // 69
+    AppI(&CPendrixSettings::VicinityThreshold, 10, "[VicinityThreshold, 1.0 mm distance to a start/end point under which other start/end points of other segments are considered very close -> snap in CleanUpConnections of CSObject (== Half the size of the rectangle in which the other point must fall)]").In(0, 100000), // 70
+    AppD(&CPendrixSettings::LongSegmentLength, 250.0, "[LongSegmentLength, 2.5 cm: length of a segment from that on a segment is considered to be long, -> getprefered segment]").In(0, 100000), // 71
+    AppD(&CPendrixSettings::PartClosedRedFact, 0.5, "[PartClosedRedFact, reduciton factor used in the getprefered segment function to cevaluate partially closed segments]").In(0, 1000), // 72
+    AppI(&CPendrixSettings::HighlightObjects, 0, "[HighlightObjects, if set true then the object under which the mouse is is highlighted]").In(0, 1), // 73
+    AppD(&CPendrixSettings::MinLength, 0.05, "[MinLength, in % the length that a partial line has to be that it is not dropped]").In(0, 1), // 74
+    AppD(&CPendrixSettings::MinRatio, 0.6, "[MinRatio, in %, specifies ho much (length) of usable segments we must have per total length of segments]").In(0, 1), // 75
+    AppD(&CPendrixSettings::MinArea, 0.1, "[MinArea, in % the area that a partial region has to be that it is not dropped]").In(0, 1), // 76
+    AppD(&CPendrixSettings::MinAreaQuof, 0.005, "[MinAreaQuof, in % the % area that is necessary of the area that results from squaring the half length of the sum of strokes]").In(0, 1), // 77
+    AppD(&CPendrixSettings::MinAreaCrit, 0.12, "[MinAreaCrit, Minimal area in % (e.g. 12) of the area of an obejct's convex hull that an obejcts region must spawn so that it is considered a region]").In(0, 1), // 78
+    AppD(&CPendrixSettings::DirTolerance, 30.0, "[DirTolerance, Parameter for the Hatch Detection]").In(0, 360), // 79
+    AppD(&CPendrixSettings::DirChangeSumTolerance, 80.0, "[DirChangeSumTolerance, Parameter for the Hatch Detection]").In(0, 100000), // 80
+    AppD(&CPendrixSettings::DirChangeTolerance, 80.0, "[DirChangeTolerance, Parameter for the Hatch Detection]").In(0, 100000), // 81
+    AppI(&CPendrixSettings::DirCountTolerance, 1, "[DirCountTolerance, Parameter for the Hatch Detection]").In(0, 1000), // 82
+    AppD(&CPendrixSettings::ParallelFraction, 3.0, "[ParallelFraction, this is the dividend in order to get the maximal space between two parallel lines]").In(0.01, 1000), // 83
+    AppD(&CPendrixSettings::ParallelAlpha, 30.0, "[ParallelAlpha, maximal deflectionangle of two lines so that they are considered parallel]").In(0, 360), // 84
+    AppD(&CPendrixSettings::ParaAbsolutWidth, 200.0, "[ParaAbsolutWidth, in 0.1mm if set other than 0.0, this value is used to specify the maxium distance between two parallel line (that is line segments farther apart are not being considered parallel)]").In(0, 100000), // 85
+    AppD(&CPendrixSettings::CloseToLineValue, 25.0, "[CloseToLineValue, This value is used for the ellimination of reduntant point in the kernel kreation p[hase of the lines (CleanKernel) it is in LC, that is 0.1 mm]").In(0, 100000), // 86
+    AppD(&CPendrixSettings::MinStrokelength, 8.0, "[MinStrokelength, 0.8 mm The minimal length that a stroke has to have to be accepted as a stroke in freehand mode]").In(0, 100000), // 87
+    AppD(&CPendrixSettings::MinKernelLength, 30.0, "[MinKernelLength, in 0.1mm, that is here we take e.g. 3.0 mm]").In(0, 100000), // 88
+    AppD(&CPendrixSettings::RotDeltaAngle, 1.0, "[RotDeltaAngle, angle in deg\xC2\xB0 that is used for the increments to find the TMBR of an object]").In(0.1, 90), // 89
+    AppI(&CPendrixSettings::DeltaBoundary, 50, "[DeltaBoundary, distance from boudary of view until first possible object position in formal view in LP 0.1mm per unit]").In(0, 10000), // 90
+    AppI(&CPendrixSettings::SymbolBuffer, 10, "[SymbolBuffer, buffer around Symbols in Formal view in pixel]").In(0, 1000), // 91
+    AppI(&CPendrixSettings::FormalSymbolSize, 48, "[FormalSymbolSize, symbolsize of an symbol in the formal view]").In(8, 512), // 92
+    AppD(&CPendrixSettings::m_LengthToAreaFactor, 4.0, "[m_LengthToAreaFactor, this factor is used to get an Area from a Line Object]").In(0.001, 1000), // 93
+    AppD(&CPendrixSettings::m_RelationDistFact, 4.0, "[m_RelationDistFact, Factor used to calculate the range of two obejcts (-> wether there is a valid relationship or not)]").In(0, 1000), // 94
+    AppI(&CPendrixSettings::MinMoveDist, 5, "[MinMoveDist, Minimal distance a symbol must be moved to be considered moved (Formal View)]").In(0, 1000), // 95
+    AppI(&CPendrixSettings::m_MeetToleranceRow, 0, "[MeetTolerance, [0.1mm x 0.1mm] if the intersection of two regions is less than this value it is considered a meet relation]").In(-2147483648, 2147483647), // 96
+    AppD(&CPendrixSettings::MeetRelTolerance, 0.05, "[MeetRelTolerance, if the intersected area is bigger than 5% of the minimum area then the relation is considered meet]").In(0, 1), // 97
+    AppI(&CPendrixSettings::m_SimpleLineWidth, 8, "[m_SimpleLineWidth, This is the width of a Line when considerd as a Region -> Line Area]").In(1, 1000), // 98
+    AppD(&CPendrixSettings::MinOverlapLength, 15.0, "[MinOverlapLength, in 0.1mm / this is the maximal length the two lines can overlap, so that the lines are still considered being in a meet condition]").In(0, 100000), // 99
+    AppD(&CPendrixSettings::max_MeetDistance, 15.0, "[max_MeetDistance, in 0.1mm if two objects are closer that this distance then they are considered being in a meet situation]").In(0, 100000), // 100
+    AppD(&CPendrixSettings::SmoothFactor, 20.0, "[SmoothFactor, used for the evaluation of element specific parameters ]").In(0, 1000), // 101
+    AppD(&CPendrixSettings::PerpTolerance, 15.0, "[PerpTolerance, +/-tolerance for 90\xC2\xB0 angles]").In(0, 90), // 102
+    AppD(&CPendrixSettings::m_CloseDistance, 1.0, "[m_CloseDistance, tells beginning from what distance an obejct is considered close/far -> factor for formula]").In(0.001, 1000), // 103
+    AppI(&CPendrixSettings::ShowSelectedBkgr, 0, "[ShowSelectedBkgr, show the background of the selected region]").In(0, 1), // 104
+    AppI(&CPendrixSettings::AutoDetectText, 0, "[AutoDetectText, Indicates if pendrix should detect text automatically]").In(0, 1), // 105
+    AppI(&CPendrixSettings::m_DirRelApproach, 0, "[m_DirRelApproach, specifies which Direction Relation approach has to be considered]").In(0, 1), // 106
+    AppD(&CPendrixSettings::DigiSnapDist, 15.0, "[DigiSnapDist, snap distance for digitizing mode in LP [0.1mm]").In(0, 100000), // 107
+    AppI(&CPendrixSettings::m_DigiPenSize, 4, "[m_DigiPenSize, digitizing pen size]").In(1, 20), // 108
+    AppD(&CPendrixSettings::m_DeleteLengthRatio, 0.4, "[m_DeleteLengthRatio, ratio between the shorter segment and the total length, is always < 0.5]").In(0, 1), // 109
+    AppD(&CPendrixSettings::m_MaxInterval, 10.0, "[m_MaxInterval, in 0.1[mm] interval, used for the get inside length funciton group]").In(0.1, 10000), // 110
+    AppD(&CPendrixSettings::m_MinMeetDistance, 8.0, "[m_MinMeetDistance, in 0.1[mm], a point must be closer than that to be considered a meet point]").In(0, 100000), // 111
+    AppD(&CPendrixSettings::MeetRelToleranceL, 0.05, "[MeetRelToleranceL, same as MeetRelTolerance, but this is for lines]").In(0, 1), // 112
+    AppD(&CPendrixSettings::m_MaxEqualRatio, 0.03, "[m_MaxEqualRatio, in %,  ratio to capture the equal case]").In(0, 1), // 113
+    AppD(&CPendrixSettings::m_DeltaX, 20.0, "[m_DeltaX, used for the random DB generation]").In(0, 500), // 114
+    AppD(&CPendrixSettings::m_DeltaY, 20.0, "[m_DeltaY, used for the random DB generation]").In(0, 500), // 115
+    AppD(&CPendrixSettings::m_DeltaAlpha, 5.0, "[m_DeltaAlpha, used for the random DB generation]").In(0, 360), // 116
+    AppD(&CPendrixSettings::m_DeltaScale, 10.0, "[m_DeltaScale, used for the random DB generation]").In(0, 10), // 117
+    AppD(&CPendrixSettings::m_DeltaAlphaS, 2.0, "[m_DeltaAlphaS, used for the random DB generation]").In(0, 360), // 118
+    AppD(&CPendrixSettings::m_DeltaScaleS, 2.0, "[m_DeltaScaleS, used for the random DB generation]").In(0, 10), // 119
+    AppI(&CPendrixSettings::m_RandDBRecordCount, 20, "[m_RandDBRecordCount, number of sketches to produce in the random generation]").In(0, 10000), // 120
 };
 // clang-format on
 static_assert(sizeof(Rows) / sizeof(Rows[0]) == RowCount);
@@ -340,7 +340,7 @@ bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& tex
     for (const Row& r : Rows) {
         switch (r.kind) {
         case RowKind::SaveOnExit:
-            out += NumberText::Format("%1d", app.*r.appInt);
+            out += NumberText::Format("%1d", app.Settings().*r.appInt);
             out += "            ";
             break;
         case RowKind::DocInt:
@@ -348,11 +348,11 @@ bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& tex
             out += ' ';
             break;
         case RowKind::AppInt:
-            out += NumberText::Format("%12d", app.*r.appInt);
+            out += NumberText::Format("%12d", app.Settings().*r.appInt);
             out += ' ';
             break;
         case RowKind::AppDouble:
-            out += NumberText::Format("%12.3f", app.*r.appDouble);
+            out += NumberText::Format("%12.3f", app.Settings().*r.appDouble);
             out += ' ';
             break;
         case RowKind::DocFolder:
@@ -401,7 +401,7 @@ ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::
             SkipRestOfLine(sb);
             continue;
         }
-        app.m_SaveOnExit = c == '0' ? 0 : 1;
+        app.Settings().m_SaveOnExit = c == '0' ? 0 : 1;
         if (c != '\n') SkipRestOfLine(sb);
         break;
     }
@@ -426,11 +426,11 @@ ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::
             break;
         case RowKind::AppInt:
             delivered = ReadNumberWord(sb, word);
-            if (delivered) take(r, word, app.*r.appInt, static_cast<int>(r.appDefault), true);
+            if (delivered) take(r, word, app.Settings().*r.appInt, static_cast<int>(r.appDefault), true);
             break;
         case RowKind::AppDouble:
             delivered = ReadNumberWord(sb, word);
-            if (delivered) take(r, word, app.*r.appDouble, r.appDefault, false);
+            if (delivered) take(r, word, app.Settings().*r.appDouble, r.appDefault, false);
             break;
         }
     }
@@ -439,8 +439,8 @@ ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::
 
 void RestoreApplicationDefaults(CPendrixApp& app) {
     for (const Row& r : Rows) {
-        if (r.appInt) app.*r.appInt = static_cast<int>(r.appDefault);
-        if (r.appDouble) app.*r.appDouble = r.appDefault;
+        if (r.appInt) app.Settings().*r.appInt = static_cast<int>(r.appDefault);
+        if (r.appDouble) app.Settings().*r.appDouble = r.appDefault;
     }
 }
 

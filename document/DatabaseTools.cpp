@@ -129,17 +129,17 @@ ReprocessOutcome ReprocessFolder(CPendrixDoc& worker, const std::string& folder)
 
 void ReprocessDatasets(IDatabaseToolsHost& host) {
     CPendrixApp& app = GetPendrixApp();
-    const int showAttachments = app.SK_ShowAttachmentChk;
-    const int saveOnExit = app.m_SaveOnExit;
-    app.SK_ShowAttachmentChk = 0;
-    app.m_SaveOnExit = 0;
+    const int showAttachments = app.Settings().SK_ShowAttachmentChk;
+    const int saveOnExit = app.Settings().m_SaveOnExit;
+    app.Settings().SK_ShowAttachmentChk = 0;
+    app.Settings().m_SaveOnExit = 0;
     // The settings as they were, on every way out; once the file holds the
     // two settings forced off, it is written again with them restored.
     CQuerySettings written;
     bool fileForced = false;
     auto finish = [&](const CQuerySettings* query) {
-        app.SK_ShowAttachmentChk = showAttachments;
-        app.m_SaveOnExit = saveOnExit;
+        app.Settings().SK_ShowAttachmentChk = showAttachments;
+        app.Settings().m_SaveOnExit = saveOnExit;
         if (fileForced && query) app.WriteIniFile(query);
     };
 
@@ -213,8 +213,8 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
 
     host.CloseAllDocuments();
     CPendrixDoc* fresh = host.CreateDocument();
-    app.SK_ShowAttachmentChk = showAttachments;
-    app.m_SaveOnExit = saveOnExit;
+    app.Settings().SK_ShowAttachmentChk = showAttachments;
+    app.Settings().m_SaveOnExit = saveOnExit;
     if (fresh) app.WriteIniFile(&fresh->m_Query);
     if (fresh && !reopen.empty()) {
         if (std::FILE* f = std::fopen(reopen.c_str(), "r")) fresh->ReadDumpFile(f, 1);

@@ -400,7 +400,7 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         return Session().DBObjectList().back().get();
     }
     CSObject* raw = object.get();
-    if (GetPendrixApp().AutoDetectText) TextDetection(this, GetActiveView(), raw);
+    if (GetSettings().AutoDetectText) TextDetection(this, GetActiveView(), raw);
     if (raw->m_Type == ObjText)
         AssociateText(raw);
     else
@@ -502,7 +502,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
     // the setting asks for it; without one the setting goes off.
     const std::list<std::string>& attachments = target == 1 ? m_Attachments : Session().DBAttachments();
     bool background = false;
-    if (!attachments.empty() && app.SK_ShowAttachmentChk) {
+    if (!attachments.empty() && app.Settings().SK_ShowAttachmentChk) {
         std::string first = attachments.front();
         int type = 0;
         background = GetFileType(first, type) == 1;
@@ -511,7 +511,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         background = LoadImage(attachments.front()) == 1;
         if (!background) FreeImage();
     }
-    if (!background) app.SK_ShowAttachmentChk = 0;
+    if (!background) app.Settings().SK_ShowAttachmentChk = 0;
     if (target == 1) {
         UpdateAttachmentFlag();
         RefreshStatusLights();

@@ -37,6 +37,17 @@ constexpr const char* NotSavedMessage = "The settings could not be saved to the 
 } // namespace
 
 CPendrixApp::CPendrixApp() {
+    InitFolders();
+    RestoreApplicationDefaults();
+}
+
+// The run's settings start at their defaults (CPendrixSettings) and may have
+// been read or set already: they stay as they are.
+CPendrixApp::CPendrixApp(CPendrixSettings& shared) : m_Settings(shared) {
+    InitFolders();
+}
+
+void CPendrixApp::InitFolders() {
     m_StartTime.SetNow();
     m_AppFolder = Files::GetWorkingDirectory();
     m_BitmapFolder = "Bitmaps/";
@@ -45,7 +56,6 @@ CPendrixApp::CPendrixApp() {
     m_ResultPath = m_AppFolder + m_ResultFolder;
     m_IniPath = m_AppFolder + "pendrix.ini";
     m_ProgramFolder = Files::ProgramFolder();
-    RestoreApplicationDefaults();
 }
 
 void CPendrixApp::UseProgramPicturesWhenMissing() {
@@ -132,12 +142,6 @@ bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {
 }
 
 CPendrixApp& GetPendrixApp() {
-    static CPendrixApp app;
+    static CPendrixApp app(GetSettings());
     return app;
-}
-
-// Here rather than beside the settings: the settings are the application
-// object's, made on first use whichever of the two is asked first.
-CPendrixSettings& GetSettings() {
-    return GetPendrixApp();
 }

@@ -1,12 +1,14 @@
 // The application object: the folders, the start time, the configuration
-// file pendrix.ini and, as its base, every tuning value of the analysis
-// (CPendrixSettings). There is one for the whole run, reached through
-// GetPendrixApp() (its settings through GetSettings()); every subsystem reads
-// the values at each use, never caching them.
+// file pendrix.ini, and the tuning values of the analysis it holds
+// (CPendrixSettings, Settings()). There is one for the whole run, reached
+// through GetPendrixApp(); its settings are the run's one settings object,
+// GetSettings(). Every subsystem reads the values at each use, never caching
+// them.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "document/DumpFile.h"
@@ -14,12 +16,42 @@
 #include "geometry/PPoint.h"
 #include "settings/Settings.h"
 
-class CPendrixApp : public CPendrixSettings {
+// The settings an application object holds: the run's own (GetSettings())
+// for the one application object, a settings object of its own for any
+// other. A copy holds a settings object of its own with the same values;
+// assigning one to another copies the values into the settings the target
+// holds (so that assigning a saved copy to GetPendrixApp() restores
+// GetSettings()).
+class CAppSettings {
+public:
+    CAppSettings() : m_Own(std::make_unique<CPendrixSettings>()), m_Settings(m_Own.get()) {}
+    explicit CAppSettings(CPendrixSettings& shared) : m_Settings(&shared) {}
+    CAppSettings(const CAppSettings& other)
+        : m_Own(std::make_unique<CPendrixSettings>(*other.m_Settings)), m_Settings(m_Own.get()) {}
+    CAppSettings& operator=(const CAppSettings& other) {
+        if (this != &other) *m_Settings = *other.m_Settings;
+        return *this;
+    }
+    CPendrixSettings& Get() const { return *m_Settings; }
+
+private:
+    std::unique_ptr<CPendrixSettings> m_Own;
+    CPendrixSettings* m_Settings;
+};
+
+class CPendrixApp {
 public:
     // Records the start time, takes the working directory as the application
-    // folder and sets every value to its default. Reads nothing from disk.
+    // folder and sets every value of settings of its own to its default.
+    // Reads nothing from disk.
     CPendrixApp();
     virtual ~CPendrixApp() = default;
+    CPendrixApp(const CPendrixApp&) = default;
+    CPendrixApp& operator=(const CPendrixApp&) = default;
+
+    // The tuning values this object holds (for GetPendrixApp(), GetSettings()).
+    CPendrixSettings& Settings() { return m_Settings.Get(); }
+    const CPendrixSettings& Settings() const { return m_Settings.Get(); }
 
     // Every application value of the configuration file to its default.
     void RestoreApplicationDefaults();
@@ -82,6 +114,14 @@ public:
     // for the whole program, not per document (Sketch and Select at start).
     int m_ZoomReturnMode = 1;
     int m_ZoomReturnPrevMode = 0;
+
+private:
+    friend CPendrixApp& GetPendrixApp();
+    // The one application object, over the run's settings as they stand.
+    explicit CPendrixApp(CPendrixSettings& shared);
+    void InitFolders();
+
+    CAppSettings m_Settings;
 };
 
 // The one application object.

@@ -30,7 +30,7 @@ CPendrixDoc::CPendrixDoc()
 
 CPendrixDoc::~CPendrixDoc() {
     CPendrixApp& app = GetPendrixApp();
-    if (app.m_SaveOnExit) app.WriteIniFile(&m_Query);
+    if (app.Settings().m_SaveOnExit) app.WriteIniFile(&m_Query);
     if (m_pViews) {
         m_pViews->SetAnnotationText("");
         if (app.GetDocumentCount() <= 1) m_pViews->EnableAnnotationBar(false);
@@ -88,7 +88,7 @@ void CPendrixDoc::InitDocument() {
     ClearSketch();
     SetDefaultQuerySettings();
     m_SketchLevelObject.m_Flags |= SketchLevelFlag;
-    m_DocSize = CSize(app.DocSizeX, app.DocSizeY);
+    m_DocSize = CSize(app.Settings().DocSizeX, app.Settings().DocSizeY);
     m_DumpPath.clear();
     SetStatusLights(LightGrey, LightGrey, LightGrey);
 }
@@ -406,7 +406,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     StrokeOutcome outcome;
     const CPendrixApp& app = GetPendrixApp();
     const bool straight = temporary.m_Straight != 0;
-    if (!straight && static_cast<int>(temporary.m_PointList.size()) < app.MinPtCount) {
+    if (!straight && static_cast<int>(temporary.m_PointList.size()) < app.Settings().MinPtCount) {
         if (IDocumentViews* v = GetActiveView()) {
             if (!temporary.m_PointList.empty()) {
                 CStroke copy = temporary;
@@ -471,7 +471,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
         return;
     }
-    if (GetPendrixApp().AutoDetectText && hint != 8 && hint != 32) TextDetection(this, GetActiveView(), object);
+    if (GetSettings().AutoDetectText && hint != 8 && hint != 32) TextDetection(this, GetActiveView(), object);
     if (object->m_Type == ObjText) {
         object->ResetAnalysis(ObjText);
         object->m_Annotations.clear();
@@ -731,7 +731,7 @@ void CPendrixDoc::OnRedoButton() {
     object->AddElement(stroke);
     CSObject* current = AddObject(std::move(object));
     InvalidateObject(current, true);
-    if (GetPendrixApp().AutoDetectText) TextDetection(this, GetActiveView(), current);
+    if (GetSettings().AutoDetectText) TextDetection(this, GetActiveView(), current);
     if (current->m_Type == ObjText)
         AssociateText(current);
     else
@@ -747,7 +747,7 @@ bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& s
     object = nullptr;
     stroke = nullptr;
     if (!m_pCurrentObject) return false;
-    const double threshold = GetPendrixApp().SelectionThreshold;
+    const double threshold = GetSettings().SelectionThreshold;
     double best = 100000.0;
     auto consider = [&](CSObject* holder) {
         for (const StrokePtr& s : holder->m_StrokeList) {
@@ -770,7 +770,7 @@ bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& s
 bool CPendrixDoc::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
     object = nullptr;
     element = nullptr;
-    const double threshold = GetPendrixApp().SelectionThreshold;
+    const double threshold = GetSettings().SelectionThreshold;
     const int reach = static_cast<int>(threshold);
     double best = 100000.0;
     for (const auto& o : m_ObjectList) {
@@ -899,7 +899,7 @@ CSObject* CPendrixDoc::AssociateText(CSObject* text) {
     CSObject* winner = search(text->m_Rect);
     if (!winner) {
         CRect wide = text->m_Rect.NormalizedCopy();
-        const int buffer = GetPendrixApp().TextBufferWidth;
+        const int buffer = GetSettings().TextBufferWidth;
         wide.InflateRect(buffer, buffer);
         winner = search(wide);
     }

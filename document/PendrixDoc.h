@@ -556,7 +556,7 @@ public:
     // odd number of Inverse presses is undone.
     void ShowRelationSheet(CSBinRelation* relation);
 
-    // ==== the query (database/Query.cpp) ====
+    // ==== the query (document/QueryCommands.cpp) ====
     // Query!: the query, when the sketch has a current object or any object.
     void OnQuery();
     // Process the Sketch: the objects, then the relations, each only when

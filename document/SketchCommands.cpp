@@ -217,7 +217,7 @@ void CPendrixDoc::OnRotateObject() {
 
 void CPendrixDoc::OnShowHideAttachments() {
     CPendrixApp& app = GetPendrixApp();
-    app.SK_ShowAttachmentChk = app.SK_ShowAttachmentChk ? 0 : 1;
+    app.Settings().SK_ShowAttachmentChk = app.Settings().SK_ShowAttachmentChk ? 0 : 1;
     if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v) && !m_Attachments.empty()) {
         v->InvalidateAll(true);
         v->UpdateNow();

@@ -26,7 +26,7 @@ inline void QuietFuzzApplication() {
     static bool ready = [] {
         SetMessageHandler(&silent);
         CPendrixApp& app = GetPendrixApp();
-        app.m_SaveOnExit = 0;
+        app.Settings().m_SaveOnExit = 0;
         app.m_IniPath = "/nonexistent/pendrix.ini";
         return true;
     }();

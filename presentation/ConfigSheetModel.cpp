@@ -57,8 +57,8 @@ void CRelationCfgPage::Init(const CPendrixDoc* doc, const CPendrixApp& app) {
         m_SequenceMode = doc->m_Query.m_TimeConstraintLevel;
         m_Ring = doc->m_Query.m_VoronoiDepth;
     }
-    m_DistanceFactor = app.m_RelationDistFact;
-    m_DirApproach = app.m_DirRelApproach != 0 ? 1 : 0;
+    m_DistanceFactor = app.Settings().m_RelationDistFact;
+    m_DirApproach = app.Settings().m_DirRelApproach != 0 ? 1 : 0;
     UpdateControls();
 }
 
@@ -131,8 +131,8 @@ void CRelationCfgPage::Apply(CPendrixDoc* doc, CPendrixApp& app) const {
         doc->m_Query.m_TimeConstraintLevel = m_Ui.objectsRadio ? 1 : 0;
         doc->m_Query.m_VoronoiDepth = m_Ring;
     }
-    app.m_RelationDistFact = m_DistanceFactor;
-    app.m_DirRelApproach = m_DirApproach;
+    app.Settings().m_RelationDistFact = m_DistanceFactor;
+    app.Settings().m_DirRelApproach = m_DirApproach;
 }
 
 // ---- DB Query page ----
@@ -176,19 +176,19 @@ void CDBQueryPage::TakeDirectory(const CDirSelectionModel& chosen) {
 // ---- Image Preferences page ----
 
 void CImagePrefsPage::Load(const CPendrixApp& app) {
-    m_MaxBrightness = app.MaxBrightness;
-    m_DBGrayScale = app.DB_GrayScaleChk;
-    m_DBBrightnessChk = app.DB_BrightnessChk;
-    m_DBBrightness = app.DB_Brightness;
-    m_DBShowAttachment = app.DB_ShowAttachmentChk;
-    m_DBReverse = app.DB_ReverseColorChk;
-    m_SKGrayScale = app.SK_GrayScaleChk;
-    m_SKBrightnessChk = app.SK_BrightnessChk;
-    m_SKBrightness = app.SK_Brightness;
-    m_SKShowAttachment = app.SK_ShowAttachmentChk;
-    m_SKColorize = app.SK_ColorizeChk;
-    m_SKReverse = app.SK_ReverseColorChk;
-    m_Colour = app.SK_ColorizeColor;
+    m_MaxBrightness = app.Settings().MaxBrightness;
+    m_DBGrayScale = app.Settings().DB_GrayScaleChk;
+    m_DBBrightnessChk = app.Settings().DB_BrightnessChk;
+    m_DBBrightness = app.Settings().DB_Brightness;
+    m_DBShowAttachment = app.Settings().DB_ShowAttachmentChk;
+    m_DBReverse = app.Settings().DB_ReverseColorChk;
+    m_SKGrayScale = app.Settings().SK_GrayScaleChk;
+    m_SKBrightnessChk = app.Settings().SK_BrightnessChk;
+    m_SKBrightness = app.Settings().SK_Brightness;
+    m_SKShowAttachment = app.Settings().SK_ShowAttachmentChk;
+    m_SKColorize = app.Settings().SK_ColorizeChk;
+    m_SKReverse = app.Settings().SK_ReverseColorChk;
+    m_Colour = app.Settings().SK_ColorizeColor;
 }
 
 bool CImagePrefsPage::Store(CPendrixApp& app) const {
@@ -197,18 +197,18 @@ bool CImagePrefsPage::Store(CPendrixApp& app) const {
         differed = differed || setting != value;
         setting = value;
     };
-    set(app.SK_BrightnessChk, m_SKBrightnessChk);
-    set(app.DB_BrightnessChk, m_DBBrightnessChk);
-    set(app.SK_Brightness, m_SKBrightness);
-    set(app.DB_Brightness, m_DBBrightness);
-    set(app.SK_ShowAttachmentChk, m_SKShowAttachment);
-    set(app.DB_ShowAttachmentChk, m_DBShowAttachment);
-    set(app.SK_GrayScaleChk, m_SKGrayScale);
-    set(app.DB_GrayScaleChk, m_DBGrayScale);
-    set(app.SK_ColorizeChk, m_SKColorize);
-    set(app.SK_ReverseColorChk, m_SKReverse);
-    set(app.DB_ReverseColorChk, m_DBReverse);
-    set(app.SK_ColorizeColor, m_Colour);
+    set(app.Settings().SK_BrightnessChk, m_SKBrightnessChk);
+    set(app.Settings().DB_BrightnessChk, m_DBBrightnessChk);
+    set(app.Settings().SK_Brightness, m_SKBrightness);
+    set(app.Settings().DB_Brightness, m_DBBrightness);
+    set(app.Settings().SK_ShowAttachmentChk, m_SKShowAttachment);
+    set(app.Settings().DB_ShowAttachmentChk, m_DBShowAttachment);
+    set(app.Settings().SK_GrayScaleChk, m_SKGrayScale);
+    set(app.Settings().DB_GrayScaleChk, m_DBGrayScale);
+    set(app.Settings().SK_ColorizeChk, m_SKColorize);
+    set(app.Settings().SK_ReverseColorChk, m_SKReverse);
+    set(app.Settings().DB_ReverseColorChk, m_DBReverse);
+    set(app.Settings().SK_ColorizeColor, m_Colour);
     return differed;
 }
 
@@ -217,7 +217,7 @@ bool CImagePrefsPage::Store(CPendrixApp& app) const {
 CConfigSheetModel::CConfigSheetModel(CPendrixDoc* doc) : m_pDoc(doc) {
     CPendrixApp& app = GetPendrixApp();
     m_StartPage = app.m_ConfigPage >= 0 && app.m_ConfigPage < 4 ? app.m_ConfigPage : 0;
-    m_Query.m_SaveOnExit = app.m_SaveOnExit;
+    m_Query.m_SaveOnExit = app.Settings().m_SaveOnExit;
     if (doc) {
         const CQuerySettings& q = doc->m_Query;
         m_Query.ShowWeights(*doc);
@@ -228,7 +228,7 @@ CConfigSheetModel::CConfigSheetModel(CPendrixDoc* doc) : m_pDoc(doc) {
         m_Query.m_PathText = q.m_BaseFolder + q.m_DBFolder;
     }
     m_Images.Load(app);
-    m_AutoDetectText = app.AutoDetectText;
+    m_AutoDetectText = app.Settings().AutoDetectText;
 }
 
 void CConfigSheetModel::Activate(int page) {
@@ -263,14 +263,14 @@ void CConfigSheetModel::Apply() {
         q.m_BaseFolder = m_Query.m_BaseFolder;
         q.m_DBFolder = WithoutTrailingSeparators(m_Query.m_DBFolderName) + "/";
     }
-    app.m_SaveOnExit = m_Query.m_SaveOnExit;
+    app.Settings().m_SaveOnExit = m_Query.m_SaveOnExit;
     const bool imagesChanged = m_Images.Store(app);
-    if (doc && imagesChanged && !doc->m_Attachments.empty() && app.SK_ShowAttachmentChk) {
+    if (doc && imagesChanged && !doc->m_Attachments.empty() && app.Settings().SK_ShowAttachmentChk) {
         doc->LoadImage(doc->GetMainAttachment());
         if (IDocumentViews* v = doc->GetActiveView(); v && !v->IsFormalViewActive()) v->ZoomOneAndCenter();
     }
     if (doc) doc->RefreshStatusLights();
-    app.AutoDetectText = m_AutoDetectText;
+    app.Settings().AutoDetectText = m_AutoDetectText;
 }
 
 int CPendrixDoc::OnEditConfiguration() {

@@ -368,9 +368,9 @@ const std::array<CPreferencesModel::Slider, 6>& CPreferencesModel::Sliders() {
 }
 
 void CPreferencesModel::FromSettings(const CPendrixApp& app) {
-    m_Positions = {static_cast<int>(app.max_TimeSpan * 10),     static_cast<int>(app.max_SnapDist * 10),
-                   static_cast<int>(app.StartEndSnapDist * 10), app.DefaultPenSize,
-                   static_cast<int>(app.SelectionThreshold),    static_cast<int>(app.Tolerance2 * 10)};
+    m_Positions = {static_cast<int>(app.Settings().max_TimeSpan * 10),     static_cast<int>(app.Settings().max_SnapDist * 10),
+                   static_cast<int>(app.Settings().StartEndSnapDist * 10), app.Settings().DefaultPenSize,
+                   static_cast<int>(app.Settings().SelectionThreshold),    static_cast<int>(app.Settings().Tolerance2 * 10)};
 }
 
 void CPreferencesModel::Reset() {
@@ -383,12 +383,12 @@ std::string CPreferencesModel::Text(int slider) const {
 }
 
 void CPreferencesModel::Store(CPendrixApp& app) const {
-    app.max_TimeSpan = m_Positions[0] * 0.1;
-    app.max_SnapDist = m_Positions[1] * 0.1;
-    app.StartEndSnapDist = m_Positions[2] * 0.1;
-    app.DefaultPenSize = m_Positions[3];
-    app.SelectionThreshold = m_Positions[4];
-    app.Tolerance2 = m_Positions[5] * 0.1;
+    app.Settings().max_TimeSpan = m_Positions[0] * 0.1;
+    app.Settings().max_SnapDist = m_Positions[1] * 0.1;
+    app.Settings().StartEndSnapDist = m_Positions[2] * 0.1;
+    app.Settings().DefaultPenSize = m_Positions[3];
+    app.Settings().SelectionThreshold = m_Positions[4];
+    app.Settings().Tolerance2 = m_Positions[5] * 0.1;
 }
 
 // ---- random database ----
@@ -415,13 +415,13 @@ std::string CRandomDBModel::ProposeName(const std::string& mainFolder, const std
 }
 
 void CRandomDBModel::Init(const CPendrixApp& app) {
-    m_DeltaX = app.m_DeltaX;
-    m_DeltaY = app.m_DeltaY;
-    m_ObjectRotation = app.m_DeltaAlpha;
-    m_ObjectScale = app.m_DeltaScale;
-    m_SketchRotation = app.m_DeltaAlphaS;
-    m_SketchScale = app.m_DeltaScaleS;
-    m_RecordCount = app.m_RandDBRecordCount;
+    m_DeltaX = app.Settings().m_DeltaX;
+    m_DeltaY = app.Settings().m_DeltaY;
+    m_ObjectRotation = app.Settings().m_DeltaAlpha;
+    m_ObjectScale = app.Settings().m_DeltaScale;
+    m_SketchRotation = app.Settings().m_DeltaAlphaS;
+    m_SketchScale = app.Settings().m_DeltaScaleS;
+    m_RecordCount = app.Settings().m_RandDBRecordCount;
     Files::ScopedWorkingDirectory keep;
     if (!Files::SetWorkingDirectory(app.m_AppFolder)) {
         ShowMessage("Error in CRandomDBDlg::OnInitDialog()\nm_pApp->m_ApplicationPath is invalid");
@@ -446,13 +446,13 @@ bool CRandomDBModel::OnOK(CPendrixApp& app, bool currentWindowChecked) {
         ShowMessage("Error in CRandomDBDlg::OnInitDialog()\nCould not create selected DB Directory");
         return false;
     }
-    app.m_DeltaX = m_DeltaX;
-    app.m_DeltaY = m_DeltaY;
-    app.m_DeltaAlpha = m_ObjectRotation;
-    app.m_DeltaScale = m_ObjectScale;
-    app.m_DeltaAlphaS = m_SketchRotation;
-    app.m_DeltaScaleS = m_SketchScale;
-    app.m_RandDBRecordCount = m_RecordCount;
+    app.Settings().m_DeltaX = m_DeltaX;
+    app.Settings().m_DeltaY = m_DeltaY;
+    app.Settings().m_DeltaAlpha = m_ObjectRotation;
+    app.Settings().m_DeltaScale = m_ObjectScale;
+    app.Settings().m_DeltaAlphaS = m_SketchRotation;
+    app.Settings().m_DeltaScaleS = m_SketchScale;
+    app.Settings().m_RandDBRecordCount = m_RecordCount;
     m_CurrentWindow = currentWindowChecked ? 1 : 0;
     return true;
 }

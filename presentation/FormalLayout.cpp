@@ -207,15 +207,15 @@ const char* RelationBitmapName(const CSRelation& relation, SymbolRole role) {
 
 CFormalLayout::CFormalLayout(CPendrixDoc& doc, IFormalViewHost& host) : m_Doc(doc), m_Host(host) {
     const CPendrixApp& app = GetPendrixApp();
-    m_SymbolSize = app.FormalSymbolSize;
-    m_HalfX = m_HalfY = app.FormalSymbolSize / 2;
+    m_SymbolSize = app.Settings().FormalSymbolSize;
+    m_HalfX = m_HalfY = app.Settings().FormalSymbolSize / 2;
 }
 
 void CFormalLayout::InitialUpdate(CSize client) {
     const CPendrixApp& app = GetPendrixApp();
-    m_SymbolSize = app.FormalSymbolSize;
-    m_HalfX = m_HalfY = app.FormalSymbolSize / 2;
-    m_CellSize = app.FormalSymbolSize + app.SymbolBuffer;
+    m_SymbolSize = app.Settings().FormalSymbolSize;
+    m_HalfX = m_HalfY = app.Settings().FormalSymbolSize / 2;
+    m_CellSize = app.Settings().FormalSymbolSize + app.Settings().SymbolBuffer;
     m_Columns = m_CellSize > 0 ? client.cx / m_CellSize : 0;
     m_Rows = m_CellSize > 0 ? client.cy / m_CellSize : 0;
     m_Initialised = true;
@@ -373,7 +373,7 @@ void CFormalLayout::OnLButtonUp(CPoint point) {
             std::sqrt(static_cast<double>(d.cx) * d.cx + static_cast<double>(d.cy) * d.cy);
         if (m_pSelectedObject || m_pSelectedRelation)
             m_Host.InvalidateRect(OutlineRect(m_CurDragCenter), true);
-        if (distance < GetPendrixApp().MinMoveDist) {
+        if (distance < GetSettings().MinMoveDist) {
             if (m_pSelectedObject)
                 InvalidateSelectedObject();
             else if (m_pSelectedRelation)

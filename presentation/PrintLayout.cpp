@@ -521,14 +521,14 @@ int PrintListHeader(Canvas* dc, const ListPrintJob& job, const ListLayout& layou
             models.push_back("Voronoi Neighborhood, Ring: " + std::to_string(q.m_VoronoiDepth));
         if (q.m_RLMethod & 2)
             models.push_back("Object Closeness Model, Distance Factor:" +
-                             DoubleToString(app.m_RelationDistFact, 2));
+                             DoubleToString(app.Settings().m_RelationDistFact, 2));
         if (q.m_RLMethod & 4)
             models.push_back(std::string("Temporal Sequence, ") +
                              (q.m_TimeConstraintLevel == 1 ? "Objects" : "Strokes"));
         for (size_t k = 0; k < models.size(); ++k)
             line(y, k == 0 ? "Relation Model:" : "", models[k]);
     }
-    line(y, "Direction Model:", app.m_DirRelApproach != 0 ? "Direction Matrix Model" : "MBR Method");
+    line(y, "Direction Model:", app.Settings().m_DirRelApproach != 0 ? "Direction Matrix Model" : "MBR Method");
 
     rule(y, left);
     rule(y + 4, left);

@@ -346,7 +346,7 @@ void CResultBrowser::Config(const std::function<int()>& runSheet) {
     StoreSettings();
     const CQuerySettings before = m_Doc->m_Query;
     const std::string path = before.m_BaseFolder + before.m_DBFolder;
-    const int dirApproach = GetPendrixApp().m_DirRelApproach;
+    const int dirApproach = GetSettings().m_DirRelApproach;
     if (!runSheet || runSheet() != 1) return;
 
     const CQuerySettings& after = m_Doc->m_Query;
@@ -374,7 +374,7 @@ void CResultBrowser::Config(const std::function<int()>& runSheet) {
         m_Marks.UpdatePending = m_Marks.RelationModelChanged = true;
         MarkAllForReprocessing();
     }
-    if (GetPendrixApp().m_DirRelApproach != dirApproach) {
+    if (GetSettings().m_DirRelApproach != dirApproach) {
         m_Marks.UpdatePending = m_Marks.DirectionModelChanged = true;
         MarkAllForReprocessing();
     }
@@ -551,7 +551,7 @@ CDibImage* CResultBrowser::RecordImage(const CRect& pane) {
         for (int n : m_Doc->m_RecordImagePlacement)
             key += std::to_string(n) + ' ';
         for (int n : {b.left, b.top, b.right, b.bottom, pane.left, pane.top, pane.right, pane.bottom,
-                      app.DB_GrayScaleChk, app.DB_BrightnessChk, app.DB_Brightness, app.DB_ReverseColorChk})
+                      app.Settings().DB_GrayScaleChk, app.Settings().DB_BrightnessChk, app.Settings().DB_Brightness, app.Settings().DB_ReverseColorChk})
             key += std::to_string(n) + ' ';
     }
     if (key.empty()) {
@@ -582,11 +582,11 @@ void CResultBrowser::LoadRecordImage(const CRect& pane) {
     if (image->GetWidth() <= 0 || image->GetHeight() <= 0) return;
     if (!image->Crop(f.CropLeft, f.CropTop, f.CropRight, f.CropBottom)) return;
     const CPendrixApp& app = GetPendrixApp();
-    if (app.DB_GrayScaleChk || app.DB_BrightnessChk || app.DB_ReverseColorChk) {
+    if (app.Settings().DB_GrayScaleChk || app.Settings().DB_BrightnessChk || app.Settings().DB_ReverseColorChk) {
         CDibProcessor processor(image.get());
-        if (app.DB_GrayScaleChk) processor.Greyscale(1);
-        if (app.DB_BrightnessChk) processor.Brightness(app.DB_Brightness, -1, -1, -1, -1);
-        if (app.DB_ReverseColorChk) processor.Invert(-1, -1, -1, -1);
+        if (app.Settings().DB_GrayScaleChk) processor.Greyscale(1);
+        if (app.Settings().DB_BrightnessChk) processor.Brightness(app.Settings().DB_Brightness, -1, -1, -1, -1);
+        if (app.Settings().DB_ReverseColorChk) processor.Invert(-1, -1, -1, -1);
     }
     m_RecordImage = std::move(image);
     m_ImageFrame = f;
@@ -787,7 +787,7 @@ PaneClickAnswer CResultBrowser::ClickInPane(PaneClick click, int pane, CPoint at
 }
 
 bool CResultBrowser::RecordImageShown(const CRect& pane) {
-    return GetPendrixApp().DB_ShowAttachmentChk && RecordImage(pane) != nullptr;
+    return GetSettings().DB_ShowAttachmentChk && RecordImage(pane) != nullptr;
 }
 
 void CResultBrowser::AssociateObjects(CSObject* x) {
@@ -1359,7 +1359,7 @@ std::string CResultRanking::ListingHeader(CPendrixDoc& doc, const ListingContext
         }
         if (q.m_RLMethod & ModelCloseness) {
             text.clear();
-            Append(text, "Object Closeness Model\t\t\tDistance Factor: %5.1f\n", app.m_RelationDistFact);
+            Append(text, "Object Closeness Model\t\t\tDistance Factor: %5.1f\n", app.Settings().m_RelationDistFact);
             entry(text);
         }
         if (q.m_RLMethod & ModelTemporal)
@@ -1368,7 +1368,7 @@ std::string CResultRanking::ListingHeader(CPendrixDoc& doc, const ListingContext
     }
     out += Rule;
     out += "Direction Model:\t\t\t";
-    out += app.m_DirRelApproach != 0 ? "Direction Matrix Model\n" : "MBR Method\n";
+    out += app.Settings().m_DirRelApproach != 0 ? "Direction Matrix Model\n" : "MBR Method\n";
     out += Rule;
     out += "Result Listing:\t\t\tSortOrder:\t";
     switch (m_SortColumn) {

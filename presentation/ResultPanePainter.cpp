@@ -65,7 +65,7 @@ void CResultPanePainter::Frame(Canvas& dc, const CRect& corners) {
 void CResultPanePainter::Paint(Canvas& dc, CResultBrowser& browser, int pane, bool showRelations) const {
     const CRect r = PanePixels(pane);
     CDibImage* image = nullptr;
-    if (pane == 2 && GetPendrixApp().DB_ShowAttachmentChk)
+    if (pane == 2 && GetSettings().DB_ShowAttachmentChk)
         image = browser.RecordImage(CResultBrowser::PaneRect(2));
     const bool imageShown = image && PaintRecordImage(dc, browser, *image);
     if (!imageShown) {

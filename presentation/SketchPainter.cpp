@@ -85,7 +85,7 @@ void CSketchPainter::Paint(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view,
     if (view.m_AreaSmaller && !clientLogical.IsRectNull()) DrawSketchArea(dc, clientLogical, doc.m_DocSize);
 
     const std::string main = doc.GetMainAttachment();
-    if (GetPendrixApp().SK_ShowAttachmentChk && !main.empty()) {
+    if (GetSettings().SK_ShowAttachmentChk && !main.empty()) {
         DrawBackgroundImage(dc, doc, main);
     } else if (current && !view.m_BandActive && !view.m_LassoActive && !current->m_Affiliations.empty()) {
         MarkAffiliatedObjects(dc, current, view);
@@ -102,7 +102,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
     CSObject* current = doc.m_pCurrentObject;
     const int inner = view.m_ShowInnerParts;
 
-    if (app.ShowSelectedBkgr && current && current->m_Type == ObjRegion &&
+    if (app.Settings().ShowSelectedBkgr && current && current->m_Type == ObjRegion &&
         RectVisible(dc, current->GetRegionRect()))
         current->DrawRegions(dc, inner);
 
@@ -124,7 +124,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         if (!doc.Network().MeshEdges().empty() && view.m_ShowVoronoi) DrawVoronoiEdges(dc, doc);
     }
 
-    if (app.HighlightObjects && view.m_pHighlightObject)
+    if (app.Settings().HighlightObjects && view.m_pHighlightObject)
         view.m_pHighlightObject->DrawHighlighted(dc, HighlightStrokeColor, 15);
 
     std::vector<CSObject*> shown;
@@ -141,7 +141,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         for (CSObject* o : shown)
             DrawAnnotationLabel(dc, *o, view);
 
-    if (app.ShowSelectedBkgr && current && !view.m_HasSelection) {
+    if (app.Settings().ShowSelectedBkgr && current && !view.m_HasSelection) {
         if (current->m_Type == ObjRegion && RectVisible(dc, current->GetRegionRect()))
             current->DrawRegionOutline(dc, inner, view.m_RegionOutlineColor, view.m_OutlineWidth, NoMarkers);
         else if (current->m_Type == ObjLine && RectVisible(dc, current->GetKernelRect()))

@@ -45,7 +45,7 @@ CRect PointBounds(std::span<const CPoint> points) {
     return r;
 }
 
-CSketchViewState::CSketchViewState() : m_DigiPenSize(GetPendrixApp().m_DigiPenSize) {}
+CSketchViewState::CSketchViewState() : m_DigiPenSize(GetSettings().m_DigiPenSize) {}
 CSketchViewState::~CSketchViewState() = default;
 
 Mapping SketchMapping(CSize pixelsPerInch, CSize docSize, double zoom) {
@@ -205,7 +205,7 @@ bool CSketchViewController::IsOutsideSketch(CPoint logical) const {
 
 void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
     CPendrixApp& app = GetPendrixApp();
-    if (app.m_TimeRecording) {
+    if (app.Settings().m_TimeRecording) {
         const double seconds = std::max(0.0, m_Host.Now().GetSeconds() - app.m_StartTime.GetSeconds());
         stamp = CTimeStamp(seconds);
         const double latest = m_Doc.m_LatestTime.GetSeconds();
@@ -218,7 +218,7 @@ void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
     } else {
         stamp = CTimeStamp();
     }
-    penSize = app.m_UnitPenSize ? 1 : app.DefaultPenSize;
+    penSize = app.Settings().m_UnitPenSize ? 1 : app.Settings().DefaultPenSize;
 }
 
 std::unique_ptr<CStroke> CSketchViewController::CreateElement(bool numbered) {
@@ -354,7 +354,7 @@ bool CSketchViewController::DigiEndCondition(CPoint logical) {
     }
     if (m_pDigiStroke->m_PointList.size() <= 1) return false;
     const PPoint& first = m_pDigiStroke->m_PointList.front();
-    return Distance(first.Pt(), logical) < GetPendrixApp().DigiSnapDist;
+    return Distance(first.Pt(), logical) < GetSettings().DigiSnapDist;
 }
 
 void CSketchViewController::EndDigitizing(CPoint logical, const CTimeStamp& stamp) {
@@ -365,14 +365,14 @@ void CSketchViewController::EndDigitizing(CPoint logical, const CTimeStamp& stam
     InvalidateStrokeRect(s, false);
     if (logical != NoPoint) {
         CPoint add = logical;
-        if (m_StartPoint != first && Distance(first, logical) < app.DigiSnapDist) add = first;
+        if (m_StartPoint != first && Distance(first, logical) < app.Settings().DigiSnapDist) add = first;
         s.AddPoint(add, m_DigiPenSize, stamp);
     }
     s.RemoveDuplicatePoints();
     s.SimplifyElement(2);
     s.UpdateRect();
     const size_t n = s.m_PointList.size();
-    if (n < 2 || (n == 2 && s.GetLength() < app.max_SnapDist2)) {
+    if (n < 2 || (n == 2 && s.GetLength() < app.Settings().max_SnapDist2)) {
         InvalidateStrokeRect(s, true);
         m_pDigiStroke.reset();
         ResetDigitizing();
@@ -762,7 +762,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
     }
     if (mode == ModeDigitize) return;
 
-    if (GetPendrixApp().HighlightObjects && m_pHighlightObject) {
+    if (GetSettings().HighlightObjects && m_pHighlightObject) {
         InvalidateObject(m_pHighlightObject, true);
         m_pHighlightObject = nullptr;
     }
@@ -832,7 +832,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
 void CSketchViewController::MoveWithoutButton(CPoint device, CPoint logical) {
     (void)device;
     const int mode = m_Doc.m_DrawingMode;
-    if (mode == ModeSelect && GetPendrixApp().HighlightObjects) {
+    if (mode == ModeSelect && GetSettings().HighlightObjects) {
         CSObject* object = nullptr;
         CStroke* stroke = nullptr;
         CSObject* found = m_Doc.FindNearestStroke(logical + m_PanLP, object, stroke) ? object : nullptr;
@@ -958,7 +958,7 @@ void CSketchViewController::OnLButtonUp(unsigned flags, CPoint point) {
 void CSketchViewController::FinishDrawnStroke() {
     CStroke& s = *m_pStroke;
     const CRect shown = OverlayBounds();
-    if (!m_Straight && static_cast<int>(s.m_PointList.size()) < GetPendrixApp().MinPtCount) {
+    if (!m_Straight && static_cast<int>(s.m_PointList.size()) < GetSettings().MinPtCount) {
         m_Host.InvalidateOverlay(shown);
         m_Host.UpdateNow();
         return;

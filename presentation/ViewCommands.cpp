@@ -165,7 +165,7 @@ void CViewCommands::BeginIntuitiveZoom() {
     const double d0 = Distance(device, corner);
     m_ZoomStartDist = d0;
     const int D = Trunc(std::sqrt(double(R) * R + double(B) * B));
-    const double s = GetPendrixApp().m_ZoomSensitivity;
+    const double s = GetSettings().m_ZoomSensitivity;
     m_ZoomFarDist = Trunc(D * s * 0.5 + d0);
     m_ZoomNearDist = Trunc(d0 - D * s * 0.5);
 }
@@ -234,7 +234,7 @@ void CViewCommands::AddLassoPoint(CPoint device) {
     const CPoint last = m_Lasso.back();
     const double b = Distance(device, last);
     const double g = m_LassoLength + b;
-    const double dash = GetPendrixApp().DashLength;
+    const double dash = GetSettings().DashLength;
     double e = m_DashCount * dash;
     if (e > g) return;
     // A dash length that is not positive would never leave the loop.
@@ -697,7 +697,7 @@ void CViewCommands::OnZoomDialog() {
 
 void CViewCommands::OnFitSketch() {
     if (Doc().m_pBackgroundImage) return;
-    const double redu = GetPendrixApp().m_ViewReduFact;
+    const double redu = GetSettings().m_ViewReduFact;
     const CRect& extent = Doc().m_Extent;
     const CSize client = Host().GetClientSize();
     CRect clientLP = GetMapping().DPtoLP(CRect(0, 0, client.cx, client.cy));
@@ -780,7 +780,7 @@ void CViewCommands::OnNextRegionPart() {
 
 void CViewCommands::OnToggleHighlight() {
     CPendrixApp& app = GetPendrixApp();
-    app.HighlightObjects = !app.HighlightObjects;
+    app.Settings().HighlightObjects = !app.Settings().HighlightObjects;
     if (m_pHighlightObject)
         Host().Invalidate(ToPaintDevice(m_pHighlightObject->m_Rect), true);
     else

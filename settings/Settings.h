@@ -1,10 +1,10 @@
 // The program's tuning values: every value of the configuration file
 // pendrix.ini that belongs to the application (the document's own rows are
-// its query settings, document/QuerySettings.h), and the few tuning values
+// its query settings, settings/QuerySettings.h), and the few tuning values
 // the file does not keep. A plain struct at the bottom of the model, so that
 // geometry, recognition and relations read them without knowing the
-// application or the document; the application object derives from it
-// (GetPendrixApp().X reads the same value as GetSettings().X).
+// application or the document; the application object holds the one
+// settings object of the run (GetPendrixApp().Settings() is GetSettings()).
 //
 // The values are grouped as the windows that edit them group them (the
 // pages of the configuration sheet, the user preferences and the random
@@ -170,5 +170,6 @@ struct CPendrixSettings {
     bool HasSketchDocument() const { return m_SketchDocumentQuery && m_SketchDocumentQuery(); }
 };
 
-// The one settings object of the run: the application object's.
+// The one settings object of the run (settings/Settings.cpp), made on first
+// use with every value at its default; the application object holds it.
 CPendrixSettings& GetSettings();

@@ -27,8 +27,8 @@ CPendrixView::~CPendrixView() {
 CRect CPendrixView::DocumentAreaPixels(int pixelsPerInch) {
     const CPendrixApp& app = GetPendrixApp();
     const Mapping m =
-        SketchMapping(CSize(pixelsPerInch, pixelsPerInch), CSize(app.DocSizeX, app.DocSizeY), 1.0);
-    CRect area = m.LPtoDP(CRect(0, 0, app.DocSizeX, -app.DocSizeY));
+        SketchMapping(CSize(pixelsPerInch, pixelsPerInch), CSize(app.Settings().DocSizeX, app.Settings().DocSizeY), 1.0);
+    CRect area = m.LPtoDP(CRect(0, 0, app.Settings().DocSizeX, -app.Settings().DocSizeY));
     area.NormalizeRect();
     return area;
 }
@@ -45,7 +45,7 @@ int CPendrixView::PixelsPerInch() const {
 Mapping CPendrixView::GetMapping() const {
     if (!m_Controller) {
         const CPendrixApp& app = GetPendrixApp();
-        return SketchMapping(CSize(PixelsPerInch(), PixelsPerInch()), CSize(app.DocSizeX, app.DocSizeY), 1.0);
+        return SketchMapping(CSize(PixelsPerInch(), PixelsPerInch()), CSize(app.Settings().DocSizeX, app.Settings().DocSizeY), 1.0);
     }
     Mapping m = m_Controller->GetPaintMapping();
     m.viewportOrg = CPoint(0, 0);

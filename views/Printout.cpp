@@ -237,7 +237,7 @@ bool CListPrintout::OnPrintPage(int page) {
 // ---- services ----
 
 bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt, bool imageLoaded) {
-    CSketchPrintout printout(doc, 2, imageLoaded && GetPendrixApp().SK_ShowAttachmentChk != 0,
+    CSketchPrintout printout(doc, 2, imageLoaded && GetSettings().SK_ShowAttachmentChk != 0,
                              wxString::FromUTF8(doc.m_Title));
     wxPrintDialogData data(PendrixPrintData());
     data.SetMinPage(1);
@@ -255,7 +255,7 @@ bool PrintSketch(CPendrixDoc& doc, wxWindow* parent, bool prompt, bool imageLoad
 }
 
 bool PreviewSketch(CPendrixDoc& doc, wxWindow* parent, bool imageLoaded) {
-    const bool image = imageLoaded && GetPendrixApp().SK_ShowAttachmentChk != 0;
+    const bool image = imageLoaded && GetSettings().SK_ShowAttachmentChk != 0;
     const wxString title = wxString::FromUTF8(doc.m_Title);
     wxPrintDialogData data(PendrixPrintData());
     auto* preview = new wxPrintPreview(new CSketchPrintout(doc, 2, image, title),

@@ -8,7 +8,6 @@
 #include <wx/menu.h>
 
 #include "app/CommandBars.h"
-#include "app/PendrixWxDoc.h"
 #include "document/PendrixDoc.h"
 #include "views/PendrixView.h"
 

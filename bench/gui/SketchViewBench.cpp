@@ -55,7 +55,7 @@ constexpr int Height = 1024;
 
 std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     auto doc = std::make_unique<CPendrixDoc>();
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     }
     setenv("HOME", folder, 1);
     if (chdir(folder) != 0) return 1;
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     // The toolkit needs its display; the benchmark's own options stay its own.
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

@@ -210,7 +210,7 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
     for (auto [h, t] : weightsAndThresholds)
         run.settings.push_back({snap, h, t});
     run.program.resize(run.settings.size());
-    GetPendrixApp().StartEndSnapDist = snap;
+    GetSettings().StartEndSnapDist = snap;
 
     const fs::path base = m_Root / ("snap" + std::to_string(static_cast<int>(snap * 10)));
     fs::create_directories(base / "database");
@@ -288,7 +288,7 @@ SnapRun Benchmark::Run(double snap, const std::vector<std::pair<int, int>>& weig
             doc.AttachViews(nullptr);
         }
     }
-    GetPendrixApp().StartEndSnapDist = Defaults.snap;
+    GetSettings().StartEndSnapDist = Defaults.snap;
     return run;
 }
 
@@ -466,7 +466,7 @@ int main(int argc, char** argv) {
     // retries draw from a generator seeded with the time of day.
     ScopedAppFolder appFolder;
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     Clock::SetFixedUtc(UtcTime{2026, 1, 1, 12, 0, 0, 0});
     Clock::SetFixedProcessorMs(0.0);
     ScopedMessageCapture messages; // every message answered OK

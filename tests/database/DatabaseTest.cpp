@@ -127,7 +127,7 @@ TableRows ReadRows(const CDBRecord& r) {
 class DatabaseTest : public ::testing::Test {
 public:
     DatabaseTest() : folder(CurrentTestFolderName("pendrix-db-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         Attach(doc, views);
         fs::create_directory(DB());
     }

@@ -580,7 +580,7 @@ std::set<std::string> Distinct(const std::vector<std::string>& texts) {
 
 class QueryEquivalenceTest : public ::testing::TestWithParam<uint32_t> {
 protected:
-    void TearDown() override { GetPendrixApp().m_DirRelApproach = 0; }
+    void TearDown() override { GetSettings().m_DirRelApproach = 0; }
 
     ScopedAppFolder folder;
     ScopedMessageCapture messages;
@@ -661,7 +661,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     EXPECT_GT(paired, 0) << "the records should hold pairs";
 
     // The pairs changed by hand, the matrices compared, the query done again.
-    GetPendrixApp().m_DirRelApproach = 1;
+    GetSettings().m_DirRelApproach = 1;
     for (std::list<CDBRecord>* list : {&doc.Session().Records(), &straight}) {
         int n = 0;
         for (CDBRecord& r : *list) {

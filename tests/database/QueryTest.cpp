@@ -47,7 +47,7 @@ void DrawWithoutText(CPendrixDoc& doc, uint32_t seed, int count) {
 class QueryTest : public ::testing::Test {
 public:
     QueryTest() : folder(CurrentTestFolderName("pendrix-query-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         Attach(doc, views);
         fs::create_directory(DB());
     }

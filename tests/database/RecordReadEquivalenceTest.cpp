@@ -225,7 +225,7 @@ void ExpectSameRelation(const CRelDescription& a, const CRelDescription& b) {
 class RecordReadEquivalenceTest : public ::testing::Test {
 public:
     RecordReadEquivalenceTest() : folder(CurrentTestFolderName("pendrix-readeq-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         fs::create_directory(DB());
     }
 

@@ -433,7 +433,7 @@ public:
     void SetUp() override { doc.AttachViews(&views); }
     void TearDown() override {
         doc.AttachViews(nullptr);
-        GetPendrixApp().m_DirRelApproach = 0;
+        GetSettings().m_DirRelApproach = 0;
     }
 
     // An object numbered id with a tight rectangle of sides a and b, so
@@ -620,7 +620,7 @@ TEST_F(SimilarityTest, DirectionOfPairs) {
     };
     for (const Case& c : cases) {
         Reset();
-        GetPendrixApp().m_DirRelApproach = c.approach;
+        GetSettings().m_DirRelApproach = c.approach;
         CDBRecord& record = TwoPairRecord(TopoDisjoint, TopoDisjoint, c.reversed);
         r->DirPos0 = c.sketch[0];
         r->DirPos1 = c.sketch[1];
@@ -643,14 +643,14 @@ TEST_F(SimilarityTest, DirectionOfPairs) {
     }
     // One cell moved: the distance of two cells over the eighteen.
     Reset();
-    GetPendrixApp().m_DirRelApproach = 1;
+    GetSettings().m_DirRelApproach = 1;
     CDBRecord& record = TwoPairRecord(TopoDisjoint, TopoDisjoint);
     r->DMA[2][1] = 1.0;
     record.m_RelDescriptions[0].DMA[0][0] = 1.0;
     EXPECT_DOUBLE_EQ(record.ComputeDireSim(r, 10, 11), 1 - 2 / 18.0);
     // An unset sketch position read inverted reports the case and counts 0.
     Reset();
-    GetPendrixApp().m_DirRelApproach = 0;
+    GetSettings().m_DirRelApproach = 0;
     CDBRecord& reversed = TwoPairRecord(TopoDisjoint, TopoDisjoint, true);
     reversed.m_RelDescriptions[0].DirPos0 = 3;
     reversed.m_RelDescriptions[0].DirPos1 = 0;

@@ -39,7 +39,7 @@ namespace {
 class StoreSafetyTest : public ::testing::Test {
 public:
     StoreSafetyTest() : folder(CurrentTestFolderName("pendrix-store-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         doc.AttachViews(&views);
         doc.m_Query.m_BaseFolder = folder.Path().string() + "/";
         doc.m_Query.m_DBFolder = "database/";

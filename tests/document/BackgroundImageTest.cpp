@@ -201,12 +201,12 @@ TEST_F(BackgroundImageTest, PreferencesApplyInTheirOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.SK_GrayScaleChk = c.grey;
-        settings.SK_BrightnessChk = c.brightness;
-        settings.SK_Brightness = 150;
-        settings.SK_ReverseColorChk = c.reverse;
-        settings.SK_ColorizeChk = c.colorize;
-        settings.SK_ColorizeColor = 0x0000FF;
+        settings.Settings().SK_GrayScaleChk = c.grey;
+        settings.Settings().SK_BrightnessChk = c.brightness;
+        settings.Settings().SK_Brightness = 150;
+        settings.Settings().SK_ReverseColorChk = c.reverse;
+        settings.Settings().SK_ColorizeChk = c.colorize;
+        settings.Settings().SK_ColorizeColor = 0x0000FF;
         ASSERT_EQ(doc.LoadImage(Bmp("tone.bmp", 8, 4)), 1);
         EXPECT_EQ(BackgroundPixel(3, 2), c.pixel);
     }
@@ -328,12 +328,12 @@ TEST_F(BackgroundImageTest, PainterDrawsTheBackgroundFirst) {
     CSketchPainter painter;
     RecordingCanvas dc(views.mapping);
 
-    GetPendrixApp().SK_ShowAttachmentChk = 0;
+    GetSettings().SK_ShowAttachmentChk = 0;
     painter.Paint(dc, doc);
     EXPECT_EQ(dc.Count(RecordingCanvas::Op::StretchDIBits), 0u) << "attachments are not shown";
     EXPECT_EQ(doc.m_pBackgroundImage, nullptr);
 
-    GetPendrixApp().SK_ShowAttachmentChk = 1;
+    GetSettings().SK_ShowAttachmentChk = 1;
     dc.Clear();
     painter.Paint(dc, doc);
     EXPECT_EQ(painter.m_ImageLoaded, 1);

@@ -172,12 +172,35 @@ TEST_F(ConfigFileTest, DefaultsWriteTheDefaultFileByteForByte) {
     const std::vector<std::string> changed = SplitLines(Composed(m_App, m_Doc));
     for (int row = 17; row <= 120; ++row)
         EXPECT_NE(changed[LineOf(row)], SplitLines(golden)[LineOf(row)]) << row;
-    m_App.MeetTolerance = 123.0;
+    m_App.Settings().MeetTolerance = 123.0;
     m_App.RestoreApplicationDefaults();
-    EXPECT_EQ(m_App.MeetTolerance, 123.0);
-    EXPECT_EQ(m_App.m_MeetToleranceRow, 0);
+    EXPECT_EQ(m_App.Settings().MeetTolerance, 123.0);
+    EXPECT_EQ(m_App.Settings().m_MeetToleranceRow, 0);
     EXPECT_EQ(Composed(m_App, m_Doc), golden);
     EXPECT_TRUE(m_Messages.Texts().empty());
+}
+
+// The run's settings start as a plain settings object and the application
+// object of the run takes them as they are: a plain settings object holds
+// the file's defaults.
+TEST_F(ConfigFileTest, PlainSettingsHoldTheDefaultFile) {
+    m_App.Settings() = CPendrixSettings();
+    ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
+    EXPECT_EQ(Ini(), Golden());
+}
+
+// The application object of the run holds the run's settings; a copy holds
+// its own, and assigning it back restores them.
+TEST_F(ConfigFileTest, TheRunsApplicationHoldsTheRunsSettings) {
+    EXPECT_EQ(&GetPendrixApp().Settings(), &GetSettings());
+    CPendrixApp saved = GetPendrixApp();
+    EXPECT_NE(&saved.Settings(), &GetSettings());
+    const double was = GetSettings().m_RelationDistFact;
+    GetSettings().m_RelationDistFact = was + 1.0;
+    EXPECT_EQ(saved.Settings().m_RelationDistFact, was);
+    GetPendrixApp() = saved;
+    EXPECT_EQ(GetSettings().m_RelationDistFact, was);
+    EXPECT_EQ(&GetPendrixApp().Settings(), &GetSettings());
 }
 
 TEST_F(ConfigFileTest, BracketTextsAreWrittenLiterally) {
@@ -414,7 +437,7 @@ TEST_F(ConfigFileTest, ACutFileIsKeptWhereItsReplacementCannotBeWritten) {
     EXPECT_EQ(m_Messages.Texts(), (std::vector<std::string>{LastRowText, NotSavedText + m_App.m_IniPath}));
     EXPECT_EQ(Ini(), cut);
     EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"pendrix.ini"});
-    EXPECT_EQ(m_App.DocSizeX, 10000);
+    EXPECT_EQ(m_App.Settings().DocSizeX, 10000);
     // With room again, the next read replaces it.
     m_Messages.Clear();
     EXPECT_FALSE(m_App.ReadIniFile(&m_Doc));
@@ -439,7 +462,7 @@ TEST_F(ConfigFileTest, ChangedValuesSurviveWriteAndRead) {
     fs::create_directories(Sub("base with blanks/my db"));
     CPendrixApp& a = m_App;
     CQuerySettings& d = m_Doc;
-    a.m_SaveOnExit = 0;
+    a.Settings().m_SaveOnExit = 0;
     d.m_SketchCompWeight = 7;
     d.m_RelationCompWeight = 3;
     d.m_RecordSimThreshold = 99;
@@ -447,19 +470,19 @@ TEST_F(ConfigFileTest, ChangedValuesSurviveWriteAndRead) {
     d.m_TimeConstraintLevel = 0;
     d.m_DBFolder = "my db/";
     d.m_BaseFolder = Sub("base with blanks/");
-    a.SK_ShowAttachmentChk = 1;
-    a.SK_ColorizeColor = 0x00123456;
-    a.max_TimeSpan = 1.25;
-    a.VectIntPercentage = 0.333;
+    a.Settings().SK_ShowAttachmentChk = 1;
+    a.Settings().SK_ColorizeColor = 0x00123456;
+    a.Settings().max_TimeSpan = 1.25;
+    a.Settings().VectIntPercentage = 0.333;
     // The ends of their ranges.
-    a.DocSizeX = 1000000;
-    a.DocSizeY = 100;
-    a.MinAreaQuof = 0.001;
-    a.ParaAbsolutWidth = 99999.789;
-    a.m_MeetToleranceRow = 42;
-    a.MeetRelTolerance = 0.5;
-    a.m_DeltaScaleS = 9.875;
-    a.m_RandDBRecordCount = 3;
+    a.Settings().DocSizeX = 1000000;
+    a.Settings().DocSizeY = 100;
+    a.Settings().MinAreaQuof = 0.001;
+    a.Settings().ParaAbsolutWidth = 99999.789;
+    a.Settings().m_MeetToleranceRow = 42;
+    a.Settings().MeetRelTolerance = 0.5;
+    a.Settings().m_DeltaScaleS = 9.875;
+    a.Settings().m_RandDBRecordCount = 3;
     ASSERT_TRUE(a.WriteIniFile(&d));
     const std::string written = Ini();
 
@@ -470,13 +493,13 @@ TEST_F(ConfigFileTest, ChangedValuesSurviveWriteAndRead) {
     ASSERT_NE(Composed(b, e), written);
     ASSERT_TRUE(b.ReadIniFile(&e));
     EXPECT_EQ(e, d);
-    EXPECT_EQ(b.m_SaveOnExit, 0);
-    EXPECT_EQ(b.SK_ColorizeColor, 0x00123456);
-    EXPECT_EQ(b.DocSizeY, 100);
-    EXPECT_DOUBLE_EQ(b.VectIntPercentage, 0.333);
-    EXPECT_DOUBLE_EQ(b.ParaAbsolutWidth, 99999.789);
-    EXPECT_EQ(b.m_MeetToleranceRow, 42);
-    EXPECT_EQ(b.MeetTolerance, 700.0);
+    EXPECT_EQ(b.Settings().m_SaveOnExit, 0);
+    EXPECT_EQ(b.Settings().SK_ColorizeColor, 0x00123456);
+    EXPECT_EQ(b.Settings().DocSizeY, 100);
+    EXPECT_DOUBLE_EQ(b.Settings().VectIntPercentage, 0.333);
+    EXPECT_DOUBLE_EQ(b.Settings().ParaAbsolutWidth, 99999.789);
+    EXPECT_EQ(b.Settings().m_MeetToleranceRow, 42);
+    EXPECT_EQ(b.Settings().MeetTolerance, 700.0);
     EXPECT_EQ(Composed(b, e), written);
     EXPECT_TRUE(m_Messages.Texts().empty());
 }
@@ -515,7 +538,7 @@ TEST_F(ConfigFileTest, RandomFilesReadAndWriteBackUnchanged) {
         CPendrixApp app = m_App;
         CQuerySettings doc = m_Doc;
         ASSERT_TRUE(app.ReadIniFile(&doc));
-        EXPECT_EQ(app.MeetTolerance, 700.0);
+        EXPECT_EQ(app.Settings().MeetTolerance, 700.0);
         ASSERT_EQ(Composed(app, doc), text) << "round " << round;
     }
     EXPECT_TRUE(m_Messages.Texts().empty());
@@ -555,7 +578,7 @@ TEST_F(ConfigFileTest, BadInput) {
          },
          SketchRowsText, false,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
-             EXPECT_EQ(a.m_SaveOnExit, 0);
+             EXPECT_EQ(a.Settings().m_SaveOnExit, 0);
              EXPECT_EQ(d.m_ObjectCompWeight, 77);
              EXPECT_EQ(d.m_ObjAssessThreshold, 12);
              EXPECT_EQ(d.m_RecordSimThreshold, 50);
@@ -580,8 +603,8 @@ TEST_F(ConfigFileTest, BadInput) {
          LastRowText, false,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string& after) {
              EXPECT_EQ(d.m_ObjectCompWeight, 77);
-             EXPECT_EQ(a.SK_ShowAttachmentChk, 0);
-             EXPECT_EQ(a.max_TimeSpan, 0.8);
+             EXPECT_EQ(a.Settings().SK_ShowAttachmentChk, 0);
+             EXPECT_EQ(a.Settings().max_TimeSpan, 0.8);
              std::vector<std::string> expected = SplitLines(golden);
              SetRow(expected, 3, "77");
              EXPECT_EQ(after, Join(expected)); // application defaults, the document's values
@@ -602,9 +625,9 @@ TEST_F(ConfigFileTest, BadInput) {
          },
          RangeText + m_App.m_IniPath + ")\n\nm_RandDBRecordCount = abc, not a number (0 to 10000)", true,
          [&](const CPendrixApp& a, const CQuerySettings&, const std::string&) {
-             EXPECT_EQ(a.DocSizeX, 12345);
-             EXPECT_EQ(a.m_DeltaScaleS, 4.5);
-             EXPECT_EQ(a.m_RandDBRecordCount, 20);
+             EXPECT_EQ(a.Settings().DocSizeX, 12345);
+             EXPECT_EQ(a.Settings().m_DeltaScaleS, 4.5);
+             EXPECT_EQ(a.Settings().m_RandDBRecordCount, 20);
          }},
         {"text where a number belongs",
          [](auto& l) {
@@ -622,12 +645,12 @@ TEST_F(ConfigFileTest, BadInput) {
          true,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
              EXPECT_EQ(d.m_GeometryWeight, 100);
-             EXPECT_EQ(a.SK_BrightnessChk, 1);
-             EXPECT_EQ(a.DB_BrightnessChk, 0); // its default, not what it held before reading
-             EXPECT_EQ(a.SK_GrayScaleChk, 1);
-             EXPECT_EQ(a.max_TimeSpan, 0.8);
-             EXPECT_EQ(a.DefaultPenSize, 8);
-             EXPECT_EQ(a.m_RandDBRecordCount, 20);
+             EXPECT_EQ(a.Settings().SK_BrightnessChk, 1);
+             EXPECT_EQ(a.Settings().DB_BrightnessChk, 0); // its default, not what it held before reading
+             EXPECT_EQ(a.Settings().SK_GrayScaleChk, 1);
+             EXPECT_EQ(a.Settings().max_TimeSpan, 0.8);
+             EXPECT_EQ(a.Settings().DefaultPenSize, 8);
+             EXPECT_EQ(a.Settings().m_RandDBRecordCount, 20);
          }},
         {"numbers with trailing text, out of range, not whole and not finite",
          [](auto& l) {
@@ -655,17 +678,17 @@ TEST_F(ConfigFileTest, BadInput) {
          true,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
              EXPECT_EQ(d.m_SketchCompWeight, 100);
-             EXPECT_EQ(a.SK_Brightness, 150);
-             EXPECT_EQ(a.DB_Brightness, 150);
-             EXPECT_EQ(a.MaxBrightness, 300);
-             EXPECT_EQ(a.DefaultPenSize, 5);
-             EXPECT_EQ(a.ObjectThreshold, 0.5);
-             EXPECT_EQ(a.TextThreshold, 0.5);
-             EXPECT_EQ(a.max_SnapDist2, 15.0);
-             EXPECT_EQ(a.max_SnapDist, 25.0);
-             EXPECT_EQ(a.VectIntBuf, 30);
-             EXPECT_EQ(a.VectIntDist, 0.0);
-             EXPECT_EQ(a.VectIntPercentage, 0.25);
+             EXPECT_EQ(a.Settings().SK_Brightness, 150);
+             EXPECT_EQ(a.Settings().DB_Brightness, 150);
+             EXPECT_EQ(a.Settings().MaxBrightness, 300);
+             EXPECT_EQ(a.Settings().DefaultPenSize, 5);
+             EXPECT_EQ(a.Settings().ObjectThreshold, 0.5);
+             EXPECT_EQ(a.Settings().TextThreshold, 0.5);
+             EXPECT_EQ(a.Settings().max_SnapDist2, 15.0);
+             EXPECT_EQ(a.Settings().max_SnapDist, 25.0);
+             EXPECT_EQ(a.Settings().VectIntBuf, 30);
+             EXPECT_EQ(a.Settings().VectIntDist, 0.0);
+             EXPECT_EQ(a.Settings().VectIntPercentage, 0.25);
          }},
         {"CRLF line ends",
          [](auto& l) {
@@ -680,8 +703,8 @@ TEST_F(ConfigFileTest, BadInput) {
              EXPECT_EQ(d.m_RelationCompWeight, 33);
              EXPECT_EQ(d.m_DBFolder, "database/");
              EXPECT_EQ(d.m_BaseFolder, m_App.m_AppFolder);
-             EXPECT_EQ(a.max_TimeSpan, 1.5);
-             EXPECT_EQ(a.m_RandDBRecordCount, 7);
+             EXPECT_EQ(a.Settings().max_TimeSpan, 1.5);
+             EXPECT_EQ(a.Settings().m_RandDBRecordCount, 7);
          }},
         {"blank lines between number rows, a comment before the header",
          [](auto& l) {
@@ -694,8 +717,8 @@ TEST_F(ConfigFileTest, BadInput) {
          },
          "", true,
          [&](const CPendrixApp& a, const CQuerySettings&, const std::string&) {
-             EXPECT_EQ(a.SK_ShowAttachmentChk, 1);
-             EXPECT_EQ(a.m_RandDBRecordCount, 9);
+             EXPECT_EQ(a.Settings().SK_ShowAttachmentChk, 1);
+             EXPECT_EQ(a.Settings().m_RandDBRecordCount, 9);
          }},
         {"lines far longer than 1023 characters",
          [](auto& l) {
@@ -708,17 +731,17 @@ TEST_F(ConfigFileTest, BadInput) {
          },
          "", true,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
-             EXPECT_EQ(a.m_SaveOnExit, 1);
+             EXPECT_EQ(a.Settings().m_SaveOnExit, 1);
              EXPECT_EQ(d.m_SketchCompWeight, 100);
              EXPECT_EQ(d.m_ObjectCompWeight, 66);
-             EXPECT_DOUBLE_EQ(a.max_TimeSpan, 3.25);
-             EXPECT_EQ(a.DefaultPenSize, 9);
+             EXPECT_DOUBLE_EQ(a.Settings().max_TimeSpan, 3.25);
+             EXPECT_EQ(a.Settings().DefaultPenSize, 9);
          }},
     };
     for (const BadInputCase& c : cases) {
         SCOPED_TRACE(c.name);
         CPendrixApp app = defaults;
-        app.DB_BrightnessChk = 5;
+        app.Settings().DB_BrightnessChk = 5;
         CQuerySettings doc = m_Doc;
         std::vector<std::string> lines = SplitLines(golden);
         const std::string written = c.file(lines);
@@ -731,8 +754,8 @@ TEST_F(ConfigFileTest, BadInput) {
             EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{c.message});
         }
         if (c.message != "" && c.message != LastRowText)
-            app.DB_BrightnessChk = 0; // compare with the defaults
-        EXPECT_EQ(app.MeetTolerance, 700.0);
+            app.Settings().DB_BrightnessChk = 0; // compare with the defaults
+        EXPECT_EQ(app.Settings().MeetTolerance, 700.0);
         // Only a file cut short before its last row is replaced.
         if (c.message != LastRowText) {
             EXPECT_EQ(Ini(), written);
@@ -786,9 +809,9 @@ TEST_F(ConfigFileTest, FirstCharacterOfRowOneDecidesSaveOnExit) {
         std::vector<std::string> lines = GoldenLines();
         lines[LineOf(1)] = c.line;
         PutIni(Join(lines));
-        m_App.m_SaveOnExit = 1 - c.expected;
+        m_App.Settings().m_SaveOnExit = 1 - c.expected;
         EXPECT_TRUE(m_App.ReadIniFile(&m_Doc));
-        EXPECT_EQ(m_App.m_SaveOnExit, c.expected);
+        EXPECT_EQ(m_App.Settings().m_SaveOnExit, c.expected);
     }
     EXPECT_TRUE(m_Messages.Texts().empty());
 }
@@ -803,13 +826,13 @@ TEST_F(ConfigFileTest, RowNinetySixNeverSetsMeetTolerance) {
         std::vector<std::string> lines = GoldenLines();
         SetRow(lines, 96, c.text);
         PutIni(Join(lines));
-        m_App.m_MeetToleranceRow = 11;
+        m_App.Settings().m_MeetToleranceRow = 11;
         // A word that is not a number is named and gives the row its default.
         m_Messages.Clear();
         EXPECT_TRUE(m_App.ReadIniFile(&m_Doc));
         EXPECT_EQ(m_Messages.Texts().size(), c.text == "junk" ? 1u : 0u);
-        EXPECT_EQ(m_App.m_MeetToleranceRow, c.row);
-        EXPECT_EQ(m_App.MeetTolerance, 700.0);
+        EXPECT_EQ(m_App.Settings().m_MeetToleranceRow, c.row);
+        EXPECT_EQ(m_App.Settings().MeetTolerance, 700.0);
         ASSERT_TRUE(m_App.WriteIniFile(&m_Doc));
         EXPECT_EQ(SplitLines(Ini())[LineOf(96)].substr(0, 12), NumberText::Format("%12d", c.row));
     }
@@ -871,8 +894,8 @@ TEST_F(ConfigFileTest, NumbersUseTheDecimalPointUnderAnyLocale) {
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     EXPECT_STREQ(probe, "0,5"); // the locale is in force for this thread
 
-    m_App.max_TimeSpan = 1.25;
-    m_App.MinAreaQuof = 0.007;
+    m_App.Settings().max_TimeSpan = 1.25;
+    m_App.Settings().MinAreaQuof = 0.007;
     const bool wrote = m_App.WriteIniFile(&m_Doc);
     const std::string text = Ini();
     CPendrixApp other = m_App;
@@ -887,9 +910,9 @@ TEST_F(ConfigFileTest, NumbersUseTheDecimalPointUnderAnyLocale) {
     const std::vector<std::string> lines = SplitLines(text);
     EXPECT_EQ(lines[LineOf(30)].substr(0, 12), "       1.250");
     EXPECT_EQ(lines[LineOf(77)].substr(0, 12), "       0.007");
-    EXPECT_EQ(other.max_TimeSpan, 1.25);
-    EXPECT_EQ(other.MinAreaQuof, 0.007);
-    EXPECT_EQ(other.VectIntPercentage, 0.1);
+    EXPECT_EQ(other.Settings().max_TimeSpan, 1.25);
+    EXPECT_EQ(other.Settings().MinAreaQuof, 0.007);
+    EXPECT_EQ(other.Settings().VectIntPercentage, 0.1);
 }
 
 // The reader on its own, from text: what each outcome leaves behind.

@@ -90,7 +90,7 @@ public:
 class DatabaseToolsTest : public ::testing::Test {
 public:
     DatabaseToolsTest() : folder(CurrentTestFolderName("pendrix-tools-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         fs::create_directory(DB());
     }
     fs::path DB() const { return folder.Path() / "database"; }
@@ -147,8 +147,8 @@ TEST_F(DatabaseToolsTest, ReprocessingGivesWhatStoringTheReprocessedSketchesGive
     ASSERT_EQ(before.size(), 20u);
     // The settings change after the records were made: the reprocess works
     // with the new ones.
-    GetPendrixApp().Tolerance2 = 9.0;
-    GetPendrixApp().m_RelationDistFact = 2.0;
+    GetSettings().Tolerance2 = 9.0;
+    GetSettings().m_RelationDistFact = 2.0;
     std::map<std::string, std::string> expected;
     {
         TempFolder copies(CurrentTestFolderName("pendrix-tools-copies-"));
@@ -229,8 +229,8 @@ TEST_F(DatabaseToolsTest, TheReprocessCommandRewritesInPlaceAndReopensTheSketch)
     StoreRecords(3);
     const auto before = Snapshot();
     CPendrixApp& a = GetPendrixApp();
-    a.m_SaveOnExit = 1;
-    a.SK_ShowAttachmentChk = 1;
+    a.Settings().m_SaveOnExit = 1;
+    a.Settings().SK_ShowAttachmentChk = 1;
     CQuerySettings q;
     q.SetDefaults(app.Folder());
     ASSERT_TRUE(a.WriteIniFile(&q));
@@ -259,7 +259,7 @@ TEST_F(DatabaseToolsTest, TheReprocessCommandRewritesInPlaceAndReopensTheSketch)
     EXPECT_EQ(host.docs[0]->doc.GetObjectCount(), objects) << "the saved sketch is read again";
     // Reading the sketch again turns the background off: it has no
     // attachment to show.
-    EXPECT_EQ(a.m_SaveOnExit, 1);
+    EXPECT_EQ(a.Settings().m_SaveOnExit, 1);
     EXPECT_EQ(SaveOnExitRow(ReadAll(a.m_IniPath)), '1') << "Save on exit is 1 in the file again";
 }
 
@@ -267,8 +267,8 @@ TEST_F(DatabaseToolsTest, CancellingTheReprocessLeavesTheSettings) {
     StoreRecords(2);
     const auto before = Snapshot();
     CPendrixApp& a = GetPendrixApp();
-    a.m_SaveOnExit = 1;
-    a.SK_ShowAttachmentChk = 1;
+    a.Settings().m_SaveOnExit = 1;
+    a.Settings().SK_ShowAttachmentChk = 1;
     CQuerySettings q;
     q.SetDefaults(app.Folder());
     ASSERT_TRUE(a.WriteIniFile(&q));
@@ -310,8 +310,8 @@ TEST_F(DatabaseToolsTest, CancellingTheReprocessLeavesTheSettings) {
         EXPECT_GT(d.doc.GetObjectCount(), 0);
         EXPECT_EQ(host.created, 0);
     }
-    EXPECT_EQ(a.m_SaveOnExit, 1);
-    EXPECT_EQ(a.SK_ShowAttachmentChk, 1);
+    EXPECT_EQ(a.Settings().m_SaveOnExit, 1);
+    EXPECT_EQ(a.Settings().SK_ShowAttachmentChk, 1);
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -621,7 +621,7 @@ TEST_F(RandomDatasetsTest, TheCommandRunsTheDialogAndStoresIntoItsFolder) {
     };
     v.doc.OnCreateRandomDatasets();
     EXPECT_EQ(v.doc.GetObjectCount(), 0);
-    EXPECT_EQ(GetPendrixApp().m_RandDBRecordCount, 2);
+    EXPECT_EQ(GetSettings().m_RandDBRecordCount, 2);
     EXPECT_EQ(FolderNames(app.Folder() + "RandDBs/RandDB1"),
               (std::vector<std::string>{"db00000.dmp", "db00001.dmp"}));
 }

@@ -222,7 +222,7 @@ TEST_F(DrawnShapes, LinesWhoseCentreLineIsTooShortAreTheirOwnKernels) {
          {{1500, -1005}, {1525, -1005}}},
         {"a small equals sign", {{1000, -1000}, {1025, -1000}}, {{1000, -1010}, {1025, -1010}}},
     };
-    GetPendrixApp().m_SimpleLineWidth = 8;
+    GetSettings().m_SimpleLineWidth = 8;
     for (const Case& c : cases) {
         CSObject o;
         o.m_Type = ObjLine;

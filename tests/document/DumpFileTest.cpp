@@ -105,7 +105,7 @@ DocSnapshot Snapshot(const CPendrixDoc& doc) {
 class DumpFileTest : public ::testing::Test {
 public:
     DumpFileTest() : folder(CurrentTestFolderName("pendrix-dump-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         doc.AttachViews(&views);
     }
     ~DumpFileTest() override {
@@ -309,10 +309,10 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
          [](CPendrixDoc& d, DumpFileTest& t) {
              WriteAll(t.Path("bare.dmp"), Header() + Block({Square}) + Tables());
              d.m_Attachments.push_back("old.bmp");
-             GetPendrixApp().SK_ShowAttachmentChk = 1;
+             GetSettings().SK_ShowAttachmentChk = 1;
              ASSERT_TRUE(d.OpenDumpFile(t.Path("bare.dmp").string()));
              EXPECT_TRUE(d.m_Attachments.empty());
-             EXPECT_EQ(GetPendrixApp().SK_ShowAttachmentChk, 0);
+             EXPECT_EQ(GetSettings().SK_ShowAttachmentChk, 0);
              EXPECT_EQ(GetPendrixApp().m_AttachmentFlag, 0);
          }},
         {"time stamps of three decimals come back as written, late in a long session too",

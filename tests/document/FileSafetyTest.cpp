@@ -46,7 +46,7 @@ constexpr uid_t Nobody = NobodyUser;
 class FileSafetyTest : public ::testing::Test {
 public:
     FileSafetyTest() : folder(CurrentTestFolderName("pendrix-files-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         doc.AttachViews(&views);
         StrokeSynth synth(11);
         DrawSketch(doc, synth, 8);
@@ -491,7 +491,7 @@ TEST_F(IniSafetyTest, CopiesWritingAtOnceNeverLeaveABrokenFile) {
             CQuerySettings d = m_Doc;
             for (int k = 0; k < 150; ++k) {
                 d.m_TopologyWeight = (w * 7 + k) % 100;
-                a.m_RandDBRecordCount = k;
+                a.Settings().m_RandDBRecordCount = k;
                 a.WriteIniFile(&d);
             }
             _exit(0);
@@ -548,7 +548,7 @@ TEST_F(IniSafetyTest, ValuesOutsideTheirRangeAreNamedAndTakeTheirDefaults) {
     WriteAll(m_App.m_IniPath, text);
     CQuerySettings doc = m_Doc;
     CPendrixApp app = m_App;
-    app.RotDeltaAngle = 2.0;
+    app.Settings().RotDeltaAngle = 2.0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(app.ReadIniFile(&doc));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -558,11 +558,11 @@ TEST_F(IniSafetyTest, ValuesOutsideTheirRangeAreNamedAndTakeTheirDefaults) {
                               "BufferSquareSize = 0 (1 to 1000)", "RotDeltaAngle = 1e-06 (0.1 to 90)"})
         EXPECT_NE(m.find(named), std::string::npos) << named << " in " << m;
     EXPECT_EQ(m.find("MinStrokelength"), std::string::npos);
-    EXPECT_EQ(app.RotDeltaAngle, 1.0);
-    EXPECT_EQ(app.BufferSquareSize, 10);
-    EXPECT_EQ(app.DashLength, 5.0);
+    EXPECT_EQ(app.Settings().RotDeltaAngle, 1.0);
+    EXPECT_EQ(app.Settings().BufferSquareSize, 10);
+    EXPECT_EQ(app.Settings().DashLength, 5.0);
     EXPECT_EQ(doc.m_VoronoiDepth, 1);
-    EXPECT_EQ(app.MinStrokelength, 9.5);
+    EXPECT_EQ(app.Settings().MinStrokelength, 9.5);
     // Every row's default lies in its range.
     for (int row = 1; row <= ConfigFile::RowCount; ++row) {
         double min = 0, max = 0;

@@ -69,18 +69,18 @@ TEST(PendrixDocConfigTest, ReadsTheConfigurationAtConstructionAndWritesItOnExit)
         CPendrixDoc doc;
         EXPECT_FALSE(std::filesystem::exists(ini)); // nothing read, nothing written yet
         doc.m_Query.m_TopologyWeight = 55;
-        app.max_TimeSpan = 1.25;
+        app.Settings().max_TimeSpan = 1.25;
     }
     ASSERT_TRUE(std::filesystem::exists(ini)); // Save on exit is 1
-    app.max_TimeSpan = 0.8;
+    app.Settings().max_TimeSpan = 0.8;
     {
         CPendrixDoc doc;
-        EXPECT_EQ(app.max_TimeSpan, 1.25);
+        EXPECT_EQ(app.Settings().max_TimeSpan, 1.25);
         EXPECT_EQ(doc.m_Query.m_TopologyWeight, 55);
-        app.m_SaveOnExit = 0;
+        app.Settings().m_SaveOnExit = 0;
         doc.m_Query.m_TopologyWeight = 77;
     }
-    app.m_SaveOnExit = 1;
+    app.Settings().m_SaveOnExit = 1;
     CPendrixDoc again;
     EXPECT_EQ(again.m_Query.m_TopologyWeight, 55); // the last document wrote nothing
 }

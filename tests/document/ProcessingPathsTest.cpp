@@ -246,7 +246,7 @@ void Open(CPendrixDoc& doc, const fs::path& path) {
 class ProcessingPathsTest : public ::testing::Test {
 protected:
     ProcessingPathsTest() : folder(CurrentTestFolderName("pendrix-paths-")) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         fs::create_directory(DB());
         fs::create_directory(folder.Path() / "opened");
     }

@@ -425,27 +425,27 @@ TEST_F(SketchServicesTest, AttachmentsAndTheirDisplaySwitch) {
     EXPECT_EQ(doc.m_Saved, 1);
 
     CPendrixApp& app = GetPendrixApp();
-    app.SK_ShowAttachmentChk = 0;
+    app.Settings().SK_ShowAttachmentChk = 0;
     const int repaints = views.repaintedAll;
     RunDocumentCommand(doc, CmdShowHideAttachments);
-    EXPECT_EQ(app.SK_ShowAttachmentChk, 1);
+    EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 1);
     EXPECT_EQ(views.repaintedAll, repaints + 1);
     EXPECT_TRUE(doc.GetCommandState(CmdShowHideAttachments)->checked);
     doc.OnShowHideAttachments();
-    EXPECT_EQ(app.SK_ShowAttachmentChk, 0);
+    EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 0);
 }
 
 TEST_F(SketchServicesTest, ResetPreferencesDeletesTheConfigurationFileAndRestoresDefaults) {
     CPendrixApp& app = GetPendrixApp();
     // Without a configuration file nothing changes.
-    app.SK_ShowAttachmentChk = 1;
+    app.Settings().SK_ShowAttachmentChk = 1;
     doc.m_Query.m_DBFolder = "other/";
     ASSERT_FALSE(Files::FileExists(app.m_IniPath));
     RunDocumentCommand(doc, CmdResetPreferences);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Do you really want to reset all preferences\nto their default values?");
     EXPECT_EQ(messages.Buttons()[0], MsgButtons::YesNo);
-    EXPECT_EQ(app.SK_ShowAttachmentChk, 1);
+    EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 1);
     EXPECT_EQ(doc.m_Query.m_DBFolder, "other/");
 
     // No keeps the file.
@@ -456,7 +456,7 @@ TEST_F(SketchServicesTest, ResetPreferencesDeletesTheConfigurationFileAndRestore
     // Yes deletes it and restores the defaults.
     doc.OnResetPreferences();
     EXPECT_FALSE(Files::FileExists(app.m_IniPath));
-    EXPECT_EQ(app.SK_ShowAttachmentChk, 0);
+    EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 0);
     EXPECT_EQ(doc.m_Query.m_DBFolder, "database/");
 }
 

@@ -219,10 +219,10 @@ TEST_P(SettingAtRangeEnd, OrdinarySketchShowsNoBox) {
 
 std::vector<SettingRow> SettingRows() {
     return {
-        {"VicinityThreshold 100000", [](CPendrixApp& a) { a.VicinityThreshold = 100000; }},
-        {"VicinityThreshold 0", [](CPendrixApp& a) { a.VicinityThreshold = 0; }},
-        {"MinLength 1", [](CPendrixApp& a) { a.MinLength = 1.0; }},
-        {"MinLength 0.5", [](CPendrixApp& a) { a.MinLength = 0.5; }},
+        {"VicinityThreshold 100000", [](CPendrixApp& a) { a.Settings().VicinityThreshold = 100000; }},
+        {"VicinityThreshold 0", [](CPendrixApp& a) { a.Settings().VicinityThreshold = 0; }},
+        {"MinLength 1", [](CPendrixApp& a) { a.Settings().MinLength = 1.0; }},
+        {"MinLength 0.5", [](CPendrixApp& a) { a.Settings().MinLength = 0.5; }},
     };
 }
 

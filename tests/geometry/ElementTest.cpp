@@ -107,14 +107,14 @@ TEST_F(ElementTest, TurningStatistics) {
 TEST_F(ElementTest, TurningStatisticsReadTheSettingsAndLeaveThem) {
     CSElement e = MakeElement(ClosedSquare, 4);
     EXPECT_EQ(e.GetAngularSum(0), 360);
-    EXPECT_EQ(GetPendrixApp().Tolerance1, 2.0);
-    GetPendrixApp().DirChangeTreshold = 95;
+    EXPECT_EQ(GetSettings().Tolerance1, 2.0);
+    GetSettings().DirChangeTreshold = 95;
     EXPECT_EQ(e.GetAbsDirChangeCount(0), 4) << "cached";
     EXPECT_EQ(e.GetAbsDirChangeCount(1), 0) << "recomputed with the new threshold";
     // A smoothing tolerance above the square's size thins it to a line.
-    GetPendrixApp().SmoothFactor = 200;
+    GetSettings().SmoothFactor = 200;
     EXPECT_EQ(e.GetAngularSum(1), 0);
-    EXPECT_EQ(GetPendrixApp().Tolerance1, 2.0);
+    EXPECT_EQ(GetSettings().Tolerance1, 2.0);
 }
 
 TEST_F(ElementTest, BoundingRectIsInflatedTheCacheIsNot) {

@@ -88,10 +88,10 @@ TEST_F(LineTest, IsParallelReadsItsSettingsAtEachCall) {
     CSLine a = MakeLine({{0, 0}, {1000, 0}}), b = MakeLine({{0, -300}, {1000, -300}});
     std::list<CSLine> out;
     EXPECT_EQ(a.IsParallel(b, out), 0);
-    GetPendrixApp().ParaAbsolutWidth = 0; // no absolute limit: a third of 1000 allows 300
+    GetSettings().ParaAbsolutWidth = 0; // no absolute limit: a third of 1000 allows 300
     EXPECT_EQ(a.IsParallel(b, out), 1);
     EXPECT_EQ(out.front().m_PointList.front().PenSize, 150);
-    GetPendrixApp().ParallelAlpha = 0; // no angle is strictly below 0
+    GetSettings().ParallelAlpha = 0; // no angle is strictly below 0
     out.clear();
     EXPECT_EQ(a.IsParallel(b, out), 0);
 }

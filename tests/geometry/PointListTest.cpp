@@ -32,10 +32,10 @@ public:
     SettingsGuard() : m_Saved(GetPendrixApp()) {}
     ~SettingsGuard() {
         CPendrixApp& app = GetPendrixApp();
-        app.Tolerance1 = m_Saved.Tolerance1;
-        app.Tolerance2 = m_Saved.Tolerance2;
-        app.VectIntPercentage = m_Saved.VectIntPercentage;
-        app.RotDeltaAngle = m_Saved.RotDeltaAngle;
+        app.Settings().Tolerance1 = m_Saved.Settings().Tolerance1;
+        app.Settings().Tolerance2 = m_Saved.Settings().Tolerance2;
+        app.Settings().VectIntPercentage = m_Saved.Settings().VectIntPercentage;
+        app.Settings().RotDeltaAngle = m_Saved.Settings().RotDeltaAngle;
     }
 
 private:
@@ -96,16 +96,16 @@ TEST(SimplifyPointList, ReadsTheToleranceAtEachCall) {
     SettingsGuard guard;
     const std::vector<CPoint> pts{{0, 0}, {10, 3}, {20, 0}, {30, 0}};
     PPointList a = MakeList(pts);
-    GetPendrixApp().Tolerance1 = 4.0;
+    GetSettings().Tolerance1 = 4.0;
     EXPECT_EQ(SimplifyPointList(a, 1), 2);
     PPointList b = MakeList(pts);
-    GetPendrixApp().Tolerance2 = 1.0;
+    GetSettings().Tolerance2 = 1.0;
     EXPECT_EQ(SimplifyPointList(b, 0), 4);
 }
 
 TEST(SimplifyPointList, NegativeToleranceEnds) {
     SettingsGuard guard;
-    GetPendrixApp().Tolerance1 = -1.0;
+    GetSettings().Tolerance1 = -1.0;
     PPointList list;
     for (int i = 0; i < 10; ++i)
         list.push_back(P(i, 0));
@@ -386,7 +386,7 @@ TEST(CheckIntSectLocation, EndZones) {
     for (const auto& c : cases)
         EXPECT_EQ(CheckIntSectLocation(stroke, c.point, c.crossing, 100), c.expected) << c.crossing.x;
     EXPECT_EQ(CheckIntSectLocation(stroke, {0, 0}, {50, 0}, 0), 1);
-    GetPendrixApp().VectIntPercentage = 0.01;
+    GetSettings().VectIntPercentage = 0.01;
     EXPECT_EQ(CheckIntSectLocation(stroke, {0, 0}, {5, 0}, 100), 0);
     ScopedMessageCapture capture;
     EXPECT_EQ(CheckIntSectLocation(PPointList(), {0, 0}, {5, 0}, 100), 0);

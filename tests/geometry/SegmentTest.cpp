@@ -467,7 +467,7 @@ TEST_F(SegmentTest, DrawMarksTheEndsWithTheSymbolSize) {
     const Pen before{PenStyle::Dot, 3, 0x777777};
     dc.SelectPen(before);
     dc.Clear();
-    GetPendrixApp().SymbolSize = 3;
+    GetSettings().SymbolSize = 3;
     CSegment s = MakeSegment({{100, -100}, {200, -100}, {200, -200}});
     EXPECT_TRUE(s.Draw(dc, 0x8213D8));
     EXPECT_EQ(dc.CallsOf(Op::CreatePen)[0].pen, (Pen{PenStyle::Solid, 0, 0x8213D8}));

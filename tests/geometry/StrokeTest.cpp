@@ -169,15 +169,15 @@ TEST_F(StrokeTest, ThresholdIsReadAtEachUseAndAZeroSignedSumIsCountedAgain) {
     CStroke s = MakeStroke({{0, 0}, {10, 0}, {10, -10}, {20, -10}, {20, -20}, {30, -20}});
     EXPECT_EQ(s.GetDirChangeCount(), 3);
     EXPECT_EQ(s.m_SignedDirChangeSum, 0);
-    GetPendrixApp().DirChangeTreshold = 95;
+    GetSettings().DirChangeTreshold = 95;
     // The signed sum came out as 0, so the cache counts as empty.
     EXPECT_EQ(s.GetDirChangeCount(), 0);
     EXPECT_EQ(s.GetDirChangeSum(), 0);
 
-    GetPendrixApp().DirChangeTreshold = 20;
+    GetSettings().DirChangeTreshold = 20;
     CStroke bent = MakeStroke({{0, 0}, {10, 0}, {10, -10}});
     EXPECT_EQ(bent.GetDirChangeSum(), 90);
-    GetPendrixApp().DirChangeTreshold = 95;
+    GetSettings().DirChangeTreshold = 95;
     EXPECT_EQ(bent.GetDirChangeSum(), 90) << "a non-zero signed sum is a cache hit";
 }
 
@@ -202,7 +202,7 @@ TEST_F(StrokeTest, IsValidStrokeAtTheLengthThreshold) {
         {"too few points", 8.0, 3, false},
     };
     for (const Case& c : cases) {
-        GetPendrixApp().MinPtCount = c.minPtCount;
+        GetSettings().MinPtCount = c.minPtCount;
         CStroke s = MakeStroke({{0, 0}, {5, 0}});
         s.m_Length = c.length;
         EXPECT_EQ(s.IsValidStroke(), c.valid) << c.name;
@@ -309,7 +309,7 @@ TEST_F(StrokeTest, IsNearWithTheSelectionThreshold) {
         {"inside", 0.0, {150, -120}, true},
     };
     for (const Case& c : cases) {
-        GetPendrixApp().SelectionThreshold = c.threshold;
+        GetSettings().SelectionThreshold = c.threshold;
         EXPECT_EQ(s.IsNear(c.p), c.near) << c.name;
     }
 }
@@ -459,7 +459,7 @@ TEST_F(StrokeTest, SimplifyElementReadsTheToleranceOfItsMode) {
     coarse.SimplifyElement(2);
     EXPECT_GT(fine.m_PointList.size(), 2u);
     EXPECT_EQ(coarse.m_PointList.size(), 2u);
-    GetPendrixApp().Tolerance1 = 4.0;
+    GetSettings().Tolerance1 = 4.0;
     CStroke changed = MakeStroke(pts);
     changed.SimplifyElement(1);
     EXPECT_EQ(changed.m_PointList.size(), 2u);

@@ -23,8 +23,8 @@ PPointList Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 class RotDeltaGuard {
 public:
-    RotDeltaGuard() : m_Saved(GetPendrixApp().RotDeltaAngle) {}
-    ~RotDeltaGuard() { GetPendrixApp().RotDeltaAngle = m_Saved; }
+    RotDeltaGuard() : m_Saved(GetSettings().RotDeltaAngle) {}
+    ~RotDeltaGuard() { GetSettings().RotDeltaAngle = m_Saved; }
 
 private:
     double m_Saved;
@@ -127,7 +127,7 @@ TEST(GetTMBR, StepsAndDegenerateInput) {
     EXPECT_EQ(GetTMBR(PPointList(1)), TMBRRecord());
 
     // A step beyond a right angle leaves the inflated start candidate.
-    GetPendrixApp().RotDeltaAngle = 100;
+    GetSettings().RotDeltaAngle = 100;
     TMBRRecord start = GetTMBR(Box(0, 0, 20, 10));
     EXPECT_EQ(start.Area, 60.0 * 50.0);
     EXPECT_EQ(start.Angle, 0);
@@ -135,9 +135,9 @@ TEST(GetTMBR, StepsAndDegenerateInput) {
     EXPECT_EQ(start.Midpoints, (std::array<CPoint, 4>{{{-20, 5}, {40, 5}, {10, -20}, {10, 30}}}));
 
     // No step at all: only the start candidate, and the search ends.
-    GetPendrixApp().RotDeltaAngle = 0;
+    GetSettings().RotDeltaAngle = 0;
     EXPECT_EQ(GetTMBR(Box(0, 0, 20, 10)), start);
-    GetPendrixApp().RotDeltaAngle = -1;
+    GetSettings().RotDeltaAngle = -1;
     EXPECT_EQ(GetTMBR(Box(0, 0, 20, 10)), start);
 }
 

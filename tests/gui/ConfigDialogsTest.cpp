@@ -217,8 +217,8 @@ TEST_F(ConfigDialogsTest, OkWritesExactlyTheRowsChangedOnEachPage) {
     EXPECT_EQ(rows, (std::vector<size_t>{5, 12, 23, 105}));
     EXPECT_EQ(Model().m_Query.m_GeometryWeight, 80);
     EXPECT_EQ(Model().m_Query.m_RLMethod, 3);
-    EXPECT_EQ(app.SK_Brightness, 200);
-    EXPECT_EQ(app.AutoDetectText, 1);
+    EXPECT_EQ(app.Settings().SK_Brightness, 200);
+    EXPECT_EQ(app.Settings().AutoDetectText, 1);
     EXPECT_EQ(app.m_ConfigPage, 3) << "the sheet opens on the last page next time";
 }
 
@@ -236,7 +236,7 @@ TEST_F(ConfigDialogsTest, CancelWritesNothing) {
     EXPECT_EQ(Model().OnEditConfiguration(), 0);
     EXPECT_FALSE(std::filesystem::exists(app.m_IniPath));
     EXPECT_EQ(Model().m_Query.m_GeometryWeight, geometry);
-    EXPECT_EQ(app.AutoDetectText, 0);
+    EXPECT_EQ(app.Settings().AutoDetectText, 0);
 }
 
 TEST_F(ConfigDialogsTest, AValueOutOfRangeIsRefusedAndTheOldValueKept) {
@@ -271,7 +271,7 @@ TEST_F(ConfigDialogsTest, AValueOutOfRangeIsRefusedAndTheOldValueKept) {
     });
     EXPECT_EQ(Model().OnEditConfiguration(), 1);
     EXPECT_EQ(Model().m_Query.m_MetricWeight, 60);
-    EXPECT_DOUBLE_EQ(app.m_RelationDistFact, 4.0);
+    EXPECT_DOUBLE_EQ(app.Settings().m_RelationDistFact, 4.0);
 }
 
 TEST_F(ConfigDialogsTest, TheWeightFieldsTakeDigitsOnly) {
@@ -406,8 +406,8 @@ TEST_F(ConfigDialogsTest, TheStoreConfirmationReturnsItsCheck) {
 
 TEST_F(ConfigDialogsTest, ThePreferencesResetAndStore) {
     CPendrixApp& app = GetPendrixApp();
-    app.max_TimeSpan = 2.0;
-    app.DefaultPenSize = 9;
+    app.Settings().max_TimeSpan = 2.0;
+    app.Settings().DefaultPenSize = 9;
     WhenShown<CPreferencesDlg>([](CPreferencesDlg& d) {
         EXPECT_EQ(dynamic_cast<wxSlider*>(d.FindWindow(1090))->GetValue(), 20);
         EXPECT_EQ(TextOf(&d, 1089), "2.0");
@@ -421,14 +421,14 @@ TEST_F(ConfigDialogsTest, ThePreferencesResetAndStore) {
         Click(&d, wxID_OK);
     });
     EXPECT_TRUE(RunApplicationTool(CmdUserPreferences));
-    EXPECT_DOUBLE_EQ(app.max_TimeSpan, 0.8);
-    EXPECT_EQ(app.DefaultPenSize, 6);
-    EXPECT_DOUBLE_EQ(app.Tolerance2, 7.0);
+    EXPECT_DOUBLE_EQ(app.Settings().max_TimeSpan, 0.8);
+    EXPECT_EQ(app.Settings().DefaultPenSize, 6);
+    EXPECT_DOUBLE_EQ(app.Settings().Tolerance2, 7.0);
 }
 
 TEST_F(ConfigDialogsTest, TheRandomDatabaseDialogStoresItsValues) {
     CPendrixApp& app = GetPendrixApp();
-    app.m_DeltaX = 12;
+    app.Settings().m_DeltaX = 12;
     CRandomDBModel values;
     values.Init(app);
     const std::string proposed = values.m_FullPath;
@@ -449,9 +449,9 @@ TEST_F(ConfigDialogsTest, TheRandomDatabaseDialogStoresItsValues) {
         Click(&d, wxID_OK);
     });
     EXPECT_TRUE(Views().RunRandomDBDialog(values));
-    EXPECT_EQ(app.m_RandDBRecordCount, 5);
-    EXPECT_DOUBLE_EQ(app.m_DeltaAlpha, 45.5);
-    EXPECT_DOUBLE_EQ(app.m_DeltaX, 12);
+    EXPECT_EQ(app.Settings().m_RandDBRecordCount, 5);
+    EXPECT_DOUBLE_EQ(app.Settings().m_DeltaAlpha, 45.5);
+    EXPECT_DOUBLE_EQ(app.Settings().m_DeltaX, 12);
     EXPECT_TRUE(fs::is_directory(proposed)) << "the folder is made";
     EXPECT_EQ(values.m_CurrentWindow, 1);
 }
@@ -514,7 +514,7 @@ TEST_F(ConfigDialogsTest, ReprocessDatasetsRewritesTheRecordsInNewSketchWindows)
         before[e.path().filename().string()] = ReadWholeFile(e.path().string());
     ASSERT_EQ(before.size(), 3u);
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 1;
+    app.Settings().m_SaveOnExit = 1;
 
     WhenShown<CDirSelectionDlg>([&folder](CDirSelectionDlg& d) {
         EXPECT_EQ(TextOf(&d, CDirSelectionDlg::IdName), "db");
@@ -540,7 +540,7 @@ TEST_F(ConfigDialogsTest, ReprocessDatasetsRewritesTheRecordsInNewSketchWindows)
         ++files;
     EXPECT_EQ(files, 3) << "nothing is left beside the records";
     EXPECT_EQ(wxGetApp().GetDocumentCount(), 1) << "one new sketch window at the end";
-    EXPECT_EQ(app.m_SaveOnExit, 1);
+    EXPECT_EQ(app.Settings().m_SaveOnExit, 1);
 }
 
 TEST_F(ConfigDialogsTest, AnalyzeDatasetsShowsTheStatisticsOfTheChosenFolder) {

@@ -52,10 +52,10 @@ protected:
     double scale = 1.0; // of the points At gives, for a drawing larger than the window
 
     void SetUp() override {
-        savedDetect = app.AutoDetectText;
-        savedSaveOnExit = app.m_SaveOnExit;
-        app.m_SaveOnExit = 0;
-        app.AutoDetectText = 0;
+        savedDetect = app.Settings().AutoDetectText;
+        savedSaveOnExit = app.Settings().m_SaveOnExit;
+        app.Settings().m_SaveOnExit = 0;
+        app.Settings().AutoDetectText = 0;
         if (!wxGetApp().GetMainFrame()) {
             ASSERT_TRUE(wxGetApp().CreateMainWindow());
         }
@@ -81,8 +81,8 @@ protected:
         if (doc) doc->GetModel().m_Saved = 1;
         Docs()->CloseDocuments(true);
         PumpEvents();
-        app.AutoDetectText = savedDetect;
-        app.m_SaveOnExit = savedSaveOnExit;
+        app.Settings().AutoDetectText = savedDetect;
+        app.Settings().m_SaveOnExit = savedSaveOnExit;
         // The processing wrote its progress there; the window starts with the idle prompt.
         if (wxGetApp().GetMainFrame() && wxGetApp().GetMainFrame()->GetStatusBar())
             wxGetApp().GetMainFrame()->GetStatusBar()->SetStatusText("Ready", 0);
@@ -161,10 +161,10 @@ protected:
     void Finish(bool detectText = false) {
         CSObject* last = Model().m_pCurrentObject;
         ASSERT_NE(last, nullptr);
-        app.AutoDetectText = detectText ? 1 : 0;
+        app.Settings().AutoDetectText = detectText ? 1 : 0;
         Model().AssessObject(last, last->m_Type);
         last->m_NeedsAssessment = 0;
-        app.AutoDetectText = 0;
+        app.Settings().AutoDetectText = 0;
         PumpEvents();
     }
     void Command(int command) {
@@ -524,11 +524,11 @@ class AnalysisLayersTest : public PenInputTest {
 protected:
     void SetUp() override {
         PenInputTest::SetUp();
-        savedSelected = app.ShowSelectedBkgr;
-        app.ShowSelectedBkgr = 0;
+        savedSelected = app.Settings().ShowSelectedBkgr;
+        app.Settings().ShowSelectedBkgr = 0;
     }
     void TearDown() override {
-        app.ShowSelectedBkgr = savedSelected;
+        app.Settings().ShowSelectedBkgr = savedSelected;
         PenInputTest::TearDown();
     }
     void Switches(int analysis, int outlines) {

@@ -100,12 +100,12 @@ protected:
         folder = MakeTestFolder("print");
         saved = PendrixPrintData();
         PendrixPrintData().SetPrintMode(wxPRINT_MODE_FILE);
-        savedShowAttachments = GetPendrixApp().SK_ShowAttachmentChk;
-        GetPendrixApp().SK_ShowAttachmentChk = 0;
+        savedShowAttachments = GetSettings().SK_ShowAttachmentChk;
+        GetSettings().SK_ShowAttachmentChk = 0;
     }
     void TearDown() override {
         PendrixPrintData() = saved;
-        GetPendrixApp().SK_ShowAttachmentChk = savedShowAttachments;
+        GetSettings().SK_ShowAttachmentChk = savedShowAttachments;
         if (doc) {
             CPendrixDoc& model = doc->GetModel();
             model.ClearDBRecords();
@@ -197,7 +197,7 @@ TEST_F(PrintoutTest, TheBackgroundPictureIsPrintedBehindTheSketchWhenAttachments
     };
     for (int shown : {1, 0}) {
         SCOPED_TRACE(shown ? "attachments shown" : "attachments hidden");
-        GetPendrixApp().SK_ShowAttachmentChk = shown;
+        GetSettings().SK_ShowAttachmentChk = shown;
         const std::string ps = PrintTo(shown ? "image.ps" : "no-image.ps");
         doc->GetSketchViews().PrintSketchPage(SketchPrintMode::Direct);
         ASSERT_TRUE(fs::exists(ps));

@@ -101,7 +101,7 @@ protected:
         PumpEvents();
         wxDoc = dynamic_cast<CPendrixWxDoc*>(wxGetApp().GetDocManager()->GetCurrentDocument());
         ASSERT_NE(wxDoc, nullptr);
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         const std::filesystem::path bitmaps = GetPendrixApp().m_BitmapPath;
         std::filesystem::create_directories(bitmaps);
         for (const char* name : {"CheckOK.bmp", "CheckNOK.bmp"})
@@ -451,7 +451,7 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
 
         // A right click on an icon button opens the result settings, whose
         // values the browser takes however it is closed.
-        const int shown = GetPendrixApp().DB_ShowAttachmentChk;
+        const int shown = GetSettings().DB_ShowAttachmentChk;
         bool configured = false;
         script.Then([&](wxDialog* c) {
             EXPECT_EQ(c->GetTitle(), "Result Dialog Configuration");
@@ -464,9 +464,9 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
         MouseAt(browser->IconButton(CResultDlg::IDC_INFO), wxEVT_RIGHT_UP, wxPoint(3, 3));
         PumpEvents();
         EXPECT_TRUE(configured);
-        EXPECT_EQ(GetPendrixApp().DB_ShowAttachmentChk, shown == 0 ? 1 : 0);
+        EXPECT_EQ(GetSettings().DB_ShowAttachmentChk, shown == 0 ? 1 : 0);
         EXPECT_EQ(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle(), shown == 0);
-        GetPendrixApp().DB_ShowAttachmentChk = shown;
+        GetSettings().DB_ShowAttachmentChk = shown;
 
         PressId(d, CResultDlg::IDC_UPDATE);
         const CDBRecord* updated = Model().FindDBRecord(name);
@@ -535,8 +535,8 @@ std::string StorePictureRecord(const std::string& base, const std::string& pictu
 void ResultBrowserTest::BrowsePictureRecord(const std::function<void(CResultDlg*, CResultBrowser&)>& steps) {
     const std::string stored = StorePictureRecord(base, PicturePath());
     CPendrixApp& app = GetPendrixApp();
-    const int shownBefore = app.DB_ShowAttachmentChk;
-    app.DB_ShowAttachmentChk = 1;
+    const int shownBefore = app.Settings().DB_ShowAttachmentChk;
+    app.Settings().DB_ShowAttachmentChk = 1;
     bool browsed = false;
     script.Then([&](wxDialog* d) {
         auto* browser = dynamic_cast<CResultDlg*>(d);
@@ -549,7 +549,7 @@ void ResultBrowserTest::BrowsePictureRecord(const std::function<void(CResultDlg*
         browsed = true;
     });
     Model().OnQueryButton();
-    app.DB_ShowAttachmentChk = shownBefore;
+    app.Settings().DB_ShowAttachmentChk = shownBefore;
     ASSERT_TRUE(browsed);
     for (const std::string& t : messages.Texts())
         ADD_FAILURE() << "message: " << t;
@@ -582,7 +582,7 @@ TEST_F(ResultBrowserTest, TheRecordsAttachedImageLiesBehindItsSketch) {
 
         // "C" hides it; the pane's corner tells that there is one.
         Click(browser->IconButton(CResultDlg::IDC_ATTACHMENT));
-        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        EXPECT_EQ(app.Settings().DB_ShowAttachmentChk, 0);
         d->Refresh();
         PumpEvents();
         const wxImage hidden = CaptureWindow(d);
@@ -642,21 +642,21 @@ TEST_F(ResultBrowserTest, ADoubleClickOverTheRecordsImageHidesItsObjectsAndARigh
         EXPECT_EQ(strokes(), 0);
         EXPECT_TRUE(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle());
         MouseAt(d, wxEVT_RIGHT_UP, margin);
-        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        EXPECT_EQ(app.Settings().DB_ShowAttachmentChk, 0);
         EXPECT_FALSE(browser->IconButton(CResultDlg::IDC_ATTACHMENT)->GetToggle());
         EXPECT_EQ(picturePixels(), 0);
         EXPECT_GT(strokes(), 0);
         doubleClick();
         EXPECT_GT(strokes(), 0);
         MouseAt(d, wxEVT_RIGHT_UP, margin);
-        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        EXPECT_EQ(app.Settings().DB_ShowAttachmentChk, 0);
     });
 }
 
 TEST_F(ResultBrowserTest, TheInfoAndImageButtonsAndTheConfigurationSheet) {
     CPendrixApp& app = GetPendrixApp();
-    const int shownBefore = app.DB_ShowAttachmentChk;
-    app.DB_ShowAttachmentChk = 0;
+    const int shownBefore = app.Settings().DB_ShowAttachmentChk;
+    app.Settings().DB_ShowAttachmentChk = 0;
     bool browsed = false;
     script.Then([&](wxDialog* d) {
         auto* browser = dynamic_cast<CResultDlg*>(d);
@@ -684,10 +684,10 @@ TEST_F(ResultBrowserTest, TheInfoAndImageButtonsAndTheConfigurationSheet) {
         CIconButton* image = browser->IconButton(CResultDlg::IDC_ATTACHMENT);
         EXPECT_FALSE(image->GetToggle());
         Click(image);
-        EXPECT_EQ(app.DB_ShowAttachmentChk, 1);
+        EXPECT_EQ(app.Settings().DB_ShowAttachmentChk, 1);
         EXPECT_TRUE(image->GetToggle());
         Click(image);
-        EXPECT_EQ(app.DB_ShowAttachmentChk, 0);
+        EXPECT_EQ(app.Settings().DB_ShowAttachmentChk, 0);
         EXPECT_FALSE(image->GetToggle());
 
         // Config: the configuration sheet, cancelled; the browser goes on
@@ -714,7 +714,7 @@ TEST_F(ResultBrowserTest, TheInfoAndImageButtonsAndTheConfigurationSheet) {
         browsed = true;
     });
     Model().OnQueryButton();
-    app.DB_ShowAttachmentChk = shownBefore;
+    app.Settings().DB_ShowAttachmentChk = shownBefore;
     ASSERT_TRUE(browsed);
     EXPECT_EQ(script.Opened(), 2);
     for (const std::string& t : messages.Texts())

@@ -208,13 +208,13 @@ TEST_F(ShellTest, OneEmptySketchWindowOpensAtStart) {
 
 TEST_F(ShellTest, ApplicationKnowsWhetherASketchIsOpen) {
     ASSERT_EQ(Docs()->GetDocuments().size(), 1u);
-    EXPECT_TRUE(GetPendrixApp().HasSketchDocument());
+    EXPECT_TRUE(GetSettings().HasSketchDocument());
     ASSERT_TRUE(Docs()->CloseDocuments(true));
     PumpEvents();
-    EXPECT_FALSE(GetPendrixApp().HasSketchDocument());
+    EXPECT_FALSE(GetSettings().HasSketchDocument());
     ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
     PumpEvents();
-    EXPECT_TRUE(GetPendrixApp().HasSketchDocument());
+    EXPECT_TRUE(GetSettings().HasSketchDocument());
 }
 
 TEST_F(ShellTest, NewOpensAnotherSketchWindow) {
@@ -313,7 +313,7 @@ TEST_F(ShellTest, ClosingTheMainFrameClosesEverySketchAndEndsTheLoop) {
     const std::string folder = MakeTestFolder("no-save");
     app.m_AppFolder = folder;
     app.m_IniPath = folder + "pendrix.ini";
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
     ASSERT_EQ(Docs()->GetDocuments().size(), 2u);
 
@@ -321,7 +321,7 @@ TEST_F(ShellTest, ClosingTheMainFrameClosesEverySketchAndEndsTheLoop) {
     EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
     EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(app.m_IniPath));
-    app.m_SaveOnExit = 1;
+    app.Settings().m_SaveOnExit = 1;
 }
 
 TEST_F(ShellTest, ExitAndEndSignalsCloseLikeTheUser) {
@@ -343,25 +343,25 @@ TEST_F(ShellTest, ExitAndEndSignalsCloseLikeTheUser) {
         if (!wxGetApp().GetMainFrame()) {
             ASSERT_TRUE(wxGetApp().CreateMainWindow());
         }
-        GetPendrixApp().m_SaveOnExit = 0;
+        GetSettings().m_SaveOnExit = 0;
         EXPECT_TRUE(RunToEnd(way.action));
         EXPECT_EQ(wxGetApp().GetMainFrame(), nullptr);
         EXPECT_EQ(Docs()->GetDocuments().size(), 0u);
     }
-    GetPendrixApp().m_SaveOnExit = 1;
+    GetSettings().m_SaveOnExit = 1;
 }
 
 TEST_F(ShellTest, ClosingTheMainFrameWritesTheConfigurationFile) {
     CPendrixApp& app = GetPendrixApp();
     // The window opened at set-up still belongs to the previous folder.
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     ASSERT_TRUE(CloseMainFrameAndRunToEnd());
 
     const std::string folder = MakeTestFolder("save");
     app.m_AppFolder = folder;
     app.m_IniPath = folder + "pendrix.ini";
     app.RestoreApplicationDefaults();
-    app.m_SaveOnExit = 1;
+    app.Settings().m_SaveOnExit = 1;
     ASSERT_TRUE(wxGetApp().CreateMainWindow());
     PumpEvents();
     ASSERT_TRUE(CloseMainFrameAndRunToEnd());
@@ -423,7 +423,7 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
     CPendrixApp& app = GetPendrixApp();
     const std::string appFolder = app.m_AppFolder;
     app.m_AppFolder = MakeTestFolder("session");
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     auto* doc = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
     ASSERT_NE(doc, nullptr);
     StrokeSynth synth(5);
@@ -495,7 +495,7 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
     for (wxDocument* d : Docs()->GetDocumentsVector())
         d->Modify(false);
     app.m_AppFolder = appFolder;
-    app.m_SaveOnExit = 1;
+    app.Settings().m_SaveOnExit = 1;
 }
 
 // Lets every modal window show, counting those of each kind.
@@ -540,7 +540,7 @@ TEST_F(ShellTest, AnEndSignalWhileAModalWindowIsShownEndsItAndTheProgramAndKeeps
             ASSERT_TRUE(wxGetApp().CreateMainWindow());
         }
         app.m_AppFolder = MakeTestFolder("modal-end");
-        app.m_SaveOnExit = 0;
+        app.Settings().m_SaveOnExit = 0;
         auto* doc = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
         ASSERT_NE(doc, nullptr);
         StrokeSynth synth(7);
@@ -581,7 +581,7 @@ TEST_F(ShellTest, AnEndSignalWhileAModalWindowIsShownEndsItAndTheProgramAndKeeps
         EXPECT_TRUE(SketchRecovery::ReviewKept().Message.empty());
     }
     app.m_AppFolder = appFolder;
-    app.m_SaveOnExit = 1;
+    app.Settings().m_SaveOnExit = 1;
 }
 
 TEST_F(ShellTest, TheProgramEndsOnSigtermWhileItShowsTheStartUpErrorBox) {
@@ -624,7 +624,7 @@ TEST_F(ShellTest, TheProgramEndsOnSigtermWhileItShowsTheStartUpErrorBox) {
 TEST_F(ShellTest, KeptSketchesAreOfferedAlsoWhenTheProgramStartsWithAFile) {
     CPendrixApp& app = GetPendrixApp();
     const std::string appFolder = app.m_AppFolder;
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     app.m_AppFolder = MakeTestFolder("start-with-file");
     // A sketch saved as a file, and one kept when the program was ended.
     const std::string file = app.m_AppFolder + "given.dmp";
@@ -651,7 +651,7 @@ TEST_F(ShellTest, KeptSketchesAreOfferedAlsoWhenTheProgramStartsWithAFile) {
     ASSERT_EQ(Docs()->GetDocuments().size(), 1u);
     EXPECT_GT(dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument())->GetModel().GetObjectCount(), 0);
     app.m_AppFolder = appFolder;
-    app.m_SaveOnExit = 1;
+    app.Settings().m_SaveOnExit = 1;
 }
 
 } // namespace

@@ -82,9 +82,9 @@ protected:
     std::vector<std::pair<bool, std::string>> asked; // save?, initial name
 
     void SetUp() override {
-        savedSaveOnExit = app.m_SaveOnExit;
-        app.m_SaveOnExit = 0;
-        app.SK_ShowAttachmentChk = 0;
+        savedSaveOnExit = app.Settings().m_SaveOnExit;
+        app.Settings().m_SaveOnExit = 0;
+        app.Settings().SK_ShowAttachmentChk = 0;
         folder = MakeTestFolder(std::string("files-") +
                                 testing::UnitTest::GetInstance()->current_test_info()->name());
         previousChooser = SetFileChooser([this](bool save, const std::string& initial, std::string& path) {
@@ -108,8 +108,8 @@ protected:
         Docs()->CloseDocuments(true);
         PumpEvents();
         SetFileChooser(previousChooser);
-        app.SK_ShowAttachmentChk = 0;
-        app.m_SaveOnExit = savedSaveOnExit;
+        app.Settings().SK_ShowAttachmentChk = 0;
+        app.Settings().m_SaveOnExit = savedSaveOnExit;
         if (wxGetApp().GetMainFrame()) Docs()->CreateDocument(wxString(), wxDOC_NEW);
         PumpEvents();
     }
@@ -417,7 +417,7 @@ TEST_F(SketchFileTest, BmpBackgroundOfAnOpenedSketchIsPlacedAndDrawnBehindIt) {
     // The sketch lies over the image and beside it.
     WriteModelSketch(path, {bmp}, CSize(4300, -4300));
 
-    app.SK_ShowAttachmentChk = 1;
+    app.Settings().SK_ShowAttachmentChk = 1;
     choices = {path};
     Command(wxID_OPEN);
     CPendrixWxDoc* doc = ActiveDoc();
@@ -425,7 +425,7 @@ TEST_F(SketchFileTest, BmpBackgroundOfAnOpenedSketchIsPlacedAndDrawnBehindIt) {
     EXPECT_TRUE(messages.Texts().empty());
     ASSERT_EQ(model.GetMainAttachment(), bmp);
     ASSERT_NE(model.m_pBackgroundImage, nullptr);
-    EXPECT_EQ(app.SK_ShowAttachmentChk, 1);
+    EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 1);
     EXPECT_EQ(app.m_AttachmentFlag, 1);
     // 200 x 100 pixels are 541 x 270 units at 96 dpi (37 pixels to the
     // centimetre), centred in the document of 10000 x 10000.
@@ -460,7 +460,7 @@ TEST_F(SketchFileTest, PngBackgroundFromTheFirstAttachmentLiesBehindTheStrokes) 
     // A stroke across the image.
     ASSERT_TRUE(model.FinishStroke(synth.Line({4300, -4900}, {5800, -5300})).accepted);
     model.m_Attachments = {png};
-    app.SK_ShowAttachmentChk = 1;
+    app.Settings().SK_ShowAttachmentChk = 1;
 
     CPendrixView* view = ViewOf(doc);
     const wxRect area(1600, 1650, 500, 400);

@@ -63,12 +63,12 @@ protected:
         ASSERT_NE(doc, nullptr);
         view = dynamic_cast<CPendrixView*>(doc->GetFirstView());
         ASSERT_NE(view, nullptr);
-        savedShow = app.SK_ShowAttachmentChk;
-        savedMark = app.ShowSelectedBkgr;
+        savedShow = app.Settings().SK_ShowAttachmentChk;
+        savedMark = app.Settings().ShowSelectedBkgr;
     }
     void TearDown() override {
-        app.SK_ShowAttachmentChk = savedShow;
-        app.ShowSelectedBkgr = savedMark;
+        app.Settings().SK_ShowAttachmentChk = savedShow;
+        app.Settings().ShowSelectedBkgr = savedMark;
         if (doc) {
             doc->GetModel().ClearSketch();
             doc->GetModel().m_Attachments.clear();
@@ -171,7 +171,7 @@ TEST_F(ViewDialogsTest, ViewConfigurationSwitchesTheBackgroundOffAndTheViewRepai
     StrokeSynth synth(4);
     ASSERT_TRUE(model.FinishStroke(synth.Line({600, -600}, {1400, -900})).accepted);
     model.m_Attachments = {png};
-    app.SK_ShowAttachmentChk = 1;
+    app.Settings().SK_ShowAttachmentChk = 1;
     ASSERT_EQ(model.LoadImage(png), 1);
     doc->GetSketchViews().SetBackgroundFlag(true);
     // The image's corner into sight; a point inside the image, away from
@@ -202,7 +202,7 @@ TEST_F(ViewDialogsTest, ViewConfigurationSwitchesTheBackgroundOffAndTheViewRepai
         EXPECT_TRUE(d.Box(CViewCfgDlg::IDC_SEGMENTS)->IsEnabled());
         EXPECT_FALSE(d.Box(CViewCfgDlg::IDC_INNER_PARTS)->IsEnabled());
         d.Click(CViewCfgDlg::IDC_IMAGE_BACKGROUND);
-        EXPECT_EQ(app.SK_ShowAttachmentChk, 0);
+        EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 0);
         EXPECT_EQ(ShownColour(view->GetCanvas(), inside, 0xFFFFFF), 0xFFFFFFu)
             << "repainted without the background";
 
@@ -224,7 +224,7 @@ TEST_F(ViewDialogsTest, ViewConfigurationSwitchesTheBackgroundOffAndTheViewRepai
     });
     ASSERT_TRUE(doc->GetSketchViews().ConfigureView(flags));
     // Cancel undoes nothing.
-    EXPECT_EQ(app.SK_ShowAttachmentChk, 0);
+    EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 0);
     EXPECT_EQ(flags.m_ShowStrokes, 0);
     EXPECT_EQ(flags.m_ShowDebugInfo, 0);
 
@@ -236,7 +236,7 @@ TEST_F(ViewDialogsTest, ViewConfigurationSwitchesTheBackgroundOffAndTheViewRepai
     });
     ASSERT_TRUE(doc->GetSketchViews().ConfigureView(flags));
     EXPECT_EQ(flags, ViewDisplayFlags{});
-    EXPECT_EQ(app.SK_ShowAttachmentChk, 1);
+    EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 1);
     PumpEvents();
     EXPECT_EQ(ShownColour(view->GetCanvas(), inside, ImageColour), ImageColour);
 }

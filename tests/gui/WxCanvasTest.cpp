@@ -445,7 +445,7 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
 // pixel.
 TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     ScopedMessageCapture messages;
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     CPendrixDoc doc;
     {
@@ -622,7 +622,7 @@ TEST(WxCanvasTest, KeptTextExtentsAreTheContextsOwn) {
 // whole frame's pixels there. A change of the buffers makes another picture.
 TEST(WxCanvasTest, KeptBufferPictureGivesThePixelsOfTheBuffersDrawn) {
     ScopedMessageCapture messages;
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     CPendrixDoc doc;
     {

@@ -141,7 +141,7 @@ TEST_F(ConfigSheetTest, PresetFromTheDocumentAndApplied) {
     q.m_DirectionWeight = 20;
     q.m_ObjAssessThreshold = 11;
     q.m_RecordSimThreshold = 12;
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     CConfigSheetModel sheet(&doc);
     const CDBQueryPage& p = sheet.m_Query;
     EXPECT_EQ(p.m_Completeness, 90);
@@ -162,7 +162,7 @@ TEST_F(ConfigSheetTest, PresetFromTheDocumentAndApplied) {
     EXPECT_EQ(q.m_MetricWeight, 99);
     EXPECT_EQ(q.m_RecordSimThreshold, 77);
     EXPECT_EQ(q.m_GeometryWeight, 60);
-    EXPECT_EQ(GetPendrixApp().m_SaveOnExit, 1);
+    EXPECT_EQ(GetSettings().m_SaveOnExit, 1);
 }
 
 TEST_F(ConfigSheetTest, OkWritesExactlyTheRowsChangedAndCancelWritesNothing) {
@@ -185,8 +185,8 @@ TEST_F(ConfigSheetTest, OkWritesExactlyTheRowsChangedAndCancelWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(a.m_IniPath));
     EXPECT_EQ(doc.m_Query.m_RLMethod, 1);
     EXPECT_EQ(doc.m_Query.m_GeometryWeight, 100);
-    EXPECT_EQ(a.SK_Brightness, 150);
-    EXPECT_EQ(a.AutoDetectText, 0);
+    EXPECT_EQ(a.Settings().SK_Brightness, 150);
+    EXPECT_EQ(a.Settings().AutoDetectText, 0);
 
     // OK: one value of each page.
     views.configScript = [](CConfigSheetModel& s) {
@@ -211,17 +211,17 @@ TEST_F(ConfigSheetTest, OkWritesExactlyTheRowsChangedAndCancelWritesNothing) {
 
 TEST_F(ConfigSheetTest, PagesNotShownLeaveTheirSettings) {
     CPendrixApp& a = GetPendrixApp();
-    a.m_RelationDistFact = 7.5;
-    a.m_DirRelApproach = 1;
-    a.SK_Brightness = 10;
+    a.Settings().m_RelationDistFact = 7.5;
+    a.Settings().m_DirRelApproach = 1;
+    a.Settings().SK_Brightness = 10;
     doc.m_Query.m_RLMethod = 2;
     CConfigSheetModel sheet(&doc);
-    a.SK_Brightness = 20; // changed behind the sheet's back
+    a.Settings().SK_Brightness = 20; // changed behind the sheet's back
     sheet.Apply();
-    EXPECT_DOUBLE_EQ(a.m_RelationDistFact, 7.5);
-    EXPECT_EQ(a.m_DirRelApproach, 1);
+    EXPECT_DOUBLE_EQ(a.Settings().m_RelationDistFact, 7.5);
+    EXPECT_EQ(a.Settings().m_DirRelApproach, 1);
     EXPECT_EQ(doc.m_Query.m_RLMethod, 2);
-    EXPECT_EQ(a.SK_Brightness, 10) << "the page holds what the application had when the sheet was built";
+    EXPECT_EQ(a.Settings().SK_Brightness, 10) << "the page holds what the application had when the sheet was built";
 }
 
 TEST_F(ConfigSheetTest, ResetActsAtOnceWhateverTheOutcome) {
@@ -256,20 +256,20 @@ TEST_F(ConfigSheetTest, TheBackgroundIsLoadedAgainOnlyWhenTheImageSettingsAskFor
     WriteBytes(image, MakeBmpFile(spec));
     doc.m_Attachments = {image};
     CPendrixApp& a = GetPendrixApp();
-    a.SK_ShowAttachmentChk = 0;
+    a.Settings().SK_ShowAttachmentChk = 0;
     {
         // Only the colour changes while the background is off: nothing.
         CConfigSheetModel sheet(&doc);
         sheet.Activate(2);
         sheet.m_Images.m_Colour = 0x00FF00;
         sheet.Apply();
-        EXPECT_EQ(a.SK_ColorizeColor, 0x00FF00);
+        EXPECT_EQ(a.Settings().SK_ColorizeColor, 0x00FF00);
         EXPECT_EQ(doc.m_pBackgroundImage, nullptr);
         EXPECT_EQ(views.zoomResets, 0);
     }
     {
         // Nothing differs: nothing, even with the background on.
-        a.SK_ShowAttachmentChk = 1;
+        a.Settings().SK_ShowAttachmentChk = 1;
         CConfigSheetModel sheet(&doc);
         sheet.Apply();
         EXPECT_EQ(doc.m_pBackgroundImage, nullptr);

@@ -199,12 +199,12 @@ TEST_F(DocumentDialogsTest, FolderNameHelpers) {
 
 TEST_F(DocumentDialogsTest, PreferencesFromTheSettingsResetAndStored) {
     CPendrixApp& a = GetPendrixApp();
-    a.max_TimeSpan = 0.8;
-    a.max_SnapDist = 15.0;
-    a.StartEndSnapDist = 25.0;
-    a.DefaultPenSize = 5;
-    a.SelectionThreshold = 20.7;
-    a.Tolerance2 = 5.0;
+    a.Settings().max_TimeSpan = 0.8;
+    a.Settings().max_SnapDist = 15.0;
+    a.Settings().StartEndSnapDist = 25.0;
+    a.Settings().DefaultPenSize = 5;
+    a.Settings().SelectionThreshold = 20.7;
+    a.Settings().Tolerance2 = 5.0;
     CPreferencesModel p;
     p.FromSettings(a);
     EXPECT_EQ(p.m_Positions, (std::array<int, 6>{8, 150, 250, 5, 20, 50}));
@@ -213,23 +213,23 @@ TEST_F(DocumentDialogsTest, PreferencesFromTheSettingsResetAndStored) {
     EXPECT_EQ(p.Text(3), "0.5");
     p.m_Positions = {30, 200, 300, 12, 40, 100};
     p.Store(a);
-    EXPECT_DOUBLE_EQ(a.max_TimeSpan, 3.0);
-    EXPECT_DOUBLE_EQ(a.max_SnapDist, 20.0);
-    EXPECT_DOUBLE_EQ(a.StartEndSnapDist, 30.0);
-    EXPECT_EQ(a.DefaultPenSize, 12);
-    EXPECT_DOUBLE_EQ(a.SelectionThreshold, 40.0);
-    EXPECT_DOUBLE_EQ(a.Tolerance2, 10.0);
+    EXPECT_DOUBLE_EQ(a.Settings().max_TimeSpan, 3.0);
+    EXPECT_DOUBLE_EQ(a.Settings().max_SnapDist, 20.0);
+    EXPECT_DOUBLE_EQ(a.Settings().StartEndSnapDist, 30.0);
+    EXPECT_EQ(a.Settings().DefaultPenSize, 12);
+    EXPECT_DOUBLE_EQ(a.Settings().SelectionThreshold, 40.0);
+    EXPECT_DOUBLE_EQ(a.Settings().Tolerance2, 10.0);
     p.Reset();
     EXPECT_EQ(p.m_Positions, (std::array<int, 6>{8, 150, 250, 6, 20, 50}));
-    EXPECT_EQ(a.DefaultPenSize, 12) << "Reset moves the sliders only";
+    EXPECT_EQ(a.Settings().DefaultPenSize, 12) << "Reset moves the sliders only";
 }
 
 // ---- random database ----
 
 TEST_F(DocumentDialogsTest, TheRandomDatabaseProposesTheNextFreeName) {
     CPendrixApp& a = GetPendrixApp();
-    a.m_DeltaX = 7;
-    a.m_RandDBRecordCount = 33;
+    a.Settings().m_DeltaX = 7;
+    a.Settings().m_RandDBRecordCount = 33;
     fs::create_directories(app.Folder() + "RandDBs/RandDB1");
     fs::create_directories(app.Folder() + "RandDBs/RandDB2");
     Files::ScopedWorkingDirectory keep;
@@ -248,7 +248,7 @@ TEST_F(DocumentDialogsTest, TheRandomDatabaseProposesTheNextFreeName) {
     r.m_DeltaY = 3;
     EXPECT_TRUE(r.OnOK(a, false));
     EXPECT_FALSE(fs::exists(r.m_FullPath)) << "only animating makes no folder";
-    EXPECT_DOUBLE_EQ(a.m_DeltaY, 3);
+    EXPECT_DOUBLE_EQ(a.Settings().m_DeltaY, 3);
     EXPECT_EQ(r.m_CurrentWindow, 0);
     r.m_AnimateOnly = 0;
     EXPECT_TRUE(r.OnOK(a, true));

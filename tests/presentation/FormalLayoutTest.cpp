@@ -79,9 +79,9 @@ struct RecordingPictures : CSymbolPictures {
 class FormalLayoutTest : public testing::Test {
 protected:
     void SetUp() override {
-        GetPendrixApp().FormalSymbolSize = 48;
-        GetPendrixApp().SymbolBuffer = 10;
-        GetPendrixApp().MinMoveDist = 5;
+        GetSettings().FormalSymbolSize = 48;
+        GetSettings().SymbolBuffer = 10;
+        GetSettings().MinMoveDist = 5;
         doc.AttachViews(&views);
         views.layout = &layout;
     }

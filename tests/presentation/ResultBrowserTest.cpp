@@ -103,7 +103,7 @@ public:
 class ResultBrowserTest : public ::testing::Test {
 public:
     ResultBrowserTest() : folder(CurrentTestFolderName("pendrix-browser-")), query(folder) {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         query.Search();
         messages.Clear();
     }
@@ -422,7 +422,7 @@ TEST_F(ResultBrowserTest, TheConfigurationSheetMarksWhatItChanged) {
          marks([](BrowserMarks& m) { m.AssociateAll = true; })},
         {"relation lists", [](CPendrixDoc& d) { d.m_Query.m_RLMethod = 3; },
          marks([](BrowserMarks& m) { m.RelationModelChanged = true; })},
-        {"direction model", [](CPendrixDoc&) { GetPendrixApp().m_DirRelApproach = 1; },
+        {"direction model", [](CPendrixDoc&) { GetSettings().m_DirRelApproach = 1; },
          marks([](BrowserMarks& m) { m.DirectionModelChanged = true; })},
         {"same path, other spelling", [](CPendrixDoc& d) { d.m_Query.m_BaseFolder += "./"; },
          marks([](BrowserMarks& m) { m.DatabaseChanged = true; })},
@@ -431,7 +431,7 @@ TEST_F(ResultBrowserTest, TheConfigurationSheetMarksWhatItChanged) {
         CResultBrowser b(&Doc());
         Open(b, 0);
         const CQuerySettings saved = Doc().m_Query;
-        const int dir = GetPendrixApp().m_DirRelApproach;
+        const int dir = GetSettings().m_DirRelApproach;
         b.Config([&] {
             c.change(Doc());
             return 1;
@@ -439,7 +439,7 @@ TEST_F(ResultBrowserTest, TheConfigurationSheetMarksWhatItChanged) {
         EXPECT_EQ(b.m_Marks, c.marks) << c.name;
         EXPECT_EQ(b.m_Settings.Geometry, Doc().m_Query.m_GeometryWeight) << c.name;
         Doc().m_Query = saved;
-        GetPendrixApp().m_DirRelApproach = dir;
+        GetSettings().m_DirRelApproach = dir;
         // Cancel changes nothing.
         CResultBrowser cancelled(&Doc());
         Open(cancelled, 0);
@@ -449,7 +449,7 @@ TEST_F(ResultBrowserTest, TheConfigurationSheetMarksWhatItChanged) {
         });
         EXPECT_EQ(cancelled.m_Marks, BrowserMarks()) << c.name;
         Doc().m_Query = saved;
-        GetPendrixApp().m_DirRelApproach = dir;
+        GetSettings().m_DirRelApproach = dir;
     }
     // A ranking threshold from the sheet filters at once.
     CResultBrowser b(&Doc());
@@ -1073,8 +1073,8 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
     const RecordImageFrame plan = PlanRecordImage(pane, bound, Doc().m_RecordImagePlacement);
     ASSERT_TRUE(plan.Usable);
     CPendrixApp& app = GetPendrixApp();
-    const std::array<int, 4> saved{app.DB_GrayScaleChk, app.DB_BrightnessChk, app.DB_Brightness,
-                                   app.DB_ReverseColorChk};
+    const std::array<int, 4> saved{app.Settings().DB_GrayScaleChk, app.Settings().DB_BrightnessChk, app.Settings().DB_Brightness,
+                                   app.Settings().DB_ReverseColorChk};
 
     struct Case {
         int grey, brightness, invert;
@@ -1082,10 +1082,10 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
     };
     for (const Case& c : {Case{0, 0, 0, MakeRGB(0x20, 0x40, 0x80)}, Case{0, 0, 1, MakeRGB(0xDF, 0xBF, 0x7F)},
                           Case{0, 1, 0, MakeRGB(0x40, 0x80, 0xFF)}}) {
-        app.DB_GrayScaleChk = c.grey;
-        app.DB_BrightnessChk = c.brightness;
-        app.DB_Brightness = 200;
-        app.DB_ReverseColorChk = c.invert;
+        app.Settings().DB_GrayScaleChk = c.grey;
+        app.Settings().DB_BrightnessChk = c.brightness;
+        app.Settings().DB_Brightness = 200;
+        app.Settings().DB_ReverseColorChk = c.invert;
         Doc().Session().DBAttachments() = {good};
         CDibImage* image = b.RecordImage(pane);
         ASSERT_NE(image, nullptr);
@@ -1106,10 +1106,10 @@ TEST_F(BrowserSelectionTest, TheRecordImageIsCutAndProcessedAndAnUnreadableOneSh
     EXPECT_EQ(b.RecordImage(pane), nullptr);
     EXPECT_FALSE(b.HasImageMarker(pane));
     EXPECT_TRUE(messages.Texts().empty());
-    app.DB_GrayScaleChk = saved[0];
-    app.DB_BrightnessChk = saved[1];
-    app.DB_Brightness = saved[2];
-    app.DB_ReverseColorChk = saved[3];
+    app.Settings().DB_GrayScaleChk = saved[0];
+    app.Settings().DB_BrightnessChk = saved[1];
+    app.Settings().DB_Brightness = saved[2];
+    app.Settings().DB_ReverseColorChk = saved[3];
 }
 
 TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown) {
@@ -1133,7 +1133,7 @@ TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown)
         {"no attachment", 1, {}, false},
     };
     for (const Case& c : cases) {
-        app.DB_ShowAttachmentChk = c.show;
+        app.Settings().DB_ShowAttachmentChk = c.show;
         Doc().Session().DBAttachments() = c.attachments;
         // A double click switches the record's objects off, another on.
         EXPECT_EQ(b.DoubleClickInRecord(pane), c.counts) << c.name;
@@ -1142,14 +1142,14 @@ TEST_F(BrowserSelectionTest, ClicksInTheRecordPaneCountOnlyWhileItsImageIsShown)
         EXPECT_FALSE(b.RecordObjectsHidden()) << c.name;
         EXPECT_EQ(b.RightClickInRecord(pane), c.counts) << c.name;
         // The setting is the caller's to switch.
-        EXPECT_EQ(app.DB_ShowAttachmentChk, c.show) << c.name;
+        EXPECT_EQ(app.Settings().DB_ShowAttachmentChk, c.show) << c.name;
     }
     // Hidden, then the image hidden too: they stay hidden until a double
     // click over the image shown again.
-    app.DB_ShowAttachmentChk = 1;
+    app.Settings().DB_ShowAttachmentChk = 1;
     Doc().Session().DBAttachments() = {good};
     EXPECT_TRUE(b.DoubleClickInRecord(pane));
-    app.DB_ShowAttachmentChk = 0;
+    app.Settings().DB_ShowAttachmentChk = 0;
     EXPECT_FALSE(b.DoubleClickInRecord(pane));
     EXPECT_TRUE(b.RecordObjectsHidden());
     EXPECT_TRUE(messages.Texts().empty());
@@ -1265,7 +1265,7 @@ TEST_F(BrowserSelectionTest, AClickInAPaneHitsWhatLiesUnderThePointer) {
               PaneClickAnswer::Properties);
     EXPECT_EQ(b.ClickInPane(PaneClick::RightUp, 1, empty, slack, false, 60), PaneClickAnswer::Changed);
     // Without the record's image, clicks of the record pane do nothing.
-    GetPendrixApp().DB_ShowAttachmentChk = 0;
+    GetSettings().DB_ShowAttachmentChk = 0;
     EXPECT_EQ(b.ClickInPane(PaneClick::DoubleClick, 2, onObject(2, partner), slack, false, 60),
               PaneClickAnswer::Nothing);
     EXPECT_EQ(b.ClickInPane(PaneClick::RightUp, 2, onObject(2, partner), slack, false, 60),
@@ -1278,7 +1278,7 @@ TEST_F(BrowserSelectionTest, ThePanesShowTheirCaptionsObjectsSelectionAndSymbols
     const CResultPanePainter painter([](CPoint p) { return CPoint(2 * p.x, 2 * p.y); });
     EXPECT_EQ(painter.PanePixels(1), CRect(8, 6, 466, 342));
     EXPECT_EQ(painter.PanePixels(2), CRect(476, 6, 932, 342));
-    GetPendrixApp().DB_ShowAttachmentChk = 0;
+    GetSettings().DB_ShowAttachmentChk = 0;
     using Op = RecordingCanvas::Op;
 
     RecordingCanvas dc;
@@ -1370,7 +1370,7 @@ TEST_F(BrowserSelectionTest, TheRecordPaneShowsTheAttachedImageBehindTheObjectsO
     };
 
     // Shown: drawn into its frame, the record's strokes over it.
-    app.DB_ShowAttachmentChk = 1;
+    app.Settings().DB_ShowAttachmentChk = 1;
     RecordingCanvas dc;
     painter.Paint(dc, b, 2, false);
     const auto images = dc.CallsOf(Op::StretchDIBits);
@@ -1386,7 +1386,7 @@ TEST_F(BrowserSelectionTest, TheRecordPaneShowsTheAttachedImageBehindTheObjectsO
     EXPECT_EQ(dc.Count(Op::StretchDIBits), 1u);
     EXPECT_TRUE(StrokeColours(dc).empty());
     // Not shown: the objects again, in the white pane, and the marker.
-    app.DB_ShowAttachmentChk = 0;
+    app.Settings().DB_ShowAttachmentChk = 0;
     dc.Clear();
     painter.Paint(dc, b, 2, false);
     EXPECT_EQ(dc.Count(Op::StretchDIBits), 0u);

@@ -412,7 +412,7 @@ TEST_F(SketchPainterTest, TheHighlightedObjectIsDrawnBetweenTheAnalysisAndTheStr
     const Case cases[] = {
         {"on", 1, true, true}, {"setting off", 0, true, false}, {"nothing under the mouse", 1, false, false}};
     for (const Case& c : cases) {
-        GetPendrixApp().HighlightObjects = c.setting;
+        GetSettings().HighlightObjects = c.setting;
         view.m_pHighlightObject = c.object ? road : nullptr;
         const std::vector<Call> calls = Paint();
         EXPECT_EQ(Count(calls, highlight), c.drawn ? static_cast<size_t>(road->GetStrokeCount()) : 0u)
@@ -462,7 +462,7 @@ TEST_F(SketchPainterTest, TheSelectedBackgroundOfTheCurrentObject) {
         {"no current object", 1, nullptr, 0, false, false, false},
     };
     for (const Case& c : cases) {
-        GetPendrixApp().ShowSelectedBkgr = c.setting;
+        GetSettings().ShowSelectedBkgr = c.setting;
         doc.m_pCurrentObject = c.current;
         view.m_HasSelection = c.hasSelection;
         const std::vector<Call> calls = Paint();

@@ -339,7 +339,7 @@ TEST_F(ViewCommandsTest, ZoomDialogAndFitDoNothingWhileThereIsABackgroundImage) 
         view.m_Zoom = 1.0;
         view.UpdateScrollSizes();
         host.ScrollTo({100, 200});
-        GetPendrixApp().SK_ShowAttachmentChk = c.imageShown;
+        GetSettings().SK_ShowAttachmentChk = c.imageShown;
         doc.m_pBackgroundImage = std::make_unique<CDibImage>();
         const size_t opened = views.scaleOpened.size();
         const size_t scrolls = host.scrolledTo.size();
@@ -388,7 +388,7 @@ TEST_F(ViewCommandsTest, IntuitiveZoomRampsBetweenNearAndFar) {
 }
 
 TEST_F(ViewCommandsTest, IntuitiveZoomWithoutSensitivityStaysFinite) {
-    GetPendrixApp().m_ZoomSensitivity = 0.0;
+    GetSettings().m_ZoomSensitivity = 0.0;
     view.UpdateScrollSizes();
     view.m_DownPoint = {200, 150};
     view.BeginIntuitiveZoom();
@@ -1037,9 +1037,9 @@ TEST_F(ViewCommandsTest, ShowHideTextStateAndHighlightToggle) {
     Object({{{1000, -1000}, {1400, -1000}}});
     view.m_ShowText = 0;
     EXPECT_EQ(view.GetCommandState(CmdShowHideText), (CommandUi{true, false}));
-    const int before = GetPendrixApp().HighlightObjects;
+    const int before = GetSettings().HighlightObjects;
     view.RunCommand(CmdToggleHighlight);
-    EXPECT_EQ(GetPendrixApp().HighlightObjects, 1 - before);
+    EXPECT_EQ(GetSettings().HighlightObjects, 1 - before);
 }
 
 TEST_F(ViewCommandsTest, AnalyzeSelectedDescribesTheCurrentObject) {

@@ -84,7 +84,7 @@ TEST_F(KernelsTest, RoadOfTwoParallelLinesHasOneCentreLine) {
 }
 
 TEST_F(KernelsTest, SingleLineIsItsOwnKernel) {
-    GetPendrixApp().m_SimpleLineWidth = 12;
+    GetSettings().m_SimpleLineWidth = 12;
     // A zig-zag as the only line: no pass runs, so it is not split either.
     const std::vector<CPoint> zig{{0, -100}, {100, -100}, {10, -120}, {110, -140}};
     CSObject o = LineObject({Line(zig, 3)});
@@ -158,7 +158,7 @@ TEST_F(KernelsTest, SharpTurnsSplitKernels) {
          {{{0, 0}, {200, 0}}}},
     };
     for (const Case& c : cases) {
-        GetPendrixApp().MaxKernelDeflection = c.maxDeflection;
+        GetSettings().MaxKernelDeflection = c.maxDeflection;
         std::list<CSLine> kernels;
         for (const auto& k : c.kernels)
             kernels.push_back(Line(k));
@@ -212,7 +212,7 @@ TEST_F(KernelsTest, KernelsMeetingInLineAreCombined) {
     EXPECT_EQ(kernels.front().m_PointList.front().Pt(), CPoint(0, 0));
     EXPECT_EQ(kernels.front().m_PointList.back().Pt(), CPoint(700, 0));
     // Beyond ConnsectionWidth they stay apart.
-    GetPendrixApp().ConnsectionWidth = 50.0;
+    GetSettings().ConnsectionWidth = 50.0;
     std::list<CSLine> apart{Line({{0, 0}, {300, 0}}), Line({{400, 0}, {700, 0}})};
     EXPECT_EQ(CombineKernels(apart), 2);
 }

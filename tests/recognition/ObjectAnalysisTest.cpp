@@ -101,10 +101,10 @@ TEST_F(ObjectAnalysisTest, TypeFromRegionsAndOutlineLines) {
 
 TEST_F(ObjectAnalysisTest, MinAreaCritIsReadAtUse) {
     // A square's region fills its hull: only a criterion above 1 makes it a line.
-    GetPendrixApp().MinAreaCrit = 1.5;
+    GetSettings().MinAreaCrit = 1.5;
     CSObject* o = Assessed({synth.Rectangle({1000, -1000}, {1400, -1400})});
     EXPECT_EQ(o->m_Type, ObjLine);
-    GetPendrixApp().MinAreaCrit = 0.12;
+    GetSettings().MinAreaCrit = 0.12;
     doc.AssessObject(o, -1);
     EXPECT_EQ(o->m_Type, ObjRegion);
 }
@@ -176,13 +176,13 @@ TEST_F(ObjectAnalysisTest, UpwardStrokesEitherSideOfNorthAreNoHatch) {
 }
 
 TEST_F(ObjectAnalysisTest, HatchSettingsAreReadAtUse) {
-    GetPendrixApp().DirTolerance = 70.0; // the turn across the strokes (60) is no longer above it
+    GetSettings().DirTolerance = 70.0; // the turn across the strokes (60) is no longer above it
     CSObject* o = Object({HatchStroke(0), HatchStroke(1), HatchStroke(2)});
     EXPECT_EQ(o->DetectHatch(), 0);
-    GetPendrixApp().DirTolerance = 30.0;
-    GetPendrixApp().DirCountTolerance = -1; // no stroke passes
+    GetSettings().DirTolerance = 30.0;
+    GetSettings().DirCountTolerance = -1; // no stroke passes
     EXPECT_EQ(o->DetectHatch(), 0);
-    GetPendrixApp().DirCountTolerance = 1;
+    GetSettings().DirCountTolerance = 1;
     EXPECT_EQ(o->DetectHatch(), 1);
 }
 

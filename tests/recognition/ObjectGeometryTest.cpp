@@ -110,7 +110,7 @@ protected:
     CPendrixDoc doc;
     StrokeSynth synth{5};
 
-    void SetUp() override { GetPendrixApp().AutoDetectText = 0; }
+    void SetUp() override { GetSettings().AutoDetectText = 0; }
 
     // An object of the document from pen strokes, assessed as while drawing.
     CSObject* Draw(const std::vector<CStroke>& strokes) {
@@ -365,7 +365,7 @@ TEST_F(ObjectGeometryTest, InsideLengthSamplesAnEdgeOf25AtItsThirds) {
     EXPECT_DOUBLE_EQ(meet, 10.0);
     for (double interval : {0.0, -10.0, std::nan("")}) {
         SCOPED_TRACE(interval);
-        GetPendrixApp().m_MaxInterval = interval;
+        GetSettings().m_MaxInterval = interval;
         line->GetInsideLength(CPoint(1000, -1000), CPoint(1010, -1000), meet);
         EXPECT_DOUBLE_EQ(meet, 10.0);
     }

@@ -230,7 +230,7 @@ TEST_P(PenInput, BecomesAnAnalysedObject) {
     CPendrixDoc doc;
     FakeViews views;
     doc.AttachViews(&views);
-    GetPendrixApp().AutoDetectText = c.autoDetectText ? 1 : 0;
+    GetSettings().AutoDetectText = c.autoDetectText ? 1 : 0;
     StrokeSynth synth(17);
 
     for (const CStroke& stroke : c.draw(synth))

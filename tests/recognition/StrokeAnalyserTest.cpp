@@ -54,19 +54,19 @@ TEST_F(StrokeAnalyserTest, TimeComponent) {
     for (const Case& c : cases) {
         CStroke s = *Stroke({700, -500}, {900, -500}, c.s0, c.s1);
         bool decisive = false;
-        const double t = GetTimeComponent(s, *o, GetPendrixApp(), decisive);
+        const double t = GetTimeComponent(s, *o, GetSettings(), decisive);
         EXPECT_NEAR(t, c.value, 1e-9) << c.s0 << " .. " << c.s1;
         EXPECT_EQ(decisive, c.decisive) << c.s0 << " .. " << c.s1;
     }
     // A gap of exactly max_TimeSpan is still decisive after the object, not
     // before it.
-    GetPendrixApp().max_TimeSpan = 0.5;
+    GetSettings().max_TimeSpan = 0.5;
     bool decisive = false;
     CStroke after = *Stroke({700, -500}, {900, -500}, 11.5, 12.0);
-    EXPECT_EQ(GetTimeComponent(after, *o, GetPendrixApp(), decisive), 1.0);
+    EXPECT_EQ(GetTimeComponent(after, *o, GetSettings(), decisive), 1.0);
     EXPECT_TRUE(decisive);
     CStroke before = *Stroke({700, -500}, {900, -500}, 9.0, 9.5);
-    EXPECT_DOUBLE_EQ(GetTimeComponent(before, *o, GetPendrixApp(), decisive), 0.5);
+    EXPECT_DOUBLE_EQ(GetTimeComponent(before, *o, GetSettings(), decisive), 0.5);
     EXPECT_FALSE(decisive);
 }
 
@@ -75,7 +75,7 @@ TEST_F(StrokeAnalyserTest, PointComponentGradesByTheClosestEndPair) {
     // Later stroke, 100 from the object's end, far from its strokes.
     auto s = Stroke({600, -1000}, {900, -1000}, 13.0, 14.0);
     bool decisive = true;
-    const double v = GetPointComponent(*s, *o, GetPendrixApp(), decisive);
+    const double v = GetPointComponent(*s, *o, GetSettings(), decisive);
     const CRect hit = s->GetHitRect();
     const double D = GetDistance(hit.TopLeft(), hit.BottomRight()) +
                      GetDistance(o->m_Rect.TopLeft(), o->m_Rect.BottomRight());
@@ -85,12 +85,12 @@ TEST_F(StrokeAnalyserTest, PointComponentGradesByTheClosestEndPair) {
 
     // The same pair for an earlier stroke has the factor 0.5.
     auto early = Stroke({600, -1000}, {900, -1000}, 5.0, 6.0);
-    const double ve = GetPointComponent(*early, *o, GetPendrixApp(), decisive);
+    const double ve = GetPointComponent(*early, *o, GetSettings(), decisive);
     EXPECT_NEAR(ve, 0.5 * (1.0 - 100.0 / D), 1e-9);
 
     // Near the object's stroke (not its ends): graded by that distance.
     auto touching = Stroke({300, -900}, {300, -1100}, 13.0, 14.0);
-    const double vt = GetPointComponent(*touching, *o, GetPendrixApp(), decisive);
+    const double vt = GetPointComponent(*touching, *o, GetSettings(), decisive);
     EXPECT_FALSE(decisive);
     const CRect th = touching->GetHitRect();
     const double Dt = GetDistance(th.TopLeft(), th.BottomRight()) +
@@ -99,10 +99,10 @@ TEST_F(StrokeAnalyserTest, PointComponentGradesByTheClosestEndPair) {
 
     // Within max_SnapDist of an end point, or of a stroke: decisive.
     auto snap = Stroke({501, -1000}, {900, -1300}, 13.0, 14.0);
-    EXPECT_DOUBLE_EQ(GetPointComponent(*snap, *o, GetPendrixApp(), decisive), 1.0);
+    EXPECT_DOUBLE_EQ(GetPointComponent(*snap, *o, GetSettings(), decisive), 1.0);
     EXPECT_TRUE(decisive);
     auto onLine = Stroke({300, -1006}, {300, -1400}, 13.0, 14.0);
-    EXPECT_DOUBLE_EQ(GetPointComponent(*onLine, *o, GetPendrixApp(), decisive), 1.0);
+    EXPECT_DOUBLE_EQ(GetPointComponent(*onLine, *o, GetSettings(), decisive), 1.0);
     EXPECT_TRUE(decisive);
 }
 
@@ -182,7 +182,7 @@ TEST_F(StrokeAnalyserTest, OverlappingTimeAlwaysJoinsWithEqualWeights) {
         auto s = Stroke(p, p + CPoint(300, -100), 10.5, 11.0);
         EXPECT_TRUE(StrokeBelongsToObject(*s, *o));
     }
-    GetPendrixApp().m_TimeWeight = 0.5; // the weights decide: not any more
+    GetSettings().m_TimeWeight = 0.5; // the weights decide: not any more
     auto s = Stroke({9000, -9000}, {9300, -9100}, 10.5, 11.0);
     EXPECT_FALSE(StrokeBelongsToObject(*s, *o));
 }

@@ -42,7 +42,7 @@ int CloseToInterSect(CStroke& self, int flag) {
         ShowMessage("Error in: CSegment::CloseToInterSect(int flag)\nNo valid argument passed");
         return 1;
     }
-    const double limit = GetPendrixApp().MinNodeDistThis;
+    const double limit = GetSettings().MinNodeDistThis;
     // The walk leaves out both ends: they are always nodes.
     auto walk = [&](auto begin, auto end) -> int {
         if (begin == end) return -1;
@@ -131,10 +131,10 @@ public:
         const CPendrixApp& app = GetPendrixApp();
         snap = GetSnapDistance();
         snap2 = GetPerpSnapDistance();
-        vectIntBuf = app.VectIntBuf;
-        vectIntDist = app.VectIntDist;
-        perpAngle = app.PerpAngleValue;
-        dimFact = app.VectIntDimFact;
+        vectIntBuf = app.Settings().VectIntBuf;
+        vectIntDist = app.Settings().VectIntDist;
+        perpAngle = app.Settings().PerpAngleValue;
+        dimFact = app.Settings().VectIntDimFact;
     }
 
     // False when the comparison was abandoned; S then keeps its points.
@@ -728,11 +728,11 @@ protected:
 TEST_P(StrokeSegmentationEquivalenceTest, SameCutsAsThePlainAllPairsWalk) {
     const Settings& setting = SettingCases[GetParam()];
     CPendrixApp& app = GetPendrixApp();
-    app.StartEndSnapDist = setting.startEndSnap;
-    app.max_SnapDist2 = setting.perpSnap;
-    app.VectIntBuf = setting.vectIntBuf;
-    if (setting.vectIntDist > 0) app.VectIntDist = setting.vectIntDist;
-    app.MinNodeDistThis = setting.minNodeDist;
+    app.Settings().StartEndSnapDist = setting.startEndSnap;
+    app.Settings().max_SnapDist2 = setting.perpSnap;
+    app.Settings().VectIntBuf = setting.vectIntBuf;
+    if (setting.vectIntDist > 0) app.Settings().VectIntDist = setting.vectIntDist;
+    app.Settings().MinNodeDistThis = setting.minNodeDist;
 
     int marked = 0; // so that the cases are known to cut something
     for (uint32_t seed = 1; seed <= 30; ++seed) {

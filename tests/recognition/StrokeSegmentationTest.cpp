@@ -69,8 +69,8 @@ TEST_F(StrokeSegmentationTest, SnapDistancesRoundHalfUp) {
         int snap, snap2;
     } cases[] = {{25.0, 15.0, 25, 15}, {24.5, 14.49, 25, 14}, {0.4, 0.5, 0, 1}};
     for (const Case& c : cases) {
-        GetPendrixApp().StartEndSnapDist = c.start;
-        GetPendrixApp().max_SnapDist2 = c.perp;
+        GetSettings().StartEndSnapDist = c.start;
+        GetSettings().max_SnapDist2 = c.perp;
         EXPECT_EQ(GetSnapDistance(), c.snap);
         EXPECT_EQ(GetPerpSnapDistance(), c.snap2);
     }

@@ -44,7 +44,7 @@ protected:
     // What the document's assessment does after the detection has made an
     // object text: a fresh analysis as text, then the link to its object.
     CSObject* DetectAndLink(CSObject* object) {
-        if (GetPendrixApp().AutoDetectText) TextDetection(&doc, doc.GetActiveView(), object);
+        if (GetSettings().AutoDetectText) TextDetection(&doc, doc.GetActiveView(), object);
         if (object->m_Type != ObjText) return nullptr;
         object->ResetAnalysis(ObjText);
         object->UpdateGeometry();
@@ -134,7 +134,7 @@ TEST_F(TextDetectionTest, AspectScore) {
 }
 
 TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
-    GetPendrixApp().AutoDetectText = 1;
+    GetSettings().AutoDetectText = 1;
     // A building and, just below it, its name written in five letters.
     ASSERT_TRUE(doc.FinishStroke(synth.Rectangle({100, -100}, {700, -500})).accepted);
     CSObject* building = doc.m_pCurrentObject;
@@ -157,7 +157,7 @@ TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
     EXPECT_EQ(building->m_Affiliations.front().Type, 1);
 
     // Without the setting the same letters stay unclassified.
-    GetPendrixApp().AutoDetectText = 0;
+    GetSettings().AutoDetectText = 0;
     auto plain = Object(Letters(5, {150, -900}, {90, 0}));
     EXPECT_EQ(DetectAndLink(plain.get()), nullptr);
     EXPECT_EQ(plain->m_Type, ObjUnclassified);

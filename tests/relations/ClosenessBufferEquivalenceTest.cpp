@@ -51,7 +51,7 @@ bool operator==(const Buffer& a, const Buffer& b) {
 }
 
 TEST(ClosenessBufferEquivalence, OneWorkRegionWrittenAgainAndAgainIsLeftAsAFreshOne) {
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     ScopedAppFolder folder;
     ScopedMessageCapture messages;
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});

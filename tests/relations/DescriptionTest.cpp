@@ -470,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, DescriptionTablesRead, ::testing::ValuesIn(Dama
 class DescriptionDocTest : public ::testing::Test {
 protected:
     DescriptionDocTest() {
-        GetPendrixApp().AutoDetectText = 0;
+        GetSettings().AutoDetectText = 0;
         doc.AttachViews(&views);
     }
     ~DescriptionDocTest() override { doc.AttachViews(nullptr); }

@@ -120,7 +120,7 @@ void ExpectSameMatrix(const CRect& rect, CSObject* object, int& compared) {
 class DirectionEquivalence : public testing::Test {
 protected:
     void SetUp() override {
-        GetPendrixApp().m_SaveOnExit = 0;
+        GetSettings().m_SaveOnExit = 0;
         m_Doc.AttachViews(&m_Views);
     }
     void TearDown() override { m_Doc.AttachViews(nullptr); }

@@ -65,7 +65,7 @@ TEST(InsideLengthEquivalence, ThePairFormIsTheEdgeByEdgeOne) {
     ScopedFixedClock clock;
     ScopedAppFolder folder;
     ScopedMessageCapture messages;
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     struct Sketch {
         bool map;
         int objects;

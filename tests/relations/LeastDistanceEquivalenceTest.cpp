@@ -84,7 +84,7 @@ class LeastDistanceEquivalence : public testing::TestWithParam<int> {};
 
 TEST_P(LeastDistanceEquivalence, DrawnObjectsAnswerTheLiteralDistance) {
     const int seed = GetParam();
-    GetPendrixApp().m_SaveOnExit = 0;
+    GetSettings().m_SaveOnExit = 0;
     ScopedAppFolder folder;
     ScopedMessageCapture messages;
     ScopedFixedClock clock;

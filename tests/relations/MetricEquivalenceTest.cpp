@@ -54,7 +54,7 @@ using DrawFn = std::function<void(SketchPen&)>;
 class MetricEquivalence : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        GetPendrixApp().m_SaveOnExit = 0;
+        GetSettings().m_SaveOnExit = 0;
         Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
         m_Doc.AttachViews(&m_Views);
     }

@@ -307,7 +307,7 @@ TEST_F(RelationPositionTest, SymbolAtTheMeanOfItsObjectsPlacedOnlyWithAFormalVie
 }
 
 TEST_F(RelationPositionTest, ConnectorArrangementHasTheLesserCost) {
-    const int h = GetPendrixApp().FormalSymbolSize / 2;
+    const int h = GetSettings().FormalSymbolSize / 2;
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> coordinate(1, 1200);
     int second = 0;

@@ -253,22 +253,22 @@ TEST_F(RelationTextsTest, DistanceWordsWhileASketchIsOpen) {
             KnownPair p(ObjRegion, typeB, r.topology);
             p.a->m_Area = 160000;
             // No sketch open: nothing is said.
-            app.m_SketchDocumentQuery = nullptr;
+            app.Settings().m_SketchDocumentQuery = nullptr;
             EXPECT_EQ(GetMetricText(&p.rel), "");
-            app.m_SketchDocumentQuery = [] { return false; };
+            app.Settings().m_SketchDocumentQuery = [] { return false; };
             EXPECT_EQ(GetMetricText(&p.rel), "");
-            app.m_SketchDocumentQuery = [] { return true; };
+            app.Settings().m_SketchDocumentQuery = [] { return true; };
             // A's area against its area and the squared distance of the
             // centres never exceeds the default 1.
-            EXPECT_EQ(app.m_CloseDistance, 1.0);
+            EXPECT_EQ(app.Settings().m_CloseDistance, 1.0);
             EXPECT_EQ(GetMetricText(&p.rel), r.close);
             // The far text goes with the larger ratio, that is with the
             // nearer centres.
-            app.m_CloseDistance = 0.5;
+            app.Settings().m_CloseDistance = 0.5;
             EXPECT_EQ(GetMetricText(&p.rel), r.close); // 160000 / (160000 + 1000^2) < 0.5
             p.b->m_Rect = CRect(1100, -1400, 1500, -1000);
             EXPECT_EQ(GetMetricText(&p.rel), r.far); // 160000 / (160000 + 100^2) > 0.5
-            app.m_CloseDistance = 1.0;
+            app.Settings().m_CloseDistance = 1.0;
             EXPECT_EQ(GetMetricText(&p.rel), r.close);
             // The same centre, or A without area: nothing is said.
             p.b->m_Rect = p.a->m_Rect;

@@ -34,13 +34,13 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads) {
         ~FixedClock() { Clock::SetFixedUtc(std::nullopt); }
     } clock;
     CPendrixApp& app = GetPendrixApp();
-    app.m_SaveOnExit = 0;
+    app.Settings().m_SaveOnExit = 0;
     struct Threads {
         CPendrixApp& app;
         int before;
-        ~Threads() { app.m_RelationThreads = before; }
-    } restore{app, app.m_RelationThreads};
-    app.m_RelationThreads = threads;
+        ~Threads() { app.Settings().m_RelationThreads = before; }
+    } restore{app, app.Settings().m_RelationThreads};
+    app.Settings().m_RelationThreads = threads;
     ScopedMessageCapture messages;
     auto doc = std::make_unique<CPendrixDoc>();
     SketchPen sketch(*doc, 17 + seed);

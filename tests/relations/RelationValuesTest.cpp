@@ -32,7 +32,7 @@ struct SketchCase {
 class RelationValues : public testing::TestWithParam<SketchCase> {
 protected:
     void SetUp() override {
-        GetPendrixApp().m_SaveOnExit = 0;
+        GetSettings().m_SaveOnExit = 0;
         Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     }
     void TearDown() override { Clock::SetFixedUtc(std::nullopt); }

@@ -206,10 +206,10 @@ protected:
         const double gap = geos.Distance(boundaryA.get(), boundaryB.get());
         switch (code) {
         case TopoDisjoint:
-            return geos.Distance(ga, gb) > app.max_MeetDistance + MarginDistance ? code : -1;
+            return geos.Distance(ga, gb) > app.Settings().max_MeetDistance + MarginDistance ? code : -1;
         case TopoContains:
         case TopoContainedBy:
-            return gap > app.max_MeetDistance + MarginDistance ? code : -1;
+            return gap > app.Settings().max_MeetDistance + MarginDistance ? code : -1;
         case TopoOverlap:
             break;
         default:
@@ -218,12 +218,12 @@ protected:
         const auto common = geos.Intersection(ga, gb);
         const double total = geos.Area(common.get());
         for (double piece : geos.PieceAreas(common.get()))
-            if (piece <= app.MeetTolerance + MarginArea) return -1;
-        if (total / std::min(geos.Area(ga), geos.Area(gb)) <= app.MeetRelTolerance + MarginRatio) return -1;
+            if (piece <= app.Settings().MeetTolerance + MarginArea) return -1;
+        if (total / std::min(geos.Area(ga), geos.Area(gb)) <= app.Settings().MeetRelTolerance + MarginRatio) return -1;
         for (const GEOSGeometry* g : {ga, gb}) {
             const double area = geos.Area(g);
-            if (area - total <= app.MeetTolerance + MarginArea) return -1;
-            if ((area - total) / area <= app.MeetRelTolerance + MarginRatio) return -1;
+            if (area - total <= app.Settings().MeetTolerance + MarginArea) return -1;
+            if ((area - total) / area <= app.Settings().MeetRelTolerance + MarginRatio) return -1;
         }
         const TestObject* line = !a.kernel.empty() ? &a : (!b.kernel.empty() ? &b : nullptr);
         if (line) {
@@ -239,7 +239,7 @@ protected:
                     inside += std::hypot(q.x - p.x, q.y - p.y);
             }
             // The outlines' lengths within the meet distance of each other.
-            const double meet = app.m_MinMeetDistance;
+            const double meet = app.Settings().m_MinMeetDistance;
             const auto nearKernel = geos.Buffer(kernel.get(), meet);
             const auto nearBoundary = geos.Buffer(regionBoundary.get(), meet);
             const double common1 = geos.Length(geos.Intersection(kernel.get(), nearBoundary.get()).get());
@@ -247,7 +247,7 @@ protected:
                 geos.Length(geos.Intersection(regionBoundary.get(), nearKernel.get()).get());
             const auto crossings = geos.Intersection(kernel.get(), regionBoundary.get());
             const double slack = MarginLength * geos.PointCount(crossings.get());
-            if ((inside - (common1 + common2) / 2 - slack) / length < app.MeetRelToleranceL + MarginRatio)
+            if ((inside - (common1 + common2) / 2 - slack) / length < app.Settings().MeetRelToleranceL + MarginRatio)
                 return -1;
         }
         return code;

@@ -202,7 +202,7 @@ TEST(TopologyTest, RectanglesThatOnlyTouchAreDisjointWithoutAnyDistanceTest) {
 
 TEST(TopologyTest, TextAndCurvePairsHaveNoPairTypeAndAreAskedAgain) {
     PenDocument sketch;
-    GetPendrixApp().AutoDetectText = 1;
+    GetSettings().AutoDetectText = 1;
     CSObject* region = sketch.Rect({1000, -1000}, {1400, -1400});
     // Handwriting beside the region.
     for (int k = 0; k < 5; ++k) {

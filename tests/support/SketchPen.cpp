@@ -32,10 +32,10 @@ bool SketchPen::FinishStroke(const CStroke& stroke) {
     // The object drawn before is assessed when this stroke begins another;
     // that is when handwriting is recognised.
     CPendrixApp& app = GetPendrixApp();
-    const int detect = app.AutoDetectText;
-    if (m_DetectNext) app.AutoDetectText = 1;
+    const int detect = app.Settings().AutoDetectText;
+    if (m_DetectNext) app.Settings().AutoDetectText = 1;
     const bool accepted = m_Doc.FinishStroke(stroke).accepted;
-    app.AutoDetectText = detect;
+    app.Settings().AutoDetectText = detect;
     return accepted;
 }
 
@@ -130,11 +130,11 @@ void SketchPen::Finish() {
     CSObject* last = m_Doc.m_pCurrentObject;
     if (!last || !last->m_NeedsAssessment) return;
     CPendrixApp& app = GetPendrixApp();
-    const int detect = app.AutoDetectText;
-    if (m_DetectNext) app.AutoDetectText = 1;
+    const int detect = app.Settings().AutoDetectText;
+    if (m_DetectNext) app.Settings().AutoDetectText = 1;
     m_Doc.AssessObject(last, last->m_Type);
     last->m_NeedsAssessment = 0;
-    app.AutoDetectText = detect;
+    app.Settings().AutoDetectText = detect;
     m_DetectNext = false;
 }
 

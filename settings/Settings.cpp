@@ -1,0 +1,6 @@
+#include "settings/Settings.h"
+
+CPendrixSettings& GetSettings() {
+    static CPendrixSettings settings;
+    return settings;
+}
