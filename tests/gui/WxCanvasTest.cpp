@@ -58,6 +58,20 @@ int DarkInColumn(const wxImage& image, int x) {
     return n;
 }
 
+// A mixed sketch of the given number of objects drawn with the pen of seed
+// 17 and analysed, on a fixed clock (it seeds the clipping's retries).
+void DrawAnalysedMixedSketch(CPendrixDoc& doc, int objects) {
+    GetSettings().m_SaveOnExit = 0;
+    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+    {
+        SketchPen sketch(doc, 17);
+        sketch.synth.jitter = 1;
+        DrawMixedSketch(sketch, objects, 5);
+        sketch.Finish();
+    }
+    doc.OnUpdateAllObjects();
+}
+
 TEST(WxCanvasTest, PenWidthZeroIsOnePixelAndOtherWidthsScale) {
     struct Case {
         const char* name;
@@ -445,16 +459,8 @@ TEST(WxCanvasTest, AnArcOfLessThanAPixelDrawsAPointWithoutComplaint) {
 // pixel.
 TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     ScopedMessageCapture messages;
-    GetSettings().m_SaveOnExit = 0;
-    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     CPendrixDoc doc;
-    {
-        SketchPen sketch(doc, 17);
-        sketch.synth.jitter = 1;
-        DrawMixedSketch(sketch, 100, 5);
-        sketch.Finish();
-    }
-    doc.OnUpdateAllObjects();
+    DrawAnalysedMixedSketch(doc, 100);
     Clock::SetFixedUtc(std::nullopt);
     struct Case {
         const char* name; // "" for the first pair's plain names
@@ -622,16 +628,8 @@ TEST(WxCanvasTest, KeptTextExtentsAreTheContextsOwn) {
 // whole frame's pixels there. A change of the buffers makes another picture.
 TEST(WxCanvasTest, KeptBufferPictureGivesThePixelsOfTheBuffersDrawn) {
     ScopedMessageCapture messages;
-    GetSettings().m_SaveOnExit = 0;
-    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     CPendrixDoc doc;
-    {
-        SketchPen sketch(doc, 17);
-        sketch.synth.jitter = 1;
-        DrawMixedSketch(sketch, 40, 5);
-        sketch.Finish();
-    }
-    doc.OnUpdateAllObjects();
+    DrawAnalysedMixedSketch(doc, 40);
     ASSERT_TRUE(RunDocumentCommand(doc, CmdUpdateRelations));
     Clock::SetFixedUtc(std::nullopt);
     size_t buffers = 0;
