@@ -227,8 +227,9 @@ int CQuerySession::ReadDB(const std::string& folder, int* /*regions*/, int* /*li
         ShowMessage("Error in CPendrixDoc::ReadDB()\nThe specified database is invalid");
         return 0;
     }
-    const std::vector<std::string> names = Files::ListDumpFiles(folder);
-    const std::vector<Files::NotAFile> notFiles = Files::ListDumpNamesNotFiles(folder);
+    const Files::DumpListing listing = Files::ListDumpEntries(folder);
+    const std::vector<std::string>& names = listing.Files;
+    const std::vector<Files::NotAFile>& notFiles = listing.NotFiles;
     if (names.empty()) {
         ShowMessage("No files in the database directory (" + folder + ")");
         if (!notFiles.empty()) ShowMessage(RecordFiles::SkippedRecordsMessage(folder, Skipped(notFiles)));

@@ -114,46 +114,50 @@ bool HasDumpExtension(const std::string& name) {
 
 } // namespace
 
-std::vector<std::string> ListDumpFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(NormalizeStoredPath(folder.empty() ? std::string(".") : folder), ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
-        std::string name = it->path().filename().string();
-        if (HasDumpExtension(name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+namespace {
+
+// Why an entry named like a dump file is no file to read.
+std::string NotAFileReason(const fs::path& path) {
+    std::error_code targetError;
+    const fs::file_status target = fs::status(path, targetError);
+    std::error_code fec;
+    const bool link = fs::is_symlink(fs::symlink_status(path, fec));
+    if (link && targetError.value() == ELOOP) return "it is a loop of links";
+    if (link && !fs::exists(target)) return "it is a link to nothing";
+    if (fs::is_directory(target)) return "it is a folder";
+    if (fs::is_fifo(target)) return "it is a pipe";
+    return "it is not a regular file";
 }
 
-std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder) {
-    std::vector<NotAFile> entries;
+} // namespace
+
+DumpListing ListDumpEntries(const std::string& folder) {
+    DumpListing listing;
     std::error_code ec;
     fs::directory_iterator it(NormalizeStoredPath(folder.empty() ? std::string(".") : folder), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (!HasDumpExtension(name)) continue;
-        std::error_code targetError;
-        const fs::file_status target = fs::status(it->path(), targetError);
-        if (fs::is_regular_file(target)) continue;
+        // The entry's type comes with the listing; a link is followed.
         std::error_code fec;
-        const bool link = fs::is_symlink(fs::symlink_status(it->path(), fec));
-        std::string reason = "it is not a regular file";
-        if (link && targetError.value() == ELOOP)
-            reason = "it is a loop of links";
-        else if (link && !fs::exists(target))
-            reason = "it is a link to nothing";
-        else if (fs::is_directory(target))
-            reason = "it is a folder";
-        else if (fs::is_fifo(target))
-            reason = "it is a pipe";
-        entries.push_back({std::move(name), std::move(reason)});
+        if (it->is_regular_file(fec))
+            listing.Files.push_back(std::move(name));
+        else
+            listing.NotFiles.push_back({std::move(name), NotAFileReason(it->path())});
     }
-    std::sort(entries.begin(), entries.end(), [](const NotAFile& a, const NotAFile& b) { return a.Name < b.Name; });
-    return entries;
+    std::sort(listing.Files.begin(), listing.Files.end());
+    std::sort(listing.NotFiles.begin(), listing.NotFiles.end(),
+              [](const NotAFile& a, const NotAFile& b) { return a.Name < b.Name; });
+    return listing;
+}
+
+std::vector<std::string> ListDumpFiles(const std::string& folder)
+{
+    return ListDumpEntries(folder).Files;
+}
+
+std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder) {
+    return ListDumpEntries(folder).NotFiles;
 }
 
 namespace {

@@ -47,6 +47,13 @@ struct NotAFile {
 };
 std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder);
 
+// Both lists of one reading of the folder, as the two calls above give them.
+struct DumpListing {
+    std::vector<std::string> Files;
+    std::vector<NotAFile> NotFiles;
+};
+DumpListing ListDumpEntries(const std::string& folder);
+
 // Temporary files. A file is written whole under a temporary name beside its
 // final place and only then given that place, so no reader ever takes a file
 // in the making for a whole one. A temporary name is the final name (or a
