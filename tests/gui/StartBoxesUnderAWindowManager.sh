@@ -32,7 +32,8 @@ check() {
         mkdir -p "$folder/Recovery"
         cp "$fixture" "$folder/Recovery/Sketch9.dmp"
     fi
-    (cd "$folder" && ASAN_OPTIONS=detect_leaks=0 exec "$binary" "$@" >/dev/null 2>&1) &
+    # Its recent-file profile goes into the folder too, not the user's.
+    (cd "$folder" && HOME="$folder" ASAN_OPTIONS=detect_leaks=0 exec "$binary" "$@" >/dev/null 2>&1) &
     local program=$!
     # The box: the program's window that is smaller than the screen, once
     # it is there (a program built with the sanitizers starts slowly).
