@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -149,9 +150,11 @@ void CLightStatusBar::DrawPromptText(wxDC& dc) {
 void CLightStatusBar::DrawMessageLine(wxDC& dc) {
     wxRect pane;
     GetFieldRect(1, pane);
-    m_ShownMessage = m_WantedMessage;
-    // A long message ends before the database folder name, which stays readable.
-    const wxDCClipper clip(dc, wxRect(pane.x, 0, std::max(0, m_DatabaseLeft - 6 - pane.x), GetClientSize().y));
+    // A long message ends before the database folder name, which stays
+    // readable, and shows by its ellipsis that it goes on.
+    const int room = std::max(0, m_DatabaseLeft - 6 - pane.x);
+    m_ShownMessage = wxControl::Ellipsize(m_WantedMessage, dc, wxELLIPSIZE_END, std::max(0, room - 2));
+    const wxDCClipper clip(dc, wxRect(pane.x, 0, room, GetClientSize().y));
     DrawText(dc, m_ShownMessage, pane.x + 2, pane.y, *wxBLACK);
 }
 
@@ -188,9 +191,13 @@ void CLightStatusBar::DrawDatabaseName(wxDC& dc) {
     m_DatabaseLeft = size.x - RightMargin;
     if (wxGetApp().GetDocumentCount() < 1) return;
     m_ShownDatabase = DatabaseNameToShow();
-    const int width = dc.GetTextExtent(m_ShownDatabase).x;
+    // A long folder path keeps its start and its end, and leaves at least
+    // half the bar to the messages.
+    const wxString drawn =
+        wxControl::Ellipsize(m_ShownDatabase, dc, wxELLIPSIZE_MIDDLE, std::max(0, size.x / 2 - RightMargin - 35));
+    const int width = dc.GetTextExtent(drawn).x;
     m_DatabaseLeft = size.x - RightMargin - width - 35;
-    DrawText(dc, m_ShownDatabase, m_DatabaseLeft, size.y - 18, *wxBLACK);
+    DrawText(dc, drawn, m_DatabaseLeft, size.y - 18, *wxBLACK);
 }
 
 void CLightStatusBar::DrawLights(wxDC& dc) {

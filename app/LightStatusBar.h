@@ -31,6 +31,9 @@ public:
     // or at the bar's next paint.
     void SetMessageText(const wxString& text, bool drawNow = true);
     const wxString& GetMessageText() const { return m_WantedMessage; }
+    // The message line as last drawn: shortened with an ellipsis where it
+    // would run into the database folder name.
+    const wxString& GetDrawnMessageText() const { return m_ShownMessage; }
     // The database folder name last drawn; it follows the current sketch's
     // at the next idle time.
     const wxString& GetShownDatabaseName() const { return m_ShownDatabase; }

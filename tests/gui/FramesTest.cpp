@@ -458,6 +458,17 @@ TEST_F(FramesTest, StatusBarNamesTheDatabaseFolderOfTheNextStoreAndDrawsMessages
     EXPECT_EQ(std::vector<unsigned char>(nameAlone.GetData(), nameAlone.GetData() + nameAlone.GetWidth() * nameAlone.GetHeight() * 3),
               std::vector<unsigned char>(nameBeside.GetData(), nameBeside.GetData() + nameBeside.GetWidth() * nameBeside.GetHeight() * 3))
         << "the database name is not drawn over";
+    const wxString drawn = Bar()->GetDrawnMessageText();
+    EXPECT_TRUE(drawn.EndsWith(wxString::FromUTF8("\u2026")) || drawn.EndsWith("..."))
+        << "a cut message shows that it goes on: " << drawn;
+    EXPECT_LT(drawn.length(), 340u);
+    // A folder path longer than the bar keeps its end in sight and leaves
+    // the message line its room.
+    second->GetModel().m_Query.m_DBFolder = "/srv/maps/" + std::string(200, 'd') + "/harbour-maps/";
+    second->GetSketchViews().SetStatusText("Storing");
+    Bar()->Redraw();
+    EXPECT_EQ(Bar()->GetDrawnMessageText(), "Storing") << "a short message is drawn whole";
+    SaveScreenshot("status-bar-long-database-folder.png");
     second->GetSketchViews().SetStatusText("");
     second->GetModel().m_Query.m_DBFolder = "beta/";
 
