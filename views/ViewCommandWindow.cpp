@@ -267,6 +267,13 @@ std::unique_ptr<CSketchViewController> CreateViewController(CPendrixView& view, 
     return controller;
 }
 
+std::vector<int> ViewCommandIds() {
+    std::vector<int> ids;
+    for (const ViewCommand& command : ViewCommandList)
+        ids.push_back(command.id);
+    return ids;
+}
+
 CViewCommands* GetViewCommands(const CPendrixView* view) {
     return view ? dynamic_cast<CViewCommands*>(view->GetController()) : nullptr;
 }

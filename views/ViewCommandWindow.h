@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class CPendrixDoc;
 class CPendrixView;
@@ -17,6 +18,10 @@ class wxKeyEvent;
 // keys reach them, and the view carries out the view's menu commands.
 std::unique_ptr<CSketchViewController> CreateViewController(CPendrixView& view, CSketchCanvas& canvas,
                                                             CPendrixDoc& model);
+
+// The commands the sketch view binds on its window, in the order of its
+// list: the only place where the view's commands are bound.
+std::vector<int> ViewCommandIds();
 
 // The view's commands, when its controller has them.
 CViewCommands* GetViewCommands(const CPendrixView* view);

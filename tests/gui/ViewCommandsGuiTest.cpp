@@ -318,3 +318,26 @@ TEST_F(ViewCommandsGuiTest, TheCaretBlockLeavesTheWindowWhenTypingEnds) {
 }
 
 } // namespace
+
+// The view binds its commands from one list; the command table says which
+// commands the view carries out. The two name the same commands, and each
+// of them is the view's alone.
+TEST_F(ViewCommandsGuiTest, TheViewBindsJustTheCommandsTheTableGivesIt) {
+    const std::vector<int> bound = ViewCommandIds();
+    std::vector<int> sorted = bound;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a command bound twice";
+    std::vector<int> table;
+    for (const CommandInfo& info : CommandTable())
+        if (info.target == CommandTarget::SketchView) table.push_back(info.id);
+    std::sort(table.begin(), table.end());
+    // The view's own identifiers, which no menu shows, are bound beside
+    // the table's.
+    std::vector<int> ownIds = {ViewCmdRedrawSketch, ViewCmdToggleStrokes};
+    std::vector<int> expected = table;
+    expected.insert(expected.end(), ownIds.begin(), ownIds.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    for (int id : table)
+        EXPECT_EQ(FindCommand(id)->run, nullptr) << id << ": the view's command is not the document's";
+}
