@@ -176,6 +176,10 @@ public:
     void RankObjects();
     // The Voronoi steps (GetVoronoiNeighbors drives them).
     void AddObjectsToMesh(CDelaunayMesh* mesh);
+    // The mesh of points that all lie on one line, which bound no area:
+    // each point of the active objects' regions and kernels joined to the
+    // next one along the line.
+    void ChainPointsOnOneLine();
     void ClassifyVoronoiEdges();
     // At most four (object, element) pairs with a vertex at point, in object
     // and element order; answers how many.

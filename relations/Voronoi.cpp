@@ -125,22 +125,40 @@ int CandidateClass(const CRelationNetwork::ElementAt& p, const CRelationNetwork:
     return p.object == q.object ? 2 : 3;
 }
 
+// Whether the hull's vertices (the closing repeat taken off) bound an area:
+// three distinct vertices at least, not all on one line.
+bool BoundsAnArea(const std::vector<CPoint2>& polygon) {
+    if (polygon.size() < 3) return false;
+    const CPoint2& o = polygon.front();
+    for (size_t i = 1; i + 1 < polygon.size(); ++i)
+        for (size_t j = i + 1; j < polygon.size(); ++j) {
+            const double cross =
+                (polygon[i].x - o.x) * (polygon[j].y - o.y) - (polygon[i].y - o.y) * (polygon[j].x - o.x);
+            if (cross != 0.0) return true;
+        }
+    return false;
+}
+
 } // namespace
 
 int GetVoronoiNeighbors(CRelationNetwork* doc) {
     if (!doc) return 0;
     const char* const noHull = "Error in GetVoronoiNeighbors: Could not extract Convex Hull!";
     PPointList* hull = doc->ComputeConvexHull();
-    if (!hull || doc->m_HullCount < 3) {
-        ShowMessage(noHull);
-        return 0;
-    }
     std::vector<CPoint2> polygon;
-    for (const PPoint& p : *hull)
-        polygon.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
+    if (hull)
+        for (const PPoint& p : *hull)
+            polygon.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
     if (polygon.size() > 1 && polygon.front().x == polygon.back().x && polygon.front().y == polygon.back().y)
         polygon.pop_back();
-    // A hull of points on one line bounds no area: there is nothing to mesh.
+    if (!hull || doc->m_HullCount < 3 || !BoundsAnArea(polygon)) {
+        // One object, a dot or objects on one line: their points bound no
+        // area to mesh, and their neighbours are those next to them along
+        // the line.
+        doc->ChainPointsOnOneLine();
+        doc->ClassifyVoronoiEdges();
+        return doc->PopulateVoronoiList(doc->m_Query.m_VoronoiDepth);
+    }
     CDelaunayMesh* mesh = DelaunayCreate(static_cast<int>(polygon.size()), polygon.data());
     if (!mesh) {
         ShowMessage(noHull);
@@ -151,6 +169,31 @@ int GetVoronoiNeighbors(CRelationNetwork* doc) {
     DelaunayDelete(mesh);
     doc->ClassifyVoronoiEdges();
     return doc->PopulateVoronoiList(doc->m_Query.m_VoronoiDepth);
+}
+
+// What the triangulation of points on one line holds; those of one spot are
+// one vertex.
+void CRelationNetwork::ChainPointsOnOneLine() {
+    PPointList points;
+    for (const auto& o : m_ObjectList)
+        if (o->m_Active) o->GetAllPoints(points);
+    std::vector<std::pair<int, int>> vertices;
+    vertices.reserve(points.size());
+    for (const PPoint& p : points)
+        vertices.emplace_back(p.X, p.Y);
+    // Along a line the points are in the order of x, and of y where x is
+    // the same.
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    m_MeshEdges.clear();
+    for (size_t k = 0; k + 1 < vertices.size(); ++k) {
+        MeshEdge edge;
+        edge.x1 = vertices[k].first;
+        edge.y1 = vertices[k].second;
+        edge.x2 = vertices[k + 1].first;
+        edge.y2 = vertices[k + 1].second;
+        m_MeshEdges.push_back(edge);
+    }
 }
 
 void CRelationNetwork::AddObjectsToMesh(CDelaunayMesh* mesh) {

@@ -311,6 +311,7 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
         std::vector<std::string> messages;
         int relations;
         bool updateObjects = true;
+        int voronoi = -1; // the Voronoi neighbours; -1: not looked at
     };
     const std::string noHull = "Error in GetVoronoiNeighbors: Could not extract Convex Hull!";
     const std::string noSegments = "Error in CSObject::GetConvexHull()\n No Segments";
@@ -323,19 +324,35 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
          },
          {},
          0},
+        // Points that bound no area have no mesh: their neighbours are the
+        // objects next to them along their line.
         {"one straight line: a hull of two points",
          [](CPendrixDoc&, SketchPen& s) {
              s.Line({{1000, -1000}, {2000, -1000}});
          },
-         {noHull},
+         {},
+         0,
+         true,
          0},
         {"two lines on one line: a hull without area",
          [](CPendrixDoc&, SketchPen& s) {
              s.Line({{1000, -1000}, {2000, -1000}});
              s.Line({{3000, -1000}, {4000, -1000}});
          },
-         {noHull},
+         {},
+         1,
+         true,
          1},
+        {"three lines on one upright line, drawn out of order",
+         [](CPendrixDoc&, SketchPen& s) {
+             s.Line({{1000, -1000}, {1000, -2000}});
+             s.Line({{1000, -5000}, {1000, -6000}});
+             s.Line({{1000, -3000}, {1000, -4000}});
+         },
+         {},
+         3,
+         true,
+         2},
         {"only text",
          [](CPendrixDoc&, SketchPen& s) {
              s.Text({1000, -1000}, 4);
@@ -386,6 +403,20 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
         doc.OnUpdateAllRelations();
         EXPECT_EQ(messages.Texts(), c.messages);
         EXPECT_EQ(doc.Network().AllRelations().size(), static_cast<size_t>(c.relations));
+        if (c.voronoi >= 0) {
+            const RelationList* voronoi = doc.Network().GetRelationList(1);
+            ASSERT_NE(voronoi, nullptr);
+            EXPECT_EQ(voronoi->size(), static_cast<size_t>(c.voronoi));
+            if (c.voronoi == 2) {
+                // The middle line (drawn last) neighbours both, the ends not each other.
+                CSObject* middle = doc.m_ObjectList.back().get();
+                for (const CSRelation* r : *voronoi) {
+                    const auto* pair = dynamic_cast<const CSBinRelation*>(r);
+                    ASSERT_NE(pair, nullptr);
+                    EXPECT_TRUE(pair->m_pObjA == middle || pair->m_pObjB == middle);
+                }
+            }
+        }
         EXPECT_EQ(CheckStrokeOwners(doc), "");
     }
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "document/PendrixApp.h"
@@ -151,17 +152,46 @@ void PopulateVoronoiList(CPendrixDoc& doc) {
     }
 }
 
+// Points on one line: each distinct point joined to the next one along it.
+void ChainPointsOnOneLine(CPendrixDoc& doc) {
+    PPointList points;
+    for (const auto& o : doc.m_ObjectList)
+        if (o->m_Active) o->GetAllPoints(points);
+    std::set<std::pair<int, int>> distinct;
+    for (const PPoint& p : points)
+        distinct.insert({p.X, p.Y});
+    MeshEdgeList& edges = doc.Network().MeshEdges();
+    edges.clear();
+    for (auto it = distinct.begin(); it != distinct.end() && std::next(it) != distinct.end(); ++it) {
+        MeshEdge e;
+        e.x1 = it->first;
+        e.y1 = it->second;
+        e.x2 = std::next(it)->first;
+        e.y2 = std::next(it)->second;
+        edges.push_back(e);
+    }
+}
+
 void GetVoronoiNeighbors(CPendrixDoc& doc) {
     PPointList* hull = doc.ComputeConvexHull();
-    if (!hull || doc.Network().HullCount() < 3) {
-        ShowMessage("Error in GetVoronoiNeighbors: Could not extract Convex Hull!");
-        return;
-    }
     std::vector<CPoint2> polygon;
-    for (const PPoint& p : *hull)
-        polygon.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
+    if (hull)
+        for (const PPoint& p : *hull)
+            polygon.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
     if (polygon.size() > 1 && polygon.front().x == polygon.back().x && polygon.front().y == polygon.back().y)
         polygon.pop_back();
+    double area2 = 0;
+    for (size_t k = 0; k < polygon.size(); ++k) {
+        const CPoint2& a = polygon[k];
+        const CPoint2& b = polygon[(k + 1) % polygon.size()];
+        area2 += a.x * b.y - a.y * b.x;
+    }
+    if (!hull || doc.Network().HullCount() < 3 || area2 == 0) {
+        ChainPointsOnOneLine(doc);
+        ClassifyVoronoiEdges(doc);
+        PopulateVoronoiList(doc);
+        return;
+    }
     CDelaunayMesh* mesh = DelaunayCreate(static_cast<int>(polygon.size()), polygon.data());
     if (!mesh) {
         ShowMessage("Error in GetVoronoiNeighbors: Could not extract Convex Hull!");
