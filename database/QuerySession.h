@@ -2,12 +2,13 @@
 // objects of the record file last shown, the attachments read with them, the
 // readings of the last query, and the association and similarity operations
 // that score the records against the sketch. The sketch's objects, its query
-// settings, its relation network and its views are the document's; the
-// session keeps references to them, so the document must outlive it.
+// settings and its relation network are the document's, and its progress
+// bar and status text are reached through the document
+// (IQuerySessionHost); the session keeps references to them, so the
+// document must outlive it.
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "database/DBRecord.h"
 #include "database/Query.h"
+#include "database/QuerySessionHost.h"
 #include "platform/Files.h"
 #include "recognition/SketchObject.h"
 #include "relations/RelationNetwork.h"
@@ -24,21 +26,17 @@ class CLineReader;
 class CObjDescription;
 class CQueryScope;
 class CQuerySketch;
-class IDocumentViews;
 struct CQuerySettings;
 
 class CQuerySession {
 public:
-    // views is the document's views pointer, read as it is at each use;
-    // stepProgress takes one step of the document's progress bar.
-    CQuerySession(SketchObjectList& objects, CQuerySettings& query, IDocumentViews* const& views,
-                  CRelationNetwork& network, std::function<void()> stepProgress)
-        : m_ObjectList(objects), m_Query(query), m_pViews(views), m_Network(network),
-          m_StepProgress(std::move(stepProgress)) {}
+    CQuerySession(SketchObjectList& objects, CQuerySettings& query, IQuerySessionHost& host,
+                  CRelationNetwork& network)
+        : m_ObjectList(objects), m_Query(query), m_Host(host), m_Network(network) {}
     CQuerySession(const CQuerySession&) = delete;
     CQuerySession& operator=(const CQuerySession&) = delete;
 
-    // ---- the records of the database (document/DatabaseCommands.cpp) ----
+    // ---- the records of the database (QuerySession.cpp) ----
     void ClearDBRecords();
     // By file name first, then by display name; null for none.
     CDBRecord* FindDBRecord(const std::string& name);
@@ -161,15 +159,14 @@ private:
     void AssignDistinctCandidates(CDBRecord& record);
 
     // The document's, not owned.
-    void StepProgressBar() { m_StepProgress(); }
+    void StepProgressBar() { m_Host.StepProgressBar(); }
     int GetObjectCount() const { return static_cast<int>(m_ObjectList.size()); }
     CRelationNetwork& Network() { return m_Network; }
     RelationList* GetRelationList(unsigned type) { return m_Network.GetRelationList(type); }
     SketchObjectList& m_ObjectList;
     CQuerySettings& m_Query;
-    IDocumentViews* const& m_pViews;
+    IQuerySessionHost& m_Host;
     CRelationNetwork& m_Network;
-    std::function<void()> m_StepProgress;
 
     std::list<CDBRecord> m_DBRecords;
     std::list<std::string> m_ReadRecordNames;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -81,22 +83,85 @@ std::string JoinFolder(const std::string& base, const std::string& name) {
 namespace {
 
 // The number of a record name (prefix, five digits, extension), else -1.
-int RecordNumber(std::string_view name, const std::string& prefix, const std::string& extension) {
-    if (name.size() != prefix.size() + 5 + extension.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(prefix.size() + 5, extension.size(), extension) != 0)
-        return -1;
-    int number = 0;
-    for (size_t i = prefix.size(); i < prefix.size() + 5; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
-        number = number * 10 + (name[i] - '0');
+// name is an entry of the listing, read up to its end and no further: one
+// pass over its characters, which ends at the first that does not fit.
+int RecordNumber(const char* name, std::string_view prefix, std::string_view extension) {
+    const char* p = name;
+    for (const char c : prefix) {
+        // A name holds no NUL: a prefix with one names no record.
+        if (c == '\0' || *p != c) return -1;
+        ++p;
     }
-    return number;
+    int number = 0;
+    for (int i = 0; i < 5; ++i, ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) return -1;
+        number = number * 10 + static_cast<int>(digit);
+    }
+    for (const char c : extension) {
+        if (c == '\0' || *p != c) return -1;
+        ++p;
+    }
+    return *p == '\0' ? number : -1;
 }
 
+// RecordNumber for the entries of one listing, a name at a time as the
+// system gives them: a name with the bytes after it that its entry holds
+// (room, the end of the name among them). A record name and its end fill
+// between 8 and 16 bytes for the usual prefix and extension; those are
+// compared as two words against the name's pattern (the digits masked out),
+// and only then the digits read.
+class RecordNames {
+public:
+    RecordNames(std::string_view prefix, std::string_view extension)
+        : m_Prefix(prefix), m_Extension(extension), m_Length(prefix.size() + 5 + extension.size()) {
+        m_Possible = prefix.find('\0') == std::string_view::npos && extension.find('\0') == std::string_view::npos;
+        m_Words = m_Length + 1 >= 8 && m_Length + 1 <= 16;
+        if (!m_Words) return;
+        // The name and its end, the digits masked out.
+        unsigned char pattern[16] = {};
+        unsigned char mask[16] = {};
+        std::memcpy(pattern, prefix.data(), prefix.size());
+        std::memcpy(pattern + prefix.size() + 5, extension.data(), extension.size());
+        for (size_t i = 0; i <= m_Length; ++i)
+            mask[i] = i >= prefix.size() && i < prefix.size() + 5 ? 0 : 0xff;
+        const size_t high = m_Length + 1 - 8;
+        std::memcpy(&m_Low, pattern, 8);
+        std::memcpy(&m_LowMask, mask, 8);
+        std::memcpy(&m_High, pattern + high, 8);
+        std::memcpy(&m_HighMask, mask + high, 8);
+    }
+
+    int Number(const char* name, size_t room) const {
+        // A record name and its end take m_Length + 1 bytes of the entry.
+        if (!m_Possible || room < m_Length + 1) return -1;
+        if (!m_Words) return RecordNumber(name, m_Prefix, m_Extension);
+        uint64_t low = 0, high = 0;
+        std::memcpy(&low, name, 8);
+        std::memcpy(&high, name + (m_Length + 1 - 8), 8);
+        // Any other name differs in a byte of the pattern or in a digit: a
+        // shorter one ends (NUL) where the pattern has a character or a
+        // digit, a longer one has a character where the pattern ends.
+        if ((((low ^ m_Low) & m_LowMask) | ((high ^ m_High) & m_HighMask)) != 0) return -1;
+        const auto* d = reinterpret_cast<const unsigned char*>(name + m_Prefix.size());
+        const unsigned d0 = d[0] - unsigned{'0'}, d1 = d[1] - unsigned{'0'}, d2 = d[2] - unsigned{'0'},
+                       d3 = d[3] - unsigned{'0'}, d4 = d[4] - unsigned{'0'};
+        if (d0 > 9 || d1 > 9 || d2 > 9 || d3 > 9 || d4 > 9) return -1;
+        return static_cast<int>((((d0 * 10 + d1) * 10 + d2) * 10 + d3) * 10 + d4);
+    }
+
+private:
+    std::string_view m_Prefix, m_Extension;
+    size_t m_Length;
+    bool m_Possible = true;
+    bool m_Words = false;
+    uint64_t m_Low = 0, m_LowMask = 0, m_High = 0, m_HighMask = 0;
+};
+
 int NextFree(const std::vector<char>& taken, int from) {
-    for (int n = std::max(from, 0); n < static_cast<int>(taken.size()); ++n)
-        if (!taken[n]) return n;
-    return -1;
+    const auto begin = taken.begin() + std::clamp(from, 0, static_cast<int>(taken.size()));
+    const auto free = std::find(begin, taken.end(), char{0});
+    return free == taken.end() ? -1 : static_cast<int>(free - taken.begin());
 }
 
 } // namespace
@@ -111,21 +176,36 @@ NewRecord BeginRecordFile(const std::string& folder, const std::string& prefix, 
     if (names < 0) names = 0;
     r.Taken.assign(static_cast<size_t>(names), 0);
     // One listing gives every name in use: storing into a large database
-    // costs no more than into an empty one but for the listing.
-    DIR* dir = ::opendir(r.Folder.empty() ? "." : r.Folder.c_str());
-    if (!dir) {
+    // costs no more than into an empty one but for the listing. The
+    // entries are taken from the system a block at a time and read in
+    // place.
+    const int dir = ::open(r.Folder.empty() ? "." : r.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
         r.Error = errno;
         return r;
     }
     std::vector<std::string> temporary;
-    while (const dirent* e = ::readdir(dir)) {
-        const int n = RecordNumber(e->d_name, prefix, extension);
-        if (n >= 0 && n < names)
-            r.Taken[static_cast<size_t>(n)] = 1;
-        else if (n < 0 && Files::IsTempFileName(e->d_name, StoringKind))
-            temporary.push_back(e->d_name);
+    const RecordNames records(prefix, extension);
+    // Zeroed once, so that no byte after a name's end is unset.
+    alignas(dirent64) char block[32768] = {};
+    for (;;) {
+        const ssize_t got = ::getdents64(dir, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        // The end, or a listing that fails part way, ends it as readdir
+        // would.
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(block + at);
+            if (e->d_reclen < offsetof(dirent64, d_name) || e->d_reclen > got - at) break;
+            at += e->d_reclen;
+            const int n = records.Number(e->d_name, e->d_reclen - offsetof(dirent64, d_name));
+            if (n >= 0 && n < names)
+                r.Taken[static_cast<size_t>(n)] = 1;
+            else if (n < 0 && Files::IsTempFileName(e->d_name, StoringKind))
+                temporary.push_back(e->d_name);
+        }
     }
-    ::closedir(dir);
+    ::close(dir);
     // What stores that were killed left behind (from the same listing).
     for (const std::string& name : temporary)
         Files::RemoveIfStaleTempFile(r.Folder, name, StoringKind);

@@ -604,9 +604,8 @@ int CQuerySession::ComputeSimilarities(int full) {
         const std::string total = std::to_string(m_DBRecords.size());
         for (CDBRecord& record : m_DBRecords) {
             if (record.m_Selected) {
-                if (m_pViews)
-                    m_pViews->SetStatusText("Processing: " + record.m_FileName + "  (" +
-                                            std::to_string(counter) + "/" + total + ")");
+                m_Host.SetViewsStatusText("Processing: " + record.m_FileName + "  (" + std::to_string(counter) +
+                                          "/" + total + ")");
                 StepProgressBar();
                 ComputeRecordSimilarity(record);
                 ++counter;
@@ -626,7 +625,7 @@ int CQuerySession::ComputeSimilarities(int full) {
 void CQuerySession::ComputeAllCompleteness() {
     CQueryScope scope(*this);
     for (CDBRecord& record : m_DBRecords) {
-        if (m_pViews) m_pViews->SetStatusText("Processing: " + record.m_FileName);
+        m_Host.SetViewsStatusText("Processing: " + record.m_FileName);
         MarkMatchedObjects(record);
         ComputeCompleteness(record);
     }

@@ -22,8 +22,7 @@ bool PrepareFreehandStroke(CStroke& stroke) {
 // ---- lifecycle ----
 
 CPendrixDoc::CPendrixDoc()
-    : m_pSession(std::make_unique<CQuerySession>(m_ObjectList, m_Query, m_pViews, m_Network,
-                                                 [this] { StepProgressBar(); })) {
+    : m_pSession(std::make_unique<CQuerySession>(m_ObjectList, m_Query, *this, m_Network)) {
     InitDocument();
     GetPendrixApp().ReadIniFile(&m_Query);
 }
@@ -198,6 +197,22 @@ void CPendrixDoc::DestroyProgressBar() {
 
 void CPendrixDoc::StepProgressBar() {
     if (m_pViews && m_HasProgressBar) m_pViews->StepProgressBar();
+}
+
+bool CPendrixDoc::IsViewsProgressBarShown() const {
+    return m_pViews && m_pViews->IsProgressBarShown();
+}
+
+void CPendrixDoc::SetViewsProgressRange(int range) {
+    if (m_pViews) m_pViews->SetProgressRange(range);
+}
+
+void CPendrixDoc::StepViewsProgressBar() {
+    if (m_pViews) m_pViews->StepProgressBar();
+}
+
+void CPendrixDoc::SetViewsStatusText(const std::string& text) {
+    if (m_pViews) m_pViews->SetStatusText(text);
 }
 
 std::string CPendrixDoc::GetDumpFilePath() {

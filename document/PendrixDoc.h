@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "database/QuerySessionHost.h"
 #include "document/CommandState.h"
 #include "document/DocumentViews.h"
 #include "settings/QuerySettings.h"
@@ -55,7 +56,7 @@ struct StrokeOutcome {
 // is then too short to keep.
 bool PrepareFreehandStroke(CStroke& stroke);
 
-class CPendrixDoc : public IRelationNetworkHost {
+class CPendrixDoc : public IRelationNetworkHost, public IQuerySessionHost {
 public:
     using ObjectPos = SketchObjectList::iterator;
 
@@ -243,8 +244,9 @@ public:
     int AssessObjects();
 
     // ---- the database of record files (document/DatabaseCommands.cpp) ----
-    // The records, the stored objects shown and the scoring of the query
-    // are the session's; the operations below that it answers are passed
+    // The records, their reading, the stored objects shown and the scoring
+    // of the query are the session's (database/QuerySession.cpp and the
+    // rest of database/); the operations below that it answers are passed
     // on to it (DocumentSession.cpp).
     CQuerySession& Session() { return *m_pSession; }
     const CQuerySession& Session() const { return *m_pSession; }
@@ -621,6 +623,12 @@ public:
     void OnCreateRandomDatasets();
 
 private:
+    // The query session's view of the views (IQuerySessionHost); nothing
+    // without views.
+    bool IsViewsProgressBarShown() const override;
+    void SetViewsProgressRange(int range) override;
+    void StepViewsProgressBar() override;
+    void SetViewsStatusText(const std::string& text) override;
     // Whether both the objects and the relations are up to date.
     bool ObjectsAndRelationsCurrent() const;
     void FreeContents();

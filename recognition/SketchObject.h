@@ -323,7 +323,7 @@ public:
     // against this object's description at the scale, best first.
     void RankDBRecord(CDBRecord& record, double scale);
 
-    // ---- a loaded stored object (document/DatabaseCommands.cpp) ----
+    // ---- a loaded stored object (database/QuerySession.cpp) ----
     // Takes number, type, weight and match value from the description;
     // nothing for null.
     void SetFromDBObject(const CObjDescription* description);

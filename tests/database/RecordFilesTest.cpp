@@ -114,6 +114,37 @@ TEST(RecordFilesTest, NewRecordsFillTheGapsAndNeverOpenWhatExists) {
     EXPECT_EQ(r.Error, ENOENT);
 }
 
+// Only a name of the prefix, five digits and the extension takes a number,
+// whatever the lengths of the prefix and the extension.
+TEST(RecordFilesTest, OnlyWholeRecordNamesTakeANumber) {
+    struct Parts {
+        std::string prefix, extension;
+    } parts[] = {{"db", ".dmp"}, {"", ""}, {"d", ".x"}, {"sketch-record-", ".dmp"}};
+    for (const Parts& p : parts) {
+        TempFolder folder(CurrentTestFolderName("pendrix-records-"));
+        const std::string dir = folder.Path().string();
+        auto name = [&](const std::string& digits) { return p.prefix + digits + p.extension; };
+        Touch(folder.Path() / name("00000"));
+        Touch(folder.Path() / name("00002"));
+        // Near misses of number 1: none of them takes it.
+        const std::string misses[] = {name("0001"),      name("000001"),          name("0000x"),
+                                      name("0000 1"),    name("00001") + "x",     "x" + name("00001"),
+                                      p.prefix + "00001" + p.extension.substr(0, p.extension.size() / 2),
+                                      p.prefix.substr(0, p.prefix.size() / 2) + "00001" + p.extension};
+        for (const std::string& miss : misses)
+            if (miss != name("00001")) Touch(folder.Path() / miss);
+        RecordFiles::NewRecord r = RecordFiles::BeginRecordFile(dir, p.prefix, p.extension);
+        ASSERT_NE(r.File, nullptr) << p.prefix;
+        EXPECT_EQ(r.Name, name("00001")) << p.prefix << " " << p.extension;
+        RecordFiles::AbandonRecordFile(r);
+        fs::create_directory(folder.Path() / name("00001"));
+        r = RecordFiles::BeginRecordFile(dir, p.prefix, p.extension);
+        ASSERT_NE(r.File, nullptr);
+        EXPECT_EQ(r.Name, name("00003")) << p.prefix << " " << p.extension;
+        RecordFiles::AbandonRecordFile(r);
+    }
+}
+
 // A name taken between the listing and the commit (another copy storing):
 // the record moves on to the next free number, and its header names it.
 TEST(RecordFilesTest, ANameTakenMeanwhileMovesTheRecordOnAndItsHeaderWithIt) {
