@@ -385,6 +385,24 @@ StrokePtr CPendrixDoc::NewStroke(CPoint start, CPoint end, const CTimeStamp& sta
     return stroke;
 }
 
+int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
+    IDocumentViews* view = GetActiveView();
+    if (!gesture) return 0;
+    int flag = 0;
+    if (IsEraseGesture(*gesture, flag) != 1) return 0;
+    CSObject* victim = FindIntersectingObject(gesture);
+    if (view) view->InvalidateLogicalRect(gesture->m_Rect, 0, true);
+    DeleteObject(gesture, 0);
+    if (victim) {
+        if (view) view->InvalidateLogicalRect(victim->m_Rect, 0, true);
+        DeleteObject(victim, 1);
+    }
+    if (view) view->UpdateNow();
+    m_pCurrentObject = nullptr;
+    ResetRepresentation();
+    return 1;
+}
+
 int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
     if (answer >= 1 && answer <= 4) return answer;
     ShowMessage("Something went wrong in the Stroke Analyzer (OnLButtonUp)");

@@ -549,13 +549,6 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
-    // ==== relation sheet (presentation/RelationSheetModel.cpp) ====
-    // The sheet for one binary relation, preset with its four weights
-    // (nothing for null). After OK the weights are stored and, when one
-    // differs, the relation's changed flag is set; whatever the outcome, an
-    // odd number of Inverse presses is undone.
-    void ShowRelationSheet(CSBinRelation* relation);
-
     // ==== the query (document/QueryCommands.cpp) ====
     // Query!: the query, when the sketch has a current object or any object.
     void OnQuery();
@@ -591,6 +584,11 @@ public:
     void OnEditDuplicate();
     // The object description dialog for one object; nothing for null.
     void ShowObjectInfo(CSObject* object);
+    // The relation sheet for one binary relation, preset with its four
+    // weights (nothing for null). After OK the weights are stored and, when
+    // one differs, the relation's changed flag is set; whatever the outcome,
+    // an odd number of Inverse presses is undone.
+    void ShowRelationSheet(CSBinRelation* relation);
     // The annotation dialog for the object, made current while it runs.
     void AnnotateObject(CSObject* object);
     void OnAnnotateObject();
@@ -611,7 +609,7 @@ public:
     // lights grey.
     void OnCloseDocument();
 
-    // ==== configuration sheet, random databases (ConfigSheetModel.cpp, DatabaseTools.cpp) ====
+    // ==== configuration sheet (SketchCommands.cpp), random databases (DatabaseTools.cpp) ====
     // The "Configuration" sheet for this document: applied on OK and the
     // configuration file written; the working directory is the application
     // folder afterwards. 1 for OK, 0 for Cancel (or without views).
