@@ -501,16 +501,11 @@ public:
     void ComputeMetrSimilarity(CDBRecord& record);
     void ComputeDireSimilarity(CDBRecord& record);
     void ComputeCompleteness(CDBRecord& record);
-    void ComputeObjectCompleteness(CDBRecord& record);
-    void ComputeNeighbourRatio(CDBRecord& record);
-    int CountMatchedNeighbours(CDBRecord& record, const CSObject* object);
     void ComputeTotalSimilarity(CDBRecord& record);
-    void ComputeRecordSimilarity(CDBRecord& record);
     // full: the selected records in full, the others' completeness when they
     // ask for it; else every record's completeness. Then every total. 1, or
     // 0 without records.
     int ComputeSimilarities(int full);
-    void ComputeAllCompleteness();
     void ComputeDireSimilarities();
     // Highest total first, equal totals in their order; ranks from 1.
     void SortDBRecords();
