@@ -375,7 +375,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     CSObject* previous = m_pCurrentObject;
     SketchChanged();
 
-    int answer = AssignStrokeToObject(*this, final);
+    int answer = AssignStrokeToObject(m_Sketch, final);
     answer = CheckAnalyserAnswer(answer, final);
     outcome.answer = answer;
     if (answer == 3 || answer == 4) ResetRepresentation();
