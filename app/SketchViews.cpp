@@ -377,11 +377,13 @@ bool CSketchViews::IsShiftDown() const {
 
 // ---- relation sheet and object dialogs ----
 
-bool CSketchViews::RunRelationSheet(CRelationSheetModel& sheet) {
+bool CSketchViews::RunRelationSheet(CSBinRelation& relation, RelationSheetChoice& choice) {
     CPendrixView* v = FirstView();
     wxWindow* parent = v ? static_cast<wxWindow*>(v->GetCanvas()) : MainFrame();
-    CRelationSheet dialog("Relations", parent, 0, sheet);
-    return dialog.ShowModal() == wxID_OK;
+    return RunRelationSheetModel(relation, choice, [parent](CRelationSheetModel& sheet) {
+        CRelationSheet dialog("Relations", parent, 0, sheet);
+        return dialog.ShowModal() == wxID_OK;
+    });
 }
 
 bool CSketchViews::RunDialog(DocumentDialog which, CSObject* object) {
@@ -720,9 +722,11 @@ void CSketchViews::TypeCharacter(int code) {
 
 // ---- configuration sheet and document dialogs ----
 
-bool CSketchViews::RunConfigurationSheet(CConfigSheetModel& sheet) {
-    CConfigurationSheet dialog(MainFrame(), sheet);
-    return dialog.ShowModal() == wxID_OK;
+bool CSketchViews::RunConfigurationSheet(CPendrixDoc& doc) {
+    return RunConfigSheetModel(doc, [this](CConfigSheetModel& sheet) {
+        CConfigurationSheet dialog(MainFrame(), sheet);
+        return dialog.ShowModal() == wxID_OK;
+    });
 }
 
 void CSketchViews::ZoomOneAndCenter() {

@@ -113,7 +113,7 @@ public:
 
 
     // ---- relation sheet and object dialogs ----
-    bool RunRelationSheet(CRelationSheetModel& sheet) override;
+    bool RunRelationSheet(CSBinRelation& relation, RelationSheetChoice& choice) override;
     // The object description and the object (or sketch) annotation dialog;
     // other dialogs answer false.
     bool RunDialog(DocumentDialog which, CSObject* object) override;
@@ -162,7 +162,7 @@ public:
                             const std::string& remarks, int lastItem) override;
 
     // ---- configuration sheet and document dialogs (dialogs/) ----
-    bool RunConfigurationSheet(CConfigSheetModel& sheet) override;
+    bool RunConfigurationSheet(CPendrixDoc& doc) override;
     void ZoomOneAndCenter() override;
     bool RunAttachmentDialog(std::list<std::string>& attachments) override;
     bool RunDirSelectionDialog(CDirSelectionModel& chooser) override;

@@ -88,7 +88,7 @@ public:
             state.PauseTiming();
             auto s = std::make_shared<CStroke>(stroke);
             state.ResumeTiming();
-            answer = AssignStrokeToObject(*doc, s);
+            answer = AssignStrokeToObject(doc->Sketch(), s);
             benchmark::DoNotOptimize(answer);
             state.PauseTiming();
             if (answer == AssignedNewObject) doc->RemoveObjectFromList(doc->m_pCurrentObject);

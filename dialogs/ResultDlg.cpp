@@ -420,11 +420,6 @@ wxPoint CResultDlg::ToPixels(int pane, CPoint point) const {
     return DialogLayout::Pos(const_cast<CResultDlg*>(this), q.x, q.y);
 }
 
-CPoint CResultDlg::FromPixels(int pane, wxPoint pixel) const {
-    const wxPoint units = const_cast<CResultDlg*>(this)->ConvertPixelsToDialog(pixel);
-    return Mapping(pane).FromPane(CPoint(units.x, units.y));
-}
-
 void CResultDlg::OnMouse(wxMouseEvent& event) {
     // The toolkit's own handling follows whatever the browser does.
     event.Skip();

@@ -99,9 +99,8 @@ public:
     // The mapping of a pane (1 sketch, 2 record) from its coordinates to
     // dialog units; not usable without an extent.
     PaneMapping Mapping(int pane) const;
-    // A sketch or record point in pixels of the dialog, and back.
+    // A sketch or record point in pixels of the dialog.
     wxPoint ToPixels(int pane, CPoint point) const;
-    CPoint FromPixels(int pane, wxPoint pixel) const;
     // Whether Shift is held now; tests may answer for the keyboard.
     std::function<bool()> m_ShiftDown;
     // The configuration sheet: 1 for OK. Tests may put their own in its

@@ -127,32 +127,12 @@ void CPendrixDoc::ComputeCompleteness(CDBRecord& record) {
     m_pSession->ComputeCompleteness(record);
 }
 
-void CPendrixDoc::ComputeObjectCompleteness(CDBRecord& record) {
-    m_pSession->ComputeObjectCompleteness(record);
-}
-
-void CPendrixDoc::ComputeNeighbourRatio(CDBRecord& record) {
-    m_pSession->ComputeNeighbourRatio(record);
-}
-
-int CPendrixDoc::CountMatchedNeighbours(CDBRecord& record, const CSObject* object) {
-    return m_pSession->CountMatchedNeighbours(record, object);
-}
-
 void CPendrixDoc::ComputeTotalSimilarity(CDBRecord& record) {
     m_pSession->ComputeTotalSimilarity(record);
 }
 
-void CPendrixDoc::ComputeRecordSimilarity(CDBRecord& record) {
-    m_pSession->ComputeRecordSimilarity(record);
-}
-
 int CPendrixDoc::ComputeSimilarities(int full) {
     return m_pSession->ComputeSimilarities(full);
-}
-
-void CPendrixDoc::ComputeAllCompleteness() {
-    m_pSession->ComputeAllCompleteness();
 }
 
 void CPendrixDoc::ComputeDireSimilarities() {

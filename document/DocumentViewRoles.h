@@ -8,6 +8,7 @@
 // Every member is pure, so a call the windows do not answer cannot build.
 #pragma once
 
+#include <array>
 #include <list>
 #include <string>
 #include <vector>
@@ -20,8 +21,6 @@ class CSObject;
 class CSRelation;
 class CSBinRelation;
 class CPendrixDoc;
-class CRelationSheetModel;
-class CConfigSheetModel;
 class CDirSelectionModel;
 class CRandomDBModel;
 struct CDBAnalysisValues;
@@ -35,6 +34,18 @@ enum SymbolKind : int { SymbolObject = 1, SymbolRelation = 2 };
 
 // How the sketch page is printed.
 enum class SketchPrintMode { WithDialog, Direct, Preview };
+
+// The relevances of a binary relation as the relation sheet's Summary page
+// shows them, in its order.
+enum : int { RelevanceOverall = 0, RelevanceTopology, RelevanceMetric, RelevanceDirection };
+
+// What the user left on the relation sheet: the four relevances (0 to 100)
+// and whether Inverse was pressed an odd number of times (the relation's
+// objects stand exchanged then).
+struct RelationSheetChoice {
+    std::array<int, 4> relevances{100, 100, 100, 100};
+    bool inverted = false;
+};
 
 // The modal dialogs the document runs.
 enum class DocumentDialog {
@@ -189,10 +200,10 @@ public:
     // Runs a modal dialog for the given object (null for the sketch);
     // true when it was closed with OK.
     virtual bool RunDialog(DocumentDialog /*which*/, CSObject* /*object*/) = 0;
-    // Runs the sheet "Relations" on its first page over the model the
-    // document preset (relation and relevances); true when it was closed
-    // with OK. The model keeps the relevances and the Inverse count.
-    virtual bool RunRelationSheet(CRelationSheetModel& /*sheet*/) = 0;
+    // Runs the sheet "Relations" on its first page over the relation, its
+    // relevances preset from the relation's weights; true when it was closed
+    // with OK. Whatever the outcome, choice holds what the user left.
+    virtual bool RunRelationSheet(CSBinRelation& /*relation*/, RelationSheetChoice& /*choice*/) = 0;
     // The formal view's right button and Selected command: the object
     // information (the object description dialog) of one object, and the
     // relation sheet of one binary relation.
@@ -216,9 +227,9 @@ public:
     // The attachment dialog edits the attached file names in place (the
     // first is the main attachment); true after OK.
     virtual bool RunAttachmentDialog(std::list<std::string>& /*attachments*/) = 0;
-    // The "Configuration" sheet over the sheet's values; true after OK, with
-    // the values as the user left them (not yet applied).
-    virtual bool RunConfigurationSheet(CConfigSheetModel& /*sheet*/) = 0;
+    // The "Configuration" sheet over the document's and the application's
+    // values; true after OK, when the values are applied to both.
+    virtual bool RunConfigurationSheet(CPendrixDoc& /*doc*/) = 0;
     // The directory selection over its preset values; true after OK.
     virtual bool RunDirSelectionDialog(CDirSelectionModel& /*chooser*/) = 0;
     // The database analysis dialog showing the values, until closed.

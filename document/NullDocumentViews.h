@@ -63,7 +63,7 @@ public:
     void ResetFormalSelection() override {}
     bool GetSketchMapping(Mapping& /*mapping*/) const override { return false; }
     void SetBackgroundFlag(bool /*show*/) override {}
-    bool RunRelationSheet(CRelationSheetModel& /*sheet*/) override { return false; }
+    bool RunRelationSheet(CSBinRelation& /*relation*/, RelationSheetChoice& /*choice*/) override { return false; }
     void OpenObjectInfo(CSObject* /*object*/) override {}
     void OpenRelationSheet(CSBinRelation* /*relation*/) override {}
     int GetProgressRange() const override { return 0; }
@@ -77,7 +77,7 @@ public:
     bool RunRotationDialog(int& /*angle*/) override { return false; }
     bool RunAttachmentDialog(std::list<std::string>& /*attachments*/) override { return false; }
     void SetCurrentDocument(bool /*current*/) override {}
-    bool RunConfigurationSheet(CConfigSheetModel& /*sheet*/) override { return false; }
+    bool RunConfigurationSheet(CPendrixDoc& /*doc*/) override { return false; }
     void ZoomOneAndCenter() override {}
     bool RunDirSelectionDialog(CDirSelectionModel& /*chooser*/) override { return false; }
     void ShowDatabaseAnalysis(const CDBAnalysisValues& /*values*/) override {}

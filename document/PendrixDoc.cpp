@@ -222,50 +222,11 @@ std::string CPendrixDoc::GetDumpFilePath() {
 
 // ---- objects ----
 
-std::unique_ptr<CSObject> CPendrixDoc::NewObject(const CSObject* source) {
-    auto object = std::make_unique<CSObject>();
-    if (source) object->Copy(*source);
-    object->m_ObjectNumber = m_NextObjectNumber++;
-    object->m_pDocument = this;
-    return object;
-}
 
-std::unique_ptr<CSObject> CPendrixDoc::NewCurrentObject() {
-    auto object = NewObject(nullptr);
-    m_pCurrentObject = object.get();
-    return object;
-}
 
-CSObject* CPendrixDoc::AddObject(std::unique_ptr<CSObject> object) {
-    if (!object) return nullptr;
-    CSObject* raw = object.get();
-    m_ObjectList.push_back(std::move(object));
-    UpdateSketchExtent();
-    return raw;
-}
 
-bool CPendrixDoc::IsInList(const CSObject* object) const {
-    for (const auto& o : m_ObjectList)
-        if (o.get() == object) return true;
-    return false;
-}
 
-CPendrixDoc::ObjectPos CPendrixDoc::FindPosition(const CSObject* object) {
-    return std::find_if(m_ObjectList.begin(), m_ObjectList.end(),
-                        [object](const std::unique_ptr<CSObject>& o) { return o.get() == object; });
-}
 
-std::unique_ptr<CSObject> CPendrixDoc::RemoveObjectFromList(CSObject* object) {
-    ObjectPos pos = FindPosition(object);
-    if (m_ObjectList.empty() || !object || pos == m_ObjectList.end()) {
-        ShowMessage("Error in CPendrixDoc::RemoveObjectFromList(CSObject* pObject)");
-        return nullptr;
-    }
-    std::unique_ptr<CSObject> taken = std::move(*pos);
-    m_ObjectList.erase(pos);
-    if (!m_ObjectList.empty()) UpdateSketchExtent();
-    return taken;
-}
 
 void CPendrixDoc::ForgetObject(const CSObject* object) {
     if (!object) return;
@@ -301,11 +262,6 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
     if (m_pViews) m_pViews->ForgetObject(object);
 }
 
-void CPendrixDoc::ForgetStroke(const CStroke* stroke) {
-    if (!stroke) return;
-    if (m_pCurrentStroke == stroke) m_pCurrentStroke = nullptr;
-    m_StrokeSelection.remove(const_cast<CStroke*>(stroke));
-}
 
 void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
     if (!object || IsFormalViewActive()) return;
@@ -342,47 +298,11 @@ int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
     return 0;
 }
 
-bool CPendrixDoc::NoObjectHasRegions() const {
-    for (const auto& o : m_ObjectList)
-        if (!o->m_Regions.empty()) return false;
-    return true;
-}
 
-bool CPendrixDoc::NoObjectHasLines() const {
-    for (const auto& o : m_ObjectList)
-        if (!o->m_OutlineLines.empty()) return false;
-    return true;
-}
 
 // ---- extent ----
 
-void CPendrixDoc::ExtendSketchExtent(CPoint p) {
-    if (p.x > m_Extent.right)
-        m_Extent.right = p.x;
-    else if (p.x < m_Extent.left)
-        m_Extent.left = p.x;
-    if (p.y > m_Extent.bottom)
-        m_Extent.bottom = p.y;
-    else if (p.y < m_Extent.top)
-        m_Extent.top = p.y;
-}
 
-void CPendrixDoc::UpdateSketchExtent() {
-    if (m_ObjectList.empty()) return;
-    bool first = true;
-    for (const auto& o : m_ObjectList) {
-        const CRect& r = o->m_Rect;
-        if (first) {
-            m_Extent = r;
-            first = false;
-            continue;
-        }
-        m_Extent.left = std::min(m_Extent.left, r.left);
-        m_Extent.top = std::min(m_Extent.top, r.top);
-        m_Extent.right = std::max(m_Extent.right, r.right);
-        m_Extent.bottom = std::max(m_Extent.bottom, r.bottom);
-    }
-}
 
 // ---- strokes ----
 
@@ -398,6 +318,24 @@ StrokePtr CPendrixDoc::NewStroke(CPoint start, CPoint end, const CTimeStamp& sta
     stroke->m_pObject = owner;
     stroke->m_ObjectNumber = owner->m_ObjectNumber;
     return stroke;
+}
+
+int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
+    IDocumentViews* view = GetActiveView();
+    if (!gesture) return 0;
+    int flag = 0;
+    if (IsEraseGesture(*gesture, flag) != 1) return 0;
+    CSObject* victim = FindIntersectingObject(gesture);
+    if (view) view->InvalidateLogicalRect(gesture->m_Rect, 0, true);
+    DeleteObject(gesture, 0);
+    if (victim) {
+        if (view) view->InvalidateLogicalRect(victim->m_Rect, 0, true);
+        DeleteObject(victim, 1);
+    }
+    if (view) view->UpdateNow();
+    m_pCurrentObject = nullptr;
+    ResetRepresentation();
+    return 1;
 }
 
 int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
@@ -452,7 +390,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     CSObject* previous = m_pCurrentObject;
     SketchChanged();
 
-    int answer = AssignStrokeToObject(*this, final);
+    int answer = AssignStrokeToObject(m_Sketch, final);
     answer = CheckAnalyserAnswer(answer, final);
     outcome.answer = answer;
     if (answer == 3 || answer == 4) ResetRepresentation();
@@ -578,102 +516,18 @@ void CPendrixDoc::ResetRepresentation() {
 
 // ---- selections ----
 
-void CPendrixDoc::AddToStrokeSelection(CStroke* stroke) {
-    if (std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke) == m_StrokeSelection.end())
-        m_StrokeSelection.push_back(stroke);
-}
 
-void CPendrixDoc::ToggleStrokeSelection(CStroke* stroke) {
-    auto it = std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke);
-    if (it != m_StrokeSelection.end())
-        m_StrokeSelection.erase(it);
-    else
-        m_StrokeSelection.push_back(stroke);
-}
 
-void CPendrixDoc::AddToObjectSelection(CSObject* object) {
-    if (std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object) == m_ObjectSelection.end())
-        m_ObjectSelection.push_back(object);
-}
 
-void CPendrixDoc::ToggleObjectSelection(CSObject* object) {
-    auto it = std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object);
-    if (it != m_ObjectSelection.end())
-        m_ObjectSelection.erase(it);
-    else
-        m_ObjectSelection.push_back(object);
-}
 
-void CPendrixDoc::ClearSelection() {
-    m_StrokeSelection.clear();
-    m_ObjectSelection.clear();
-    m_pCurrentStroke = nullptr;
-}
 
-void CPendrixDoc::AddToLassoList(CSObject* object) {
-    if (!object) return;
-    m_LassoList.push_back(object);
-    ++m_LassoCount;
-}
 
 // ---- undo stack ----
 
-void CPendrixDoc::AddStrokeToStack(const StrokePtr& stroke) {
-    if (!stroke) {
-        ShowMessage("Error in CPendrixDoc::AddStrokeToStack(pStroke)");
-        return;
-    }
-    stroke->RemoveMarkedPoints();
-    ForgetStroke(stroke.get());
-    m_UndoStack.push_back(stroke);
-    ++m_UndoCount;
-}
 
-void CPendrixDoc::AddObjectToStack(CSObject* object) {
-    if (!object) {
-        ShowMessage("Error in: AddObjectToStack(CSObject* pObject)");
-        return;
-    }
-    object->ResetSegments();
-    while (StrokePtr s = object->RemoveLastElement())
-        AddStrokeToStack(s);
-}
 
-StrokePtr CPendrixDoc::RemoveElementFromStack() {
-    if (m_UndoStack.empty()) {
-        ShowMessage("Error in:CPendrixDoc::RemoveElementFromStack()");
-        return nullptr;
-    }
-    --m_UndoCount;
-    StrokePtr s = m_UndoStack.back();
-    m_UndoStack.pop_back();
-    return s;
-}
 
-void CPendrixDoc::ResetUndoStack() {
-    if (m_UndoCount > 0) {
-        m_UndoStack.clear();
-        m_UndoCount = 0;
-    }
-    if (!m_UndoStack.empty()) ShowMessage("Error in ResetUndoStack");
-}
 
-int CPendrixDoc::FindLastStroke(CSObject*& object, CStroke*& stroke) const {
-    object = nullptr;
-    stroke = nullptr;
-    double best = 0.0;
-    for (const auto& o : m_ObjectList) {
-        for (const StrokePtr& s : o->m_StrokeList) {
-            const double t = s->m_EndTime.GetSeconds();
-            if (t > best) {
-                best = t;
-                object = o.get();
-                stroke = s.get();
-            }
-        }
-    }
-    return stroke ? 1 : 0;
-}
 
 void CPendrixDoc::OnUndoButton() {
     if (IsFormalViewActive()) return;
@@ -758,130 +612,16 @@ void CPendrixDoc::OnRedoButton() {
 
 // ---- hit tests ----
 
-bool CPendrixDoc::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
-    object = nullptr;
-    stroke = nullptr;
-    if (!m_pCurrentObject) return false;
-    const double threshold = GetSettings().SelectionThreshold;
-    double best = 100000.0;
-    auto consider = [&](CSObject* holder) {
-        for (const StrokePtr& s : holder->m_StrokeList) {
-            if (!s->IsNear(point)) continue;
-            // A stroke without points answers -1: it is never near.
-            const double d = s->GetDistance(point, false);
-            if (d < 0.0 || d >= threshold || d >= best) continue;
-            best = d;
-            object = holder;
-            stroke = s.get();
-        }
-    };
-    consider(m_pCurrentObject);
-    if (!stroke)
-        for (const auto& o : m_ObjectList)
-            consider(o.get());
-    return stroke != nullptr;
-}
 
-bool CPendrixDoc::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
-    object = nullptr;
-    element = nullptr;
-    const double threshold = GetSettings().SelectionThreshold;
-    const int reach = static_cast<int>(threshold);
-    double best = 100000.0;
-    for (const auto& o : m_ObjectList) {
-        CRect area = (o->m_Type == ObjLine ? o->GetOutlineRect() : o->GetRegionRect()).NormalizedCopy();
-        area.InflateRect(reach, reach);
-        if (!area.PtInRect(point)) continue;
-        CSElement* nearest = nullptr;
-        double distance = 0.0;
-        o->GetNearestElement(nearest, point, distance);
-        if (!nearest || distance >= threshold || distance >= best) continue;
-        best = distance;
-        object = o.get();
-        element = nearest;
-    }
-    return object != nullptr;
-}
 
-bool CPendrixDoc::FindObjectInsideOutline(CPoint point, CSObject*& object) {
-    object = nullptr;
-    for (const auto& o : m_ObjectList)
-        if (o->IsInsideOutline(point, 0)) {
-            object = o.get();
-            return true;
-        }
-    return false;
-}
 
-CSObject* CPendrixDoc::FindIntersectingObject(CSObject* object) {
-    if (!object || m_ObjectList.empty()) return nullptr;
-    for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it) {
-        CSObject* o = it->get();
-        if (o != object && o->HasStrokeInRect(object->m_Rect)) return o;
-    }
-    return nullptr;
-}
 
 // ---- navigation ----
 
-CSObject* CPendrixDoc::GetPrevObject(CSObject* object) {
-    if (m_ObjectList.empty()) return nullptr;
-    if (m_ObjectList.size() == 1) return FirstObject();
-    if (!object) return LastObject();
-    ObjectPos pos = FindPosition(object);
-    if (pos == m_ObjectList.end()) return nullptr;
-    if (pos == m_ObjectList.begin()) return LastObject();
-    return std::prev(pos)->get();
-}
 
-CSObject* CPendrixDoc::GetNextObject(CSObject* object) {
-    if (m_ObjectList.empty()) return nullptr;
-    if (m_ObjectList.size() == 1) return FirstObject();
-    if (!object) return FirstObject();
-    ObjectPos pos = FindPosition(object);
-    if (pos == m_ObjectList.end()) return nullptr;
-    ++pos;
-    return pos == m_ObjectList.end() ? FirstObject() : pos->get();
-}
 
-CSObject* CPendrixDoc::GetPrevNonTextObject(CSObject* object) {
-    if (m_ObjectList.empty()) return nullptr;
-    if (!object) return FirstObject();
-    ObjectPos pos = FindPosition(object);
-    if (pos == m_ObjectList.end()) return FirstObject();
-    for (auto it = std::make_reverse_iterator(pos); it != m_ObjectList.rend(); ++it)
-        if ((*it)->m_Type != ObjText) return it->get();
-    for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it)
-        if ((*it)->m_Type != ObjText) return it->get();
-    return nullptr;
-}
 
-CSObject* CPendrixDoc::GetNextNonTextObject(CSObject* object) {
-    if (m_ObjectList.empty()) return nullptr;
-    if (!object) return FirstObject();
-    ObjectPos pos = FindPosition(object);
-    if (pos == m_ObjectList.end()) return FirstObject();
-    for (auto it = std::next(pos); it != m_ObjectList.end(); ++it)
-        if ((*it)->m_Type != ObjText) return it->get();
-    for (auto it = m_ObjectList.begin(); it != m_ObjectList.end(); ++it)
-        if ((*it)->m_Type != ObjText) return it->get();
-    return nullptr;
-}
 
-CSObject* CPendrixDoc::StepPrevNonTextObject(ObjectPos& pos) {
-    if (m_ObjectList.empty()) return nullptr;
-    // One pass from pos to the first object and one full pass from the last
-    // are enough to meet every object.
-    const size_t limit = 2 * m_ObjectList.size() + 1;
-    for (size_t i = 0; i < limit; ++i) {
-        if (pos == m_ObjectList.end()) pos = std::prev(m_ObjectList.end());
-        CSObject* o = pos->get();
-        pos = pos == m_ObjectList.begin() ? m_ObjectList.end() : std::prev(pos);
-        if (o->m_Type != ObjText) return o;
-    }
-    pos = m_ObjectList.end();
-    return nullptr;
-}
 
 // ---- text links, pending actions, typed text ----
 

@@ -1,13 +1,14 @@
-// One sketch: the objects and their numbering, the current object and
-// stroke, the selections, the undo stack of strokes, the sketch extent, the
-// drawing mode and the query settings. The document knows nothing of the
+// One sketch document: the sketch (CSketch: the objects and their numbering,
+// the current object and stroke, the selections, the undo stack of strokes,
+// the sketch extent), the relation network, the query session, the drawing
+// mode and the query settings. The document knows nothing of the
 // window toolkit: what it needs of its windows goes through IDocumentViews,
 // and a document without views works (nothing is repainted then).
 //
-// Ownership: the document owns its objects (m_ObjectList), the clipboard
-// object and the strokes on the undo stack. Every other pointer it keeps to
-// an object or a stroke is a reference that ForgetObject and ForgetStroke
-// clear before the object or stroke goes away.
+// Ownership: the document's sketch owns the objects and the strokes on the
+// undo stack, the document the clipboard object. Every other pointer it
+// keeps to an object or a stroke is a reference that ForgetObject and
+// ForgetStroke clear before the object or stroke goes away.
 #pragma once
 
 #include <array>
@@ -22,15 +23,16 @@
 #include "database/QuerySessionHost.h"
 #include "document/CommandState.h"
 #include "document/DocumentViews.h"
-#include "settings/QuerySettings.h"
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"
 #include "platform/DibImage.h"
 #include "platform/Types.h"
+#include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
 #include "relations/MeshEdge.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
+#include "settings/QuerySettings.h"
 
 struct DumpObject;
 class CDBRecord;
@@ -90,32 +92,39 @@ public:
     void StepProgressBar() override;
     std::string GetDumpFilePath();
 
+    // ---- the sketch (recognition/Sketch.h) ----
+    // The objects, the current object and stroke, the selections, the undo
+    // stack and the extent; the operations below that it answers are passed
+    // on to it.
+    CSketch& Sketch() { return m_Sketch; }
+    const CSketch& Sketch() const { return m_Sketch; }
+
     // ---- objects ----
-    // A new object, not yet in the list; with a source it is a copy of it.
-    std::unique_ptr<CSObject> NewObject(const CSObject* source = nullptr);
-    // A new object made current, not yet in the list: the caller adds it.
-    std::unique_ptr<CSObject> NewCurrentObject();
-    CSObject* AddObject(std::unique_ptr<CSObject> object);
-    // Takes the object out of the list; the caller owns it then, and runs
-    // ForgetObject before it frees it.
-    std::unique_ptr<CSObject> RemoveObjectFromList(CSObject* object);
+    std::unique_ptr<CSObject> NewObject(const CSObject* source = nullptr) {
+        return m_Sketch.NewObject(source);
+    }
+    std::unique_ptr<CSObject> NewCurrentObject() { return m_Sketch.NewCurrentObject(); }
+    CSObject* AddObject(std::unique_ptr<CSObject> object) { return m_Sketch.AddObject(std::move(object)); }
+    // The caller runs ForgetObject before it frees the object.
+    std::unique_ptr<CSObject> RemoveObjectFromList(CSObject* object) {
+        return m_Sketch.RemoveObjectFromList(object);
+    }
     void DeleteObject(CSObject* object, int toUndoStack = 0);
     int DiscardEmptyObject(CSObject* object);
-    bool NoObjectHasRegions() const override;
-    bool NoObjectHasLines() const override;
-    int GetObjectCount() const { return static_cast<int>(m_ObjectList.size()); }
-    bool IsInList(const CSObject* object) const;
-    ObjectPos FindPosition(const CSObject* object);
-    CSObject* FirstObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
-    CSObject* LastObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
+    bool NoObjectHasRegions() const override { return m_Sketch.NoObjectHasRegions(); }
+    bool NoObjectHasLines() const override { return m_Sketch.NoObjectHasLines(); }
+    int GetObjectCount() const { return m_Sketch.GetObjectCount(); }
+    bool IsInList(const CSObject* object) const { return m_Sketch.IsInList(object); }
+    ObjectPos FindPosition(const CSObject* object) { return m_Sketch.FindPosition(object); }
+    CSObject* FirstObject() const { return m_Sketch.FirstObject(); }
+    CSObject* LastObject() const { return m_Sketch.LastObject(); }
     // Drops every reference the document and its views keep to the object.
     void ForgetObject(const CSObject* object);
-    // Drops the selection references to the stroke.
-    void ForgetStroke(const CStroke* stroke);
+    void ForgetStroke(const CStroke* stroke) { m_Sketch.ForgetStroke(stroke); }
 
     // ---- extent ----
-    void ExtendSketchExtent(CPoint point);
-    void UpdateSketchExtent();
+    void ExtendSketchExtent(CPoint point) { m_Sketch.ExtendSketchExtent(point); }
+    void UpdateSketchExtent() { m_Sketch.UpdateSketchExtent(); }
 
     // ---- strokes ----
     // A two-point stroke numbered by the document; null without an owner.
@@ -134,40 +143,44 @@ public:
     void ResetRepresentation();
 
     // ---- selections ----
-    void AddToStrokeSelection(CStroke* stroke);
-    void ToggleStrokeSelection(CStroke* stroke);
-    void AddToObjectSelection(CSObject* object);
-    void ToggleObjectSelection(CSObject* object);
-    void ClearSelection();
-    void AddToLassoList(CSObject* object);
+    void AddToStrokeSelection(CStroke* stroke) { m_Sketch.AddToStrokeSelection(stroke); }
+    void ToggleStrokeSelection(CStroke* stroke) { m_Sketch.ToggleStrokeSelection(stroke); }
+    void AddToObjectSelection(CSObject* object) { m_Sketch.AddToObjectSelection(object); }
+    void ToggleObjectSelection(CSObject* object) { m_Sketch.ToggleObjectSelection(object); }
+    void ClearSelection() { m_Sketch.ClearSelection(); }
+    void AddToLassoList(CSObject* object) { m_Sketch.AddToLassoList(object); }
 
     // ---- undo stack ----
-    void AddStrokeToStack(const StrokePtr& stroke);
-    void AddObjectToStack(CSObject* object);
-    // The caller owns the answer; null for an empty stack.
-    StrokePtr RemoveElementFromStack();
-    void ResetUndoStack();
-    int FindLastStroke(CSObject*& object, CStroke*& stroke) const;
+    void AddStrokeToStack(const StrokePtr& stroke) { m_Sketch.AddStrokeToStack(stroke); }
+    void AddObjectToStack(CSObject* object) { m_Sketch.AddObjectToStack(object); }
+    StrokePtr RemoveElementFromStack() { return m_Sketch.RemoveElementFromStack(); }
+    void ResetUndoStack() { m_Sketch.ResetUndoStack(); }
+    int FindLastStroke(CSObject*& object, CStroke*& stroke) const {
+        return m_Sketch.FindLastStroke(object, stroke);
+    }
     void OnUndoButton();
     void OnRedoButton();
 
     // ---- hit tests ----
-    bool FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke);
-    bool FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element);
-    bool FindObjectInsideOutline(CPoint point, CSObject*& object);
-    CSObject* FindIntersectingObject(CSObject* object);
+    bool FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
+        return m_Sketch.FindNearestStroke(point, object, stroke);
+    }
+    bool FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
+        return m_Sketch.FindObjectAtPoint(point, object, element);
+    }
+    bool FindObjectInsideOutline(CPoint point, CSObject*& object) {
+        return m_Sketch.FindObjectInsideOutline(point, object);
+    }
+    CSObject* FindIntersectingObject(CSObject* object) { return m_Sketch.FindIntersectingObject(object); }
 
     // ---- navigation ----
-    CSObject* GetPrevObject(CSObject* object);
-    CSObject* GetNextObject(CSObject* object);
-    CSObject* GetPrevNonTextObject(CSObject* object);
-    CSObject* GetNextNonTextObject(CSObject* object);
-    // The end position stands for the null position.
-    CSObject* StepPrevNonTextObject(ObjectPos& pos);
-    ObjectPos NullPosition() { return m_ObjectList.end(); }
-    ObjectPos LastPosition() {
-        return m_ObjectList.empty() ? m_ObjectList.end() : std::prev(m_ObjectList.end());
-    }
+    CSObject* GetPrevObject(CSObject* object) { return m_Sketch.GetPrevObject(object); }
+    CSObject* GetNextObject(CSObject* object) { return m_Sketch.GetNextObject(object); }
+    CSObject* GetPrevNonTextObject(CSObject* object) { return m_Sketch.GetPrevNonTextObject(object); }
+    CSObject* GetNextNonTextObject(CSObject* object) { return m_Sketch.GetNextNonTextObject(object); }
+    CSObject* StepPrevNonTextObject(ObjectPos& pos) { return m_Sketch.StepPrevNonTextObject(pos); }
+    ObjectPos NullPosition() { return m_Sketch.NullPosition(); }
+    ObjectPos LastPosition() { return m_Sketch.LastPosition(); }
 
     // ---- text links, pending actions, typed text ----
     CSObject* AssociateText(CSObject* text);
@@ -329,10 +342,26 @@ public:
     // As that did not save.
     bool SaveModifiedOnClose();
 
+private:
+    CSketch m_Sketch{this};
+
+public:
     // ---- members ----
-    CSObject* m_pCurrentObject = nullptr;   // not owned
-    std::list<CStroke*> m_StrokeSelection;  // not owned; ForgetStroke clears entries
-    std::list<CSObject*> m_ObjectSelection; // not owned; ForgetObject clears entries
+    // The sketch's, under the names its callers use.
+    CSObject*& m_pCurrentObject = m_Sketch.m_pCurrentObject;
+    std::list<CStroke*>& m_StrokeSelection = m_Sketch.m_StrokeSelection;
+    std::list<CSObject*>& m_ObjectSelection = m_Sketch.m_ObjectSelection;
+    CTimeStamp& m_LatestTime = m_Sketch.m_LatestTime;
+    int& m_LassoCount = m_Sketch.m_LassoCount;
+    CSize& m_DocSize = m_Sketch.m_DocSize;
+    int& m_UndoCount = m_Sketch.m_UndoCount;
+    int& m_NextObjectNumber = m_Sketch.m_NextObjectNumber;
+    CStroke*& m_pCurrentStroke = m_Sketch.m_pCurrentStroke;
+    CRect& m_Extent = m_Sketch.m_Extent;
+    SketchObjectList& m_ObjectList = m_Sketch.m_ObjectList;
+    std::list<CSObject*>& m_LassoList = m_Sketch.m_LassoList;
+    StrokeList& m_UndoStack = m_Sketch.m_UndoStack;
+    // The document's own.
     std::list<std::string> m_Attachments;
     CSObject m_SketchLevelObject;
     CQuerySettings m_Query;
@@ -361,20 +390,15 @@ public:
     std::string m_StatusSuffix;
     std::string m_DBFileName;
     std::string m_DBFileAnnotation;
-    CTimeStamp m_LatestTime;
     CPoint m_DuplicateOffset{100, 100};
     int m_DrawingMode = ModeSketch;
     int m_PrevDrawingMode = ModeSelect;
     int m_TextCount = 0;
-    int m_LassoCount = 0;
-    CSize m_DocSize{10000, 10000};
-    int m_UndoCount = 0;
     int m_SegmentCounter = 0;
     int m_ProgressRange = 100;
     int m_ProgressStep = 10;
     int m_ProgressCounter = 0;
     int m_StrokeCounter = 0;
-    int m_NextObjectNumber = 0;
     int m_BindPending = 0;
     int m_DeleteWholeSketch = 0;
     int m_Saved = 0;
@@ -386,12 +410,6 @@ public:
     CSObject* m_pBindTarget = nullptr;   // not owned
     CSObject* m_pPickedObject = nullptr; // not owned
     std::unique_ptr<CSObject> m_pClipboard;
-    CStroke* m_pCurrentStroke = nullptr; // not owned
-    // Min x, min y, max x, max y.
-    CRect m_Extent;
-    SketchObjectList m_ObjectList;
-    std::list<CSObject*> m_LassoList; // not owned; ForgetObject clears entries
-    StrokeList m_UndoStack;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
     // The network's operations, answered by the network.
@@ -503,16 +521,11 @@ public:
     void ComputeMetrSimilarity(CDBRecord& record);
     void ComputeDireSimilarity(CDBRecord& record);
     void ComputeCompleteness(CDBRecord& record);
-    void ComputeObjectCompleteness(CDBRecord& record);
-    void ComputeNeighbourRatio(CDBRecord& record);
-    int CountMatchedNeighbours(CDBRecord& record, const CSObject* object);
     void ComputeTotalSimilarity(CDBRecord& record);
-    void ComputeRecordSimilarity(CDBRecord& record);
     // full: the selected records in full, the others' completeness when they
     // ask for it; else every record's completeness. Then every total. 1, or
     // 0 without records.
     int ComputeSimilarities(int full);
-    void ComputeAllCompleteness();
     void ComputeDireSimilarities();
     // Highest total first, equal totals in their order; ranks from 1.
     void SortDBRecords();
@@ -551,13 +564,6 @@ public:
     // none.
     std::optional<CommandUi> GetCommandState(int id);
 
-    // ==== relation sheet (presentation/RelationSheetModel.cpp) ====
-    // The sheet for one binary relation, preset with its four weights
-    // (nothing for null). After OK the weights are stored and, when one
-    // differs, the relation's changed flag is set; whatever the outcome, an
-    // odd number of Inverse presses is undone.
-    void ShowRelationSheet(CSBinRelation* relation);
-
     // ==== the query (document/QueryCommands.cpp) ====
     // Query!: the query, when the sketch has a current object or any object.
     void OnQuery();
@@ -593,6 +599,11 @@ public:
     void OnEditDuplicate();
     // The object description dialog for one object; nothing for null.
     void ShowObjectInfo(CSObject* object);
+    // The relation sheet for one binary relation, preset with its four
+    // weights (nothing for null). After OK the weights are stored and, when
+    // one differs, the relation's changed flag is set; whatever the outcome,
+    // an odd number of Inverse presses is undone.
+    void ShowRelationSheet(CSBinRelation* relation);
     // The annotation dialog for the object, made current while it runs.
     void AnnotateObject(CSObject* object);
     void OnAnnotateObject();
@@ -613,7 +624,7 @@ public:
     // lights grey.
     void OnCloseDocument();
 
-    // ==== configuration sheet, random databases (ConfigSheetModel.cpp, DatabaseTools.cpp) ====
+    // ==== configuration sheet (SketchCommands.cpp), random databases (DatabaseTools.cpp) ====
     // The "Configuration" sheet for this document: applied on OK and the
     // configuration file written; the working directory is the application
     // folder afterwards. 1 for OK, 0 for Cancel (or without views).

@@ -119,6 +119,24 @@ void CPendrixDoc::OnDisplayInfo() {
     ShowObjectInfo(m_pCurrentObject);
 }
 
+void CPendrixDoc::ShowRelationSheet(CSBinRelation* relation) {
+    if (!relation || !m_pViews) return;
+    RelationSheetChoice choice;
+    if (m_pViews->RunRelationSheet(*relation, choice)) {
+        const std::array<int, 4>& values = choice.relevances;
+        const bool differs =
+            values[RelevanceOverall] != relation->Weight || values[RelevanceTopology] != relation->TopoW ||
+            values[RelevanceMetric] != relation->MetrW || values[RelevanceDirection] != relation->DireW;
+        if (relation->m_Changed == 0 && differs) relation->m_Changed = 1;
+        relation->Weight = values[RelevanceOverall];
+        relation->TopoW = values[RelevanceTopology];
+        relation->MetrW = values[RelevanceMetric];
+        relation->DireW = values[RelevanceDirection];
+    }
+    // The sheet exchanged the objects at each press.
+    if (choice.inverted) relation->SwapObjects();
+}
+
 // ---- annotations ----
 
 void CPendrixDoc::OnAnnotateObject() {
@@ -242,6 +260,14 @@ void CPendrixDoc::OnAttachFiles() {
     }
     UpdateAttachmentFlag();
     UpdateStatusLights(0);
+}
+
+int CPendrixDoc::OnEditConfiguration() {
+    CPendrixApp& app = GetPendrixApp();
+    const bool ok = m_pViews && m_pViews->RunConfigurationSheet(*this);
+    Files::SetWorkingDirectory(app.m_AppFolder);
+    if (ok) app.WriteIniFile(&m_Query);
+    return ok ? 1 : 0;
 }
 
 void CPendrixDoc::OnApplicationPreferences() {

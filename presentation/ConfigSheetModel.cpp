@@ -2,7 +2,6 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
-#include "platform/Files.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -273,12 +272,9 @@ void CConfigSheetModel::Apply() {
     app.Settings().AutoDetectText = m_AutoDetectText;
 }
 
-int CPendrixDoc::OnEditConfiguration() {
-    CPendrixApp& app = GetPendrixApp();
-    CConfigSheetModel sheet(this);
-    const bool ok = m_pViews && m_pViews->RunConfigurationSheet(sheet);
-    if (ok) sheet.Apply();
-    Files::SetWorkingDirectory(app.m_AppFolder);
-    if (ok) app.WriteIniFile(&m_Query);
-    return ok ? 1 : 0;
+bool RunConfigSheetModel(CPendrixDoc& doc, const std::function<bool(CConfigSheetModel&)>& show) {
+    CConfigSheetModel sheet(&doc);
+    if (!show(sheet)) return false;
+    sheet.Apply();
+    return true;
 }

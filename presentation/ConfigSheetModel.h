@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "presentation/DocumentDialogs.h"
@@ -137,3 +138,7 @@ private:
     std::array<bool, 4> m_Shown{};
     int m_StartPage = 0;
 };
+
+// The sheet's model over the document, run by show (the sheet's window, or a
+// test playing the user) and applied when show answers OK; show's answer.
+bool RunConfigSheetModel(CPendrixDoc& doc, const std::function<bool(CConfigSheetModel&)>& show);

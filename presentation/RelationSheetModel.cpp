@@ -323,23 +323,11 @@ std::array<int, 4> CRelationSheetModel::GetRelevances() const {
     return values;
 }
 
-// ---- the document's entry point ----
-
-void CPendrixDoc::ShowRelationSheet(CSBinRelation* relation) {
-    if (!relation || !m_pViews) return;
+bool RunRelationSheetModel(CSBinRelation& relation, RelationSheetChoice& choice,
+                           const std::function<bool(CRelationSheetModel&)>& show) {
     CRelationSheetModel sheet;
-    sheet.SetRelation(relation);
-    if (m_pViews->RunRelationSheet(sheet)) {
-        const std::array<int, 4> values = sheet.GetRelevances();
-        const bool differs =
-            values[RelevanceOverall] != relation->Weight || values[RelevanceTopology] != relation->TopoW ||
-            values[RelevanceMetric] != relation->MetrW || values[RelevanceDirection] != relation->DireW;
-        if (relation->m_Changed == 0 && differs) relation->m_Changed = 1;
-        relation->Weight = values[RelevanceOverall];
-        relation->TopoW = values[RelevanceTopology];
-        relation->MetrW = values[RelevanceMetric];
-        relation->DireW = values[RelevanceDirection];
-    }
-    // The sheet exchanged the objects at each press.
-    if (sheet.m_Inverse) relation->SwapObjects();
+    sheet.SetRelation(&relation);
+    const bool ok = show(sheet);
+    choice = sheet.GetChoice();
+    return ok;
 }

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "document/DocumentViewRoles.h"
 #include "platform/Types.h"
 
 class CSBinRelation;
@@ -116,9 +118,6 @@ std::string MatrixText(const CSBinRelation& relation, int row, int column);
 
 // ---- the sheet ----
 
-// Summary page relevances, in its order.
-enum : int { RelevanceOverall = 0, RelevanceTopology, RelevanceMetric, RelevanceDirection };
-
 class CRelationSheetModel {
 public:
     // The relation the sheet shows; the four relevances from its weights.
@@ -156,6 +155,8 @@ public:
     // Relevances clamped again: a value typed and confirmed with Enter never
     // left its field.
     std::array<int, 4> GetRelevances() const;
+    // The relevances clamped and whether the objects stand exchanged.
+    RelationSheetChoice GetChoice() const { return {GetRelevances(), m_Inverse != 0}; }
 
     CSObject* m_pObjA = nullptr; // not owned
     CSObject* m_pObjB = nullptr; // not owned
@@ -166,3 +167,9 @@ private:
     CSBinRelation* m_pRelation = nullptr; // not owned
     int m_SelectedCode = -1;
 };
+
+// The sheet's model over one relation, run by show (the sheet's window, or a
+// test playing the user); show's answer, with choice holding what the user
+// left whatever the answer.
+bool RunRelationSheetModel(CSBinRelation& relation, RelationSheetChoice& choice,
+                           const std::function<bool(CRelationSheetModel&)>& show);

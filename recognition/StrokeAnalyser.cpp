@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "document/PendrixDoc.h"
 #include "geometry/Geometry.h"
+#include "recognition/Sketch.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -152,37 +152,37 @@ bool StrokeBelongsToObject(CStroke& stroke, CSObject& object) {
     return v >= app.ObjectThreshold;
 }
 
-int AssignStrokeToObject(CPendrixDoc& doc, const StrokePtr& stroke) {
+int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke) {
     stroke->m_State = 1;
-    if (!doc.m_pCurrentObject) {
-        auto object = doc.NewCurrentObject();
+    if (!sketch.CurrentObject()) {
+        auto object = sketch.NewCurrentObject();
         object->AddElement(stroke);
-        doc.AddObject(std::move(object));
+        sketch.AddObject(std::move(object));
         return AssignedFirstObject;
     }
-    CSObject* current = doc.m_pCurrentObject;
+    CSObject* current = sketch.CurrentObject();
     if (StrokeBelongsToObject(*stroke, *current)) {
         current->AddElement(stroke);
         return AssignedCurrent;
     }
     // Latest first, each object once: the walk wraps round to the last
     // object after the first, which ends the search.
-    CPendrixDoc::ObjectPos pos = doc.LastPosition();
+    CSketch::ObjectPos pos = sketch.LastPosition();
     CSObject* firstVisited = nullptr;
-    while (CSObject* o = doc.StepPrevNonTextObject(pos)) {
+    while (CSObject* o = sketch.StepPrevNonTextObject(pos)) {
         if (o == firstVisited) break;
         if (!firstVisited) firstVisited = o;
         if (o != current && StrokeBelongsToObject(*stroke, *o)) {
             stroke->SimplifyElement(2);
             o->AddElement(stroke);
-            doc.m_pCurrentObject = o;
+            sketch.SetCurrentObject(o);
             return AssignedEarlier;
         }
-        if (pos == doc.NullPosition()) break; // the first object was visited
+        if (pos == sketch.NullPosition()) break; // the first object was visited
     }
-    auto object = doc.NewCurrentObject();
+    auto object = sketch.NewCurrentObject();
     object->AddElement(stroke);
-    doc.AddObject(std::move(object));
+    sketch.AddObject(std::move(object));
     return AssignedNewObject;
 }
 
@@ -221,23 +221,5 @@ int IsEraseGesture(CSObject& object, int& flag) {
     const double ratio = GetSettings().m_DeleteLengthRatio;
     if (!(r1 > ratio) || !(r2 > ratio)) return 0;
     flag = 1;
-    return 1;
-}
-
-int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
-    IDocumentViews* view = GetActiveView();
-    if (!gesture) return 0;
-    int flag = 0;
-    if (IsEraseGesture(*gesture, flag) != 1) return 0;
-    CSObject* victim = FindIntersectingObject(gesture);
-    if (view) view->InvalidateLogicalRect(gesture->m_Rect, 0, true);
-    DeleteObject(gesture, 0);
-    if (victim) {
-        if (view) view->InvalidateLogicalRect(victim->m_Rect, 0, true);
-        DeleteObject(victim, 1);
-    }
-    if (view) view->UpdateNow();
-    m_pCurrentObject = nullptr;
-    ResetRepresentation();
     return 1;
 }

@@ -8,7 +8,7 @@
 #include "recognition/SketchObject.h"
 
 struct CPendrixSettings;
-class CPendrixDoc;
+class CSketch;
 
 // The analyser's answers.
 enum : int {
@@ -20,7 +20,7 @@ enum : int {
 
 // Puts the stroke into the current object, an earlier one or a new one;
 // answers 1 to 4.
-int AssignStrokeToObject(CPendrixDoc& doc, const StrokePtr& stroke);
+int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke);
 bool StrokeBelongsToObject(CStroke& stroke, CSObject& object);
 // Each in 0..1; decisive is set when the value alone decides.
 double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixSettings& app,

@@ -127,7 +127,7 @@ TEST_F(StrokeAnalyserTest, AssignmentDecidesCurrentEarlierOrNew) {
         t += s.pause;
         auto stroke = Stroke(s.a, s.b, t, t + 0.5);
         t += 0.5;
-        const int answer = AssignStrokeToObject(doc, stroke);
+        const int answer = AssignStrokeToObject(doc.Sketch(), stroke);
         EXPECT_EQ(answer, s.answer) << s.what;
         EXPECT_EQ(doc.GetObjectCount(), s.objects) << s.what;
         ASSERT_NE(doc.m_pCurrentObject, nullptr);
@@ -146,7 +146,7 @@ TEST_F(StrokeAnalyserTest, TheLatestAcceptingObjectWins) {
     doc.m_pCurrentObject = current;
     // Both ends lie within the snap distance of both objects' ends.
     auto s = Stroke({505, -1005}, {505, -1400}, 20.0, 21.0);
-    EXPECT_EQ(AssignStrokeToObject(doc, s), 4);
+    EXPECT_EQ(AssignStrokeToObject(doc.Sketch(), s), 4);
     EXPECT_EQ(doc.m_pCurrentObject, newer);
     EXPECT_EQ(older->GetStrokeCount(), 1);
     EXPECT_EQ(newer->GetStrokeCount(), 2);
@@ -158,7 +158,7 @@ TEST_F(StrokeAnalyserTest, SearchEndsAfterOnePassOverTextAndUnacceptingObjects) 
     CSObject* far = Object({9000, -9000}, {9500, -9000}, 3.5, 4.0);
     doc.m_pCurrentObject = far;
     auto s = Stroke({4000, -4000}, {4400, -4000}, 30.0, 31.0);
-    EXPECT_EQ(AssignStrokeToObject(doc, s), 3);
+    EXPECT_EQ(AssignStrokeToObject(doc.Sketch(), s), 3);
     EXPECT_EQ(doc.GetObjectCount(), 4);
     EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
     // With nothing but text besides the current object the answer is the same.
@@ -171,7 +171,7 @@ TEST_F(StrokeAnalyserTest, SearchEndsAfterOnePassOverTextAndUnacceptingObjects) 
     auto cur = textOnly.NewObject();
     cur->AddElement(Stroke({6000, -6000}, {6300, -6000}, 2.5, 3.0));
     textOnly.m_pCurrentObject = textOnly.AddObject(std::move(cur));
-    EXPECT_EQ(AssignStrokeToObject(textOnly, Stroke({3000, -3000}, {3300, -3000}, 30.0, 31.0)), 3);
+    EXPECT_EQ(AssignStrokeToObject(textOnly.Sketch(), Stroke({3000, -3000}, {3300, -3000}, 30.0, 31.0)), 3);
 }
 
 TEST_F(StrokeAnalyserTest, OverlappingTimeAlwaysJoinsWithEqualWeights) {

@@ -9,6 +9,8 @@
 #include "document/DumpFile.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
+#include "presentation/ConfigSheetModel.h"
+#include "presentation/RelationSheetModel.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +56,16 @@ ScopedAppFolder::~ScopedAppFolder() {
     GetPendrixApp() = m_Saved;
     std::error_code ec;
     fs::remove_all(m_Folder, ec);
+}
+
+bool FakeViews::RunRelationSheet(CSBinRelation& relation, RelationSheetChoice& choice) {
+    ++relationSheetRuns;
+    return RunRelationSheetModel(relation, choice,
+                                 [this](CRelationSheetModel& sheet) { return relationSheet && relationSheet(sheet); });
+}
+
+bool FakeViews::RunConfigurationSheet(CPendrixDoc& doc) {
+    return configScript && RunConfigSheetModel(doc, configScript);
 }
 
 std::string CheckStrokeOwners(const CPendrixDoc& doc) {

@@ -17,7 +17,9 @@
 #include "platform/Types.h"
 #include "presentation/DocumentDialogs.h"
 
+class CConfigSheetModel;
 class CPendrixDoc;
+class CRelationSheetModel;
 
 // The user nobody: a second user for tests of the rights to a file.
 constexpr unsigned NobodyUser = 65534;
@@ -215,10 +217,7 @@ public:
     // ---- relation sheet: the user's work on the sheet, and its outcome ----
     std::function<bool(CRelationSheetModel&)> relationSheet;
     int relationSheetRuns = 0;
-    bool RunRelationSheet(CRelationSheetModel& sheet) override {
-        ++relationSheetRuns;
-        return relationSheet ? relationSheet(sheet) : false;
-    }
+    bool RunRelationSheet(CSBinRelation& relation, RelationSheetChoice& choice) override;
 
     // ---- the query: the bar's reading and the result browser ----
     // Every run the browser was given, and whether it reports that it ran.
@@ -300,9 +299,7 @@ public:
     std::function<bool(CRandomDBModel&)> randomScript;
     std::vector<CDBAnalysisValues> analysesShown;
     int zoomResets = 0;
-    bool RunConfigurationSheet(CConfigSheetModel& sheet) override {
-        return configScript && configScript(sheet);
-    }
+    bool RunConfigurationSheet(CPendrixDoc& doc) override;
     bool RunDirSelectionDialog(CDirSelectionModel& d) override { return dirScript && dirScript(d); }
     bool RunRandomDBDialog(CRandomDBModel& r) override { return randomScript && randomScript(r); }
     void ShowDatabaseAnalysis(const CDBAnalysisValues& v) override { analysesShown.push_back(v); }

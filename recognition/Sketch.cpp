@@ -1,0 +1,329 @@
+#include "recognition/Sketch.h"
+
+#include <algorithm>
+
+#include "platform/Messages.h"
+#include "settings/Settings.h"
+
+// ---- objects ----
+
+std::unique_ptr<CSObject> CSketch::NewObject(const CSObject* source) {
+    auto object = std::make_unique<CSObject>();
+    if (source) object->Copy(*source);
+    object->m_ObjectNumber = m_NextObjectNumber++;
+    object->m_pDocument = m_pDocument;
+    return object;
+}
+
+std::unique_ptr<CSObject> CSketch::NewCurrentObject() {
+    auto object = NewObject(nullptr);
+    m_pCurrentObject = object.get();
+    return object;
+}
+
+CSObject* CSketch::AddObject(std::unique_ptr<CSObject> object) {
+    if (!object) return nullptr;
+    CSObject* raw = object.get();
+    m_ObjectList.push_back(std::move(object));
+    UpdateSketchExtent();
+    return raw;
+}
+
+bool CSketch::IsInList(const CSObject* object) const {
+    for (const auto& o : m_ObjectList)
+        if (o.get() == object) return true;
+    return false;
+}
+
+CSketch::ObjectPos CSketch::FindPosition(const CSObject* object) {
+    return std::find_if(m_ObjectList.begin(), m_ObjectList.end(),
+                        [object](const std::unique_ptr<CSObject>& o) { return o.get() == object; });
+}
+
+std::unique_ptr<CSObject> CSketch::RemoveObjectFromList(CSObject* object) {
+    ObjectPos pos = FindPosition(object);
+    if (m_ObjectList.empty() || !object || pos == m_ObjectList.end()) {
+        ShowMessage("Error in CPendrixDoc::RemoveObjectFromList(CSObject* pObject)");
+        return nullptr;
+    }
+    std::unique_ptr<CSObject> taken = std::move(*pos);
+    m_ObjectList.erase(pos);
+    if (!m_ObjectList.empty()) UpdateSketchExtent();
+    return taken;
+}
+
+// ---- the current object and stroke ----
+
+void CSketch::ForgetStroke(const CStroke* stroke) {
+    if (!stroke) return;
+    if (m_pCurrentStroke == stroke) m_pCurrentStroke = nullptr;
+    m_StrokeSelection.remove(const_cast<CStroke*>(stroke));
+}
+
+bool CSketch::NoObjectHasRegions() const {
+    for (const auto& o : m_ObjectList)
+        if (!o->m_Regions.empty()) return false;
+    return true;
+}
+
+bool CSketch::NoObjectHasLines() const {
+    for (const auto& o : m_ObjectList)
+        if (!o->m_OutlineLines.empty()) return false;
+    return true;
+}
+
+// ---- extent ----
+
+void CSketch::ExtendSketchExtent(CPoint p) {
+    if (p.x > m_Extent.right)
+        m_Extent.right = p.x;
+    else if (p.x < m_Extent.left)
+        m_Extent.left = p.x;
+    if (p.y > m_Extent.bottom)
+        m_Extent.bottom = p.y;
+    else if (p.y < m_Extent.top)
+        m_Extent.top = p.y;
+}
+
+void CSketch::UpdateSketchExtent() {
+    if (m_ObjectList.empty()) return;
+    bool first = true;
+    for (const auto& o : m_ObjectList) {
+        const CRect& r = o->m_Rect;
+        if (first) {
+            m_Extent = r;
+            first = false;
+            continue;
+        }
+        m_Extent.left = std::min(m_Extent.left, r.left);
+        m_Extent.top = std::min(m_Extent.top, r.top);
+        m_Extent.right = std::max(m_Extent.right, r.right);
+        m_Extent.bottom = std::max(m_Extent.bottom, r.bottom);
+    }
+}
+
+// ---- selections ----
+
+void CSketch::AddToStrokeSelection(CStroke* stroke) {
+    if (std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke) == m_StrokeSelection.end())
+        m_StrokeSelection.push_back(stroke);
+}
+
+void CSketch::ToggleStrokeSelection(CStroke* stroke) {
+    auto it = std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke);
+    if (it != m_StrokeSelection.end())
+        m_StrokeSelection.erase(it);
+    else
+        m_StrokeSelection.push_back(stroke);
+}
+
+void CSketch::AddToObjectSelection(CSObject* object) {
+    if (std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object) == m_ObjectSelection.end())
+        m_ObjectSelection.push_back(object);
+}
+
+void CSketch::ToggleObjectSelection(CSObject* object) {
+    auto it = std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object);
+    if (it != m_ObjectSelection.end())
+        m_ObjectSelection.erase(it);
+    else
+        m_ObjectSelection.push_back(object);
+}
+
+void CSketch::ClearSelection() {
+    m_StrokeSelection.clear();
+    m_ObjectSelection.clear();
+    m_pCurrentStroke = nullptr;
+}
+
+void CSketch::AddToLassoList(CSObject* object) {
+    if (!object) return;
+    m_LassoList.push_back(object);
+    ++m_LassoCount;
+}
+
+// ---- undo stack ----
+
+void CSketch::AddStrokeToStack(const StrokePtr& stroke) {
+    if (!stroke) {
+        ShowMessage("Error in CPendrixDoc::AddStrokeToStack(pStroke)");
+        return;
+    }
+    stroke->RemoveMarkedPoints();
+    ForgetStroke(stroke.get());
+    m_UndoStack.push_back(stroke);
+    ++m_UndoCount;
+}
+
+void CSketch::AddObjectToStack(CSObject* object) {
+    if (!object) {
+        ShowMessage("Error in: AddObjectToStack(CSObject* pObject)");
+        return;
+    }
+    object->ResetSegments();
+    while (StrokePtr s = object->RemoveLastElement())
+        AddStrokeToStack(s);
+}
+
+StrokePtr CSketch::RemoveElementFromStack() {
+    if (m_UndoStack.empty()) {
+        ShowMessage("Error in:CPendrixDoc::RemoveElementFromStack()");
+        return nullptr;
+    }
+    --m_UndoCount;
+    StrokePtr s = m_UndoStack.back();
+    m_UndoStack.pop_back();
+    return s;
+}
+
+void CSketch::ResetUndoStack() {
+    if (m_UndoCount > 0) {
+        m_UndoStack.clear();
+        m_UndoCount = 0;
+    }
+    if (!m_UndoStack.empty()) ShowMessage("Error in ResetUndoStack");
+}
+
+int CSketch::FindLastStroke(CSObject*& object, CStroke*& stroke) const {
+    object = nullptr;
+    stroke = nullptr;
+    double best = 0.0;
+    for (const auto& o : m_ObjectList) {
+        for (const StrokePtr& s : o->m_StrokeList) {
+            const double t = s->m_EndTime.GetSeconds();
+            if (t > best) {
+                best = t;
+                object = o.get();
+                stroke = s.get();
+            }
+        }
+    }
+    return stroke ? 1 : 0;
+}
+
+// ---- hit tests ----
+
+bool CSketch::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
+    object = nullptr;
+    stroke = nullptr;
+    if (!m_pCurrentObject) return false;
+    const double threshold = GetSettings().SelectionThreshold;
+    double best = 100000.0;
+    auto consider = [&](CSObject* holder) {
+        for (const StrokePtr& s : holder->m_StrokeList) {
+            if (!s->IsNear(point)) continue;
+            // A stroke without points answers -1: it is never near.
+            const double d = s->GetDistance(point, false);
+            if (d < 0.0 || d >= threshold || d >= best) continue;
+            best = d;
+            object = holder;
+            stroke = s.get();
+        }
+    };
+    consider(m_pCurrentObject);
+    if (!stroke)
+        for (const auto& o : m_ObjectList)
+            consider(o.get());
+    return stroke != nullptr;
+}
+
+bool CSketch::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
+    object = nullptr;
+    element = nullptr;
+    const double threshold = GetSettings().SelectionThreshold;
+    const int reach = static_cast<int>(threshold);
+    double best = 100000.0;
+    for (const auto& o : m_ObjectList) {
+        CRect area = (o->m_Type == ObjLine ? o->GetOutlineRect() : o->GetRegionRect()).NormalizedCopy();
+        area.InflateRect(reach, reach);
+        if (!area.PtInRect(point)) continue;
+        CSElement* nearest = nullptr;
+        double distance = 0.0;
+        o->GetNearestElement(nearest, point, distance);
+        if (!nearest || distance >= threshold || distance >= best) continue;
+        best = distance;
+        object = o.get();
+        element = nearest;
+    }
+    return object != nullptr;
+}
+
+bool CSketch::FindObjectInsideOutline(CPoint point, CSObject*& object) {
+    object = nullptr;
+    for (const auto& o : m_ObjectList)
+        if (o->IsInsideOutline(point, 0)) {
+            object = o.get();
+            return true;
+        }
+    return false;
+}
+
+CSObject* CSketch::FindIntersectingObject(CSObject* object) {
+    if (!object || m_ObjectList.empty()) return nullptr;
+    for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it) {
+        CSObject* o = it->get();
+        if (o != object && o->HasStrokeInRect(object->m_Rect)) return o;
+    }
+    return nullptr;
+}
+
+// ---- navigation ----
+
+CSObject* CSketch::GetPrevObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (m_ObjectList.size() == 1) return FirstObject();
+    if (!object) return LastObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return nullptr;
+    if (pos == m_ObjectList.begin()) return LastObject();
+    return std::prev(pos)->get();
+}
+
+CSObject* CSketch::GetNextObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (m_ObjectList.size() == 1) return FirstObject();
+    if (!object) return FirstObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return nullptr;
+    ++pos;
+    return pos == m_ObjectList.end() ? FirstObject() : pos->get();
+}
+
+CSObject* CSketch::GetPrevNonTextObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (!object) return FirstObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return FirstObject();
+    for (auto it = std::make_reverse_iterator(pos); it != m_ObjectList.rend(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    return nullptr;
+}
+
+CSObject* CSketch::GetNextNonTextObject(CSObject* object) {
+    if (m_ObjectList.empty()) return nullptr;
+    if (!object) return FirstObject();
+    ObjectPos pos = FindPosition(object);
+    if (pos == m_ObjectList.end()) return FirstObject();
+    for (auto it = std::next(pos); it != m_ObjectList.end(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    for (auto it = m_ObjectList.begin(); it != m_ObjectList.end(); ++it)
+        if ((*it)->m_Type != ObjText) return it->get();
+    return nullptr;
+}
+
+CSObject* CSketch::StepPrevNonTextObject(ObjectPos& pos) {
+    if (m_ObjectList.empty()) return nullptr;
+    // One pass from pos to the first object and one full pass from the last
+    // are enough to meet every object.
+    const size_t limit = 2 * m_ObjectList.size() + 1;
+    for (size_t i = 0; i < limit; ++i) {
+        if (pos == m_ObjectList.end()) pos = std::prev(m_ObjectList.end());
+        CSObject* o = pos->get();
+        pos = pos == m_ObjectList.begin() ? m_ObjectList.end() : std::prev(pos);
+        if (o->m_Type != ObjText) return o;
+    }
+    pos = m_ObjectList.end();
+    return nullptr;
+}
