@@ -214,7 +214,7 @@ void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
             app.m_StartTime -= latest;
             stamp += latest;
         }
-        m_Doc.m_LatestTime = stamp;
+        m_Doc.Sketch().SetLatestTime(stamp);
     } else {
         stamp = CTimeStamp();
     }
@@ -441,12 +441,12 @@ int CSketchViewController::SelectInRectangle() {
             m_Doc.AddToLassoList(o.get());
     }
     if (m_Doc.m_LassoList.size() == 1) {
-        m_Doc.m_pCurrentObject = m_Doc.m_LassoList.front();
-        m_Doc.m_pCurrentStroke = nullptr;
+        m_Doc.Sketch().SetCurrentObject(m_Doc.m_LassoList.front());
+        m_Doc.Sketch().SetCurrentStroke(nullptr);
     } else if (m_Doc.m_LassoList.size() > 1) {
         for (CSObject* o : m_Doc.m_LassoList)
             m_Doc.AddToObjectSelection(o);
-        m_Doc.m_pCurrentObject = m_Doc.m_LassoList.back();
+        m_Doc.Sketch().SetCurrentObject(m_Doc.m_LassoList.back());
     }
     m_Doc.m_LassoList.clear();
     m_Doc.m_LassoCount = 0;
@@ -628,7 +628,7 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
         if (m_Doc.m_pCurrentStroke) {
             InvalidateObject(m_Doc.m_pCurrentStroke->m_pObject ? m_Doc.m_pCurrentStroke->m_pObject : current,
                              false);
-            m_Doc.m_pCurrentStroke = nullptr;
+            m_Doc.Sketch().SetCurrentStroke(nullptr);
         }
         if (m_ShiftPick) {
             m_LassoActive = 1;
@@ -665,12 +665,12 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
         if (CStroke* currentStroke = m_Doc.m_pCurrentStroke) {
             CSObject* owner = currentStroke->m_pObject ? currentStroke->m_pObject : current;
             if (stroke == currentStroke) {
-                m_Doc.m_pCurrentStroke = nullptr;
+                m_Doc.Sketch().SetCurrentStroke(nullptr);
             } else if (owner && owner == object) {
-                m_Doc.m_pCurrentStroke = stroke;
+                m_Doc.Sketch().SetCurrentStroke(stroke);
             } else {
-                m_Doc.m_pCurrentObject = object;
-                m_Doc.m_pCurrentStroke = nullptr;
+                m_Doc.Sketch().SetCurrentObject(object);
+                m_Doc.Sketch().SetCurrentStroke(nullptr);
             }
         } else if (object != current) {
             if (current && current->m_Type == ObjText) {
@@ -678,15 +678,15 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
                 if (!current->m_Affiliations.empty())
                     InvalidateObject(current->m_Affiliations.front().pObject, true);
             }
-            m_Doc.m_pCurrentObject = object;
+            m_Doc.Sketch().SetCurrentObject(object);
             if (object->m_Type == ObjText) InvalidateObject(object, true);
         } else if (object->GetStrokeCount() > 1) {
-            m_Doc.m_pCurrentStroke = stroke;
+            m_Doc.Sketch().SetCurrentStroke(stroke);
         }
     } else if (!textInvolved) {
         if (m_Doc.m_pCurrentStroke || !m_Doc.m_StrokeSelection.empty()) {
             if (stroke == m_Doc.m_pCurrentStroke)
-                m_Doc.m_pCurrentStroke = nullptr;
+                m_Doc.Sketch().SetCurrentStroke(nullptr);
             else if (m_Doc.m_pCurrentStroke)
                 m_Doc.AddToStrokeSelection(m_Doc.m_pCurrentStroke);
             if (object == m_Doc.m_pCurrentObject && stroke) m_Doc.ToggleStrokeSelection(stroke);
@@ -722,8 +722,8 @@ void CSketchViewController::PressInInterpretedView() {
         m_Doc.m_pPickedObject = nullptr;
     }
     if (m_Doc.m_pPickedObject) {
-        m_Doc.m_pCurrentObject = m_Doc.m_pPickedObject;
-        m_Doc.m_pCurrentStroke = nullptr;
+        m_Doc.Sketch().SetCurrentObject(m_Doc.m_pPickedObject);
+        m_Doc.Sketch().SetCurrentStroke(nullptr);
         m_Doc.m_StrokeSelection.clear();
         m_Doc.m_ObjectSelection.clear();
     }
@@ -1118,7 +1118,7 @@ void CSketchViewController::OnRButtonDown(unsigned flags, CPoint point) {
     bool found = m_Doc.FindNearestStroke(logical, object, stroke) && object;
     if (!found) found = m_Doc.FindObjectInsideOutline(logical, object) && object;
     if (found) {
-        m_Doc.m_pCurrentObject = object;
+        m_Doc.Sketch().SetCurrentObject(object);
         m_Doc.ResetRepresentation();
         m_Host.UpdateNow();
         const bool info = object->m_Type == ObjRegion || object->m_Type == ObjLine;

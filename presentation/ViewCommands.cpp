@@ -297,11 +297,11 @@ int CViewCommands::SelectInRectangle() {
     for (const auto& o : doc.m_ObjectList)
         if (o->m_Type != ObjText && IsRectInside(o->m_Rect, band)) doc.AddToLassoList(o.get());
     if (doc.m_LassoList.size() == 1) {
-        doc.m_pCurrentObject = doc.m_LassoList.front();
+        doc.Sketch().SetCurrentObject(doc.m_LassoList.front());
     } else if (doc.m_LassoList.size() > 1) {
         for (CSObject* o : doc.m_LassoList)
             doc.AddToObjectSelection(o);
-        doc.m_pCurrentObject = doc.m_LassoList.back();
+        doc.Sketch().SetCurrentObject(doc.m_LassoList.back());
     }
     doc.m_LassoList.clear();
     doc.m_LassoCount = 0;
@@ -365,15 +365,15 @@ int CViewCommands::EvaluateLasso() {
             StrokesInLasso(*remembered, lassoRect, polygon, &inside);
             for (CStroke* s : inside)
                 doc.AddToStrokeSelection(s);
-            doc.m_pCurrentObject = remembered;
+            doc.Sketch().SetCurrentObject(remembered);
         } else if (doc.m_ObjectSelection.size() == 1) {
-            doc.m_pCurrentObject = doc.m_ObjectSelection.front();
+            doc.Sketch().SetCurrentObject(doc.m_ObjectSelection.front());
             doc.m_ObjectSelection.clear();
         } else {
             ShowMessage("OnLButtonUp - NON valid case in Lasso Selection!");
         }
     } else if (i > 1 && !doc.m_ObjectSelection.empty()) {
-        doc.m_pCurrentObject = doc.m_ObjectSelection.back();
+        doc.Sketch().SetCurrentObject(doc.m_ObjectSelection.back());
         if (doc.m_ObjectSelection.size() == 1) doc.m_ObjectSelection.clear();
     }
     return 1;
@@ -404,11 +404,11 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
         }
         if (key == ViewKeyTab && doc.m_pCurrentObject && m_ViewMode == ViewSketch) {
             if (doc.m_ShiftDown) {
-                doc.m_pCurrentObject = doc.GetPrevObject(doc.m_pCurrentObject);
+                doc.Sketch().SetCurrentObject(doc.GetPrevObject(doc.m_pCurrentObject));
                 doc.ClearSelection();
             } else {
                 doc.ClearSelection();
-                doc.m_pCurrentObject = doc.GetNextObject(doc.m_pCurrentObject);
+                doc.Sketch().SetCurrentObject(doc.GetNextObject(doc.m_pCurrentObject));
             }
             doc.ResetRepresentation();
             RepaintAll();
