@@ -111,10 +111,7 @@ CRect CPendrixDoc::GetObjectsRect(const std::list<CSObject*>& objects) const {
             first = false;
             continue;
         }
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
+        all.Cover(r);
     }
     return all;
 }

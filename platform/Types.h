@@ -115,6 +115,14 @@ struct CRect {
                 a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom);
         return true;
     }
+    // Grows to cover o side by side. Unlike |=, an empty or a flat o counts:
+    // the bounds of points and of straight strokes.
+    constexpr CRect& Cover(const CRect& o)
+    {
+        SetRect(left < o.left ? left : o.left, top < o.top ? top : o.top, right > o.right ? right : o.right,
+                bottom > o.bottom ? bottom : o.bottom);
+        return *this;
+    }
     constexpr CRect& operator&=(const CRect& o) { IntersectRect(*this, o); return *this; }
     constexpr CRect& operator|=(const CRect& o) { UnionRect(*this, o); return *this; }
     constexpr CRect operator&(const CRect& o) const { CRect r; r.IntersectRect(*this, o); return r; }

@@ -308,11 +308,7 @@ bool CRelationSheetModel::ClickTopology(CPoint point) {
 CRect CRelationSheetModel::GetObjectsRect() const {
     if (!m_pObjA) return {};
     CRect u = m_pObjA->m_Rect.NormalizedCopy();
-    if (m_pObjB) {
-        const CRect b = m_pObjB->m_Rect.NormalizedCopy();
-        u.SetRect(std::min(u.left, b.left), std::min(u.top, b.top), std::max(u.right, b.right),
-                  std::max(u.bottom, b.bottom));
-    }
+    if (m_pObjB) u.Cover(m_pObjB->m_Rect.NormalizedCopy());
     return u;
 }
 

@@ -46,10 +46,7 @@ template <class List> CRect UnionOfBounds(List& elements, int width) {
             first = false;
             continue;
         }
-        u.left = std::min(u.left, r.left);
-        u.top = std::min(u.top, r.top);
-        u.right = std::max(u.right, r.right);
-        u.bottom = std::max(u.bottom, r.bottom);
+        u.Cover(r);
     }
     u.NormalizeRect();
     u.InflateRect(width, width);

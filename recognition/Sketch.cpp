@@ -95,39 +95,43 @@ void CSketch::UpdateSketchExtent() {
             first = false;
             continue;
         }
-        m_Extent.left = std::min(m_Extent.left, r.left);
-        m_Extent.top = std::min(m_Extent.top, r.top);
-        m_Extent.right = std::max(m_Extent.right, r.right);
-        m_Extent.bottom = std::max(m_Extent.bottom, r.bottom);
+        m_Extent.Cover(r);
     }
 }
 
 // ---- selections ----
 
+namespace {
+
+// A selection holds each entry once, in the order it was selected.
+template <class T> void AddOnce(std::list<T*>& selection, T* entry) {
+    if (std::find(selection.begin(), selection.end(), entry) == selection.end()) selection.push_back(entry);
+}
+
+template <class T> void Toggle(std::list<T*>& selection, T* entry) {
+    auto it = std::find(selection.begin(), selection.end(), entry);
+    if (it != selection.end())
+        selection.erase(it);
+    else
+        selection.push_back(entry);
+}
+
+} // namespace
+
 void CSketch::AddToStrokeSelection(CStroke* stroke) {
-    if (std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke) == m_StrokeSelection.end())
-        m_StrokeSelection.push_back(stroke);
+    AddOnce(m_StrokeSelection, stroke);
 }
 
 void CSketch::ToggleStrokeSelection(CStroke* stroke) {
-    auto it = std::find(m_StrokeSelection.begin(), m_StrokeSelection.end(), stroke);
-    if (it != m_StrokeSelection.end())
-        m_StrokeSelection.erase(it);
-    else
-        m_StrokeSelection.push_back(stroke);
+    Toggle(m_StrokeSelection, stroke);
 }
 
 void CSketch::AddToObjectSelection(CSObject* object) {
-    if (std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object) == m_ObjectSelection.end())
-        m_ObjectSelection.push_back(object);
+    AddOnce(m_ObjectSelection, object);
 }
 
 void CSketch::ToggleObjectSelection(CSObject* object) {
-    auto it = std::find(m_ObjectSelection.begin(), m_ObjectSelection.end(), object);
-    if (it != m_ObjectSelection.end())
-        m_ObjectSelection.erase(it);
-    else
-        m_ObjectSelection.push_back(object);
+    Toggle(m_ObjectSelection, object);
 }
 
 void CSketch::ClearSelection() {

@@ -201,11 +201,7 @@ void CrossingPass::IndexF() {
             m_FRunBoxes.push_back(r);
             continue;
         }
-        CRect& box = m_FRunBoxes.back();
-        box.left = std::min(box.left, r.left);
-        box.top = std::min(box.top, r.top);
-        box.right = std::max(box.right, r.right);
-        box.bottom = std::max(box.bottom, r.bottom);
+        m_FRunBoxes.back().Cover(r);
     }
     m_FChanged = false;
 }

@@ -579,8 +579,7 @@ ElementBoxes BoxesOf(CSObject& o) {
         if (boxes.elements.empty())
             boxes.all = r;
         else
-            boxes.all = CRect(std::min(boxes.all.left, r.left), std::min(boxes.all.top, r.top),
-                              std::max(boxes.all.right, r.right), std::max(boxes.all.bottom, r.bottom));
+            boxes.all.Cover(r);
         boxes.elements.emplace_back(&e, r);
     };
     if (!o.HasElements()) return boxes;

@@ -343,6 +343,15 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
          1,
          true,
          1},
+        {"two lines on one slanted line, drawn from its far end",
+         [](CPendrixDoc&, SketchPen& s) {
+             s.Line({{4000, -4000}, {3000, -3000}});
+             s.Line({{2000, -2000}, {1000, -1000}});
+         },
+         {},
+         1,
+         true,
+         1},
         {"three lines on one upright line, drawn out of order",
          [](CPendrixDoc&, SketchPen& s) {
              s.Line({{1000, -1000}, {1000, -2000}});
