@@ -24,6 +24,7 @@
 #include "relations/ObjDescription.h"
 #include "relations/RelDescription.h"
 
+class CQuerySketch;
 class CSBinRelation;
 
 // A list of descriptions that counts its changes, so that an index over it
@@ -157,8 +158,10 @@ public:
     // ---- pair comparisons of the similarity (database/Similarity.cpp) ----
     // The sketch pair against the stored pair (a, b), in either stored
     // order: metric and direction values; 0 when either cannot be compared.
-    double ComputeMetrSim(CSBinRelation* relation, int a, int b);
-    double ComputeDireSim(CSBinRelation* relation, int a, int b);
+    // The pair's size ratio and own description come from the running
+    // query's sketch when one is given, else afresh.
+    double ComputeMetrSim(CSBinRelation* relation, int a, int b, CQuerySketch* query = nullptr);
+    double ComputeDireSim(CSBinRelation* relation, int a, int b, CQuerySketch* query = nullptr);
 
     // The annotation, or the file name when it is empty or a single blank.
     std::string GetDisplayName() const;

@@ -1,11 +1,10 @@
 // The query side of a document: the records of the last database read, the
 // objects of the record file last shown, the attachments read with them, the
 // readings of the last query, and the association and similarity operations
-// that score the records against the sketch. The sketch's objects, its query
-// settings and its relation network are the document's, and its progress
-// bar and status text are reached through the document
-// (IQuerySessionHost); the session keeps references to them, so the
-// document must outlive it.
+// that score the records against the sketch. The sketch, its query settings
+// and its relation network are the document's, and its progress bar and
+// status text are reached through the document (IQuerySessionHost); the
+// session keeps references to them, so the document must outlive it.
 #pragma once
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "database/Query.h"
 #include "database/QuerySessionHost.h"
 #include "platform/Files.h"
+#include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
 #include "relations/RelationNetwork.h"
 
@@ -30,9 +30,8 @@ struct CQuerySettings;
 
 class CQuerySession {
 public:
-    CQuerySession(SketchObjectList& objects, CQuerySettings& query, IQuerySessionHost& host,
-                  CRelationNetwork& network)
-        : m_ObjectList(objects), m_Query(query), m_Host(host), m_Network(network) {}
+    CQuerySession(CSketch& sketch, CQuerySettings& query, IQuerySessionHost& host, CRelationNetwork& network)
+        : m_Sketch(sketch), m_ObjectList(sketch.Objects()), m_Query(query), m_Host(host), m_Network(network) {}
     CQuerySession(const CQuerySession&) = delete;
     CQuerySession& operator=(const CQuerySession&) = delete;
 
@@ -158,11 +157,17 @@ private:
     // most once and none outside the record, as the ranking makes them.
     void AssignDistinctCandidates(CDBRecord& record);
 
+    // The running query's sketch (QuerySketch) for a pair of the sketch's
+    // own objects; null for others and outside a query.
+    CQuerySketch* RunningQuery(const CSBinRelation& pair) const;
+
     // The document's, not owned.
     void StepProgressBar() { m_Host.StepProgressBar(); }
     int GetObjectCount() const { return static_cast<int>(m_ObjectList.size()); }
     CRelationNetwork& Network() { return m_Network; }
     RelationList* GetRelationList(unsigned type) { return m_Network.GetRelationList(type); }
+    CSketch& m_Sketch;
+    // The sketch's objects.
     SketchObjectList& m_ObjectList;
     CQuerySettings& m_Query;
     IQuerySessionHost& m_Host;

@@ -13,13 +13,14 @@
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
 #include "database/QuerySession.h"
-#include "document/PendrixDoc.h"
 #include "platform/Messages.h"
+#include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
 #include "relations/ObjDescription.h"
 #include "relations/RelDescription.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
+#include "settings/QuerySettings.h"
 #include "settings/Settings.h"
 
 const std::array<std::array<int16_t, 8>, 8> TopologyDistanceTable = {{
@@ -138,21 +139,16 @@ bool Counts(const CSBinRelation* r) {
 }
 
 // The size ratio and the own description of a sketch pair: from the
-// query's sketch while a query runs, else afresh.
-CQuerySketch* RunningQuery(const CSBinRelation& r) {
-    CPendrixDoc* doc = r.m_pObjA ? r.m_pObjA->m_pDocument : nullptr;
-    return doc ? doc->Session().QuerySketch() : nullptr;
-}
-
-double PairSizeRatio(CSBinRelation& r) {
-    if (CQuerySketch* q = RunningQuery(r)) return q->SizeRatio(r);
+// running query's sketch when there is one, else afresh.
+double PairSizeRatio(CSBinRelation& r, CQuerySketch* q) {
+    if (q) return q->SizeRatio(r);
     r.m_pObjA->UpdateDescription();
     r.m_pObjB->UpdateDescription();
     return SizeRatio(r.m_pObjA->m_Description, r.m_pObjB->m_Description);
 }
 
-CRelDescription* PairDescription(CSBinRelation& r) {
-    if (CQuerySketch* q = RunningQuery(r)) return q->Description(r);
+CRelDescription* PairDescription(CSBinRelation& r, CQuerySketch* q) {
+    if (q) return q->Description(r);
     return r.GetRelDescription();
 }
 
@@ -300,20 +296,25 @@ CQueryScope::~CQueryScope() {
     if (m_pOwnSketch) m_Doc.m_pQuerySketch = nullptr;
 }
 
+CQuerySketch* CQuerySession::RunningQuery(const CSBinRelation& pair) const {
+    const CPendrixDoc* owner = pair.m_pObjA ? pair.m_pObjA->m_pDocument : nullptr;
+    return owner && owner == m_Sketch.Document() ? m_pQuerySketch : nullptr;
+}
+
 // ---- the pair comparisons of a record ----
 
-double CDBRecord::ComputeMetrSim(CSBinRelation* relation, int a, int b) {
+double CDBRecord::ComputeMetrSim(CSBinRelation* relation, int a, int b, CQuerySketch* query) {
     if (!relation || relation->m_RelationKind != RelationBinary) return 0.0;
     CSBinRelation& r = *relation;
     if (!r.m_pObjA || !r.m_pObjB) {
         ShowMessage(MetricFailedText);
         return 0.0;
     }
-    const double kSketch = PairSizeRatio(r);
+    const double kSketch = PairSizeRatio(r, query);
     const CObjDescription* da = GetObjDescrPtr(a);
     const CObjDescription* db = GetObjDescrPtr(b);
     const CRelDescription* t = GetRelDescrPtr(a, b);
-    const CRelDescription* rd = PairDescription(r);
+    const CRelDescription* rd = PairDescription(r, query);
     if (!da || !db || !t || !rd) {
         ShowMessage(MetricFailedText);
         return 0.0;
@@ -357,13 +358,13 @@ double CDBRecord::ComputeMetrSim(CSBinRelation* relation, int a, int b) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-double CDBRecord::ComputeDireSim(CSBinRelation* relation, int a, int b) {
+double CDBRecord::ComputeDireSim(CSBinRelation* relation, int a, int b, CQuerySketch* query) {
     if (!relation) {
         ShowMessage(DirectionNullText);
         return 0.0;
     }
     const CRelDescription* t = GetRelDescrPtr(a, b);
-    const CRelDescription* rd = PairDescription(*relation);
+    const CRelDescription* rd = PairDescription(*relation, query);
     if (!t || !rd) {
         ShowMessage(DirectionFailedText);
         return 0.0;
@@ -473,7 +474,7 @@ void CQuerySession::ComputeMetrSimilarity(CDBRecord& record) {
         const int a = record.GetMatch(r->m_pObjA->m_ID);
         const int b = record.GetMatch(r->m_pObjB->m_ID);
         if (a != -1 && b != -1) {
-            const double v = record.ComputeMetrSim(r, a, b);
+            const double v = record.ComputeMetrSim(r, a, b, RunningQuery(*r));
             record.SetMetrSim(a, b, v + SimilarityMark);
             values += w * v;
         } else {
@@ -495,7 +496,7 @@ void CQuerySession::ComputeDireSimilarity(CDBRecord& record) {
         const int a = record.GetMatch(r->m_pObjA->m_ID);
         const int b = record.GetMatch(r->m_pObjB->m_ID);
         if (a != -1 && b != -1) {
-            const double v = record.ComputeDireSim(r, a, b);
+            const double v = record.ComputeDireSim(r, a, b, RunningQuery(*r));
             if (v > 0.0) {
                 record.SetDireSim(a, b, v + SimilarityMark);
                 values += w * v;

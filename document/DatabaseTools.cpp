@@ -419,14 +419,14 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
             if (!formal()) doc.InvalidateObject(o, true);
             DrawRandomOffsets(s, random, draw);
             o->m_Type = -1;
-            o->MoveBy(CPoint(static_cast<int32_t>(draw.dx), static_cast<int32_t>(draw.dy)), &doc,
-                      s.m_CurrentWindow);
+            o->MoveBy(CPoint(static_cast<int32_t>(draw.dx), static_cast<int32_t>(draw.dy)), &doc.Sketch(),
+                      doc.GetActiveView(), s.m_CurrentWindow);
             o->ResetAnalysis(-1);
             o->UpdateGeometry();
             o->RotateAboutCenter(draw.objectRotation);
             o->ResetAnalysis(-1);
             o->UpdateGeometry();
-            if (draw.scale != 0.0) o->Scale(draw.scale, &doc, s.m_CurrentWindow);
+            if (draw.scale != 0.0) o->Scale(draw.scale, &doc.Sketch(), doc.GetActiveView(), s.m_CurrentWindow);
             o->ResetAnalysis(-1);
             o->m_TMBR.Area = 0.0;
             o->UpdateGeometry();

@@ -1,9 +1,11 @@
 // What a sketch document needs of the windows that show it, one role at a
-// time: repainting, the sketch view's state, the status bar and its progress
-// bar, the formal view, the dialogs, printing, and the frame with its bars.
-// IDocumentViews (document/DocumentViews.h) joins them; the GUI implements
-// that, while a piece of the model that needs one role only can take that
-// role alone.
+// time: the sketch view's state, the status bar and its progress bar, the
+// formal view, the dialogs, printing, and the frame with its bars. The
+// roles the layers below the document take (repainting, the active view's
+// area, the relation symbols) are theirs: recognition/ViewRoles.h and
+// relations/RelationViews.h. IDocumentViews (document/DocumentViews.h)
+// joins them all; the GUI implements that, while a piece of the model that
+// needs one role only can take that role alone.
 //
 // Every member is pure, so a call the windows do not answer cannot build.
 #pragma once
@@ -16,6 +18,7 @@
 #include "document/ViewDisplayFlags.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
+#include "relations/RelationViews.h"
 
 class CSObject;
 class CSRelation;
@@ -28,9 +31,6 @@ struct QueryRun;
 
 // The presentation of the active view (the view base's m_ViewMode).
 enum ViewMode : int { ViewFormal = 1, ViewSketch = 2, ViewInterpreted = 3 };
-
-// The kinds of symbol the formal view places on its grid.
-enum SymbolKind : int { SymbolObject = 1, SymbolRelation = 2 };
 
 // How the sketch page is printed.
 enum class SketchPrintMode { WithDialog, Direct, Preview };
@@ -56,35 +56,11 @@ enum class DocumentDialog {
     ResultBrowser
 };
 
-// Repaint requests to the views.
-class IDocumentRepaint {
-public:
-    virtual ~IDocumentRepaint() = default;
-
-    // The rectangle is in logical units; the view turns it into device
-    // units, normalises it and widens it by deviceInflate pixels.
-    virtual void InvalidateLogicalRect(const CRect& /*logical*/, int /*deviceInflate*/, bool /*erase*/) = 0;
-    virtual void InvalidateAll(bool /*erase*/) = 0;
-    // The labels the sketch views write beside the object (its annotation,
-    // its type, its address), as the views' switches show them: they go
-    // and come with the object.
-    virtual void InvalidateLabels(const CSObject& /*object*/) = 0;
-    // Paint what is invalid at once.
-    virtual void UpdateNow() = 0;
-    // Repaints every view of the document at once.
-    virtual void UpdateAllViews() = 0;
-    // Draws the object's analysed form (regions and their outline, or its
-    // kernels) on the sketch view at once, in the view's current colours.
-    virtual void DrawObjectNow(const CSObject* /*object*/) = 0;
-};
-
 // The sketch view's state: what it shows, what it tracks, its mapping.
 class IDocumentSketchView {
 public:
     virtual ~IDocumentSketchView() = default;
 
-    // The part of the sketch the active view shows, in logical units.
-    virtual CRect GetVisibleLogicalRect() const = 0;
     // An object is about to be deleted: drop every pointer to it (the object
     // under the mouse, the highlight, the formal view's selection).
     virtual void ForgetObject(const CSObject* /*object*/) = 0;
@@ -143,8 +119,6 @@ class IDocumentFormalView {
 public:
     virtual ~IDocumentFormalView() = default;
 
-    // The active view is the formal view.
-    virtual bool IsFormalViewActive() const = 0;
     // Opens the formal view, or activates it when it is open.
     virtual void ShowFormalView() = 0;
     virtual bool IsFormalViewOpen() const = 0;
@@ -159,9 +133,8 @@ public:
     // Moves a symbol's top-left corner (pixels) to a free place of the formal
     // view's grid; leaves it where it is when no place is free.
     virtual void PlaceSymbol(CPoint& /*position*/, int /*kind*/) = 0;
-    // Repaint one relation's symbol; let go of the grid of placed symbols so
-    // the next placement starts afresh.
-    virtual void InvalidateRelation(const CSRelation* /*relation*/) = 0;
+    // Lets go of the grid of placed symbols so the next placement starts
+    // afresh.
     virtual void FreeFormalGrid() = 0;
 
     // The selected object or relation symbol (null when none), and the

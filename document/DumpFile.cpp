@@ -226,7 +226,7 @@ int CPendrixDoc::PutAllRelDescriptions(std::FILE* stream) {
         if (!related(p->get())) continue;
         for (auto q = std::next(p); q != m_ObjectList.end(); ++q) {
             if (!related(q->get())) continue;
-            CSBinRelation* relation = (*p)->FindRelation(q->get());
+            CSBinRelation* relation = Network().FindObjectRelation(p->get(), q->get());
             if (!relation) {
                 ShowMessage("Relation Ptr == NULL! (OnPutAllRelations)");
                 broken = true;
@@ -400,7 +400,7 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         return Session().DBObjectList().back().get();
     }
     CSObject* raw = object.get();
-    if (GetSettings().AutoDetectText) TextDetection(this, GetActiveView(), raw);
+    if (GetSettings().AutoDetectText) TextDetection(&m_TextCount, GetActiveView(), raw);
     if (raw->m_Type == ObjText)
         AssociateText(raw);
     else

@@ -628,7 +628,7 @@ void CPendrixDoc::OnToggleTextMode() {
         RemoveObjectAffiliates(object, 0);
         object->m_Type = object->m_PrevType == ObjText ? ObjUnclassified : object->m_PrevType;
         if (object->GetStrokeCount() > 0) object->SimplifyObject();
-        object->ComputeStrokeSegments(m_ObjectList, this, 1);
+        object->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
         m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
         object->m_Segmented = 0;
         --m_TextCount;

@@ -22,7 +22,7 @@ bool PrepareFreehandStroke(CStroke& stroke) {
 // ---- lifecycle ----
 
 CPendrixDoc::CPendrixDoc()
-    : m_pSession(std::make_unique<CQuerySession>(m_ObjectList, m_Query, *this, m_Network)) {
+    : m_pSession(std::make_unique<CQuerySession>(m_Sketch, m_Query, *this, m_Network)) {
     InitDocument();
     GetPendrixApp().ReadIniFile(&m_Query);
 }
@@ -424,7 +424,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
         return;
     }
-    if (GetSettings().AutoDetectText && hint != 8 && hint != 32) TextDetection(this, GetActiveView(), object);
+    if (GetSettings().AutoDetectText && hint != 8 && hint != 32) TextDetection(&m_TextCount, GetActiveView(), object);
     if (object->m_Type == ObjText) {
         object->ResetAnalysis(ObjText);
         object->m_Annotations.clear();
@@ -434,7 +434,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         if (object->m_Type == ObjText) return;
     }
     if (!object->m_Simplified) object->SimplifyObject();
-    object->ComputeStrokeSegments(m_ObjectList, this, 0);
+    object->ComputeStrokeSegments(m_ObjectList, &Sketch(), 0);
     m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
     object->m_Segmented = 0;
     // An object whose segments all went has lost its strokes: nothing is
@@ -600,7 +600,7 @@ void CPendrixDoc::OnRedoButton() {
     object->AddElement(stroke);
     CSObject* current = AddObject(std::move(object));
     InvalidateObject(current, true);
-    if (GetSettings().AutoDetectText) TextDetection(this, GetActiveView(), current);
+    if (GetSettings().AutoDetectText) TextDetection(&m_TextCount, GetActiveView(), current);
     if (current->m_Type == ObjText)
         AssociateText(current);
     else

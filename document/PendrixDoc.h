@@ -58,7 +58,7 @@ struct StrokeOutcome {
 // is then too short to keep.
 bool PrepareFreehandStroke(CStroke& stroke);
 
-class CPendrixDoc : public IRelationNetworkHost, public IQuerySessionHost {
+class CPendrixDoc : public IRelationNetworkHost, public IQuerySessionHost, public ISymbolPlacer {
 public:
     using ObjectPos = SketchObjectList::iterator;
 
@@ -196,7 +196,7 @@ public:
     void RefreshFormalView() override;
     // Passes a symbol position to the formal view, when there is one, to be
     // moved to a free place of its grid.
-    void PlaceSymbol(CPoint& position, int kind) const;
+    void PlaceSymbol(CPoint& position, int kind) const override;
     void ClearRelations() { m_Network.ClearRelations(); }
     // The first binary relation of the document between a and b, in either
     // order; null when there is none.
@@ -656,7 +656,7 @@ private:
     bool m_HasProgressBar = false;
 
     // The relations between the objects; after the members it refers to.
-    CRelationNetwork m_Network{m_ObjectList, m_Query, m_ProgressCounter, *this};
+    CRelationNetwork m_Network{m_Sketch, m_Query, m_ProgressCounter, *this};
     // The query side; after the network and the views it refers to.
     std::unique_ptr<CQuerySession> m_pSession;
 

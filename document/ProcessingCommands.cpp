@@ -80,7 +80,7 @@ void CPendrixDoc::NoteObjectsProcessed() {
 
 void CPendrixDoc::SegmentIfUnsegmented(CSObject* object) {
     if (!object->m_Segments.empty()) return;
-    object->ComputeStrokeSegments(m_ObjectList, this, 1);
+    object->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
     m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
     object->m_Segmented = 0;
 }
@@ -332,7 +332,7 @@ void CPendrixDoc::OnSegment() {
     } else if (!m_ObjectSelection.empty()) {
         for (CSObject* o : m_ObjectSelection) {
             if (!o || o->m_Type == ObjText) continue;
-            o->ComputeStrokeSegments(m_ObjectList, this, 1);
+            o->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
             m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
             o->m_Segmented = 0;
         }
@@ -340,7 +340,7 @@ void CPendrixDoc::OnSegment() {
     } else {
         for (const auto& o : m_ObjectList) {
             if (o->m_Type == ObjText) continue;
-            o->ComputeStrokeSegments(m_ObjectList, this, 1);
+            o->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
             o->m_Segmented = 0;
         }
     }

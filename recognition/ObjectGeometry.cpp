@@ -9,12 +9,13 @@
 #include <list>
 #include <vector>
 
-#include "document/PendrixDoc.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
+#include "recognition/ViewRoles.h"
 #include "relations/DelaunayMesh.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
@@ -652,11 +653,7 @@ CSBinRelation* CSObject::FindRelation(CSObject* partner) {
         auto* pair = static_cast<CSBinRelation*>(r);
         if (pair->m_pObjA == partner || pair->m_pObjB == partner) return pair;
     }
-    return m_pDocument ? m_pDocument->FindRelation(this, partner) : nullptr;
-}
-
-bool CSObject::RelationsKeptIn(const CRelationNetwork* network) const {
-    return m_pDocument && &m_pDocument->Network() == network;
+    return nullptr;
 }
 
 int CSObject::CollectRelatedObjects() {
@@ -773,8 +770,8 @@ void CSObject::RotateAboutCenter(double angle) {
     Rotate(angle, centre);
 }
 
-bool CSObject::Scale(double factor, CPendrixDoc* doc, int checkView) {
-    if (!doc || factor == 0.0 || m_StrokeList.empty()) return false;
+bool CSObject::Scale(double factor, const CSketch* sketch, const ISketchViews* view, int checkView) {
+    if (!sketch || factor == 0.0 || m_StrokeList.empty()) return false;
     if (!std::isfinite(factor)) return false;
     factor = std::clamp(factor, 0.1, 10.0);
     if (factor > 1.0) {
@@ -785,12 +782,11 @@ bool CSObject::Scale(double factor, CPendrixDoc* doc, int checkView) {
         const double right = cx + (r.right - cx) * factor;
         const double top = cy + (r.top - cy) * factor;
         const double bottom = cy + (r.bottom - cy) * factor;
-        const CSize size = doc->m_DocSize;
+        const CSize size = sketch->DocSize();
         if (left < 0.0 || right > size.cx || top < -size.cy || bottom > 0.0) return false;
         if (checkView == 1) {
-            IDocumentViews* views = doc->GetActiveView();
-            if (!views || views->IsFormalViewActive()) return false;
-            const CRect window = views->GetVisibleLogicalRect().NormalizedCopy();
+            if (!view || view->IsFormalViewActive()) return false;
+            const CRect window = view->GetVisibleLogicalRect().NormalizedCopy();
             if (left < window.left || right > window.right || top < window.top || bottom > window.bottom)
                 return false;
         }

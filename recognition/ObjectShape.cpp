@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "document/DocumentViews.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
+#include "recognition/ViewRoles.h"
 
 namespace {
 
@@ -177,11 +177,11 @@ CPoint CSObject::GetLabelPoint(int side) const {
     return cached;
 }
 
-void CSObject::InvalidateObject(IDocumentViews* window, bool erase) const {
+void CSObject::InvalidateObject(IDocumentRepaint* window, bool erase) const {
     if (window) window->InvalidateLogicalRect(m_Rect, 3, erase);
 }
 
-void CSObject::InvalidateObjectNoErase(IDocumentViews* view) const {
+void CSObject::InvalidateObjectNoErase(IDocumentRepaint* view) const {
     InvalidateObject(view, false);
 }
 
@@ -195,7 +195,7 @@ CRect TextRect(Canvas& dc, CPoint p, const std::string& text) {
 
 } // namespace
 
-void CSObject::InvalidateAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont,
+void CSObject::InvalidateAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont,
                                     const std::string& text) {
     if (m_Annotations.empty()) return;
     const std::string& shown = text.empty() ? m_Annotation : text;
@@ -205,11 +205,11 @@ void CSObject::InvalidateAnnotation(Canvas& dc, IDocumentViews* window, const Fo
     dc.SelectFont(old);
 }
 
-void CSObject::InvalidateCurrentAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont) {
+void CSObject::InvalidateCurrentAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont) {
     InvalidateAnnotation(dc, window, labelFont, std::string());
 }
 
-void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display) const {
+void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentRepaint* view, const LabelDisplay& display) const {
     const Font old = dc.SelectFont(display.LabelFont);
     std::vector<CRect> rects;
     if (display.ShowDebugInfo && (m_Flags & SketchLevelFlag)) {

@@ -31,6 +31,8 @@ public:
     CSketch& operator=(const CSketch&) = delete;
 
     // ---- objects ----
+    // The document the objects made here name as theirs (m_pDocument).
+    CPendrixDoc* Document() const { return m_pDocument; }
     SketchObjectList& Objects() { return m_ObjectList; }
     const SketchObjectList& Objects() const { return m_ObjectList; }
     // A new object, not yet in the list, with the next number; with a

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "document/PendrixDoc.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
+#include "recognition/Sketch.h"
+#include "recognition/ViewRoles.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -313,10 +314,10 @@ void CSObject::SimplifyObject() {
     m_Simplified = 1;
 }
 
-void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDoc* doc, int mode) {
+void CSObject::ComputeStrokeSegments(const SketchObjectList& objects, const CSketch* sketch, int mode) {
     if (m_StrokeList.empty() || objects.empty()) return;
     ResetSegments();
-    const CSObject* current = doc ? doc->m_pCurrentObject : nullptr;
+    const CSObject* current = sketch ? sketch->CurrentObject() : nullptr;
     const int snap = static_cast<int>(GetSettings().max_SnapDist);
     std::vector<CStroke*> ownStrokes;
     for (const StrokePtr& t : m_StrokeList)
@@ -507,19 +508,18 @@ void CSObject::Offset(CPoint offset) {
     }
 }
 
-bool CSObject::MoveBy(CPoint offset, CPendrixDoc* doc, int checkView) {
+bool CSObject::MoveBy(CPoint offset, const CSketch* sketch, const ISketchViews* view, int checkView) {
     if (offset == CPoint(0, 0)) return false;
     CRect moved = m_Rect.NormalizedCopy();
     moved.OffsetRect(offset);
     CSize size(GetSettings().DocSizeX, GetSettings().DocSizeY);
-    if (doc) size = doc->m_DocSize;
+    if (sketch) size = sketch->DocSize();
     auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     if (!within(moved.top, -size.cy, 0) || !within(moved.bottom, -size.cy, 0)) return false;
     if (!within(moved.left, 0, size.cx) || !within(moved.right, 0, size.cx)) return false;
     if (checkView == 1) {
-        IDocumentViews* views = doc ? doc->GetActiveView() : nullptr;
-        if (!views || views->IsFormalViewActive()) return false;
-        const CRect window = views->GetVisibleLogicalRect().NormalizedCopy();
+        if (!view || view->IsFormalViewActive()) return false;
+        const CRect window = view->GetVisibleLogicalRect().NormalizedCopy();
         if (moved.left < window.left || moved.right > window.right || moved.top < window.top ||
             moved.bottom > window.bottom)
             return false;

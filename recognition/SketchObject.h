@@ -31,7 +31,9 @@ class CDBRecord;
 class CDelaunayMesh;
 class CPendrixDoc;
 class CRelationNetwork;
-class IDocumentViews;
+class CSketch;
+class IDocumentRepaint;
+class ISketchViews;
 struct LabelDisplay;
 class CSObject;
 class CSRelation;
@@ -119,7 +121,10 @@ public:
     // Rectangle, start and end point from the strokes; answers the inflation.
     int UpdateGeometry();
     void SimplifyObject();
-    void ComputeStrokeSegments(const SketchObjectList& objects, CPendrixDoc* doc, int mode);
+    // Mode 1 cuts the strokes at the other objects of the list as well
+    // (those not yet segmented, no text and not the sketch's current
+    // object; no sketch, no current object).
+    void ComputeStrokeSegments(const SketchObjectList& objects, const CSketch* sketch, int mode);
     // The segment array rebuilt from the strokes; answers number advanced
     // by the segments cut.
     int UpdateSegmentation(int number);
@@ -160,8 +165,11 @@ public:
 
     // ---- geometry changes ----
     void Offset(CPoint offset);
-    // True when the object moved.
-    bool MoveBy(CPoint offset, CPendrixDoc* doc, int checkView);
+    // True when the object moved. The moved rectangle must stay inside the
+    // sketch's document size (the settings' without a sketch) and, with
+    // checkView 1, inside the part of the sketch the active view shows (not
+    // without a view, nor when it is the formal view).
+    bool MoveBy(CPoint offset, const CSketch* sketch, const ISketchViews* view, int checkView);
     bool HasStrokeInRect(const CRect& rect) const;
 
     // ---- affiliations and annotations ----
@@ -221,15 +229,15 @@ public:
     // strokes change).
     CPoint GetLabelPoint(int side) const;
     // Repaint requests for the object's rectangle, widened by 3 pixels.
-    void InvalidateObject(IDocumentViews* window, bool erase) const;
-    void InvalidateObjectNoErase(IDocumentViews* view) const;
+    void InvalidateObject(IDocumentRepaint* window, bool erase) const;
+    void InvalidateObjectNoErase(IDocumentRepaint* view) const;
     // The rectangle of an annotation written below the object (an empty
     // text stands for the current annotation), repainted with erasing.
-    void InvalidateAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont,
+    void InvalidateAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont,
                               const std::string& text);
-    void InvalidateCurrentAnnotation(Canvas& dc, IDocumentViews* window, const Font& labelFont);
+    void InvalidateCurrentAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont);
     // The rectangles of the labels the code names, repainted without erasing.
-    void InvalidateLabels(Canvas& dc, int code, IDocumentViews* view, const LabelDisplay& display) const;
+    void InvalidateLabels(Canvas& dc, int code, IDocumentRepaint* view, const LabelDisplay& display) const;
 
     // ---- geometry for the relations (ObjectGeometry.cpp) ----
     // The elements of an object are the regions of a region object and the
@@ -332,11 +340,10 @@ public:
     // The relation's index in m_Relations, appended when missing; -1 for null.
     int AddRelationRef(CSRelation* relation);
     void RemoveRelation(CSRelation* relation);
-    // The first binary relation of m_Relations with the partner, else the
-    // document's; null when there is none.
+    // The first binary relation of m_Relations with the partner; null when
+    // there is none. The relation network of the object's document answers
+    // for the pairs the list lacks (CRelationNetwork::FindObjectRelation).
     CSBinRelation* FindRelation(CSObject* partner);
-    // The object's document keeps its relations in that network.
-    bool RelationsKeptIn(const CRelationNetwork* network) const;
     // m_RelatedObjects becomes the partners of the relations, each once;
     // answers their number (0, the list untouched, when there is none).
     int CollectRelatedObjects();
@@ -356,9 +363,11 @@ public:
     void Rotate(double angle, CPoint centre);
     void RotateAboutCenter(double angle);
     // Scales the stroke points about the centre of m_Rect by factor, kept
-    // within [0.1, 10]. An enlargement must stay inside the document (and,
-    // with checkView 1, inside the active sketch view). True when scaled.
-    bool Scale(double factor, CPendrixDoc* doc, int checkView);
+    // within [0.1, 10]. An enlargement must stay inside the sketch's
+    // document size (and, with checkView 1, inside the part of the sketch
+    // the active view shows, which must be a sketch view). True when scaled;
+    // never without a sketch.
+    bool Scale(double factor, const CSketch* sketch, const ISketchViews* view, int checkView);
 
     // ---- members ----
     int m_Type = ObjUnclassified;
@@ -414,7 +423,9 @@ public:
     CTimeStamp m_StartTime;
     CTimeStamp m_EndTime;
     TMBRRecord m_TMBR;
-    CPendrixDoc* m_pDocument = nullptr; // not owned
+    // The document whose sketch made the object (CSketch::Document); not
+    // owned. Below the document it only tells whose object it is.
+    CPendrixDoc* m_pDocument = nullptr;
     CObjDescription m_Description;
     CPoint m_StartPoint;
     CPoint m_EndPoint;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "document/PendrixDoc.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 
@@ -34,7 +33,7 @@ double Linearity(CSObject& object, int* /*priorityFlag*/) {
     return object.Linearity();
 }
 
-bool ObjectIsText(CSObject& object, const IDocumentViews* /*view*/) {
+bool ObjectIsText(CSObject& object, const ISketchViews* /*view*/) {
     const int n = object.GetStrokeCount();
     if (n < 1) {
         ShowMessage("Error in: ObjectIsText()\nThere are no strokes in this object");
@@ -49,17 +48,17 @@ bool ObjectIsText(CSObject& object, const IDocumentViews* /*view*/) {
     return direction >= MinTextDirection && direction <= MaxTextDirection;
 }
 
-void TextDetection(CPendrixDoc* doc, const IDocumentViews* view, CSObject* object) {
-    if (!doc || !view || !object) {
+void TextDetection(int* textCount, const ISketchViews* view, CSObject* object) {
+    if (!textCount || !view || !object) {
         ShowMessage("Error in: TextDetection(CPendrixDoc* pDoc, CPendrixView* pView, CSObject* pObject)");
         return;
     }
     object->m_PrevType = object->m_Type;
-    if (object->m_PrevType == ObjText) --doc->m_TextCount;
+    if (object->m_PrevType == ObjText) --*textCount;
     if (ObjectIsText(*object, view)) {
         object->m_Type = ObjText;
         object->SetColor(TextObjectColor);
-        ++doc->m_TextCount;
+        ++*textCount;
     } else {
         object->m_Type = ObjUnclassified;
     }

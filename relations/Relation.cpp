@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "document/PendrixDoc.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "recognition/SketchObject.h"
 #include "relations/DescriptionTables.h"
+#include "relations/RelationViews.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -222,15 +222,15 @@ void CSBinRelation::SwapObjects() {
     }
 }
 
-int CSBinRelation::ComputePosition(CPendrixDoc* doc) {
+int CSBinRelation::ComputePosition(const ISymbolPlacer* placer) {
     if (!m_pObjA || !m_pObjB) return 1;
     if (m_pObjA->m_SymbolPos == CPoint() || m_pObjB->m_SymbolPos == CPoint()) return 2;
-    if (!doc) return 3;
+    if (!placer) return 3;
     const CPoint a = m_pObjA->m_SymbolPos;
     const CPoint b = m_pObjB->m_SymbolPos;
     m_SymbolPos = CPoint(static_cast<int32_t>((int64_t{a.x} + b.x) / 2),
                          static_cast<int32_t>((int64_t{a.y} + b.y) / 2));
-    doc->PlaceSymbol(m_SymbolPos, SymbolRelation);
+    placer->PlaceSymbol(m_SymbolPos, SymbolRelation);
     ComputeConnectors();
     return 0;
 }
@@ -272,8 +272,8 @@ int CSMultiRelation::AllObjectsActive() {
     return 1;
 }
 
-int CSMultiRelation::ComputePosition(CPendrixDoc* doc) {
-    if (!doc) return 3;
+int CSMultiRelation::ComputePosition(const ISymbolPlacer* placer) {
+    if (!placer) return 3;
     // A member without its object has no symbol to take part in the mean.
     int64_t sumX = 0, sumY = 0, count = 0;
     for (const RelationMember& m : m_Members) {
@@ -284,7 +284,7 @@ int CSMultiRelation::ComputePosition(CPendrixDoc* doc) {
     }
     if (count == 0) return 2;
     m_SymbolPos = CPoint(static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count));
-    doc->PlaceSymbol(m_SymbolPos, SymbolRelation);
+    placer->PlaceSymbol(m_SymbolPos, SymbolRelation);
     AssignAttachPoints();
     return 0;
 }

@@ -23,7 +23,7 @@
 #include "relations/RelDescription.h"
 
 class CSObject;
-class CPendrixDoc;
+class ISymbolPlacer;
 
 // -1 none (the base), 0 binary, 1 multiple.
 using RelationKind = int;
@@ -141,10 +141,10 @@ public:
     // the description stay as they are.
     void SwapObjects();
 
-    // The symbol position from the objects' symbols: 0 when placed, 1 without
-    // both objects, 2 while an object's symbol is unplaced, 3 without a
-    // document.
-    int ComputePosition(CPendrixDoc* doc);
+    // The symbol position from the objects' symbols, moved to a free place
+    // by the placer: 0 when placed, 1 without both objects, 2 while an
+    // object's symbol is unplaced, 3 without a placer.
+    int ComputePosition(const ISymbolPlacer* placer);
     // Chooses the sides of the symbol the two connector lines meet.
     void ComputeConnectors();
     int AllObjectsActive();
@@ -200,8 +200,8 @@ public:
 
     // 1 with more than two members, every one set and active.
     int AllObjectsActive();
-    // 0 when placed, 2 without members, 3 without a document.
-    int ComputePosition(CPendrixDoc* doc);
+    // 0 when placed, 2 without members, 3 without a placer.
+    int ComputePosition(const ISymbolPlacer* placer);
     // Each member's connector meets the side of the symbol nearest to it.
     void AssignAttachPoints();
 

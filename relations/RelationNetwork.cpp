@@ -18,17 +18,18 @@
 #include <unordered_set>
 #include <utility>
 
-#include "document/DocumentViews.h"
 #include "settings/QuerySettings.h"
 #include "geometry/ConvexHull.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
 #include "platform/OrderedWork.h"
+#include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
+#include "relations/RelationViews.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -178,9 +179,10 @@ CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) co
 
 // ---- the network ----
 
-CRelationNetwork::CRelationNetwork(SketchObjectList& objects, const CQuerySettings& query,
-                                   int& progressCounter, IRelationNetworkHost& host)
-    : m_ObjectList(objects), m_Query(query), m_ProgressCounter(progressCounter), m_Host(host) {}
+CRelationNetwork::CRelationNetwork(CSketch& sketch, const CQuerySettings& query, int& progressCounter,
+                                   IRelationNetworkHost& host)
+    : m_Sketch(sketch), m_ObjectList(sketch.Objects()), m_Query(query), m_ProgressCounter(progressCounter),
+      m_Host(host) {}
 
 void CRelationNetwork::SetMeanSizes(double regionArea, double lineLength) {
     m_MeanRegionArea = regionArea;
@@ -303,6 +305,15 @@ CSBinRelation* CRelationNetwork::FindRelation(const CSObject* a, const CSObject*
     for (CSRelation* r : m_RelationList)
         if (CSBinRelation* pair = AsBinary(r); pair && Joins(pair, a, b)) return pair;
     return nullptr;
+}
+
+CSBinRelation* CRelationNetwork::FindObjectRelation(CSObject* a, CSObject* b) const {
+    if (CSBinRelation* listed = a->FindRelation(b)) return listed;
+    return b && KeepsRelationsOf(a) ? FindRelation(a, b) : nullptr;
+}
+
+bool CRelationNetwork::KeepsRelationsOf(const CSObject* object) const {
+    return object->m_pDocument && object->m_pDocument == m_Sketch.Document();
 }
 
 void CRelationNetwork::RemoveRelation(CSRelation* relation) {
@@ -538,7 +549,7 @@ void CRelationNetwork::RefreshRelations() {
     BuildActiveRelationList();
     ClearFormalView();
     RefreshFormalView();
-    if (IDocumentViews* v = GetActiveView(); v && v->IsFormalViewActive()) {
+    if (IRelationViews* v = GetActiveView(); v && v->IsFormalViewActive()) {
         v->InvalidateAll(true);
         v->UpdateNow();
     }
@@ -764,7 +775,7 @@ void CRelationNetwork::ActivateAllObjects() {
 
 void CRelationNetwork::EnableObjectRelations(CSObject* object, int flag) {
     if (!object) return;
-    IDocumentViews* v = GetActiveView();
+    IRelationViews* v = GetActiveView();
     const bool formal = v && v->IsFormalViewActive();
     for (CSRelation* r : object->m_Relations) {
         if (!r) continue;

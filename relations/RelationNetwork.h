@@ -1,8 +1,8 @@
 // The document's relation network: which relations exist between the sketch
 // objects, and the typed lists that select the ones that matter. The
 // network (CRelationNetwork) is a part of the document: it works on the
-// document's objects and query settings, and reaches the views through the
-// small host interface the document implements. This header also holds the
+// sketch's objects and the document's query settings, and reaches the views
+// through the small host interface the document implements. This header also holds the
 // list types the network shares with the views and dialogs, the free entry
 // point of the Voronoi neighbourhood, and the lookup index behind the
 // relation list.
@@ -31,7 +31,8 @@ class CSBinRelation;
 class CSMultiRelation;
 class CDelaunayMesh;
 class CRelationNetwork;
-class IDocumentViews;
+class CSketch;
+class IRelationViews;
 struct CQuerySettings;
 
 // A list of relations that does not own them.
@@ -110,7 +111,7 @@ class IRelationNetworkHost {
 public:
     virtual ~IRelationNetworkHost() = default;
     // The active view, or null when there is none.
-    virtual IDocumentViews* GetActiveView() const = 0;
+    virtual IRelationViews* GetActiveView() const = 0;
     virtual void ClearFormalView() = 0;
     virtual void RefreshFormalView() = 0;
     virtual bool NoObjectHasRegions() const = 0;
@@ -121,12 +122,12 @@ public:
 
 // The relations between the objects of one sketch: every relation (owned),
 // the typed lists, the Voronoi mesh edges, the hull of the active objects
-// and the mean object sizes the ranking finds. The objects, the query
-// settings and the progress counter are the document's; the network keeps
-// references to them, so the document must outlive it.
+// and the mean object sizes the ranking finds. The sketch (whose objects it
+// relates), the query settings and the progress counter are the document's;
+// the network keeps references to them, so the document must outlive it.
 class CRelationNetwork {
 public:
-    CRelationNetwork(SketchObjectList& objects, const CQuerySettings& query, int& progressCounter,
+    CRelationNetwork(CSketch& sketch, const CQuerySettings& query, int& progressCounter,
                      IRelationNetworkHost& host);
     CRelationNetwork(const CRelationNetwork&) = delete;
     CRelationNetwork& operator=(const CRelationNetwork&) = delete;
@@ -146,6 +147,9 @@ public:
     // The first binary relation between a and b, in either order; null when
     // there is none.
     CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const;
+    // What a lists for b (CSObject::FindRelation), else, when a is an object
+    // of this network's document, FindRelation(a, b).
+    CSBinRelation* FindObjectRelation(CSObject* a, CSObject* b) const;
     // Every relation gone, the objects' relation lists emptied.
     void ClearRelations();
     // m_RelationList for ListAll, the typed lists, null for other types.
@@ -240,17 +244,22 @@ private:
     bool SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects);
 
     // The document's, not owned.
-    IDocumentViews* GetActiveView() const { return m_Host.GetActiveView(); }
+    IRelationViews* GetActiveView() const { return m_Host.GetActiveView(); }
     void ClearFormalView() { m_Host.ClearFormalView(); }
     void RefreshFormalView() { m_Host.RefreshFormalView(); }
     bool NoObjectHasRegions() const { return m_Host.NoObjectHasRegions(); }
     bool NoObjectHasLines() const { return m_Host.NoObjectHasLines(); }
     void StepProgressBar() { m_Host.StepProgressBar(); }
+    CSketch& m_Sketch;
+    // The sketch's objects.
     SketchObjectList& m_ObjectList;
     const CQuerySettings& m_Query;
     int& m_ProgressCounter;
     IRelationNetworkHost& m_Host;
 
+    // The object names this network's document as its own: the network
+    // keeps its relations.
+    bool KeepsRelationsOf(const CSObject* object) const;
     // The relation index follows m_RelationList; rebuilt when the list has
     // changed behind it.
     const CRelationIndex& RelationIndex() const;

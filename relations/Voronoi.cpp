@@ -251,14 +251,14 @@ void CRelationNetwork::ClassifyVoronoiEdges() {
     }
 }
 
-// a's FindRelation(b) takes the first binary relation of a's list that has
-// b as one of its objects, else asks the document. The lists of the objects
+// FindObjectRelation(a, b) takes the first binary relation of a's list that
+// has b as one of its objects, else asks the network. The lists of the objects
 // hold only relations of the network with the object among their objects,
 // which keep their pair (see CRelationIndex). When the network holds one
 // binary relation for the pair and a belongs to this network's document,
 // that relation is the answer whether a's list has it or not.
 CSBinRelation* CRelationNetwork::IndexedObjectRelation(CSObject* a, CSObject* b) const {
-    if (!a || !b || a == b || !a->RelationsKeptIn(this)) return nullptr;
+    if (!a || !b || a == b || !KeepsRelationsOf(a)) return nullptr;
     const CRelationIndex& index = RelationIndex();
     if (index.HasDuplicatePairs()) return nullptr;
     CSBinRelation* r = index.FindPair(a, b);
@@ -286,7 +286,7 @@ int CRelationNetwork::PopulateVoronoiList(int /*depth*/) {
         o->m_VoronoiNeighbors.clear();
     for (const auto& [a, b] : pairs) {
         CSBinRelation* r = IndexedObjectRelation(a, b);
-        if (!r) r = a->FindRelation(b);
+        if (!r) r = FindObjectRelation(a, b);
         if (r) {
             if (a->m_Active && b->m_Active) {
                 voronoi.push_back(r);

@@ -791,7 +791,7 @@ TEST_F(ObjectGeometryTest, ScaleIsLimitedAndKeptInsideTheDocument) {
             expected.push_back(e);
         }
         const double length = o->GetLength();
-        EXPECT_EQ(o->Scale(c.factor, &doc, 0), c.applied != 0.0);
+        EXPECT_EQ(o->Scale(c.factor, &doc.Sketch(), doc.GetActiveView(), 0), c.applied != 0.0);
         auto e = expected.begin();
         for (const StrokePtr& s : o->m_StrokeList) {
             std::vector<CPoint> got, want;
@@ -809,7 +809,7 @@ TEST_F(ObjectGeometryTest, ScaleIsLimitedAndKeptInsideTheDocument) {
         EXPECT_NEAR(o->GetLength(), length * applied, 0.05 * length * applied + 2);
         EXPECT_NEAR(o->m_StrokeList.front()->m_Rect.Width(), 200 * applied, 2);
     }
-    EXPECT_FALSE(doc.m_ObjectList.front()->Scale(2.0, nullptr, 0));
+    EXPECT_FALSE(doc.m_ObjectList.front()->Scale(2.0, nullptr, doc.GetActiveView(), 0));
 }
 
 TEST_F(ObjectGeometryTest, EnlargementMustStayInsideTheDocumentAndTheView) {
@@ -819,19 +819,19 @@ TEST_F(ObjectGeometryTest, EnlargementMustStayInsideTheDocumentAndTheView) {
     CSObject* corner = Draw({synth.Rectangle({100, -100}, {300, -300})});
     CSObject* middle = Draw({synth.Rectangle({4900, -4900}, {5100, -5100})});
     const std::vector<CPoint> cornerPoints = PointsOf(*corner->m_StrokeList.front());
-    EXPECT_FALSE(corner->Scale(2.0, &doc, 0)); // would cross x = 0 and y = 0
+    EXPECT_FALSE(corner->Scale(2.0, &doc.Sketch(), doc.GetActiveView(), 0)); // would cross x = 0 and y = 0
     EXPECT_EQ(PointsOf(*corner->m_StrokeList.front()), cornerPoints);
-    EXPECT_TRUE(corner->Scale(0.5, &doc, 1)); // reductions are never refused
+    EXPECT_TRUE(corner->Scale(0.5, &doc.Sketch(), doc.GetActiveView(), 1)); // reductions are never refused
 
     const std::vector<CPoint> middlePoints = PointsOf(*middle->m_StrokeList.front());
-    EXPECT_FALSE(middle->Scale(10.0, &doc, 1)); // leaves the visible part
+    EXPECT_FALSE(middle->Scale(10.0, &doc.Sketch(), doc.GetActiveView(), 1)); // leaves the visible part
     views.visible = CRect(0, -10000, 10000, 0);
     views.formal = true;
-    EXPECT_FALSE(middle->Scale(10.0, &doc, 1));
+    EXPECT_FALSE(middle->Scale(10.0, &doc.Sketch(), doc.GetActiveView(), 1));
     doc.AttachViews(nullptr);
-    EXPECT_FALSE(middle->Scale(10.0, &doc, 1)); // no view to stay in
+    EXPECT_FALSE(middle->Scale(10.0, &doc.Sketch(), doc.GetActiveView(), 1)); // no view to stay in
     EXPECT_EQ(PointsOf(*middle->m_StrokeList.front()), middlePoints);
-    EXPECT_TRUE(middle->Scale(10.0, &doc, 0));
+    EXPECT_TRUE(middle->Scale(10.0, &doc.Sketch(), doc.GetActiveView(), 0));
 }
 
 // ---- relation references ----
@@ -858,10 +858,11 @@ TEST_F(ObjectGeometryTest, RelationReferences) {
     EXPECT_EQ(a.FindRelation(&b), &ab);
     EXPECT_EQ(a.FindRelation(&c), &ca);
     EXPECT_EQ(a.FindRelation(&a), &half);
-    EXPECT_EQ(a.FindRelation(&d), nullptr); // only in the group; no document
+    EXPECT_EQ(a.FindRelation(&d), nullptr); // only in the group
     EXPECT_EQ(a.FindRelation(nullptr), nullptr);
+    EXPECT_EQ(doc.Network().FindObjectRelation(&a, &d), nullptr); // no document
     a.m_pDocument = &doc;
-    EXPECT_EQ(a.FindRelation(&d), nullptr); // the document has none either
+    EXPECT_EQ(doc.Network().FindObjectRelation(&a, &d), nullptr); // the document has none either
 
     EXPECT_EQ(a.CollectRelatedObjects(), 3);
     EXPECT_EQ(std::vector<CSObject*>(a.m_RelatedObjects.begin(), a.m_RelatedObjects.end()),

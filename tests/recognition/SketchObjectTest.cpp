@@ -194,7 +194,7 @@ TEST(SketchObjectTest, MoveByStaysInsideTheSheet) {
     };
     for (const Case& c : cases) {
         const CPoint before = o->GetFirstElement()->m_PointList.front().Pt();
-        EXPECT_EQ(o->MoveBy(c.offset, &doc, 0), c.moves) << c.offset.x << "," << c.offset.y;
+        EXPECT_EQ(o->MoveBy(c.offset, &doc.Sketch(), doc.GetActiveView(), 0), c.moves) << c.offset.x << "," << c.offset.y;
         const CPoint after = o->GetFirstElement()->m_PointList.front().Pt();
         EXPECT_EQ(after, c.moves ? before + c.offset : before);
         o->UpdateGeometry();
@@ -204,10 +204,10 @@ TEST(SketchObjectTest, MoveByStaysInsideTheSheet) {
     FakeViews views;
     views.visible = CRect(0, -350, 450, 0);
     doc.AttachViews(&views);
-    EXPECT_FALSE(o->MoveBy({0, -100}, &doc, 1));
-    EXPECT_TRUE(o->MoveBy({10, 0}, &doc, 1));
+    EXPECT_FALSE(o->MoveBy({0, -100}, &doc.Sketch(), doc.GetActiveView(), 1));
+    EXPECT_TRUE(o->MoveBy({10, 0}, &doc.Sketch(), doc.GetActiveView(), 1));
     views.formal = true;
-    EXPECT_FALSE(o->MoveBy({10, 0}, &doc, 1));
+    EXPECT_FALSE(o->MoveBy({10, 0}, &doc.Sketch(), doc.GetActiveView(), 1));
     doc.AttachViews(nullptr);
     EXPECT_TRUE(messages.Texts().empty());
 }

@@ -44,7 +44,7 @@ protected:
     // What the document's assessment does after the detection has made an
     // object text: a fresh analysis as text, then the link to its object.
     CSObject* DetectAndLink(CSObject* object) {
-        if (GetSettings().AutoDetectText) TextDetection(&doc, doc.GetActiveView(), object);
+        if (GetSettings().AutoDetectText) TextDetection(&doc.m_TextCount, doc.GetActiveView(), object);
         if (object->m_Type != ObjText) return nullptr;
         object->ResetAnalysis(ObjText);
         object->UpdateGeometry();
@@ -165,7 +165,7 @@ TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
 
 TEST_F(TextDetectionTest, TypeColourStateAndCount) {
     auto o = Object(Letters(5, {150, -650}, {90, 0}));
-    TextDetection(&doc, &views, o.get());
+    TextDetection(&doc.m_TextCount, &views, o.get());
     EXPECT_EQ(o->m_Type, ObjText);
     EXPECT_EQ(o->m_Color, TextObjectColor);
     for (const StrokePtr& s : o->m_StrokeList) {
@@ -176,7 +176,7 @@ TEST_F(TextDetectionTest, TypeColourStateAndCount) {
     EXPECT_EQ(doc.m_TextCount, 1);
 
     // Detected again: counted once.
-    TextDetection(&doc, &views, o.get());
+    TextDetection(&doc.m_TextCount, &views, o.get());
     EXPECT_EQ(o->m_Type, ObjText);
     EXPECT_EQ(o->m_PrevType, ObjText);
     EXPECT_EQ(doc.m_TextCount, 1);
@@ -187,7 +187,7 @@ TEST_F(TextDetectionTest, TypeColourStateAndCount) {
     o->m_StrokeList = stacked->m_StrokeList;
     o->ResetAnalysis(ObjText);
     o->UpdateGeometry();
-    TextDetection(&doc, &views, o.get());
+    TextDetection(&doc.m_TextCount, &views, o.get());
     EXPECT_EQ(o->m_Type, ObjUnclassified);
     EXPECT_EQ(o->m_PrevType, ObjText);
     EXPECT_EQ(doc.m_TextCount, 0);
@@ -199,8 +199,8 @@ TEST_F(TextDetectionTest, MissingArgumentsChangeNothing) {
     const std::string text =
         "Error in: TextDetection(CPendrixDoc* pDoc, CPendrixView* pView, CSObject* pObject)";
     TextDetection(nullptr, &views, o.get());
-    TextDetection(&doc, nullptr, o.get());
-    TextDetection(&doc, &views, nullptr);
+    TextDetection(&doc.m_TextCount, nullptr, o.get());
+    TextDetection(&doc.m_TextCount, &views, nullptr);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, text));
     EXPECT_EQ(o->m_Type, ObjUnclassified);
     EXPECT_EQ(o->m_StrokeState, 0);
