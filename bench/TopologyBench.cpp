@@ -83,7 +83,9 @@ public:
                 doc->FinishStroke(s);
             }
             CSObject* o = doc->m_pCurrentObject;
-            if (o->MoveBy(CPoint(at.x - staging.x, at.y - staging.y), &doc->Sketch(), doc->GetActiveView(), 0)) ++placed;
+            if (o->MoveBy(CPoint(at.x - staging.x, at.y - staging.y), &doc->Sketch(), doc->GetActiveView(),
+                          0))
+                ++placed;
             o->UpdateGeometry();
             t += 3.0;
         };

@@ -31,7 +31,8 @@ struct CQuerySettings;
 class CQuerySession {
 public:
     CQuerySession(CSketch& sketch, CQuerySettings& query, IQuerySessionHost& host, CRelationNetwork& network)
-        : m_Sketch(sketch), m_ObjectList(sketch.Objects()), m_Query(query), m_Host(host), m_Network(network) {}
+        : m_Sketch(sketch), m_ObjectList(sketch.Objects()), m_Query(query), m_Host(host), m_Network(network) {
+    }
     CQuerySession(const CQuerySession&) = delete;
     CQuerySession& operator=(const CQuerySession&) = delete;
 

@@ -426,7 +426,8 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
             o->RotateAboutCenter(draw.objectRotation);
             o->ResetAnalysis(-1);
             o->UpdateGeometry();
-            if (draw.scale != 0.0) o->Scale(draw.scale, &doc.Sketch(), doc.GetActiveView(), s.m_CurrentWindow);
+            if (draw.scale != 0.0)
+                o->Scale(draw.scale, &doc.Sketch(), doc.GetActiveView(), s.m_CurrentWindow);
             o->ResetAnalysis(-1);
             o->m_TMBR.Area = 0.0;
             o->UpdateGeometry();

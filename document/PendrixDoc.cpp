@@ -424,7 +424,8 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
         return;
     }
-    if (GetSettings().AutoDetectText && hint != 8 && hint != 32) TextDetection(&m_TextCount, GetActiveView(), object);
+    if (GetSettings().AutoDetectText && hint != 8 && hint != 32)
+        TextDetection(&m_TextCount, GetActiveView(), object);
     if (object->m_Type == ObjText) {
         object->ResetAnalysis(ObjText);
         object->m_Annotations.clear();

@@ -209,7 +209,8 @@ void CSObject::InvalidateCurrentAnnotation(Canvas& dc, IDocumentRepaint* window,
     InvalidateAnnotation(dc, window, labelFont, std::string());
 }
 
-void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentRepaint* view, const LabelDisplay& display) const {
+void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentRepaint* view,
+                                const LabelDisplay& display) const {
     const Font old = dc.SelectFont(display.LabelFont);
     std::vector<CRect> rects;
     if (display.ShowDebugInfo && (m_Flags & SketchLevelFlag)) {

@@ -110,7 +110,8 @@ TableRows WrittenRows(CPendrixDoc& d) {
         if (!related(p->get())) continue;
         for (auto q = std::next(p); q != d.m_ObjectList.end(); ++q)
             if (related(q->get()))
-                rows.relations.push_back(d.Network().FindObjectRelation(p->get(), q->get())->GetRelDescriptionRow());
+                rows.relations.push_back(
+                    d.Network().FindObjectRelation(p->get(), q->get())->GetRelDescriptionRow());
     }
     return rows;
 }

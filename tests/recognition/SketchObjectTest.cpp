@@ -194,7 +194,8 @@ TEST(SketchObjectTest, MoveByStaysInsideTheSheet) {
     };
     for (const Case& c : cases) {
         const CPoint before = o->GetFirstElement()->m_PointList.front().Pt();
-        EXPECT_EQ(o->MoveBy(c.offset, &doc.Sketch(), doc.GetActiveView(), 0), c.moves) << c.offset.x << "," << c.offset.y;
+        EXPECT_EQ(o->MoveBy(c.offset, &doc.Sketch(), doc.GetActiveView(), 0), c.moves)
+            << c.offset.x << "," << c.offset.y;
         const CPoint after = o->GetFirstElement()->m_PointList.front().Pt();
         EXPECT_EQ(after, c.moves ? before + c.offset : before);
         o->UpdateGeometry();

@@ -56,7 +56,8 @@ CSObject* SketchPen::Draw(const std::function<std::vector<CStroke>(StrokeSynth&,
     }
     if (!taken) object = nullptr;
     if (object && shift != CSize(0, 0)) {
-        if (!object->MoveBy(CPoint(-shift.cx, -shift.cy), &m_Doc.Sketch(), m_Doc.GetActiveView(), 0)) object = nullptr;
+        if (!object->MoveBy(CPoint(-shift.cx, -shift.cy), &m_Doc.Sketch(), m_Doc.GetActiveView(), 0))
+            object = nullptr;
         if (object) {
             object->UpdateGeometry();
             m_Doc.UpdateSketchExtent();
