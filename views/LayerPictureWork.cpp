@@ -1,0 +1,342 @@
+#include "views/LayerPictureWork.h"
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include <cairo.h>
+
+CCairoLineCanvas::CCairoLineCanvas(cairo_t* cr, const Mapping& mapping, int width, int height, bool offset)
+    : m_Cr(cr), m_Mapping(mapping), m_Width(width), m_Height(height), m_Offset(offset), m_X0(INT_MAX),
+      m_Y0(INT_MAX), m_X1(INT_MIN), m_Y1(INT_MIN) {
+    // As the window canvas sets up its context.
+    cairo_set_antialias(m_Cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(m_Cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(m_Cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+CCairoLineCanvas::~CCairoLineCanvas() {
+    EndRun();
+}
+
+void CCairoLineCanvas::DrawnBox(int& x0, int& y0, int& x1, int& y1) {
+    EndRun();
+    x0 = std::clamp(m_X0, 0, m_Width);
+    y0 = std::clamp(m_Y0, 0, m_Height);
+    x1 = std::clamp(m_X1, x0, m_Width);
+    y1 = std::clamp(m_Y1, y0, m_Height);
+}
+
+int CCairoLineCanvas::PenPixels(int logicalWidth) const {
+    if (logicalWidth <= 0) return 1;
+    const int px = std::abs(m_Mapping.LPtoDP(CSize(logicalWidth, 0)).cx);
+    return std::max(px, 1);
+}
+
+void CCairoLineCanvas::EndRun() {
+    if (m_Run.size() >= 2) {
+        const int pixels = PenPixels(m_RunPen.width);
+        // The toolkit's cairo pen: its colour, opaque, and width, round
+        // caps and joins, no dashes.
+        cairo_set_source_rgba(m_Cr, GetRValue(m_RunPen.color) / 255.0, GetGValue(m_RunPen.color) / 255.0,
+                              GetBValue(m_RunPen.color) / 255.0, 1.0);
+        cairo_set_line_width(m_Cr, pixels);
+        // Lines of odd widths go onto the pixels' centres.
+        const double offset = m_Offset && pixels % 2 == 1 ? 0.5 : 0.0;
+        if (offset > 0) cairo_translate(m_Cr, offset, offset);
+        cairo_move_to(m_Cr, m_Run.front().x, m_Run.front().y);
+        int x0 = m_Run.front().x, y0 = m_Run.front().y, x1 = x0, y1 = y0;
+        for (size_t k = 1; k < m_Run.size(); ++k) {
+            const CPoint& p = m_Run[k];
+            cairo_line_to(m_Cr, p.x, p.y);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        cairo_stroke(m_Cr);
+        if (offset > 0) cairo_translate(m_Cr, -offset, -offset);
+        const int margin = pixels + 2;
+        m_X0 = std::min(m_X0, x0 - margin);
+        m_Y0 = std::min(m_Y0, y0 - margin);
+        m_X1 = std::max(m_X1, x1 + margin + 1);
+        m_Y1 = std::max(m_Y1, y1 + margin + 1);
+    }
+    m_Run.clear();
+}
+
+Pen CCairoLineCanvas::SelectPen(const Pen& pen) {
+    EndRun();
+    const Pen old = m_Pen;
+    m_Pen = pen;
+    return old;
+}
+
+Brush CCairoLineCanvas::SelectBrush(const Brush& brush) {
+    const Brush old = m_Brush;
+    m_Brush = brush;
+    return old;
+}
+
+Font CCairoLineCanvas::SelectFont(const Font& font) {
+    const Font old = m_Font;
+    m_Font = font;
+    return old;
+}
+
+DrawMix CCairoLineCanvas::SetMix(DrawMix mix) {
+    EndRun();
+    const DrawMix old = m_Mix;
+    m_Mix = mix;
+    return old;
+}
+
+Color CCairoLineCanvas::SetTextColor(Color c) {
+    const Color old = m_TextColor;
+    m_TextColor = c;
+    return old;
+}
+
+Color CCairoLineCanvas::SetBkColor(Color c) {
+    const Color old = m_BkColor;
+    m_BkColor = c;
+    return old;
+}
+
+bool CCairoLineCanvas::SetBkTransparent(bool transparent) {
+    const bool old = m_BkTransparent;
+    m_BkTransparent = transparent;
+    return old;
+}
+
+void CCairoLineCanvas::MoveTo(CPoint p) {
+    EndRun();
+    m_Pos = p;
+}
+
+void CCairoLineCanvas::LineTo(CPoint p) {
+    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+        Cannot();
+        return;
+    }
+    if (m_Run.empty()) {
+        m_RunPen = m_Pen;
+        m_Run.push_back(m_Mapping.LPtoDP(m_Pos));
+    }
+    m_Run.push_back(m_Mapping.LPtoDP(p));
+    m_Pos = p;
+}
+
+void CCairoLineCanvas::Polyline(const std::vector<CPoint>& points) {
+    if (points.size() < 2) return;
+    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+        Cannot();
+        return;
+    }
+    EndRun();
+    m_RunPen = m_Pen;
+    for (const CPoint& p : points)
+        m_Run.push_back(m_Mapping.LPtoDP(p));
+    EndRun();
+}
+
+void CCairoLineCanvas::Polygon(const std::vector<CPoint>&) {
+    Cannot();
+}
+
+void CCairoLineCanvas::Rectangle(const CRect&) {
+    Cannot();
+}
+
+void CCairoLineCanvas::Ellipse(const CRect&) {
+    Cannot();
+}
+
+void CCairoLineCanvas::Arc(const CRect&, CPoint, CPoint) {
+    Cannot();
+}
+
+void CCairoLineCanvas::FillRect(const CRect&, const Brush&) {
+    Cannot();
+}
+
+void CCairoLineCanvas::InvertRect(const CRect&) {
+    Cannot();
+}
+
+void CCairoLineCanvas::SetPixel(CPoint, Color) {
+    Cannot();
+}
+
+void CCairoLineCanvas::TextOut(CPoint, const std::string&) {
+    Cannot();
+}
+
+CSize CCairoLineCanvas::GetTextExtent(const std::string&) {
+    Cannot();
+    return {};
+}
+
+CRect CCairoLineCanvas::GetClipBox() const {
+    CRect logical = m_Mapping.DPtoLP(CRect(0, 0, m_Width, m_Height));
+    logical.NormalizeRect();
+    return logical;
+}
+
+int CCairoLineCanvas::StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) {
+    Cannot();
+    return 0;
+}
+
+namespace {
+
+// One run of parts: the surface it is drawn on and the part of that surface
+// its drawing can cover.
+struct Run {
+    size_t first = 0, last = 0;
+    cairo_surface_t* surface = nullptr;
+    int box[4] = {0, 0, 0, 0};
+    bool drawn = false;
+};
+
+// The premultiplied colour s over d, a channel at a time, rounded as the
+// cairo image backend rounds it.
+uint32_t Over(uint32_t s, uint32_t d) {
+    const uint32_t inverse = 255 - (s >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t t = ((d >> shift) & 0xff) * inverse + 0x80;
+        t = (t + (t >> 8)) >> 8;
+        out |= std::min<uint32_t>(t + ((s >> shift) & 0xff), 255) << shift;
+    }
+    return out;
+}
+
+// The row of the runs after the first put over the first run's surface,
+// in the order of the runs.
+void ComposeRow(const std::vector<Run>& runs, int y) {
+    auto* d = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(runs[0].surface) +
+                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(runs[0].surface));
+    for (size_t k = 1; k < runs.size(); ++k) {
+        const Run& run = runs[k];
+        const int x0 = run.box[0], y0 = run.box[1], x1 = run.box[2], y1 = run.box[3];
+        if (y < y0 || y >= y1) continue;
+        const auto* s = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(run.surface) +
+                                                          static_cast<ptrdiff_t>(y) *
+                                                              cairo_image_surface_get_stride(run.surface));
+        int x = x0;
+        // Mostly nothing is drawn: eight pixels at a time pass over it.
+        for (; x + 8 <= x1; x += 8) {
+            uint32_t any = 0;
+            for (int i = 0; i < 8; ++i)
+                any |= s[x + i];
+            if (!any) continue;
+            for (int i = 0; i < 8; ++i)
+                if (const uint32_t c = s[x + i]) d[x + i] = c >> 24 == 255 ? c : Over(c, d[x + i]);
+        }
+        for (; x < x1; ++x)
+            if (const uint32_t c = s[x]) d[x] = c >> 24 == 255 ? c : Over(c, d[x]);
+    }
+}
+
+} // namespace
+
+struct CLayerRuns::Work {
+    LayerRunDrawing draw;
+    std::vector<Run> runs;
+    int width = 0, height = 0;
+    std::vector<std::thread> threads;
+    // The run threads and the calling thread meet here once the runs are
+    // drawn and the calling thread asks for the picture.
+    std::unique_ptr<std::barrier<>> drawn;
+    std::atomic<int> nextRow{0};
+    std::atomic<bool> failed{false};
+    unsigned count = 1;
+    bool finished = false;
+
+    void Draw(Run& run) {
+        bool ok = false;
+        try {
+            cairo_t* cr = cairo_create(run.surface);
+            ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && draw(cr, run.first, run.last, run.box);
+            cairo_destroy(cr);
+            cairo_surface_flush(run.surface);
+        } catch (...) {
+            ok = false;
+        }
+        if (!ok) failed = true;
+        run.drawn = ok;
+    }
+    void Compose() {
+        // Rows a take.
+        constexpr int Rows = 16;
+        for (int top; (top = nextRow.fetch_add(Rows)) < height;)
+            for (int y = top; y < std::min(top + Rows, height); ++y)
+                ComposeRow(runs, y);
+    }
+};
+
+CLayerRuns::CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw)
+    : m_Work(std::make_unique<Work>()) {
+    Work& w = *m_Work;
+    w.draw = std::move(draw);
+    const size_t count = std::max<size_t>(std::min<size_t>(std::max(threads, 1u), parts), 1);
+    w.count = static_cast<unsigned>(count);
+    w.width = cairo_image_surface_get_width(target);
+    w.height = cairo_image_surface_get_height(target);
+    w.runs.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        w.runs[k].first = parts * k / count;
+        w.runs[k].last = parts * (k + 1) / count;
+    }
+    cairo_surface_flush(target);
+    w.runs[0].surface = target;
+    for (size_t k = 1; k < count; ++k) {
+        w.runs[k].surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w.width, w.height);
+        if (cairo_surface_status(w.runs[k].surface) != CAIRO_STATUS_SUCCESS) w.failed = true;
+    }
+    w.drawn = std::make_unique<std::barrier<>>(static_cast<std::ptrdiff_t>(count + 1));
+    w.threads.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        try {
+            w.threads.emplace_back([&w, k] {
+                if (!w.failed) w.Draw(w.runs[k]);
+                w.drawn->arrive_and_wait();
+                if (!w.failed) w.Compose();
+            });
+        } catch (...) {
+            // Without a thread of its own the run is drawn here.
+            if (!w.failed) w.Draw(w.runs[k]);
+            w.drawn->arrive_and_drop();
+        }
+    }
+}
+
+CLayerRuns::~CLayerRuns() {
+    Finish();
+}
+
+bool CLayerRuns::Finish() {
+    Work& w = *m_Work;
+    if (!w.finished) {
+        w.finished = true;
+        w.drawn->arrive_and_wait();
+        if (!w.failed) w.Compose();
+        for (std::thread& thread : w.threads)
+            thread.join();
+        for (size_t k = 1; k < w.runs.size(); ++k)
+            cairo_surface_destroy(w.runs[k].surface);
+        cairo_surface_mark_dirty(w.runs[0].surface);
+        w.draw = nullptr;
+    }
+    return !w.failed;
+}
+
+unsigned CLayerRuns::Runs() const {
+    return m_Work->count;
+}
