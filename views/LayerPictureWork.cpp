@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -217,6 +218,34 @@ uint32_t Over(uint32_t s, uint32_t d) {
     return out;
 }
 
+// The pixels [x0, x1) of a row of a run put over those below it.
+void ComposeSpan(uint32_t* d, const uint32_t* s, int x0, int x1) {
+    auto one = [&](int x) {
+        if (const uint32_t c = s[x]) d[x] = c >> 24 == 255 ? c : Over(c, d[x]);
+    };
+    int x = x0;
+    // Mostly nothing is drawn, and what is drawn is opaque: sixteen pixels
+    // at a time pass over it or take what is drawn.
+    constexpr int Block = 16;
+    for (; x + Block <= x1; x += Block) {
+        uint32_t any = 0, partial = 0;
+        for (int i = 0; i < Block; ++i) {
+            any |= s[x + i];
+            partial |= static_cast<uint32_t>((s[x + i] >> 24) - 1u < 254u);
+        }
+        if (!any) continue;
+        if (partial) {
+            for (int i = 0; i < Block; ++i)
+                one(x + i);
+        } else {
+            for (int i = 0; i < Block; ++i)
+                d[x + i] = s[x + i] ? s[x + i] : d[x + i];
+        }
+    }
+    for (; x < x1; ++x)
+        one(x);
+}
+
 // The row of the runs after the first put over the first run's surface,
 // in the order of the runs.
 void ComposeRow(const std::vector<Run>& runs, int y) {
@@ -224,23 +253,11 @@ void ComposeRow(const std::vector<Run>& runs, int y) {
                                           static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(runs[0].surface));
     for (size_t k = 1; k < runs.size(); ++k) {
         const Run& run = runs[k];
-        const int x0 = run.box[0], y0 = run.box[1], x1 = run.box[2], y1 = run.box[3];
-        if (y < y0 || y >= y1) continue;
+        if (y < run.box[1] || y >= run.box[3]) continue;
         const auto* s = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(run.surface) +
                                                           static_cast<ptrdiff_t>(y) *
                                                               cairo_image_surface_get_stride(run.surface));
-        int x = x0;
-        // Mostly nothing is drawn: eight pixels at a time pass over it.
-        for (; x + 8 <= x1; x += 8) {
-            uint32_t any = 0;
-            for (int i = 0; i < 8; ++i)
-                any |= s[x + i];
-            if (!any) continue;
-            for (int i = 0; i < 8; ++i)
-                if (const uint32_t c = s[x + i]) d[x + i] = c >> 24 == 255 ? c : Over(c, d[x + i]);
-        }
-        for (; x < x1; ++x)
-            if (const uint32_t c = s[x]) d[x] = c >> 24 == 255 ? c : Over(c, d[x]);
+        ComposeSpan(d, s, run.box[0], run.box[2]);
     }
 }
 
@@ -248,6 +265,7 @@ void ComposeRow(const std::vector<Run>& runs, int y) {
 
 struct CLayerRuns::Work {
     LayerRunDrawing draw;
+    std::vector<cairo_surface_t*>* spare = nullptr;
     std::vector<Run> runs;
     int width = 0, height = 0;
     std::vector<std::thread> threads;
@@ -262,6 +280,13 @@ struct CLayerRuns::Work {
     void Draw(Run& run) {
         bool ok = false;
         try {
+            if (run.surface != runs[0].surface) {
+                // A surface kept from an earlier picture is cleared first.
+                cairo_surface_flush(run.surface);
+                std::memset(cairo_image_surface_get_data(run.surface), 0,
+                            static_cast<size_t>(cairo_image_surface_get_stride(run.surface)) * height);
+                cairo_surface_mark_dirty(run.surface);
+            }
             cairo_t* cr = cairo_create(run.surface);
             ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && draw(cr, run.first, run.last, run.box);
             cairo_destroy(cr);
@@ -281,7 +306,8 @@ struct CLayerRuns::Work {
     }
 };
 
-CLayerRuns::CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw)
+CLayerRuns::CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw,
+                       std::vector<cairo_surface_t*>* spare)
     : m_Work(std::make_unique<Work>()) {
     Work& w = *m_Work;
     w.draw = std::move(draw);
@@ -296,9 +322,20 @@ CLayerRuns::CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, 
     }
     cairo_surface_flush(target);
     w.runs[0].surface = target;
+    w.spare = spare;
     for (size_t k = 1; k < count; ++k) {
-        w.runs[k].surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w.width, w.height);
-        if (cairo_surface_status(w.runs[k].surface) != CAIRO_STATUS_SUCCESS) w.failed = true;
+        cairo_surface_t*& surface = w.runs[k].surface;
+        while (spare && !spare->empty() && !surface) {
+            surface = spare->back();
+            spare->pop_back();
+            if (cairo_image_surface_get_width(surface) != w.width ||
+                cairo_image_surface_get_height(surface) != w.height) {
+                cairo_surface_destroy(surface);
+                surface = nullptr;
+            }
+        }
+        if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w.width, w.height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) w.failed = true;
     }
     w.drawn = std::make_unique<std::barrier<>>(static_cast<std::ptrdiff_t>(count + 1));
     w.threads.reserve(count);
@@ -329,8 +366,13 @@ bool CLayerRuns::Finish() {
         if (!w.failed) w.Compose();
         for (std::thread& thread : w.threads)
             thread.join();
-        for (size_t k = 1; k < w.runs.size(); ++k)
-            cairo_surface_destroy(w.runs[k].surface);
+        for (size_t k = 1; k < w.runs.size(); ++k) {
+            cairo_surface_t* surface = w.runs[k].surface;
+            if (w.spare && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+                w.spare->push_back(surface);
+            else
+                cairo_surface_destroy(surface);
+        }
         cairo_surface_mark_dirty(w.runs[0].surface);
         w.draw = nullptr;
     }

@@ -114,8 +114,11 @@ public:
     // Begins drawing the parts [0, parts) on target, an image surface of
     // the ARGB32 format, transparent, in as many runs as threads (no more
     // than parts), each on a thread of its own. draw is kept until the
-    // runs are over.
-    CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw);
+    // runs are over. The runs' own surfaces are taken from spare where it
+    // holds some of target's size, and given back to it when they are put
+    // together (the caller destroys them).
+    CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw,
+               std::vector<cairo_surface_t*>* spare = nullptr);
     // Waits for the runs.
     ~CLayerRuns();
     CLayerRuns(const CLayerRuns&) = delete;

@@ -1038,8 +1038,20 @@ void* CWxCanvas::LayerPictureContext(wxSize& size, unsigned& options) const {
 
 bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize size, unsigned options,
                                   size_t parts, const std::function<void(Canvas&, size_t, size_t)>& paint) {
-    picture.Clear();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+    picture.Invalidate();
+    // The last picture's surface, where it has the size, cleared.
+    cairo_surface_t* surface = nullptr;
+    for (auto it = picture.m_Spare.begin(); it != picture.m_Spare.end(); ++it)
+        if (cairo_image_surface_get_width(*it) == size.x && cairo_image_surface_get_height(*it) == size.y) {
+            surface = *it;
+            picture.m_Spare.erase(it);
+            cairo_t* clear = cairo_create(surface);
+            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(clear);
+            cairo_destroy(clear);
+            break;
+        }
+    if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return false;
@@ -1060,12 +1072,14 @@ bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize
     if (threads > 1 && m_JoinedLines && m_BatchedLines && m_DirectStrokes) {
         const Mapping mapping = m_Mapping;
         picture.m_Runs = std::make_unique<CLayerRuns>(
-            surface, parts, threads, [mapping, size, offset, paint](cairo_t* cr, size_t first, size_t last, int box[4]) {
+            surface, parts, threads,
+            [mapping, size, offset, paint](cairo_t* cr, size_t first, size_t last, int box[4]) {
                 CCairoLineCanvas layer(cr, mapping, size.x, size.y, offset);
                 paint(layer, first, last);
                 layer.DrawnBox(box[0], box[1], box[2], box[3]);
                 return layer.AllDrawn();
-            });
+            },
+            &picture.m_Spare);
         picture.m_ThreadsUsed = picture.m_Runs->Runs();
     } else {
         DrawLayerPicture(picture);
@@ -1162,12 +1176,19 @@ void CWxLayerPicture::Begin(Canvas& dc, uint64_t key, size_t parts,
     if (auto* canvas = dynamic_cast<CWxCanvas*>(&dc)) canvas->BeginLayerPicture(*this, key, parts, paint);
 }
 
-void CWxLayerPicture::Clear() {
+void CWxLayerPicture::Invalidate() {
     // The runs' threads draw on the surface until they are over.
     m_Runs.reset();
     m_Paint = nullptr;
-    if (m_Surface) cairo_surface_destroy(static_cast<cairo_surface_t*>(m_Surface));
+    if (m_Surface) m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
     m_Surface = nullptr;
+}
+
+void CWxLayerPicture::Clear() {
+    Invalidate();
+    for (cairo_surface_t* surface : m_Spare)
+        cairo_surface_destroy(surface);
+    m_Spare.clear();
 }
 
 void CTransientOverlay::Reset() {

@@ -35,6 +35,7 @@
 
 class CLayerRuns;
 class CWxLayerPicture;
+typedef struct _cairo_surface cairo_surface_t;
 
 class CWxCanvas : public Canvas {
 public:
@@ -312,8 +313,11 @@ public:
               const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
     void Begin(Canvas& dc, uint64_t key, size_t parts,
                const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
-    // The picture dropped.
+    // The picture dropped, and the memory it was drawn with.
     void Clear();
+    // The picture dropped: it is drawn anew when it is shown next, with
+    // the memory of the last one.
+    void Invalidate();
     // How often the layer was drawn into a new picture.
     int TimesDrawn() const { return m_TimesDrawn; }
     // The threads a new picture is drawn on: 0 one per processor core, -1
@@ -336,6 +340,8 @@ private:
     std::unique_ptr<CLayerRuns> m_Runs;
     size_t m_Parts = 0;
     std::function<void(Canvas&, size_t, size_t)> m_Paint;
+    // The surfaces of the runs, kept for the next picture.
+    std::vector<cairo_surface_t*> m_Spare;
 };
 
 // Transient drawing over a window: each frame replaces the previous one, and

@@ -262,7 +262,7 @@ void BM_PaintNewBufferPicture(benchmark::State& state) {
     painter.m_BufferPicture = &picture;
     wxBitmap bitmap(Width, Height, 24);
     for (auto _ : state) {
-        picture.Clear();
+        picture.Invalidate();
         wxMemoryDC dc(bitmap);
         ClearFrame(dc);
         CWxCanvas canvas(dc, mapping);
