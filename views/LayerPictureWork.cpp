@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include <cairo.h>
 
@@ -73,46 +74,12 @@ void CCairoLineCanvas::EndRun() {
 
 Pen CCairoLineCanvas::SelectPen(const Pen& pen) {
     EndRun();
-    const Pen old = m_Pen;
-    m_Pen = pen;
-    return old;
-}
-
-Brush CCairoLineCanvas::SelectBrush(const Brush& brush) {
-    const Brush old = m_Brush;
-    m_Brush = brush;
-    return old;
-}
-
-Font CCairoLineCanvas::SelectFont(const Font& font) {
-    const Font old = m_Font;
-    m_Font = font;
-    return old;
+    return std::exchange(m_Pen, pen);
 }
 
 DrawMix CCairoLineCanvas::SetMix(DrawMix mix) {
     EndRun();
-    const DrawMix old = m_Mix;
-    m_Mix = mix;
-    return old;
-}
-
-Color CCairoLineCanvas::SetTextColor(Color c) {
-    const Color old = m_TextColor;
-    m_TextColor = c;
-    return old;
-}
-
-Color CCairoLineCanvas::SetBkColor(Color c) {
-    const Color old = m_BkColor;
-    m_BkColor = c;
-    return old;
-}
-
-bool CCairoLineCanvas::SetBkTransparent(bool transparent) {
-    const bool old = m_BkTransparent;
-    m_BkTransparent = transparent;
-    return old;
+    return std::exchange(m_Mix, mix);
 }
 
 void CCairoLineCanvas::MoveTo(CPoint p) {
@@ -146,52 +113,10 @@ void CCairoLineCanvas::Polyline(const std::vector<CPoint>& points) {
     EndRun();
 }
 
-void CCairoLineCanvas::Polygon(const std::vector<CPoint>&) {
-    Cannot();
-}
-
-void CCairoLineCanvas::Rectangle(const CRect&) {
-    Cannot();
-}
-
-void CCairoLineCanvas::Ellipse(const CRect&) {
-    Cannot();
-}
-
-void CCairoLineCanvas::Arc(const CRect&, CPoint, CPoint) {
-    Cannot();
-}
-
-void CCairoLineCanvas::FillRect(const CRect&, const Brush&) {
-    Cannot();
-}
-
-void CCairoLineCanvas::InvertRect(const CRect&) {
-    Cannot();
-}
-
-void CCairoLineCanvas::SetPixel(CPoint, Color) {
-    Cannot();
-}
-
-void CCairoLineCanvas::TextOut(CPoint, const std::string&) {
-    Cannot();
-}
-
-CSize CCairoLineCanvas::GetTextExtent(const std::string&) {
-    Cannot();
-    return {};
-}
-
 CRect CCairoLineCanvas::GetClipBox() const {
     CRect logical = m_Mapping.DPtoLP(CRect(0, 0, m_Width, m_Height));
     logical.NormalizeRect();
     return logical;
-}
-
-int CCairoLineCanvas::StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) {
-    Cannot();
-    return 0;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -52,28 +53,37 @@ public:
         m_Mapping = m;
     }
     Pen SelectPen(const Pen& pen) override;
-    Brush SelectBrush(const Brush& brush) override;
-    Font SelectFont(const Font& font) override;
+    Brush SelectBrush(const Brush& brush) override { return std::exchange(m_Brush, brush); }
+    Font SelectFont(const Font& font) override { return std::exchange(m_Font, font); }
     Pen CurrentPen() const override { return m_Pen; }
     Brush CurrentBrush() const override { return m_Brush; }
     DrawMix SetMix(DrawMix mix) override;
-    Color SetTextColor(Color c) override;
-    Color SetBkColor(Color c) override;
-    bool SetBkTransparent(bool transparent) override;
+    // Text is not drawn, nor its colours used.
+    Color SetTextColor(Color c) override { return std::exchange(m_TextColor, c); }
+    Color SetBkColor(Color c) override { return std::exchange(m_BkColor, c); }
+    bool SetBkTransparent(bool transparent) override { return std::exchange(m_BkTransparent, transparent); }
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
-    void Polygon(const std::vector<CPoint>& points) override;
-    void Rectangle(const CRect& r) override;
-    void Ellipse(const CRect& r) override;
-    void Arc(const CRect& r, CPoint start, CPoint end) override;
-    void FillRect(const CRect& r, const Brush& brush) override;
-    void InvertRect(const CRect& r) override;
-    void SetPixel(CPoint p, Color c) override;
-    void TextOut(CPoint p, const std::string& text) override;
-    CSize GetTextExtent(const std::string& text) override;
+    // The surface's extent.
     CRect GetClipBox() const override;
-    int StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize, std::span<const uint8_t> dib) override;
+    // What it cannot draw.
+    void Polygon(const std::vector<CPoint>&) override { Cannot(); }
+    void Rectangle(const CRect&) override { Cannot(); }
+    void Ellipse(const CRect&) override { Cannot(); }
+    void Arc(const CRect&, CPoint, CPoint) override { Cannot(); }
+    void FillRect(const CRect&, const Brush&) override { Cannot(); }
+    void InvertRect(const CRect&) override { Cannot(); }
+    void SetPixel(CPoint, Color) override { Cannot(); }
+    void TextOut(CPoint, const std::string&) override { Cannot(); }
+    CSize GetTextExtent(const std::string&) override {
+        Cannot();
+        return {};
+    }
+    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
+        Cannot();
+        return 0;
+    }
 
 private:
     // The pixel width a pen of the given logical width draws with, as on

@@ -1082,7 +1082,12 @@ bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize
             &picture.m_Spare);
         picture.m_ThreadsUsed = picture.m_Runs->Runs();
     } else {
-        DrawLayerPicture(picture);
+        try {
+            DrawLayerPicture(picture);
+        } catch (...) {
+            picture.Invalidate();
+            throw;
+        }
     }
     return true;
 }

@@ -138,9 +138,10 @@ TEST_F(BufferPictureTest, PicturesDrawnOnThreadsGiveThePixelsOfOnePiece) {
             const wxImage madeBuffers = Paint(*doc, buffersOnly, &picture);
             EXPECT_EQ(picture.TimesDrawn(), 1) << "the same buffers under other layers";
             EXPECT_EQ(Differing(madeBuffers, buffers), 0) << "the buffers alone";
-            if (threads == 8 && zoom == 0.27)
+            if (threads == 8 && zoom == 0.27) {
                 EXPECT_TRUE(made.SaveFile(wxString::FromUTF8((dir / "buffers-on-threads.png").string()),
                                           wxBITMAP_TYPE_PNG));
+            }
         }
         std::printf("zoom %g: %ld pixels of the buffers, the same on 1, 3 and 8 threads\n", zoom, painted);
     }
@@ -183,6 +184,57 @@ TEST_F(BufferPictureTest, AChangeOfTheBuffersOrTheMappingMakesANewPicture) {
     Paint(*doc, view, &picture);
     EXPECT_EQ(picture.TimesDrawn(), 5) << "the buffers as they were";
     EXPECT_GT(Differing(moved, Paint(*doc, view, nullptr)), 0) << "the move showed";
+}
+
+// A layer of crossing lines of two colours and three widths through the
+// picture on four threads gives the pixels of the layer drawn on the
+// context; one that also asks for what the threads cannot draw is drawn in
+// one piece.
+TEST(LayerPictureWorkTest, ALayerTheThreadsCannotDrawIsDrawnInOnePiece) {
+    constexpr size_t Parts = 200;
+    auto layer = [](bool rectangle) {
+        return [rectangle](Canvas& dc, size_t first, size_t last) {
+            for (size_t k = first; k < last; ++k) {
+                const int x = static_cast<int>(k * 37 % 280), y = static_cast<int>(k * 53 % 190);
+                Pen pen;
+                // Pens of one pixel, of odd and of even widths.
+                const int widths[] = {0, 3, 4};
+                dc.CreatePen(PenStyle::Solid, widths[k % 3], k % 2 ? MakeRGB(216, 19, 130) : 0, pen);
+                const Pen old = dc.SelectPen(pen);
+                dc.MoveTo(CPoint(x, y));
+                dc.LineTo(CPoint(x + 40, y + static_cast<int>(k % 7) * 5));
+                dc.LineTo(CPoint(x + 10, y + 30));
+                dc.Polyline({CPoint(x, y + 20), CPoint(x + 25, y + 2), CPoint(x + 30, y + 40)});
+                if (rectangle && k == Parts / 2) dc.Rectangle(CRect(x, y, x + 20, y + 20));
+                dc.SelectPen(old);
+            }
+        };
+    };
+    auto paint = [&](bool rectangle, CWxLayerPicture* picture) {
+        wxBitmap bitmap(320, 240, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            CWxCanvas canvas(dc, Mapping::Identity());
+            if (picture) {
+                EXPECT_TRUE(picture->Show(canvas, rectangle ? 2 : 1, Parts, layer(rectangle)));
+            } else {
+                layer(rectangle)(canvas, 0, Parts);
+            }
+        }
+        return bitmap.ConvertToImage();
+    };
+    for (const bool rectangle : {false, true}) {
+        SCOPED_TRACE(rectangle ? "with a rectangle" : "lines alone");
+        CWxLayerPicture picture;
+        picture.SetThreads(4);
+        const wxImage shown = paint(rectangle, &picture);
+        EXPECT_EQ(picture.ThreadsUsed(), rectangle ? 1u : 4u);
+        const wxImage direct = paint(rectangle, nullptr);
+        EXPECT_GT(NotWhite(direct), 10000);
+        EXPECT_EQ(Differing(shown, direct), 0);
+    }
 }
 
 // Parts that overlap one another, drawn in runs, each part over those
