@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -125,10 +127,39 @@ namespace {
 // its drawing can cover.
 struct Run {
     size_t first = 0, last = 0;
+    // The processor time its drawing took.
+    double seconds = 0;
     cairo_surface_t* surface = nullptr;
     int box[4] = {0, 0, 0, 0};
     bool drawn = false;
 };
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Where the parts are cut into count runs of like cost, by the profile of
+// the cost (see CLayerRuns::Profile); evenly without one.
+std::vector<size_t> RunStarts(size_t parts, size_t count, const std::vector<std::pair<double, double>>& profile) {
+    std::vector<size_t> starts(count + 1, parts);
+    starts[0] = 0;
+    for (size_t k = 1; k < count; ++k) {
+        double u = static_cast<double>(k) / static_cast<double>(count);
+        const double c = u;
+        for (size_t j = 0; j + 1 < profile.size(); ++j) {
+            const auto [u0, c0] = profile[j];
+            const auto [u1, c1] = profile[j + 1];
+            if (c > c1) continue;
+            u = c1 > c0 ? u0 + (c - c0) / (c1 - c0) * (u1 - u0) : u0;
+            break;
+        }
+        const auto at = static_cast<size_t>(std::llround(std::clamp(u, 0.0, 1.0) * static_cast<double>(parts)));
+        starts[k] = std::clamp(at, starts[k - 1], parts);
+    }
+    return starts;
+}
 
 // The premultiplied colour s over d, a channel at a time, rounded as the
 // cairo image backend rounds it.
@@ -200,6 +231,7 @@ struct CLayerRuns::Work {
     std::atomic<int> nextRow{0};
     std::atomic<bool> failed{false};
     unsigned count = 1;
+    size_t parts = 0;
     bool finished = false;
 
     void Draw(Run& run) {
@@ -213,7 +245,9 @@ struct CLayerRuns::Work {
                 cairo_surface_mark_dirty(run.surface);
             }
             cairo_t* cr = cairo_create(run.surface);
+            const double start = ThreadSeconds();
             ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && draw(cr, run.first, run.last, run.box);
+            run.seconds = ThreadSeconds() - start;
             cairo_destroy(cr);
             cairo_surface_flush(run.surface);
         } catch (...) {
@@ -232,7 +266,7 @@ struct CLayerRuns::Work {
 };
 
 CLayerRuns::CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw,
-                       std::vector<cairo_surface_t*>* spare)
+                       std::vector<cairo_surface_t*>* spare, const std::vector<std::pair<double, double>>& profile)
     : m_Work(std::make_unique<Work>()) {
     Work& w = *m_Work;
     w.draw = std::move(draw);
@@ -241,10 +275,12 @@ CLayerRuns::CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, 
     w.width = cairo_image_surface_get_width(target);
     w.height = cairo_image_surface_get_height(target);
     w.runs.resize(count);
+    const std::vector<size_t> starts = RunStarts(parts, count, profile);
     for (size_t k = 0; k < count; ++k) {
-        w.runs[k].first = parts * k / count;
-        w.runs[k].last = parts * (k + 1) / count;
+        w.runs[k].first = starts[k];
+        w.runs[k].last = starts[k + 1];
     }
+    w.parts = parts;
     cairo_surface_flush(target);
     w.runs[0].surface = target;
     w.spare = spare;
@@ -306,4 +342,19 @@ bool CLayerRuns::Finish() {
 
 unsigned CLayerRuns::Runs() const {
     return m_Work->count;
+}
+
+std::vector<std::pair<double, double>> CLayerRuns::Profile() const {
+    const Work& w = *m_Work;
+    double total = 0;
+    for (const Run& run : w.runs)
+        total += run.seconds;
+    if (!w.finished || w.failed || w.parts == 0 || total <= 0) return {};
+    std::vector<std::pair<double, double>> profile{{0.0, 0.0}};
+    double sum = 0;
+    for (const Run& run : w.runs) {
+        sum += run.seconds;
+        profile.emplace_back(static_cast<double>(run.last) / static_cast<double>(w.parts), sum / total);
+    }
+    return profile;
 }

@@ -126,9 +126,12 @@ public:
     // than parts), each on a thread of its own. draw is kept until the
     // runs are over. The runs' own surfaces are taken from spare where it
     // holds some of target's size, and given back to it when they are put
-    // together (the caller destroys them).
+    // together (the caller destroys them). The runs are cut where they
+    // cost alike by the profile of an earlier drawing (Profile), evenly
+    // without one.
     CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw,
-               std::vector<cairo_surface_t*>* spare = nullptr);
+               std::vector<cairo_surface_t*>* spare = nullptr,
+               const std::vector<std::pair<double, double>>& profile = {});
     // Waits for the runs.
     ~CLayerRuns();
     CLayerRuns(const CLayerRuns&) = delete;
@@ -140,6 +143,10 @@ public:
     bool Finish();
     // The runs the parts are drawn in.
     unsigned Runs() const;
+    // Once finished, what drawing the parts cost: points (u, c) from (0, 0)
+    // to (1, 1), c the share of the processor time the first u of the
+    // parts took, in the runs' steps; empty when unknown.
+    std::vector<std::pair<double, double>> Profile() const;
 
 private:
     struct Work;

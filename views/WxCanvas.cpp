@@ -1079,7 +1079,7 @@ bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize
                 layer.DrawnBox(box[0], box[1], box[2], box[3]);
                 return layer.AllDrawn();
             },
-            &picture.m_Spare);
+            &picture.m_Spare, picture.m_Profile);
         picture.m_ThreadsUsed = picture.m_Runs->Runs();
     } else {
         try {
@@ -1139,6 +1139,9 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
         // The picture's runs are put together; when the threads could not
         // draw the layer, it is drawn here in one piece.
         const bool drawn = picture.m_Runs->Finish();
+        // The next picture's runs are cut by what these cost.
+        if (std::vector<std::pair<double, double>> profile = picture.m_Runs->Profile(); !profile.empty())
+            picture.m_Profile = std::move(profile);
         picture.m_Runs.reset();
         if (!drawn) {
             cairo_t* clear = cairo_create(static_cast<cairo_surface_t*>(picture.m_Surface));

@@ -340,8 +340,10 @@ private:
     std::unique_ptr<CLayerRuns> m_Runs;
     size_t m_Parts = 0;
     std::function<void(Canvas&, size_t, size_t)> m_Paint;
-    // The surfaces of the runs, kept for the next picture.
+    // The surfaces of the runs, kept for the next picture, and where the
+    // last picture's parts cost their time (CLayerRuns::Profile).
     std::vector<cairo_surface_t*> m_Spare;
+    std::vector<std::pair<double, double>> m_Profile;
 };
 
 // Transient drawing over a window: each frame replaces the previous one, and

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/Commands.h"
@@ -262,6 +263,7 @@ TEST(LayerPictureWorkTest, RunsPutTogetherInOrderGiveThePixelsOfOnePiece) {
         return true;
     };
     unsigned runs = 0;
+    std::vector<std::pair<double, double>> profile;
     auto picture = [&](size_t parts, unsigned threads) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
         if (threads == 1) {
@@ -272,9 +274,15 @@ TEST(LayerPictureWorkTest, RunsPutTogetherInOrderGiveThePixelsOfOnePiece) {
             cairo_surface_flush(surface);
             runs = 1;
         } else {
-            CLayerRuns work(surface, parts, threads, draw);
+            CLayerRuns work(surface, parts, threads, draw, nullptr, profile);
             EXPECT_TRUE(work.Finish());
             runs = work.Runs();
+            const std::vector<std::pair<double, double>> cost = work.Profile();
+            if (parts > 0 && !cost.empty()) {
+                EXPECT_EQ(cost.front(), std::make_pair(0.0, 0.0));
+                EXPECT_EQ(cost.back().first, 1.0);
+                EXPECT_DOUBLE_EQ(cost.back().second, 1.0);
+            }
         }
         const unsigned char* data = cairo_image_surface_get_data(surface);
         std::vector<unsigned char> pixels(data, data + static_cast<size_t>(cairo_image_surface_get_stride(surface)) * H);
@@ -287,6 +295,15 @@ TEST(LayerPictureWorkTest, RunsPutTogetherInOrderGiveThePixelsOfOnePiece) {
         EXPECT_EQ(picture(Parts, threads), onePiece) << threads << " threads";
         EXPECT_EQ(runs, std::min<unsigned>(threads, Parts));
     }
+    // Runs cut by the cost of an earlier drawing, even where it is all in
+    // a few parts, are other runs with the same pixels.
+    for (const auto& cost : {std::vector<std::pair<double, double>>{{0, 0}, {0.1, 0.9}, {1, 1}},
+                             std::vector<std::pair<double, double>>{{0, 0}, {0.5, 0}, {0.55, 1}, {1, 1}}}) {
+        profile = cost;
+        EXPECT_EQ(picture(Parts, 8), onePiece) << "cut by a cost of " << cost.size() << " points";
+        EXPECT_EQ(runs, 8u);
+    }
+    profile.clear();
     EXPECT_EQ(picture(1, 8), picture(1, 1)) << "one part";
     EXPECT_EQ(picture(0, 8), picture(0, 1)) << "no parts";
     // A run its thread cannot draw leaves the picture undone.
