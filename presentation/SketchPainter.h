@@ -34,14 +34,16 @@ public:
     // own with dc's mapping, covering all of dc's surface). paint(layer,
     // first, last) draws the parts [first, last) over those before them;
     // the picture may have the parts drawn in runs, each on a canvas of
-    // its own, and put them together in order, when the layer's pens are
-    // solid and opaque. False when dc cannot take a picture; nothing is
-    // drawn then.
+    // its own and on a thread of its own, and put them together in order,
+    // when the layer's pens are solid and opaque: paint must only read.
+    // False when dc cannot take a picture; nothing is drawn then.
     virtual bool Show(Canvas& dc, uint64_t key, size_t parts,
                       const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) = 0;
     // Called with Show's values before the layers under it are painted on
-    // dc: a picture that is not kept may be begun here and drawn while
-    // they are painted. paint is not called after Begin returns.
+    // dc: a picture that is not kept may be begun here and drawn on other
+    // threads while they are painted, paint called there until the Show
+    // that follows on dc, which the painting must come to; what paint
+    // reads stays as it is until then.
     virtual void Begin(Canvas& /*dc*/, uint64_t /*key*/, size_t /*parts*/,
                        const std::function<void(Canvas& layer, size_t first, size_t last)>& /*paint*/) {}
 };
