@@ -299,9 +299,13 @@ private:
 // picture gives the pixels that drawing the layer there gives.
 //
 // A new picture is drawn on several threads (views/LayerPictureWork.h): the
-// parts in runs, one a thread, put together in order. As many threads as
-// the relations' values are computed on (m_RelationThreads), unless the
-// picture is given its own number.
+// parts in runs, one a thread, put together in order, the runs cut where
+// the last picture's parts cost alike; begun, it is drawn while the layers
+// under it are painted. As many threads as the relations' values are
+// computed on (m_RelationThreads), unless the picture is given its own
+// number; with one thread, or a layer that draws more than lines of solid
+// pens, it is drawn in one piece on the painting thread. The runs'
+// surfaces (a window's worth each) are kept until Clear.
 class CWxLayerPicture : public ISketchLayerPicture {
 public:
     CWxLayerPicture();
