@@ -102,6 +102,24 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
     CSObject* current = doc.m_pCurrentObject;
     const int inner = view.m_ShowInnerParts;
 
+    // The relations' buffers lie over everything else. While they are
+    // being made on other threads, only those already made are read. A
+    // picture of them, where one is kept, is drawn again only when they or
+    // the mapping change; then it is begun here and drawn on other threads
+    // while the rest is painted.
+    const RelationList& relations = doc.Network().AllRelations();
+    const size_t buffersReady = view.m_ShowBuffers ? doc.Network().BuffersReady() : 0;
+    uint64_t buffersKey = 0;
+    size_t bufferParts = 0;
+    const auto paintBuffers = [&](Canvas& layer, size_t first, size_t last) {
+        DrawRelationBuffers(layer, relations, first, last);
+    };
+    if (view.m_ShowBuffers && m_BufferPicture) {
+        buffersKey = RelationBuffersKey(dc.GetMapping(), relations, buffersReady);
+        bufferParts = RelationBufferParts(relations, buffersReady);
+        m_BufferPicture->Begin(dc, buffersKey, bufferParts, paintBuffers);
+    }
+
     if (app.Settings().ShowSelectedBkgr && current && current->m_Type == ObjRegion &&
         RectVisible(dc, current->GetRegionRect()))
         current->DrawRegions(dc, inner);
@@ -185,18 +203,9 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         dc.TextOut(view.m_CaretPos, "_");
     }
 
-    // While the buffers are being made on other threads, only those already
-    // made are read.
-    // They lie over everything else: a picture of them, where one is kept,
-    // is drawn again only when they or the mapping change.
     if (view.m_ShowBuffers) {
-        const RelationList& relations = doc.Network().AllRelations();
-        const size_t ready = doc.Network().BuffersReady();
-        const bool shown =
-            m_BufferPicture &&
-            m_BufferPicture->Show(dc, RelationBuffersKey(dc.GetMapping(), relations, ready),
-                                  [&](Canvas& layer) { DrawRelationBuffers(layer, relations, ready); });
-        if (!shown) DrawRelationBuffers(dc, relations, ready);
+        const bool shown = m_BufferPicture && m_BufferPicture->Show(dc, buffersKey, bufferParts, paintBuffers);
+        if (!shown) DrawRelationBuffers(dc, relations, buffersReady);
     }
 }
 
@@ -451,13 +460,28 @@ void CSketchPainter::DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc) {
 }
 
 void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t ready) {
-    // Only the buffers handed over so far, and of those only the ones that
-    // meet the part being painted.
+    // Only the buffers handed over so far.
+    DrawRelationBuffers(dc, relations, 0, ready);
+}
+
+size_t CSketchPainter::RelationBufferParts(const RelationList& relations, size_t ready) {
+    size_t k = 0;
+    for (CSRelation* r : relations) {
+        if (!dynamic_cast<CSBinRelation*>(r)) continue;
+        if (k >= ready) break;
+        ++k;
+    }
+    return k;
+}
+
+void CSketchPainter::DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t first, size_t last) {
+    // Only the ones that meet the part being painted.
     size_t k = 0;
     for (CSRelation* r : relations) {
         auto* bin = dynamic_cast<CSBinRelation*>(r);
         if (!bin) continue;
-        if (k++ >= ready) break;
+        if (k >= last) break;
+        if (k++ < first) continue;
         const CClosenessBuffer& a = bin->m_WorkRegionA;
         const CClosenessBuffer& b = bin->m_WorkRegionB;
         if (!a.IsEmpty() && RectVisible(dc, PointBounds(a.GetPoints()))) a.Draw(dc, MakeRGB(216, 19, 130), 3);

@@ -24,15 +24,28 @@ struct CSketchViewState;
 
 // A picture of one layer of the painting, kept between paintings: for a
 // layer that costs much to draw and seldom changes, drawn over all below it.
+// The layer is a sequence of parts, each drawn over those before it.
 class ISketchLayerPicture {
 public:
     virtual ~ISketchLayerPicture() = default;
-    // Puts the layer over what the canvas shows: the picture kept when it
-    // was drawn under the same key for a like canvas, otherwise one that
-    // paint draws anew (on a canvas of its own with dc's mapping, covering
-    // all of dc's surface). False when dc cannot take a picture; nothing is
-    // drawn then.
-    virtual bool Show(Canvas& dc, uint64_t key, const std::function<void(Canvas& layer)>& paint) = 0;
+    // Puts the layer of the given number of parts over what the canvas
+    // shows: the picture kept when it was drawn under the same key for a
+    // like canvas, otherwise one that paint draws anew (on canvases of its
+    // own with dc's mapping, covering all of dc's surface). paint(layer,
+    // first, last) draws the parts [first, last) over those before them;
+    // the picture may have the parts drawn in runs, each on a canvas of
+    // its own and on a thread of its own, and put them together in order,
+    // when the layer's pens are solid and opaque: paint must only read.
+    // False when dc cannot take a picture; nothing is drawn then.
+    virtual bool Show(Canvas& dc, uint64_t key, size_t parts,
+                      const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) = 0;
+    // Called with Show's values before the layers under it are painted on
+    // dc: a picture that is not kept may be begun here and drawn on other
+    // threads while they are painted, paint called there until the Show
+    // that follows on dc, which the painting must come to; what paint
+    // reads stays as it is until then.
+    virtual void Begin(Canvas& /*dc*/, uint64_t /*key*/, size_t /*parts*/,
+                       const std::function<void(Canvas& layer, size_t first, size_t last)>& /*paint*/) {}
 };
 
 class CSketchPainter {
@@ -58,6 +71,11 @@ public:
     static void DrawVoronoiEdges(Canvas& dc, const CPendrixDoc& doc);
     // The buffers of the first ready binary relations (all by default).
     static void DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t ready = SIZE_MAX);
+    // The buffers of the binary relations first to last - 1, counted as
+    // the first form counts them.
+    static void DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t first, size_t last);
+    // How many binary relations the first form draws the buffers of.
+    static size_t RelationBufferParts(const RelationList& relations, size_t ready = SIZE_MAX);
     // What the buffers DrawRelationBuffers draws with the mapping look
     // like: the same key for the same points, pens and order.
     static uint64_t RelationBuffersKey(const Mapping& mapping, const RelationList& relations,

@@ -18,7 +18,10 @@
 #include <wx/image.h>
 #include <wx/math.h>
 
+#include "platform/OrderedWork.h"
 #include "platform/PackedImage.h"
+#include "settings/Settings.h"
+#include "views/LayerPictureWork.h"
 
 namespace {
 
@@ -1015,54 +1018,145 @@ int CWxCanvas::StretchDIBits(const CRect& dest, CPoint srcOrigin, CSize srcSize,
     return rows;
 }
 
-bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key,
-                                 const std::function<void(Canvas&)>& paint) {
-    if (m_Printing || m_Mix != DrawMix::Copy || !m_Dc.IsKindOf(wxCLASSINFO(wxMemoryDC))) return false;
+void* CWxCanvas::LayerPictureContext(wxSize& size, unsigned& options) const {
+    if (m_Printing || m_Mix != DrawMix::Copy || !m_Dc.IsKindOf(wxCLASSINFO(wxMemoryDC))) return nullptr;
     wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
-    if (!gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+    if (!gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return nullptr;
     auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-    if (!cr) return false;
+    if (!cr) return nullptr;
     // The context's pixels are its coordinates: the picture's pixels are
     // the layer's coordinates too.
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
     if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0 || matrix.x0 != 0 || matrix.y0 != 0)
+        return nullptr;
+    size = m_Dc.GetSize();
+    if (size.x <= 0 || size.y <= 0) return nullptr;
+    options = (m_JoinedLines ? 1u : 0u) | (m_BatchedLines ? 2u : 0u) | (m_DirectStrokes ? 4u : 0u);
+    return cr;
+}
+
+bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize size, unsigned options,
+                                  size_t parts, const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    picture.Invalidate();
+    // The last picture's surface, where it has the size, cleared.
+    cairo_surface_t* surface = nullptr;
+    for (auto it = picture.m_Spare.begin(); it != picture.m_Spare.end(); ++it)
+        if (cairo_image_surface_get_width(*it) == size.x && cairo_image_surface_get_height(*it) == size.y) {
+            surface = *it;
+            picture.m_Spare.erase(it);
+            cairo_t* clear = cairo_create(surface);
+            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(clear);
+            cairo_destroy(clear);
+            break;
+        }
+    if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
         return false;
-    const wxSize size = m_Dc.GetSize();
-    if (size.x <= 0 || size.y <= 0) return false;
-    const unsigned options = (m_JoinedLines ? 1u : 0u) | (m_BatchedLines ? 2u : 0u) | (m_DirectStrokes ? 4u : 0u);
+    }
+    const bool offset = m_Dc.GetGraphicsContext()->OffsetEnabled();
+    const int asked = picture.m_Threads >= 0 ? picture.m_Threads : GetSettings().m_RelationThreads;
+    const unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), parts);
+    picture.m_Surface = surface;
+    picture.m_Key = key;
+    picture.m_Width = size.x;
+    picture.m_Height = size.y;
+    picture.m_Options = options;
+    picture.m_Parts = parts;
+    picture.m_Paint = paint;
+    ++picture.m_TimesDrawn;
+    // The threads stroke the held lines as the canvas strokes them by
+    // default.
+    if (threads > 1 && m_JoinedLines && m_BatchedLines && m_DirectStrokes) {
+        const Mapping mapping = m_Mapping;
+        picture.m_Runs = std::make_unique<CLayerRuns>(
+            surface, parts, threads,
+            [mapping, size, offset, paint](cairo_t* cr, size_t first, size_t last, int box[4]) {
+                CCairoLineCanvas layer(cr, mapping, size.x, size.y, offset);
+                paint(layer, first, last);
+                layer.DrawnBox(box[0], box[1], box[2], box[3]);
+                return layer.AllDrawn();
+            },
+            &picture.m_Spare, picture.m_Profile);
+        picture.m_ThreadsUsed = picture.m_Runs->Runs();
+    } else {
+        try {
+            DrawLayerPicture(picture);
+        } catch (...) {
+            picture.Invalidate();
+            throw;
+        }
+    }
+    return true;
+}
+
+void CWxCanvas::DrawLayerPicture(CWxLayerPicture& picture) {
+    auto* surface = static_cast<cairo_surface_t*>(picture.m_Surface);
+    cairo_t* layerCr = cairo_create(surface);
+    {
+        // The same toolkit drawing as on the context, on the picture.
+        wxGCDC layerDc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(layerCr));
+        // Lines of odd widths are moved onto the pixels' centres as on the
+        // context.
+        if (wxGraphicsContext* layerGc = layerDc.GetGraphicsContext())
+            layerGc->EnableOffset(m_Dc.GetGraphicsContext()->OffsetEnabled());
+        layerDc.SetClippingRegion(0, 0, picture.m_Width, picture.m_Height);
+        CWxCanvas layer(layerDc, m_Mapping);
+        layer.m_JoinedLines = m_JoinedLines;
+        layer.m_BatchedLines = m_BatchedLines;
+        layer.m_DirectStrokes = m_DirectStrokes;
+        picture.m_Paint(layer, 0, picture.m_Parts);
+    }
+    cairo_destroy(layerCr);
+    cairo_surface_flush(surface);
+    picture.m_ThreadsUsed = 1;
+}
+
+void CWxCanvas::BeginLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t parts,
+                                  const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    wxSize size;
+    unsigned options = 0;
+    if (!LayerPictureContext(size, options)) return;
+    if (picture.m_Surface && picture.m_Key == key && picture.m_Width == size.x && picture.m_Height == size.y &&
+        picture.m_Options == options)
+        return;
+    StartLayerPicture(picture, key, size, options, parts, paint);
+}
+
+bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t parts,
+                                 const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    wxSize size;
+    unsigned options = 0;
+    auto* cr = static_cast<cairo_t*>(LayerPictureContext(size, options));
+    if (!cr) return false;
     if (!picture.m_Surface || picture.m_Key != key || picture.m_Width != size.x || picture.m_Height != size.y ||
         picture.m_Options != options) {
-        picture.Clear();
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
-            return false;
-        }
-        cairo_t* layerCr = cairo_create(surface);
-        {
-            // The same toolkit drawing as on the context, on the picture.
-            wxGCDC layerDc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(layerCr));
-            // Lines of odd widths are moved onto the pixels' centres as on
-            // the context.
-            if (wxGraphicsContext* layerGc = layerDc.GetGraphicsContext())
-                layerGc->EnableOffset(gc->OffsetEnabled());
-            layerDc.SetClippingRegion(0, 0, size.x, size.y);
-            CWxCanvas layer(layerDc, m_Mapping);
-            layer.m_JoinedLines = m_JoinedLines;
-            layer.m_BatchedLines = m_BatchedLines;
-            layer.m_DirectStrokes = m_DirectStrokes;
-            paint(layer);
-        }
-        cairo_destroy(layerCr);
-        cairo_surface_flush(surface);
-        picture.m_Surface = surface;
-        picture.m_Key = key;
-        picture.m_Width = size.x;
-        picture.m_Height = size.y;
-        picture.m_Options = options;
-        ++picture.m_TimesDrawn;
+        if (!StartLayerPicture(picture, key, size, options, parts, paint)) return false;
     }
+    if (picture.m_Runs) {
+        // The picture's runs are put together; when the threads could not
+        // draw the layer, it is drawn here in one piece.
+        const bool drawn = picture.m_Runs->Finish();
+        // The next picture's runs are cut by what these cost.
+        if (std::vector<std::pair<double, double>> profile = picture.m_Runs->Profile(); !profile.empty())
+            picture.m_Profile = std::move(profile);
+        picture.m_Runs.reset();
+        if (!drawn) {
+            cairo_t* clear = cairo_create(static_cast<cairo_surface_t*>(picture.m_Surface));
+            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(clear);
+            cairo_destroy(clear);
+            try {
+                DrawLayerPicture(picture);
+            } catch (...) {
+                picture.Clear();
+                throw;
+            }
+        }
+    }
+    picture.m_Paint = nullptr;
     // What is held back lies under the layer.
     FlushLines();
     cairo_save(cr);
@@ -1073,14 +1167,36 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key,
     return true;
 }
 
-bool CWxLayerPicture::Show(Canvas& dc, uint64_t key, const std::function<void(Canvas& layer)>& paint) {
+CWxLayerPicture::CWxLayerPicture() = default;
+
+CWxLayerPicture::~CWxLayerPicture() {
+    Clear();
+}
+
+bool CWxLayerPicture::Show(Canvas& dc, uint64_t key, size_t parts,
+                           const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) {
     auto* canvas = dynamic_cast<CWxCanvas*>(&dc);
-    return canvas && canvas->ShowLayerPicture(*this, key, paint);
+    return canvas && canvas->ShowLayerPicture(*this, key, parts, paint);
+}
+
+void CWxLayerPicture::Begin(Canvas& dc, uint64_t key, size_t parts,
+                            const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) {
+    if (auto* canvas = dynamic_cast<CWxCanvas*>(&dc)) canvas->BeginLayerPicture(*this, key, parts, paint);
+}
+
+void CWxLayerPicture::Invalidate() {
+    // The runs' threads draw on the surface until they are over.
+    m_Runs.reset();
+    m_Paint = nullptr;
+    if (m_Surface) m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
+    m_Surface = nullptr;
 }
 
 void CWxLayerPicture::Clear() {
-    if (m_Surface) cairo_surface_destroy(static_cast<cairo_surface_t*>(m_Surface));
-    m_Surface = nullptr;
+    Invalidate();
+    for (cairo_surface_t* surface : m_Spare)
+        cairo_surface_destroy(surface);
+    m_Spare.clear();
 }
 
 void CTransientOverlay::Reset() {

@@ -33,7 +33,9 @@
 #include "platform/Canvas.h"
 #include "presentation/SketchPainter.h"
 
+class CLayerRuns;
 class CWxLayerPicture;
+typedef struct _cairo_surface cairo_surface_t;
 
 class CWxCanvas : public Canvas {
 public:
@@ -110,11 +112,17 @@ public:
     // between paintings and draw it as the toolkit would; printing never
     // does.
     void SetKeptText(bool kept) { m_KeptText = kept; }
-    // Puts the picture of a layer over what is drawn, made anew by paint
-    // when the key, the context's size or the way of drawing differ from
-    // the picture's; false on contexts that cannot take one (see
-    // CWxLayerPicture).
-    bool ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, const std::function<void(Canvas&)>& paint);
+    // Puts the picture of a layer of parts over what is drawn, made anew
+    // by paint when the key, the context's size or the way of drawing
+    // differ from the picture's; false on contexts that cannot take one
+    // (see CWxLayerPicture).
+    bool ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t parts,
+                          const std::function<void(Canvas&, size_t, size_t)>& paint);
+    // Begins the picture ShowLayerPicture is to show with the same values,
+    // where it is not kept: what is left of it is drawn on other threads
+    // meanwhile.
+    void BeginLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t parts,
+                           const std::function<void(Canvas&, size_t, size_t)>& paint);
     // How many text layouts are kept now.
     static size_t KeptTextLayouts();
     // The pixel width a pen of the given logical width draws with.
@@ -123,6 +131,16 @@ public:
     int FontPixels(int logicalHeight) const;
 
 private:
+    // The context's cairo context when it can take a layer's picture, with
+    // the picture's size and the canvas's way of drawing lines; null when
+    // it cannot.
+    void* LayerPictureContext(wxSize& size, unsigned& options) const;
+    // Starts a new picture of the layer in picture; false when its surface
+    // cannot be made.
+    bool StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize size, unsigned options, size_t parts,
+                           const std::function<void(Canvas&, size_t, size_t)>& paint);
+    // Draws the picture's layer on its surface in one piece, here.
+    void DrawLayerPicture(CWxLayerPicture& picture);
     wxPoint ToDevice(CPoint p) const;
     // The rectangle in device pixels, normalised.
     wxRect ToDevice(const CRect& r) const;
@@ -279,18 +297,38 @@ private:
 // painting from there while nothing that it shows changes. Without
 // anti-aliasing every pixel the layer draws is wholly its colour, so the
 // picture gives the pixels that drawing the layer there gives.
+//
+// A new picture is drawn on several threads (views/LayerPictureWork.h): the
+// parts in runs, one a thread, put together in order, the runs cut where
+// the last picture's parts cost alike; begun, it is drawn while the layers
+// under it are painted. As many threads as the relations' values are
+// computed on (m_RelationThreads), unless the picture is given its own
+// number; with one thread, or a layer that draws more than lines of solid
+// pens, it is drawn in one piece on the painting thread. The runs'
+// surfaces (a window's worth each) are kept until Clear.
 class CWxLayerPicture : public ISketchLayerPicture {
 public:
-    CWxLayerPicture() = default;
-    ~CWxLayerPicture() override { Clear(); }
+    CWxLayerPicture();
+    ~CWxLayerPicture() override;
     CWxLayerPicture(const CWxLayerPicture&) = delete;
     CWxLayerPicture& operator=(const CWxLayerPicture&) = delete;
 
-    bool Show(Canvas& dc, uint64_t key, const std::function<void(Canvas& layer)>& paint) override;
-    // The picture dropped.
+    bool Show(Canvas& dc, uint64_t key, size_t parts,
+              const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
+    void Begin(Canvas& dc, uint64_t key, size_t parts,
+               const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
+    // The picture dropped, and the memory it was drawn with.
     void Clear();
+    // The picture dropped: it is drawn anew when it is shown next, with
+    // the memory of the last one.
+    void Invalidate();
     // How often the layer was drawn into a new picture.
     int TimesDrawn() const { return m_TimesDrawn; }
+    // The threads a new picture is drawn on: 0 one per processor core, -1
+    // (the default) as the setting says.
+    void SetThreads(int threads) { m_Threads = threads; }
+    // The threads the last new picture was drawn on.
+    unsigned ThreadsUsed() const { return m_ThreadsUsed; }
 
 private:
     friend class CWxCanvas;
@@ -299,6 +337,17 @@ private:
     int m_Width = 0, m_Height = 0;
     unsigned m_Options = 0; // the canvas's way of drawing lines
     int m_TimesDrawn = 0;
+    int m_Threads = -1;
+    unsigned m_ThreadsUsed = 0;
+    // The runs of the picture still being drawn, and how the layer is
+    // drawn until the picture is done.
+    std::unique_ptr<CLayerRuns> m_Runs;
+    size_t m_Parts = 0;
+    std::function<void(Canvas&, size_t, size_t)> m_Paint;
+    // The surfaces of the runs, kept for the next picture, and where the
+    // last picture's parts cost their time (CLayerRuns::Profile).
+    std::vector<cairo_surface_t*> m_Spare;
+    std::vector<std::pair<double, double>> m_Profile;
 };
 
 // Transient drawing over a window: each frame replaces the previous one, and

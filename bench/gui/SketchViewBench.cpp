@@ -240,6 +240,47 @@ void BM_GrowingStrokeStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowingStrokeStep)->Unit(benchmark::kMicrosecond);
 
+// The first frame after a zoom, a scroll or a change of the relations as
+// the sketch window paints it: every display switch on, the buffers'
+// picture made anew in every frame. args: zoom in percent, the threads the
+// picture is drawn on (0 one per processor core).
+void BM_PaintNewBufferPicture(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
+    if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
+        state.SkipWithError("the relations were not updated");
+        return;
+    }
+    ViewState view;
+    view.m_Zoom = state.range(0) / 100.0;
+    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, view.m_Zoom);
+    CSketchPainter painter;
+    CWxLayerPicture picture;
+    picture.SetThreads(static_cast<int>(state.range(1)));
+    painter.m_BufferPicture = &picture;
+    wxBitmap bitmap(Width, Height, 24);
+    for (auto _ : state) {
+        picture.Invalidate();
+        wxMemoryDC dc(bitmap);
+        ClearFrame(dc);
+        CWxCanvas canvas(dc, mapping);
+        painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+    }
+    state.counters["pictureDrawn"] = picture.TimesDrawn();
+    state.counters["threads"] = picture.ThreadsUsed();
+}
+BENCHMARK(BM_PaintNewBufferPicture)
+    ->ArgNames({"zoom%", "threads"})
+    ->Args({27, 1})
+    ->Args({27, 0})
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({300, 1})
+    ->Args({300, 0})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -1,0 +1,320 @@
+// The picture of the relations' buffers drawn on several threads: the parts
+// drawn in runs, each on a surface of its own, and put together in order,
+// give the pixels of the layer drawn in one piece.
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "document/Commands.h"
+#include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "presentation/SketchPainter.h"
+#include "presentation/SketchViewController.h"
+#include "relations/Relation.h"
+#include "support/SketchPen.h"
+#include "views/LayerPictureWork.h"
+#include "views/WxCanvas.h"
+
+namespace {
+
+constexpr int Width = 1280;
+constexpr int Height = 1024;
+
+struct View : CSketchViewState {};
+
+// The pixels of the two images that differ.
+long Differing(const wxImage& a, const wxImage& b) {
+    long n = 0;
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    for (long k = 0, count = static_cast<long>(a.GetWidth()) * a.GetHeight(); k < count; ++k)
+        if (p[3 * k] != q[3 * k] || p[3 * k + 1] != q[3 * k + 1] || p[3 * k + 2] != q[3 * k + 2]) ++n;
+    return n;
+}
+
+long NotWhite(const wxImage& image) {
+    long n = 0;
+    const unsigned char* p = image.GetData();
+    for (long k = 0, count = static_cast<long>(image.GetWidth()) * image.GetHeight(); k < count; ++k)
+        if (p[3 * k] != 255 || p[3 * k + 1] != 255 || p[3 * k + 2] != 255) ++n;
+    return n;
+}
+
+// The back buffer's frame painted as the sketch window paints it, with the
+// buffers' picture given (or none).
+wxImage Paint(CPendrixDoc& doc, CSketchViewState& view, CWxLayerPicture* picture) {
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
+    wxBitmap bitmap(Width, Height, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        CWxCanvas canvas(dc, mapping);
+        CSketchPainter painter;
+        painter.m_BufferPicture = picture;
+        painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
+    }
+    return bitmap.ConvertToImage();
+}
+
+class BufferPictureTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ScopedMessageCapture messages;
+        GetSettings().m_SaveOnExit = 0;
+        Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+        doc = new CPendrixDoc;
+        {
+            SketchPen sketch(*doc, 17);
+            sketch.synth.jitter = 1;
+            DrawMixedSketch(sketch, 100, 5);
+            sketch.Finish();
+        }
+        doc->OnUpdateAllObjects();
+        analysed = RunDocumentCommand(*doc, CmdUpdateRelations);
+        Clock::SetFixedUtc(std::nullopt);
+    }
+    static void TearDownTestSuite() {
+        delete doc;
+        doc = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(analysed);
+        view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+        view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    }
+    static CPendrixDoc* doc;
+    static bool analysed;
+    View view;
+};
+
+CPendrixDoc* BufferPictureTest::doc = nullptr;
+bool BufferPictureTest::analysed = false;
+
+// With every display switch on, at three zooms, the picture drawn on 1, 3
+// and 8 threads gives the frame the buffers drawn in one piece give, when
+// it is made and when it is shown again.
+TEST_F(BufferPictureTest, PicturesDrawnOnThreadsGiveThePixelsOfOnePiece) {
+    size_t outlines = 0;
+    for (CSRelation* r : doc->Network().AllRelations())
+        if (auto* bin = dynamic_cast<CSBinRelation*>(r))
+            outlines += !bin->m_WorkRegionA.IsEmpty() + !bin->m_WorkRegionB.IsEmpty();
+    ASSERT_GT(outlines, 5000u);
+    const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
+    std::filesystem::create_directories(dir);
+    for (const double zoom : {0.27, 1.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        view.m_Zoom = zoom;
+        const wxImage onePiece = Paint(*doc, view, nullptr);
+        View buffersOnly;
+        buffersOnly.m_Zoom = zoom;
+        buffersOnly.m_ShowStrokes = buffersOnly.m_ShowText = 0;
+        buffersOnly.m_ShowBuffers = 1;
+        const wxImage buffers = Paint(*doc, buffersOnly, nullptr);
+        const long painted = NotWhite(buffers);
+        EXPECT_GT(painted, 50000) << "the buffers cover much of the frame";
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            CWxLayerPicture picture;
+            picture.SetThreads(threads);
+            const wxImage made = Paint(*doc, view, &picture);
+            EXPECT_EQ(picture.TimesDrawn(), 1);
+            EXPECT_EQ(picture.ThreadsUsed(), static_cast<unsigned>(threads));
+            const wxImage shown = Paint(*doc, view, &picture);
+            EXPECT_EQ(picture.TimesDrawn(), 1) << "shown again as it is";
+            EXPECT_EQ(Differing(made, onePiece), 0) << "of " << painted << " pixels of the buffers";
+            EXPECT_EQ(Differing(shown, onePiece), 0);
+            const wxImage madeBuffers = Paint(*doc, buffersOnly, &picture);
+            EXPECT_EQ(picture.TimesDrawn(), 1) << "the same buffers under other layers";
+            EXPECT_EQ(Differing(madeBuffers, buffers), 0) << "the buffers alone";
+            if (threads == 8 && zoom == 0.27) {
+                EXPECT_TRUE(made.SaveFile(wxString::FromUTF8((dir / "buffers-on-threads.png").string()),
+                                          wxBITMAP_TYPE_PNG));
+            }
+        }
+        std::printf("zoom %g: %ld pixels of the buffers, the same on 1, 3 and 8 threads\n", zoom, painted);
+    }
+}
+
+// A change of the mapping or of the buffers makes a new picture, with the
+// pixels of the new buffers.
+TEST_F(BufferPictureTest, AChangeOfTheBuffersOrTheMappingMakesANewPicture) {
+    CWxLayerPicture picture;
+    picture.SetThreads(3);
+    view.m_Zoom = 1.0;
+    Paint(*doc, view, &picture);
+    EXPECT_EQ(picture.TimesDrawn(), 1);
+    view.m_Zoom = 1.1;
+    const wxImage zoomed = Paint(*doc, view, &picture);
+    EXPECT_EQ(picture.TimesDrawn(), 2) << "another mapping";
+    EXPECT_EQ(Differing(zoomed, Paint(*doc, view, nullptr)), 0);
+    view.m_Zoom = 1.0;
+    Paint(*doc, view, &picture);
+    EXPECT_EQ(picture.TimesDrawn(), 3);
+    // A buffer moved on the screen.
+    CClosenessBuffer* changed = nullptr;
+    for (CSRelation* r : doc->Network().AllRelations())
+        if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && bin->m_WorkRegionA.GetCount() > 4) {
+            changed = &bin->m_WorkRegionA;
+            break;
+        }
+    ASSERT_NE(changed, nullptr);
+    const std::vector<CPoint> before(changed->GetPoints().begin(), changed->GetPoints().end());
+    changed->Clear();
+    for (const CPoint& p : before)
+        changed->AddPoint(CPoint(p.x + 400, p.y - 400));
+    const wxImage moved = Paint(*doc, view, &picture);
+    EXPECT_EQ(picture.TimesDrawn(), 4) << "other buffers";
+    const wxImage expected = Paint(*doc, view, nullptr);
+    EXPECT_EQ(Differing(moved, expected), 0);
+    changed->Clear();
+    for (const CPoint& p : before)
+        changed->AddPoint(p);
+    Paint(*doc, view, &picture);
+    EXPECT_EQ(picture.TimesDrawn(), 5) << "the buffers as they were";
+    EXPECT_GT(Differing(moved, Paint(*doc, view, nullptr)), 0) << "the move showed";
+}
+
+// A layer of crossing lines of two colours and three widths through the
+// picture on four threads gives the pixels of the layer drawn on the
+// context; one that also asks for what the threads cannot draw is drawn in
+// one piece.
+TEST(LayerPictureWorkTest, ALayerTheThreadsCannotDrawIsDrawnInOnePiece) {
+    constexpr size_t Parts = 200;
+    auto layer = [](bool rectangle) {
+        return [rectangle](Canvas& dc, size_t first, size_t last) {
+            for (size_t k = first; k < last; ++k) {
+                const int x = static_cast<int>(k * 37 % 280), y = static_cast<int>(k * 53 % 190);
+                Pen pen;
+                // Pens of one pixel, of odd and of even widths.
+                const int widths[] = {0, 3, 4};
+                dc.CreatePen(PenStyle::Solid, widths[k % 3], k % 2 ? MakeRGB(216, 19, 130) : 0, pen);
+                const Pen old = dc.SelectPen(pen);
+                dc.MoveTo(CPoint(x, y));
+                dc.LineTo(CPoint(x + 40, y + static_cast<int>(k % 7) * 5));
+                dc.LineTo(CPoint(x + 10, y + 30));
+                dc.Polyline({CPoint(x, y + 20), CPoint(x + 25, y + 2), CPoint(x + 30, y + 40)});
+                if (rectangle && k == Parts / 2) dc.Rectangle(CRect(x, y, x + 20, y + 20));
+                dc.SelectPen(old);
+            }
+        };
+    };
+    auto paint = [&](bool rectangle, CWxLayerPicture* picture) {
+        wxBitmap bitmap(320, 240, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            CWxCanvas canvas(dc, Mapping::Identity());
+            if (picture) {
+                EXPECT_TRUE(picture->Show(canvas, rectangle ? 2 : 1, Parts, layer(rectangle)));
+            } else {
+                layer(rectangle)(canvas, 0, Parts);
+            }
+        }
+        return bitmap.ConvertToImage();
+    };
+    for (const bool rectangle : {false, true}) {
+        SCOPED_TRACE(rectangle ? "with a rectangle" : "lines alone");
+        CWxLayerPicture picture;
+        picture.SetThreads(4);
+        const wxImage shown = paint(rectangle, &picture);
+        EXPECT_EQ(picture.ThreadsUsed(), rectangle ? 1u : 4u);
+        const wxImage direct = paint(rectangle, nullptr);
+        EXPECT_GT(NotWhite(direct), 10000);
+        EXPECT_EQ(Differing(shown, direct), 0);
+    }
+}
+
+// Parts that overlap one another, drawn in runs, each part over those
+// before it, whatever run it falls in: the runs put together in order give
+// the pixels of one piece, for any number of runs, with as many runs as
+// parts and with more threads than parts.
+TEST(LayerPictureWorkTest, RunsPutTogetherInOrderGiveThePixelsOfOnePiece) {
+    constexpr int W = 301, H = 207;
+    constexpr size_t Parts = 40;
+    auto draw = [](cairo_t* cr, size_t first, size_t last, int box[4]) {
+        box[0] = box[1] = 0;
+        box[2] = W;
+        box[3] = H;
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_width(cr, 3);
+        for (size_t k = first; k < last; ++k) {
+            const double x = static_cast<double>(k * 37 % 250), y = static_cast<double>(k * 53 % 170);
+            const double colours[3][3] = {{0.85, 0.07, 0.5}, {0, 0, 0}, {0.2, 0.6, 0.1}};
+            const double* c = colours[k % 3];
+            cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+            cairo_rectangle(cr, x + 0.5, y + 0.5, 60, 45);
+            if (k % 2) cairo_fill(cr);
+            else cairo_stroke(cr);
+        }
+        return true;
+    };
+    unsigned runs = 0;
+    std::vector<std::pair<double, double>> profile;
+    auto picture = [&](size_t parts, unsigned threads) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+        if (threads == 1) {
+            int box[4];
+            cairo_t* cr = cairo_create(surface);
+            draw(cr, 0, parts, box);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            runs = 1;
+        } else {
+            CLayerRuns work(surface, parts, threads, draw, nullptr, profile);
+            EXPECT_TRUE(work.Finish());
+            runs = work.Runs();
+            const std::vector<std::pair<double, double>> cost = work.Profile();
+            if (parts > 0 && !cost.empty()) {
+                EXPECT_EQ(cost.front(), std::make_pair(0.0, 0.0));
+                EXPECT_EQ(cost.back().first, 1.0);
+                EXPECT_DOUBLE_EQ(cost.back().second, 1.0);
+            }
+        }
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        std::vector<unsigned char> pixels(data, data + static_cast<size_t>(cairo_image_surface_get_stride(surface)) * H);
+        cairo_surface_destroy(surface);
+        return pixels;
+    };
+    const std::vector<unsigned char> onePiece = picture(Parts, 1);
+    EXPECT_EQ(runs, 1u);
+    for (const unsigned threads : {2u, 3u, 7u, 8u, 40u, 64u}) {
+        EXPECT_EQ(picture(Parts, threads), onePiece) << threads << " threads";
+        EXPECT_EQ(runs, std::min<unsigned>(threads, Parts));
+    }
+    // Runs cut by the cost of an earlier drawing, even where it is all in
+    // a few parts, are other runs with the same pixels.
+    for (const auto& cost : {std::vector<std::pair<double, double>>{{0, 0}, {0.1, 0.9}, {1, 1}},
+                             std::vector<std::pair<double, double>>{{0, 0}, {0.5, 0}, {0.55, 1}, {1, 1}}}) {
+        profile = cost;
+        EXPECT_EQ(picture(Parts, 8), onePiece) << "cut by a cost of " << cost.size() << " points";
+        EXPECT_EQ(runs, 8u);
+    }
+    profile.clear();
+    EXPECT_EQ(picture(1, 8), picture(1, 1)) << "one part";
+    EXPECT_EQ(picture(0, 8), picture(0, 1)) << "no parts";
+    // A run its thread cannot draw leaves the picture undone.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    CLayerRuns work(surface, Parts, 3, [](cairo_t*, size_t first, size_t, int box[4]) {
+        box[0] = box[1] = box[2] = box[3] = 0;
+        return first == 0;
+    });
+    EXPECT_FALSE(work.Finish());
+    EXPECT_FALSE(work.Finish()) << "asked again";
+    cairo_surface_destroy(surface);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// A layer's picture drawn in pieces on several threads (CWxLayerPicture).
+//
+// The layer is a sequence of parts, each drawn over those before it, with
+// opaque pens and without anti-aliasing: every pixel it draws is wholly the
+// colour of the last part that covers it. So the sequence may be cut into
+// runs, each drawn on a transparent surface of its own on a thread of its
+// own, and the surfaces put together in the order of the runs (a pixel
+// takes the colour of the last run that covers it), with the pixels of
+// drawing it in one piece.
+//
+// The toolkit's objects may only be used on the painting thread, so the
+// threads draw with cairo alone, through CCairoLineCanvas: lines of solid
+// pens, stroked as the window canvas strokes them. A layer that asks for
+// anything else is drawn in one piece on the painting thread instead.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+// cairo's own declarations (cairo.h), for the files that do not see cairo.
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+// A canvas on a cairo context of a surface of the given size, for a
+// thread of its own: it draws the runs of LineTo and the polylines of solid
+// pens, one stroke each as they end, as CWxCanvas strokes its held lines on
+// the context the toolkit gives it (the toolkit's pen, the same paths,
+// lines of odd widths moved onto the pixels' centres where the context
+// moves them). Everything else it cannot draw: it draws nothing then, and
+// AllDrawn answers false.
+class CCairoLineCanvas : public Canvas {
+public:
+    CCairoLineCanvas(cairo_t* cr, const Mapping& mapping, int width, int height, bool offset);
+    ~CCairoLineCanvas() override;
+    CCairoLineCanvas(const CCairoLineCanvas&) = delete;
+    CCairoLineCanvas& operator=(const CCairoLineCanvas&) = delete;
+
+    // Whether everything asked was drawn.
+    bool AllDrawn() const { return m_AllDrawn; }
+    // Ends the line being drawn; then the pixels its strokes may have
+    // covered: x0, y0, x1, y1 (empty when nothing was drawn).
+    void DrawnBox(int& x0, int& y0, int& x1, int& y1);
+
+    const Mapping& GetMapping() const override { return m_Mapping; }
+    void SetMapping(const Mapping& m) override {
+        EndRun();
+        m_Mapping = m;
+    }
+    Pen SelectPen(const Pen& pen) override;
+    Brush SelectBrush(const Brush& brush) override { return std::exchange(m_Brush, brush); }
+    Font SelectFont(const Font& font) override { return std::exchange(m_Font, font); }
+    Pen CurrentPen() const override { return m_Pen; }
+    Brush CurrentBrush() const override { return m_Brush; }
+    DrawMix SetMix(DrawMix mix) override;
+    // Text is not drawn, nor its colours used.
+    Color SetTextColor(Color c) override { return std::exchange(m_TextColor, c); }
+    Color SetBkColor(Color c) override { return std::exchange(m_BkColor, c); }
+    bool SetBkTransparent(bool transparent) override { return std::exchange(m_BkTransparent, transparent); }
+    void MoveTo(CPoint p) override;
+    void LineTo(CPoint p) override;
+    void Polyline(const std::vector<CPoint>& points) override;
+    // The surface's extent.
+    CRect GetClipBox() const override;
+    // What it cannot draw.
+    void Polygon(const std::vector<CPoint>&) override { Cannot(); }
+    void Rectangle(const CRect&) override { Cannot(); }
+    void Ellipse(const CRect&) override { Cannot(); }
+    void Arc(const CRect&, CPoint, CPoint) override { Cannot(); }
+    void FillRect(const CRect&, const Brush&) override { Cannot(); }
+    void InvertRect(const CRect&) override { Cannot(); }
+    void SetPixel(CPoint, Color) override { Cannot(); }
+    void TextOut(CPoint, const std::string&) override { Cannot(); }
+    CSize GetTextExtent(const std::string&) override {
+        Cannot();
+        return {};
+    }
+    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
+        Cannot();
+        return 0;
+    }
+
+private:
+    // The pixel width a pen of the given logical width draws with, as on
+    // the window canvas.
+    int PenPixels(int logicalWidth) const;
+    void EndRun();
+    void Cannot() {
+        EndRun();
+        m_AllDrawn = false;
+    }
+
+    cairo_t* m_Cr;
+    Mapping m_Mapping;
+    int m_Width, m_Height;
+    bool m_Offset;
+    Pen m_Pen;
+    Brush m_Brush;
+    Font m_Font;
+    DrawMix m_Mix = DrawMix::Copy;
+    Color m_TextColor = 0, m_BkColor = 0xFFFFFF;
+    bool m_BkTransparent = false;
+    CPoint m_Pos;
+    // The run being drawn, in pixels, and its pen.
+    std::vector<CPoint> m_Run;
+    Pen m_RunPen;
+    bool m_AllDrawn = true;
+    int m_X0, m_Y0, m_X1, m_Y1;
+};
+
+// draw(cr, first, last, box) draws the parts [first, last) on cr, a context
+// on a surface of the picture's size, on a thread of the run's own; it
+// answers whether it could draw them all, and box the pixels they may
+// cover (x0, y0, x1, y1).
+using LayerRunDrawing = std::function<bool(cairo_t* cr, size_t first, size_t last, int box[4])>;
+
+class CLayerRuns {
+public:
+    // Begins drawing the parts [0, parts) on target, an image surface of
+    // the ARGB32 format, transparent, in as many runs as threads (no more
+    // than parts), each on a thread of its own. draw is kept until the
+    // runs are over. The runs' own surfaces are taken from spare where it
+    // holds some of target's size, and given back to it when they are put
+    // together (the caller destroys them). The runs are cut where they
+    // cost alike by the profile of an earlier drawing (Profile), evenly
+    // without one.
+    CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, LayerRunDrawing draw,
+               std::vector<cairo_surface_t*>* spare = nullptr,
+               const std::vector<std::pair<double, double>>& profile = {});
+    // Waits for the runs.
+    ~CLayerRuns();
+    CLayerRuns(const CLayerRuns&) = delete;
+    CLayerRuns& operator=(const CLayerRuns&) = delete;
+
+    // Waits for the runs and puts them together on the target, on the run
+    // threads and the calling thread. False when a run could not be drawn
+    // (nor then put together): the target holds nothing sure.
+    bool Finish();
+    // The runs the parts are drawn in.
+    unsigned Runs() const;
+    // Once finished, what drawing the parts cost: points (u, c) from (0, 0)
+    // to (1, 1), c the share of the processor time the first u of the
+    // parts took, in the runs' steps; empty when unknown.
+    std::vector<std::pair<double, double>> Profile() const;
+
+private:
+    struct Work;
+    std::unique_ptr<Work> m_Work;
+};
