@@ -119,6 +119,14 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         bufferParts = RelationBufferParts(relations, buffersReady);
         m_BufferPicture->Begin(dc, buffersKey, bufferParts, paintBuffers);
     }
+    // A painting that stops before the buffers are shown leaves no thread
+    // reading them.
+    struct AbandonUnshown {
+        ISketchLayerPicture* picture;
+        ~AbandonUnshown() {
+            if (picture) picture->Abandon();
+        }
+    } abandonUnshown{view.m_ShowBuffers ? m_BufferPicture : nullptr};
 
     if (app.Settings().ShowSelectedBkgr && current && current->m_Type == ObjRegion &&
         RectVisible(dc, current->GetRegionRect()))

@@ -46,6 +46,10 @@ public:
     // reads stays as it is until then.
     virtual void Begin(Canvas& /*dc*/, uint64_t /*key*/, size_t /*parts*/,
                        const std::function<void(Canvas& layer, size_t first, size_t last)>& /*paint*/) {}
+    // Ends what Begin began when the painting stops before its Show: the
+    // other threads are waited for and read nothing more. Nothing after
+    // Show.
+    virtual void Abandon() {}
 };
 
 class CSketchPainter {

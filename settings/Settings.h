@@ -157,7 +157,8 @@ struct CPendrixSettings {
     double max_MeetDistance = 15.0;  // row 100
     double m_MaxEqualRatio = 0.03;   // row 113
     double m_CloseDistance = 1.0;    // row 103
-    // How many threads compute the relations' values at once; 0: one for
+    // How many threads compute the relations' values at once, and draw a
+    // new picture of the relations' buffers in the sketch view; 0: one for
     // each processor core. Not in the file.
     int m_RelationThreads = 0;
 

@@ -1184,6 +1184,10 @@ void CWxLayerPicture::Begin(Canvas& dc, uint64_t key, size_t parts,
     if (auto* canvas = dynamic_cast<CWxCanvas*>(&dc)) canvas->BeginLayerPicture(*this, key, parts, paint);
 }
 
+void CWxLayerPicture::Abandon() {
+    if (m_Runs) Invalidate();
+}
+
 void CWxLayerPicture::Invalidate() {
     // The runs' threads draw on the surface until they are over.
     m_Runs.reset();

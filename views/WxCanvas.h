@@ -317,6 +317,7 @@ public:
               const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
     void Begin(Canvas& dc, uint64_t key, size_t parts,
                const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
+    void Abandon() override;
     // The picture dropped, and the memory it was drawn with.
     void Clear();
     // The picture dropped: it is drawn anew when it is shown next, with
