@@ -163,7 +163,7 @@ SketchObjectList& CPendrixDoc::ReadDBObjectList(const std::string& fileName) {
         return Session().DBObjectList();
     }
     std::string annotation;
-    ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
+    Session().ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
     std::rewind(f);
     // The reader closes the stream in every case.
     ReadDumpFile(f, 2);

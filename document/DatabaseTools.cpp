@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -268,9 +269,9 @@ bool AnalyzeFolder(CPendrixDoc& doc, const std::string& folder, CDBAnalysisValue
         }
         RecordCounts c;
         std::string annotation;
-        const int header = doc.ReadDBHeader(f, &c.regions, &c.lines, &c.points, nullptr, annotation);
+        const int header = doc.Session().ReadDBHeader(f, &c.regions, &c.lines, &c.points, nullptr, annotation);
         CDBRecord record;
-        const int described = doc.ReadDBRecordInto(f, name, record);
+        const int described = doc.Session().ReadDBRecordInto(f, name, record);
         // A sketch of fewer than two line and region objects has no
         // relation table and is passed over without a word, as the
         // database read does; any other record that does not read is said.

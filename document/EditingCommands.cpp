@@ -349,11 +349,11 @@ namespace {
 void DeleteInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
     if (CSObject* object = v->GetFormalSelectedObject()) {
         object->m_Active = object->m_Active ? 0 : 1;
-        doc.EnableObjectRelations(object, object->m_Active);
+        doc.Network().EnableObjectRelations(object, object->m_Active);
         v->ClearFormalSelectedRelation();
         if (doc.m_Query.m_RLMethod & 3) {
-            doc.RefreshRelations();
-            doc.EnableActiveRelations();
+            doc.Network().RefreshRelations();
+            doc.Network().EnableActiveRelations();
             v->InvalidateAll(true);
         } else {
             v->ClearFormalSelectedObject();
@@ -365,7 +365,7 @@ void DeleteInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
     if (CSRelation* relation = v->GetFormalSelectedRelation()) {
         if (v->IsShiftDown()) {
             v->InvalidateRelation(relation);
-            doc.RemoveRelation(relation);
+            doc.Network().RemoveRelation(relation);
         } else {
             if (relation->m_Enabled)
                 relation->m_Enabled = 0;
@@ -507,7 +507,7 @@ void GroupInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
         return;
     }
     const int kind = selected.size() > 2 ? RelationMultiple : RelationBinary;
-    if (CSRelation* relation = doc.CreateGroupRelation(selected, kind)) {
+    if (CSRelation* relation = doc.Network().CreateGroupRelation(selected, kind)) {
         if (kind == RelationMultiple) {
             static_cast<CSMultiRelation*>(relation)->ComputePosition(&doc);
         } else {

@@ -35,7 +35,7 @@ CPendrixDoc::~CPendrixDoc() {
         if (app.GetDocumentCount() <= 1) m_pViews->EnableAnnotationBar(false);
         m_pViews->SetCurrentDocument(false);
     }
-    ClearRelations();
+    m_Network.ClearRelations();
     FreeContents();
     app.m_AttachmentFlag = 0;
     // The lights are those of the sketch documents still open.
@@ -47,7 +47,7 @@ CPendrixDoc::~CPendrixDoc() {
 // reference to something already gone.
 void CPendrixDoc::FreeContents() {
     // Relations name the objects: they go first.
-    ClearRelations();
+    m_Network.ClearRelations();
     ClearSelection();
     m_LassoList.clear();
     m_LassoCount = 0;
@@ -64,7 +64,7 @@ void CPendrixDoc::FreeContents() {
     ClearClipboard();
     // The undo stack goes last: its strokes no longer name any object.
     ResetUndoStack();
-    ClearConvexHull();
+    m_Network.ClearConvexHull();
 }
 
 void CPendrixDoc::InitDocument() {
@@ -83,7 +83,7 @@ void CPendrixDoc::InitDocument() {
     m_AcceptAllRecords = 1;
     m_LatestTime = CTimeStamp();
     m_ProgressPaneWidth = 255;
-    ClearDBRecords();
+    Session().ClearDBRecords();
     ClearSketch();
     SetDefaultQuerySettings();
     m_SketchLevelObject.m_Flags |= SketchLevelFlag;
@@ -93,7 +93,7 @@ void CPendrixDoc::InitDocument() {
 }
 
 void CPendrixDoc::ClearSketch() {
-    ClearRelations();
+    m_Network.ClearRelations();
     m_pSession->DBObjectList().clear();
     while (!m_ObjectList.empty()) {
         CSObject* o = m_ObjectList.back().get();
@@ -142,7 +142,7 @@ void CPendrixDoc::ClearSketch() {
     m_pSession->DBAttachments().clear();
     m_StrokeSelection.clear();
     m_ObjectSelection.clear();
-    ClearConvexHull();
+    m_Network.ClearConvexHull();
     SetDefaultQuerySettings();
     FreeImage();
     ClearClipboard();
@@ -744,7 +744,7 @@ void CPendrixDoc::SketchChanged() {
     m_Saved = 0;
     SetModifiedFlag(true);
     ClearFormalView();
-    ClearRelations();
+    m_Network.ClearRelations();
 }
 
 void CPendrixDoc::ClearFormalView() {

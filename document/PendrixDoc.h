@@ -197,12 +197,6 @@ public:
     // Passes a symbol position to the formal view, when there is one, to be
     // moved to a free place of its grid.
     void PlaceSymbol(CPoint& position, int kind) const;
-    void ClearRelations() { m_Network.ClearRelations(); }
-    // The first binary relation of the document between a and b, in either
-    // order; null when there is none.
-    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const {
-        return m_Network.FindRelation(a, b);
-    }
     // ViewFormal, ViewSketch or ViewInterpreted for the active view.
     void SetViewMode(int mode);
     void RefreshStatusLights();
@@ -259,8 +253,7 @@ public:
     // ---- the database of record files (document/DatabaseCommands.cpp) ----
     // The records, their reading, the stored objects shown and the scoring
     // of the query are the session's (database/QuerySession.cpp and the
-    // rest of database/); the operations below that it answers are passed
-    // on to it (DocumentSession.cpp).
+    // rest of database/).
     CQuerySession& Session() { return *m_pSession; }
     const CQuerySession& Session() const { return *m_pSession; }
     // The base folder and the database folder name, joined.
@@ -271,40 +264,11 @@ public:
     // it is written; a record that cannot be made or written is said in a
     // message and leaves no file. Always 0.
     int StoreSketchInDB(int showStatus);
-    // The counts and annotation of a record file's header, from the
-    // stream's position; 1 when the header is whole, otherwise 0 with the
-    // counts 0 and the annotation empty. Null counts are not filled.
-    int ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
-                     std::string& annotation);
-    // Every record file of folder ("*.dmp" in any case, regular files, by
-    // name) into the record list; the number of records read. A record file
-    // that cannot be opened or read is left out, and one message names
-    // them all. The counts are the sketch's and choose no file.
-    int ReadDB(const std::string& folder, int* regions, int* lines, int* points);
-    // The reading half of ReadDB, for names already listed.
-    int ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names);
-    // The two description tables of a record file, from the stream's
-    // position, into the record (its lists emptied first, m_FileName :=
-    // name); with keepOut 0 a copy goes to the record list as well. The
-    // number of object descriptions; 0 when a table is missing or broken,
-    // and then nothing is appended.
-    int ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut);
-    int AddDBRecordFromFile(std::FILE* stream, const std::string& name);
-    int ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record);
-    void ClearDBRecords();
-    void SelectAllDBRecords(int value);
-    // selector 0: m_Selected, 1: m_CompletenessOnly of every record.
-    void SetDBRecordFlags(int selector, int value);
-    // By file name first, then by display name; null for none.
-    CDBRecord* FindDBRecord(const std::string& name);
     int CountDBFiles();
     // Adds the objects of one record file of the database folder to the
     // loaded stored objects, numbered in file order, for display.
     SketchObjectList& ReadDBObjectList(const std::string& fileName);
     void ClearDBObjectList();
-    // The record's object descriptions onto the loaded stored objects, pair
-    // by pair in list order.
-    void UpdateDBObjectList(CDBRecord& record);
 
     // ---- the erase gesture ----
     int HandleEraseGesture(CSObject* gesture);
@@ -412,56 +376,10 @@ public:
     std::unique_ptr<CSObject> m_pClipboard;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
-    // The network's operations, answered by the network.
     CRelationNetwork& Network() { return m_Network; }
     const CRelationNetwork& Network() const { return m_Network; }
-    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind) {
-        return m_Network.CreateRelation(objects, kind);
-    }
-    CSRelation* RelationExists(std::span<CSObject* const> objects) {
-        return m_Network.RelationExists(objects);
-    }
-    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind) {
-        return m_Network.CreateGroupRelation(objects, kind);
-    }
-    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation) {
-        return m_Network.AddRelation(std::move(relation));
-    }
-    void RemoveRelation(CSRelation* relation) { m_Network.RemoveRelation(relation); }
-    RelationList* GetRelationList(unsigned type) { return m_Network.GetRelationList(type); }
-    int IsRelationListEmpty(unsigned type) { return m_Network.IsRelationListEmpty(type); }
-    void RebuildRelationLists() { m_Network.RebuildRelationLists(); }
-    void RefreshRelations() { m_Network.RefreshRelations(); }
-    void BuildTemporalList() { m_Network.BuildTemporalList(); }
-    int BuildActiveRelationList() { return m_Network.BuildActiveRelationList(); }
-    int UpdateObjRelList() { return m_Network.UpdateObjRelList(); }
-    void CollectObjectPairs() { m_Network.CollectObjectPairs(); }
-    void FilterCloseRelations() { m_Network.FilterCloseRelations(); }
-    PPointList* ComputeConvexHull() { return m_Network.ComputeConvexHull(); }
-    void ClearConvexHull() { m_Network.ClearConvexHull(); }
-    void InsertAllIntersections() { m_Network.InsertAllIntersections(); }
-    void ComputeAllTopologies() { m_Network.ComputeAllTopologies(); }
-    void ComputeAllMetrics() { m_Network.ComputeAllMetrics(); }
-    void ComputeAllDirections() { m_Network.ComputeAllDirections(); }
-    void UpdateAllCompleteness() { m_Network.UpdateAllCompleteness(); }
-    void ActivateAllObjects() { m_Network.ActivateAllObjects(); }
-    void EnableObjectRelations(CSObject* object, int flag) { m_Network.EnableObjectRelations(object, flag); }
-    void EnableActiveRelations() { m_Network.EnableActiveRelations(); }
-    CSRelation* GetNextActiveRelation(CSRelation* current) {
-        return m_Network.GetNextActiveRelation(current);
-    }
-    CSRelation* GetPrevActiveRelation(CSRelation* current) {
-        return m_Network.GetPrevActiveRelation(current);
-    }
-    void RankObjects() { m_Network.RankObjects(); }
-    void AddObjectsToMesh(CDelaunayMesh* mesh) { m_Network.AddObjectsToMesh(mesh); }
-    void ClassifyVoronoiEdges() { m_Network.ClassifyVoronoiEdges(); }
-    using ElementAt = CRelationNetwork::ElementAt;
-    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {
-        return m_Network.GetObjectsAtPoint(point, found);
-    }
-    CSElement* FindElementOfEdge(const MeshEdge& edge) { return m_Network.FindElementOfEdge(edge); }
-    int PopulateVoronoiList(int depth) { return m_Network.PopulateVoronoiList(depth); }
+    // still read by recognition/ObjectGeometry.cpp
+    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const { return m_Network.FindRelation(a, b); }
 
     // ==== processing state and status lights (document/StatusLights.cpp) ====
     int CountProcessedObjects() const;
@@ -490,47 +408,6 @@ public:
     void OnResetSegmentation();
     void OnToggleObjectType();
     void OnToggleObjectTypeKey() { OnToggleObjectType(); }
-
-    // ==== association and similarity (database/Association.cpp, database/Similarity.cpp) ====
-    // Associates every record, from the last to the first, and drops the
-    // records whose Key Array stays empty; the number of records left.
-    int AssociateDBObjects();
-    int AssociateRecord(CDBRecord& record);
-    // The match values of the pairs the selected records hold now; 1, or 0
-    // without records.
-    int ReAssociateDBObjects();
-    // The initial scale from the mean sizes and the scale from the pairs;
-    // both kept in the record's m_Scale.
-    double ComputeScale(CDBRecord& record);
-    double GetScale(CDBRecord& record);
-    void AssignObjects(CDBRecord& record);
-    // The active, unassigned object whose best candidate scores highest
-    // (above 0; the earlier object on equal scores), or null.
-    CSObject* GetBestCandidate();
-    void AssignCandidate(CDBRecord& record, CSObject* object);
-    // The stored description at position item leaves the candidate lists of
-    // every object but chosen.
-    void RemoveCandidate(const CSObject* chosen, int item);
-    void ClearCandidates();
-    void ApplyAssignmentThreshold(CDBRecord& record);
-    CSObject* FindObjectByNumber(int number);
-    CObjDescription* GetObjDescrPtr(int number);
-    void ComputeGeometrySimilarity(CDBRecord& record);
-    void MarkMatchedObjects(CDBRecord& record);
-    void ComputeTopoSimilarity(CDBRecord& record);
-    void ComputeMetrSimilarity(CDBRecord& record);
-    void ComputeDireSimilarity(CDBRecord& record);
-    void ComputeCompleteness(CDBRecord& record);
-    void ComputeTotalSimilarity(CDBRecord& record);
-    // full: the selected records in full, the others' completeness when they
-    // ask for it; else every record's completeness. Then every total. 1, or
-    // 0 without records.
-    int ComputeSimilarities(int full);
-    void ComputeDireSimilarities();
-    // Highest total first, equal totals in their order; ranks from 1.
-    void SortDBRecords();
-    void ResetWeights();
-    void ResetAllWeights();
 
     // ==== drawing modes and editing commands (document/EditingCommands.cpp) ====
     // The handlers marked sketch only do nothing while the formal view is

@@ -156,7 +156,7 @@ void CPendrixDoc::OnUpdateAllObjects() {
     }
     UpdateViewNow();
     SketchChanged();
-    RankObjects();
+    m_Network.RankObjects();
     progress.Release();
     if (!HasProgressBar()) UpdateStatusLights(1);
 }
@@ -171,7 +171,7 @@ void CPendrixDoc::OnUpdateAllRelations() {
     }
     const int n = CountNonTextObjects();
     OwnProgress progress(*this, 3 * n * (n - 1) / 2 + 7);
-    ActivateAllObjects();
+    m_Network.ActivateAllObjects();
     if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->FreeFormalGrid();
     ProcessRelations();
     RefreshFormalView();
@@ -196,21 +196,21 @@ void CPendrixDoc::ProcessRelations() {
     ScopedMessageOnce once;
     NumberObjects();
     StepProgressBar();
-    ClearRelations();
+    m_Network.ClearRelations();
     StepProgressBar();
     if (NoObjectHasRegions() && NoObjectHasLines()) return;
-    CollectObjectPairs();
+    m_Network.CollectObjectPairs();
     StepProgressBar();
-    InsertAllIntersections();
+    m_Network.InsertAllIntersections();
     StepProgressBar();
-    RebuildRelationLists();
+    m_Network.RebuildRelationLists();
     StepProgressBar();
-    BuildActiveRelationList();
+    m_Network.BuildActiveRelationList();
     StepProgressBar();
-    ComputeAllTopologies();
-    ComputeAllMetrics();
-    ComputeAllDirections();
-    UpdateAllCompleteness();
+    m_Network.ComputeAllTopologies();
+    m_Network.ComputeAllMetrics();
+    m_Network.ComputeAllDirections();
+    m_Network.UpdateAllCompleteness();
     StepProgressBar();
     if (!HasProgressBar()) UpdateStatusLights(1);
 }

@@ -81,14 +81,14 @@ void CPendrixDoc::OnQueryButton() {
     auto abandon = [this](const char* text) {
         // Nothing of an earlier result stands for this query's: a folder
         // without records leaves the record list of the last one otherwise.
-        ClearDBRecords();
+        Session().ClearDBRecords();
         Session().SetLastQueryRun(std::nullopt);
         ShowMessage(text);
         if (m_pViews) m_pViews->SetStatusText("");
         DestroyProgressBar();
         RefreshStatusLights();
     };
-    if (ReadDB(GetDBFolderPath(), &m_RegionCount, &m_LineCount, &m_PointCount) <= 0) {
+    if (Session().ReadDB(GetDBFolderPath(), &m_RegionCount, &m_LineCount, &m_PointCount) <= 0) {
         abandon(NothingFoundText);
         return;
     }
@@ -97,13 +97,13 @@ void CPendrixDoc::OnQueryButton() {
         // once for all records, and the descriptions PrepareQuery filled
         // stand as they are (nothing has changed the objects since).
         CQueryScope scope(Session(), !m_ObjectList.empty());
-        if (AssociateDBObjects() <= 0) {
+        if (Session().AssociateDBObjects() <= 0) {
             abandon(NothingAssociatedText);
             return;
         }
-        SelectAllDBRecords(1);
-        ComputeSimilarities(1);
-        SortDBRecords();
+        Session().SelectAllDBRecords(1);
+        Session().ComputeSimilarities(1);
+        Session().SortDBRecords();
     }
 
     if (m_pViews) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 
@@ -80,4 +81,8 @@ void CPendrixDoc::UpdateStatusLights(int direct) {
 
 void CPendrixDoc::RefreshStatusLights() {
     UpdateStatusLights(0);
+}
+
+int CPendrixDoc::GetDBRecordCount() const {
+    return static_cast<int>(m_pSession->Records().size());
 }

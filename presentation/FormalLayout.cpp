@@ -401,7 +401,7 @@ void CFormalLayout::OnLButtonUp(CPoint point) {
 }
 
 void CFormalLayout::OnRButtonDown(CPoint point) {
-    if (m_Doc.Network().MeanRegionArea() == 0 && m_Doc.Network().MeanLineLength() == 0) m_Doc.RankObjects();
+    if (m_Doc.Network().MeanRegionArea() == 0 && m_Doc.Network().MeanLineLength() == 0) m_Doc.Network().RankObjects();
     if (CSObject* object = ObjectAt(point)) {
         m_Host.ShowObjectInfo(object);
         return;
@@ -446,7 +446,7 @@ void CFormalLayout::ToggleMultiSelection() {
 
 void CFormalLayout::SetRelationsActive(int flag) {
     if (!m_pSelectedObject) return;
-    m_Doc.EnableObjectRelations(m_pSelectedObject, flag);
+    m_Doc.Network().EnableObjectRelations(m_pSelectedObject, flag);
     m_pSelectedRelation = nullptr;
 }
 

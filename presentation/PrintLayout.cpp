@@ -126,7 +126,7 @@ void PrintSketchCell(Canvas& dc, const GridPrintJob& job, const std::string& nam
         if (!original) doc.ClearDBObjectList();
         return;
     }
-    CDBRecord* record = doc.FindDBRecord(name);
+    CDBRecord* record = doc.Session().FindDBRecord(name);
     std::list<CSObject*> raw;
     for (const auto& o : objects)
         raw.push_back(o.get());
@@ -390,7 +390,7 @@ CPoint MapToCell(const CellTransform& t, CPoint p) {
 
 void MarkMatchedObjects(CPendrixDoc& doc, const SketchObjectList& objects, const std::string& name) {
     if (doc.Session().Records().empty() || objects.empty() || name.empty()) return;
-    CDBRecord* record = doc.FindDBRecord(name);
+    CDBRecord* record = doc.Session().FindDBRecord(name);
     if (!record) return;
     for (const auto& o : objects) {
         const auto& matched = record->m_MatchedObjects;
@@ -563,7 +563,7 @@ ListPageStart PrintListPage(Canvas* dc, const ListPrintJob& job, const ListLayou
     while (y + Trunc(1.5 * L) < layout.listFrame.top && at.index < job.names.size() &&
            at.number <= job.last) {
         const std::string& name = job.names[at.index++];
-        CDBRecord* record = job.doc->FindDBRecord(name);
+        CDBRecord* record = job.doc->Session().FindDBRecord(name);
         if (!record) continue;
         if (dc) {
             std::string description = name;

@@ -226,9 +226,9 @@ void CResultBrowser::ShowRecord(const std::string& fileName) {
             ShowRecordValues(r);
             m_Doc->ClearDBObjectList();
             m_Doc->ReadDBObjectList(fileName);
-            if (!m_Doc->Session().DBObjectList().empty()) m_Doc->UpdateDBObjectList(r);
+            if (!m_Doc->Session().DBObjectList().empty()) m_Doc->Session().UpdateDBObjectList(r);
             m_Values.Attachments = static_cast<int>(m_Doc->Session().DBAttachments().size());
-            m_Doc->MarkMatchedObjects(r);
+            m_Doc->Session().MarkMatchedObjects(r);
             return;
         }
         ++position;
@@ -289,7 +289,7 @@ void CResultBrowser::ChooseRecord(const std::string& text) {
 // ---- edits ----
 
 void CResultBrowser::MarkAllForReprocessing() {
-    if (m_Doc) m_Doc->SelectAllDBRecords(1);
+    if (m_Doc) m_Doc->Session().SelectAllDBRecords(1);
 }
 
 void CResultBrowser::WeightChanged() {
@@ -357,7 +357,7 @@ void CResultBrowser::Config(const std::function<int()>& runSheet) {
     if (after.m_ObjectCompWeight != before.m_ObjectCompWeight ||
         after.m_RelationCompWeight != before.m_RelationCompWeight) {
         m_Marks.UpdatePending = m_Marks.Reassociate = true;
-        m_Doc->SetDBRecordFlags(1, 1);
+        m_Doc->Session().SetDBRecordFlags(1, 1);
     }
     if (after.m_BaseFolder + after.m_DBFolder != path) m_Marks.UpdatePending = m_Marks.DatabaseChanged = true;
     if (after.m_SemanticWeight != before.m_SemanticWeight ||
@@ -431,20 +431,20 @@ void CResultBrowser::Update() {
     ClearValues();
 
     if (plan.AssociateAll)
-        m_Doc->AssociateDBObjects();
+        m_Doc->Session().AssociateDBObjects();
     else if (plan.Reassociate)
-        m_Doc->ReAssociateDBObjects();
-    if (plan.RefreshRelations) m_Doc->RefreshRelations();
+        m_Doc->Session().ReAssociateDBObjects();
+    if (plan.RefreshRelations) m_Doc->Network().RefreshRelations();
     if (!m_Doc->Session().Records().empty()) {
         if (plan.Full) {
-            m_Doc->ComputeSimilarities(1);
+            m_Doc->Session().ComputeSimilarities(1);
         } else {
-            if (plan.Directions) m_Doc->ComputeDireSimilarities();
-            m_Doc->ComputeSimilarities(0);
+            if (plan.Directions) m_Doc->Session().ComputeDireSimilarities();
+            m_Doc->Session().ComputeSimilarities(0);
         }
     }
-    m_Doc->SelectAllDBRecords(0);
-    m_Doc->SortDBRecords();
+    m_Doc->Session().SelectAllDBRecords(0);
+    m_Doc->Session().SortDBRecords();
     ShowRecord(current);
 
     if (views) views->SetStatusText("");
@@ -639,7 +639,7 @@ int CResultBrowser::KeyOf(const CSObject* object) const {
 }
 
 void CResultBrowser::MarkMatches() {
-    if (CDBRecord* r = Current()) m_Doc->MarkMatchedObjects(*r);
+    if (CDBRecord* r = Current()) m_Doc->Session().MarkMatchedObjects(*r);
 }
 
 void CResultBrowser::ClearSelection() {
@@ -673,7 +673,7 @@ void CResultBrowser::StepSelection(bool next, bool shift) {
         CSBinRelation* current = m_Sel.Relation;
         m_Sel = BrowserSelection();
         if (!Current()) return;
-        CSRelation* r = next ? m_Doc->GetNextActiveRelation(current) : m_Doc->GetPrevActiveRelation(current);
+        CSRelation* r = next ? m_Doc->Network().GetNextActiveRelation(current) : m_Doc->Network().GetPrevActiveRelation(current);
         SelectRelation(dynamic_cast<CSBinRelation*>(r));
     } else {
         CSObject* current = m_Sel.Object;
@@ -860,12 +860,12 @@ void CResultBrowser::SetActive(int active) {
         SwitchRelationWeight();
     } else if (CSObject* o = m_Sel.Object) {
         o->m_Active = active;
-        m_Doc->EnableObjectRelations(o, active);
+        m_Doc->Network().EnableObjectRelations(o, active);
         if (!active)
             if (CDBRecord* r = Current()) r->SetMatch(o->m_ID, -1);
         MarkMatches();
         if (m_Doc->m_Query.m_RLMethod & (ModelVoronoi | ModelCloseness)) {
-            m_Doc->RefreshRelations();
+            m_Doc->Network().RefreshRelations();
             MarkMatches();
         }
         m_Sel.Partner = nullptr;

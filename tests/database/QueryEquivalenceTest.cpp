@@ -595,7 +595,7 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     doc.OnUpdateAllObjects();
     doc.OnUpdateAllRelations();
     doc.m_Query.m_RLMethod = seed % 2 ? 1 : 3;
-    doc.BuildActiveRelationList();
+    doc.Network().BuildActiveRelationList();
     ASSERT_FALSE(doc.Network().List(SlotActive).empty());
     // The query's preparation: every object's description filled.
     for (const auto& o : doc.m_ObjectList)
@@ -637,9 +637,9 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
         prepared.push_back(o->m_Description);
 
     messages.Clear();
-    const int kept = doc.AssociateDBObjects();
-    ASSERT_EQ(doc.ComputeSimilarities(1), 1);
-    doc.SortDBRecords();
+    const int kept = doc.Session().AssociateDBObjects();
+    ASSERT_EQ(doc.Session().ComputeSimilarities(1), 1);
+    doc.Session().SortDBRecords();
     const auto programTexts = Distinct(messages.Texts());
     const auto programObjects = StateOf(doc);
 
@@ -670,9 +670,9 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
         }
     }
     messages.Clear();
-    ASSERT_EQ(doc.ReAssociateDBObjects(), 1);
-    ASSERT_EQ(doc.ComputeSimilarities(1), 1);
-    doc.SortDBRecords();
+    ASSERT_EQ(doc.Session().ReAssociateDBObjects(), 1);
+    ASSERT_EQ(doc.Session().ComputeSimilarities(1), 1);
+    doc.Session().SortDBRecords();
     const auto againTexts = Distinct(messages.Texts());
     const auto againObjects = StateOf(doc);
     messages.Clear();

@@ -198,11 +198,11 @@ TEST_F(QueryTest, TheQueryGivesWhatItsStepsGiveRunOneByOne) {
     ASSERT_EQ(doc.GetDBRecordCount(), 12);
     const std::vector<uint64_t> query = state();
 
-    ASSERT_EQ(doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 12);
-    ASSERT_EQ(doc.AssociateDBObjects(), 12);
-    doc.SelectAllDBRecords(1);
-    ASSERT_EQ(doc.ComputeSimilarities(1), 1);
-    doc.SortDBRecords();
+    ASSERT_EQ(doc.Session().ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 12);
+    ASSERT_EQ(doc.Session().AssociateDBObjects(), 12);
+    doc.Session().SelectAllDBRecords(1);
+    ASSERT_EQ(doc.Session().ComputeSimilarities(1), 1);
+    doc.Session().SortDBRecords();
     EXPECT_EQ(state(), query);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
@@ -238,7 +238,7 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     // The bar's range is the one the database read set: the active
     // relations and four steps a record; every record is stepped while
     // read, associated, scored and ranked.
-    const int relations = static_cast<int>(doc.GetRelationList(ListActive)->size());
+    const int relations = static_cast<int>(doc.Network().GetRelationList(ListActive)->size());
     EXPECT_LT(relations, static_cast<int>(doc.Network().AllRelations().size()));
     ASSERT_EQ(views.queryResults.size(), 1u);
     const QueryRun& run = views.queryResults[0];

@@ -355,7 +355,7 @@ TEST_F(CommandStateTest, TheFormalViewsDeleteCheckFollowsTheSelectedSymbol) {
     CSObject* a = Object(1, 100);
     CSObject* b = Object(1, 2000);
     CSObject* pair[] = {a, b};
-    CSRelation* relation = doc.CreateGroupRelation(pair, RelationBinary);
+    CSRelation* relation = doc.Network().CreateGroupRelation(pair, RelationBinary);
     doc.m_Query.m_RLMethod = ListTemporal; // no rebuild of the lists on Delete
     views.formal = true;
     EXPECT_EQ(State(CmdDeleteButton), (CommandUi{false, false}));

@@ -358,7 +358,7 @@ TEST_F(DatabaseToolsTest, TheStatisticsOfAKnownFolder) {
     WriteAll(DB() / "db00009.dmp", "nothing of a record\n");
     // What the database reader gives, computed here.
     ViewedDoc reader;
-    ASSERT_EQ(reader.doc.ReadDB(DB().string(), nullptr, nullptr, nullptr), 5);
+    ASSERT_EQ(reader.doc.Session().ReadDB(DB().string(), nullptr, nullptr, nullptr), 5);
     messages.Clear();
     struct Row {
         double objects, regions, lines, points, pairs, voronoi, neighbours, parts;
@@ -561,7 +561,7 @@ TEST_F(RandomDatasetsTest, AFixedSeedGivesTheSameReadableDatabase) {
         EXPECT_EQ(ReadAll(first / n), ReadAll(second / n)) << n;
     EXPECT_NE(ReadAll(first / names[0]), ReadAll(first / names[1])) << "each record is varied";
     ViewedDoc reader;
-    EXPECT_EQ(reader.doc.ReadDB(first.string(), nullptr, nullptr, nullptr), 6);
+    EXPECT_EQ(reader.doc.Session().ReadDB(first.string(), nullptr, nullptr, nullptr), 6);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
@@ -578,7 +578,7 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     DatabaseTools::GenerateRandomDatasets(v.doc, s, 1);
     EXPECT_EQ(v.doc.GetObjectCount(), 0);
     ViewedDoc reader;
-    ASSERT_EQ(reader.doc.ReadDB(Made(s).string(), nullptr, nullptr, nullptr), 3);
+    ASSERT_EQ(reader.doc.Session().ReadDB(Made(s).string(), nullptr, nullptr, nullptr), 3);
     std::vector<std::vector<std::string>> tables;
     for (const CDBRecord& r : reader.doc.Session().Records()) {
         std::vector<std::string> rows;

@@ -49,7 +49,7 @@ protected:
     // A binary relation between the two objects, as Update Relations makes.
     CSRelation* Relate(CSObject* a, CSObject* b) {
         CSObject* pair[] = {a, b};
-        return doc.CreateGroupRelation(pair, RelationBinary);
+        return doc.Network().CreateGroupRelation(pair, RelationBinary);
     }
 
     ScopedAppFolder folder;
@@ -664,7 +664,7 @@ TEST_F(EditingCommandsTest, DeleteInTheFormalViewSwitchesSymbols) {
     views.shift = true;
     views.formalRelation = bc;
     doc.OnDeleteButton();
-    const RelationList& active = *doc.GetRelationList(ListActive);
+    const RelationList& active = *doc.Network().GetRelationList(ListActive);
     EXPECT_EQ(std::count(active.begin(), active.end(), bc), 0);
     EXPECT_EQ(std::count(c->m_Relations.begin(), c->m_Relations.end(), bc), 0);
     EXPECT_EQ(doc.GetObjectCount(), 3);

@@ -67,7 +67,7 @@ TEST_F(ProcessingCommandsTest, UpdateObjectsThenRelationsOnTwentyObjects) {
     EXPECT_EQ(doc.m_RelationsExist, 1);
     EXPECT_EQ(doc.m_Reprocessed, 1);
 
-    const RelationList& active = *doc.GetRelationList(ListActive);
+    const RelationList& active = *doc.Network().GetRelationList(ListActive);
     ASSERT_FALSE(active.empty());
     for (CSRelation* r : active) {
         ASSERT_EQ(r->m_RelationKind, RelationBinary);
@@ -107,7 +107,7 @@ TEST_F(ProcessingCommandsTest, UpdateRelationsOnTextOnlyDeletesTheRelationsAfter
     sketch.Finish();
     ASSERT_EQ(doc.m_TextCount, 2);
     CSObject* const pair[] = {a, b};
-    ASSERT_NE(doc.CreateRelation(pair, RelationBinary), nullptr);
+    ASSERT_NE(doc.Network().CreateRelation(pair, RelationBinary), nullptr);
     views.progressRange = -1;
     doc.OnUpdateAllRelations();
     EXPECT_TRUE(doc.Network().AllRelations().empty());
@@ -444,7 +444,7 @@ TEST_F(ProcessingCommandsTest, ARepeatedTextIsShownOncePerCommand) {
     const std::vector<std::string> once = {"Error in CSObject::GetConvexHull()\n No Segments",
                                            "Error in: CSegment::GetArea()!\nPointList is empty"};
     // Each object without segments says so when its area is measured.
-    doc.InsertAllIntersections();
+    doc.Network().InsertAllIntersections();
     EXPECT_EQ(messages.Texts().size(), 6u);
     for (int run = 0; run < 2; ++run) {
         messages.Clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -193,7 +194,7 @@ std::vector<Reading> TableOf(const fs::path& record) {
     std::FILE* in = std::fopen(record.c_str(), "r");
     EXPECT_NE(in, nullptr) << record;
     if (!in) return {};
-    reader.ReadDBRecordInto(in, record.filename().string(), r);
+    reader.Session().ReadDBRecordInto(in, record.filename().string(), r);
     std::fclose(in);
     std::vector<Reading> out;
     for (const CObjDescription& d : r.m_ObjDescriptions)
@@ -462,7 +463,7 @@ TEST_F(ProcessingPathsTest, AFourStrokeRectangleDrawnLastIsARegionOnceProcessed)
     ASSERT_NE(in, nullptr);
     int regions = 0, lines = 0, points = 0, texts = 0;
     std::string annotation;
-    s.doc.ReadDBHeader(in, &regions, &lines, &points, &texts, annotation);
+    s.doc.Session().ReadDBHeader(in, &regions, &lines, &points, &texts, annotation);
     std::fclose(in);
     const std::vector<Reading> rows = TableOf(DB() / records[0]);
     EXPECT_EQ(regions + lines, static_cast<int>(rows.size()));

@@ -295,7 +295,7 @@ TEST_F(SketchServicesTest, RotatingBy0StillResetsTheAnalysisAndDeletesTheRelatio
     CSObject* b = Box({4000, -3000}, {5000, -5000});
     doc.OnUpdateAllObjects();
     CSObject* pair[] = {a, b};
-    ASSERT_NE(doc.CreateGroupRelation(pair, RelationBinary), nullptr);
+    ASSERT_NE(doc.Network().CreateGroupRelation(pair, RelationBinary), nullptr);
     const std::vector<CPoint> before = AllPoints();
     doc.m_Saved = 1;
     views.rotationAngle = 0;

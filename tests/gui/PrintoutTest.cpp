@@ -108,7 +108,7 @@ protected:
         GetSettings().SK_ShowAttachmentChk = savedShowAttachments;
         if (doc) {
             CPendrixDoc& model = doc->GetModel();
-            model.ClearDBRecords();
+            model.Session().ClearDBRecords();
             model.ClearSketch();
         }
     }

@@ -135,7 +135,7 @@ protected:
     }
     void TearDown() override {
         Model().ClearSketch();
-        Model().ClearDBRecords();
+        Model().Session().ClearDBRecords();
         // The status bar as the frame began, for the tests that look at it.
         wxGetApp().GetMainFrame()->GetStatusBar()->SetStatusText("Ready", 0);
     }
@@ -469,7 +469,7 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
         GetSettings().DB_ShowAttachmentChk = shown;
 
         PressId(d, CResultDlg::IDC_UPDATE);
-        const CDBRecord* updated = Model().FindDBRecord(name);
+        const CDBRecord* updated = Model().Session().FindDBRecord(name);
         ASSERT_NE(updated, nullptr);
         keysAfter = updated->m_KeyArray;
         totalAfter = updated->m_TotalSim;

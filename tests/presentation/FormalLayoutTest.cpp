@@ -94,7 +94,7 @@ protected:
         return doc.AddObject(LineObject({{x, y}, {x + length, y - 50}}));
     }
     CSRelation* Relate(std::vector<CSObject*> objects) {
-        CSRelation* r = doc.CreateRelation(objects, objects.size() > 2 ? RelationMultiple : RelationBinary);
+        CSRelation* r = doc.Network().CreateRelation(objects, objects.size() > 2 ? RelationMultiple : RelationBinary);
         doc.Network().List(SlotActive).push_back(r);
         return r;
     }

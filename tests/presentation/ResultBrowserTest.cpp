@@ -311,8 +311,8 @@ TEST_F(ResultBrowserTest, AnUpdateRanksAsAQueryWithTheChangedSettings) {
         EXPECT_EQ(BrowserQuery::TotalsOf(edited), BrowserQuery::TotalsOf(fresh));
         // The record shown before is shown at its new rank.
         EXPECT_EQ(b.FileName(), shown);
-        ASSERT_NE(edited.FindDBRecord(shown), nullptr);
-        EXPECT_EQ(Rank(b), edited.FindDBRecord(shown)->m_Rank);
+        ASSERT_NE(edited.Session().FindDBRecord(shown), nullptr);
+        EXPECT_EQ(Rank(b), edited.Session().FindDBRecord(shown)->m_Rank);
         EXPECT_FALSE(b.Buttons().Update);
         EXPECT_EQ(b.m_Marks, BrowserMarks());
         fresh.AttachViews(nullptr);
@@ -323,7 +323,7 @@ TEST_F(ResultBrowserTest, AnUpdateRanksAsAQueryWithTheChangedSettings) {
 TEST_F(ResultBrowserTest, TheUpdatePlanFollowsTheMarks) {
     CResultBrowser b(&Doc());
     Open(b, 0);
-    Doc().SelectAllDBRecords(0);
+    Doc().Session().SelectAllDBRecords(0);
     auto r = Doc().Session().Records().begin();
     r->m_Selected = 1;
     (++r)->m_Selected = 1;
@@ -485,7 +485,7 @@ TEST_F(ResultBrowserTest, ChoosingARecordByItsName) {
     CResultBrowser b(&Doc());
     Open(b, 0);
     const std::string third = query.Ranking()[2];
-    b.ChooseRecord(Doc().FindDBRecord(third)->GetDisplayName());
+    b.ChooseRecord(Doc().Session().FindDBRecord(third)->GetDisplayName());
     EXPECT_EQ(b.FileName(), third);
     EXPECT_EQ(Rank(b), 3);
     EXPECT_EQ(b.GetRecordName("no such record"), "");
@@ -767,7 +767,7 @@ TEST_F(BrowserSelectionTest, StepsThroughObjectsAndWithShiftThroughMatchedRelati
 
     b.StepSelection(true, true);
     ASSERT_NE(b.Selection().Relation, nullptr);
-    EXPECT_EQ(b.Selection().Relation, Doc().GetNextActiveRelation(nullptr));
+    EXPECT_EQ(b.Selection().Relation, Doc().Network().GetNextActiveRelation(nullptr));
     EXPECT_EQ(b.Selection().Object, nullptr);
     EXPECT_EQ(b.Selection().RelA, b.Selection().Relation->m_pObjA);
     EXPECT_EQ(b.Selection().RelPartnerB, b.FindRecordObject(Key(b.Selection().RelB)));
@@ -831,7 +831,7 @@ TEST_F(BrowserSelectionTest, TheThreeCasesOfAssociatingByHand) {
         record->SetMatch(holder->m_ID, kb);
         b.m_Marks = BrowserMarks();
         c.before();
-        Doc().SelectAllDBRecords(0);
+        Doc().Session().SelectAllDBRecords(0);
         b.AssociateObjects(x);
         EXPECT_EQ(Key(a), c.expect.keyA);
         EXPECT_EQ(Key(holder), c.expect.keyB);
@@ -873,7 +873,7 @@ TEST_F(BrowserSelectionTest, AHandAssociationCountsAfterUpdate) {
     b.SelectObject(a);
     b.AssociateObjects(b.FindRecordObject(kb));
     b.Update();
-    const CDBRecord* after = Doc().FindDBRecord(name);
+    const CDBRecord* after = Doc().Session().FindDBRecord(name);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetMatch(a->m_ID), kb);
     EXPECT_EQ(after->GetMatch(holder->m_ID), ka);

@@ -583,8 +583,8 @@ TEST_F(SketchPainterTest, RelationBuffersAreDrawnLast) {
     for (CPoint p : {CPoint(2900, -850), CPoint(5100, -850), CPoint(5100, -1150), CPoint(2900, -1150),
                      CPoint(2900, -850)})
         pair->m_WorkRegionB.AddPoint(p);
-    doc.AddRelation(std::move(pair));
-    doc.AddRelation(std::make_unique<CSBinRelation>()); // no buffers
+    doc.Network().AddRelation(std::move(pair));
+    doc.Network().AddRelation(std::make_unique<CSBinRelation>()); // no buffers
     doc.m_TypedText = "lake";
     view.m_TypedTextPos = CPoint(4000, -4000);
     view.m_CaretPos = CPoint(4300, -4000);

@@ -83,9 +83,9 @@ TEST(InsideLengthEquivalence, ThePairFormIsTheEdgeByEdgeOne) {
             DrawMixedSketch(sketch, s.objects, s.seed);
         doc->OnUpdateAllObjects();
         doc->NumberObjects();
-        doc->ClearRelations();
-        doc->CollectObjectPairs();
-        doc->InsertAllIntersections();
+        doc->Network().ClearRelations();
+        doc->Network().CollectObjectPairs();
+        doc->Network().InsertAllIntersections();
         for (const auto& a : doc->m_ObjectList)
             for (const auto& b : doc->m_ObjectList) {
                 if (a == b || !IsRectIntersect(a->m_Rect, b->m_Rect)) continue;

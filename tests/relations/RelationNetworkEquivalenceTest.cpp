@@ -73,7 +73,7 @@ void CreateRelation(CPendrixDoc& doc, const std::vector<CSObject*>& objects) {
         o->m_Active = 1;
         o->AddRelationRef(pair.get());
     }
-    doc.AddRelation(std::move(pair));
+    doc.Network().AddRelation(std::move(pair));
 }
 
 void CollectObjectPairs(CPendrixDoc& doc) {
@@ -90,17 +90,17 @@ void CollectObjectPairs(CPendrixDoc& doc) {
 void ClassifyVoronoiEdges(CPendrixDoc& doc) {
     if (doc.Network().MeshEdges().empty() || doc.m_ObjectList.empty()) return;
     for (MeshEdge& edge : doc.Network().MeshEdges()) {
-        std::array<CPendrixDoc::ElementAt, 4> end1, end2;
-        const int n1 = doc.GetObjectsAtPoint({edge.x1, edge.y1}, end1);
-        const int n2 = doc.GetObjectsAtPoint({edge.x2, edge.y2}, end2);
+        std::array<CRelationNetwork::ElementAt, 4> end1, end2;
+        const int n1 = doc.Network().GetObjectsAtPoint({edge.x1, edge.y1}, end1);
+        const int n2 = doc.Network().GetObjectsAtPoint({edge.x2, edge.y2}, end2);
         edge.edgeClass = 0;
         for (int i = 0; i < n1; ++i)
             for (int j = 0; j < n2; ++j) {
-                const CPendrixDoc::ElementAt& p = end1[i];
-                const CPendrixDoc::ElementAt& q = end2[j];
+                const CRelationNetwork::ElementAt& p = end1[i];
+                const CRelationNetwork::ElementAt& q = end2[j];
                 int candidate;
                 if (p.element == q.element)
-                    candidate = doc.FindElementOfEdge(edge) ? 4 : 1;
+                    candidate = doc.Network().FindElementOfEdge(edge) ? 4 : 1;
                 else
                     candidate = p.object == q.object ? 2 : 3;
                 if (candidate == 4 || candidate > edge.edgeClass) {
@@ -173,7 +173,7 @@ void ChainPointsOnOneLine(CPendrixDoc& doc) {
 }
 
 void GetVoronoiNeighbors(CPendrixDoc& doc) {
-    PPointList* hull = doc.ComputeConvexHull();
+    PPointList* hull = doc.Network().ComputeConvexHull();
     std::vector<CPoint2> polygon;
     if (hull)
         for (const PPoint& p : *hull)
@@ -197,7 +197,7 @@ void GetVoronoiNeighbors(CPendrixDoc& doc) {
         ShowMessage("Error in GetVoronoiNeighbors: Could not extract Convex Hull!");
         return;
     }
-    doc.AddObjectsToMesh(mesh);
+    doc.Network().AddObjectsToMesh(mesh);
     DelaunayUpdateEdges(mesh, &doc.Network().MeshEdges(), 0.0, 0.0, 1.0);
     DelaunayDelete(mesh);
     ClassifyVoronoiEdges(doc);
@@ -286,20 +286,20 @@ void InsertAllIntersections(CPendrixDoc& doc) {
 void ProcessRelations(CPendrixDoc& doc) {
     ScopedMessageOnce once;
     doc.NumberObjects();
-    doc.ClearRelations();
+    doc.Network().ClearRelations();
     if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
     CollectObjectPairs(doc);
     InsertAllIntersections(doc);
     for (RelationList& list : doc.Network().Lists())
         list.clear();
     GetVoronoiNeighbors(doc);
-    doc.FilterCloseRelations();
+    doc.Network().FilterCloseRelations();
     BuildTemporalList(doc);
     BuildActiveRelationList(doc);
-    doc.ComputeAllTopologies();
-    doc.ComputeAllMetrics();
-    doc.ComputeAllDirections();
-    doc.UpdateAllCompleteness();
+    doc.Network().ComputeAllTopologies();
+    doc.Network().ComputeAllMetrics();
+    doc.Network().ComputeAllDirections();
+    doc.Network().UpdateAllCompleteness();
 }
 
 } // namespace reference
@@ -503,8 +503,8 @@ TEST(RelationNetworkEquivalence, AVertexKeepsItsFirstFourElements) {
         lines.push_back(sketch.Line({centre, end}, true));
     sketch.Finish();
     doc.OnUpdateAllObjects();
-    std::array<CPendrixDoc::ElementAt, 4> found;
-    ASSERT_EQ(doc.GetObjectsAtPoint(centre, found), 4);
+    std::array<CRelationNetwork::ElementAt, 4> found;
+    ASSERT_EQ(doc.Network().GetObjectsAtPoint(centre, found), 4);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(found[k].object, lines[k]);
 }
