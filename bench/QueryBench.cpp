@@ -44,7 +44,7 @@ std::unique_ptr<Query> MakeQuery(int objects, int records) {
     sketch.Finish();
     doc.OnUpdateAllObjects();
     doc.OnUpdateAllRelations();
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->UpdateDescription();
 
     std::mt19937 random(3);
@@ -54,7 +54,7 @@ std::unique_ptr<Query> MakeQuery(int objects, int records) {
         rec.m_FileName = "db" + std::to_string(r) + ".dmp";
         rec.m_Selected = 1;
         std::vector<CObjDescription> rows;
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             if (o->m_Type != ObjLine && o->m_Type != ObjRegion) continue;
             CObjDescription d = o->m_Description;
             d.TMBR_A *= k;

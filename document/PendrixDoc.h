@@ -7,8 +7,11 @@
 //
 // Ownership: the document's sketch owns the objects and the strokes on the
 // undo stack, the document the clipboard object. Every other pointer it
-// keeps to an object or a stroke is a reference that ForgetObject and
-// ForgetStroke clear before the object or stroke goes away.
+// keeps to an object or a stroke is a reference that ForgetObject (and the
+// sketch's ForgetStroke) clear before the object or stroke goes away.
+// The sketch, the relation network and the query session are reached
+// through Sketch(), Network() and Session(); the document does not repeat
+// their operations.
 #pragma once
 
 #include <array>
@@ -60,8 +63,6 @@ bool PrepareFreehandStroke(CStroke& stroke);
 
 class CPendrixDoc : public IRelationNetworkHost, public IQuerySessionHost {
 public:
-    using ObjectPos = SketchObjectList::iterator;
-
     // Initialises and reads the configuration file into the application and
     // this document's query settings.
     CPendrixDoc();
@@ -94,37 +95,15 @@ public:
 
     // ---- the sketch (recognition/Sketch.h) ----
     // The objects, the current object and stroke, the selections, the undo
-    // stack and the extent; the operations below that it answers are passed
-    // on to it.
+    // stack and the extent, with the operations on them.
     CSketch& Sketch() { return m_Sketch; }
     const CSketch& Sketch() const { return m_Sketch; }
 
     // ---- objects ----
-    std::unique_ptr<CSObject> NewObject(const CSObject* source = nullptr) {
-        return m_Sketch.NewObject(source);
-    }
-    std::unique_ptr<CSObject> NewCurrentObject() { return m_Sketch.NewCurrentObject(); }
-    CSObject* AddObject(std::unique_ptr<CSObject> object) { return m_Sketch.AddObject(std::move(object)); }
-    // The caller runs ForgetObject before it frees the object.
-    std::unique_ptr<CSObject> RemoveObjectFromList(CSObject* object) {
-        return m_Sketch.RemoveObjectFromList(object);
-    }
     void DeleteObject(CSObject* object, int toUndoStack = 0);
     int DiscardEmptyObject(CSObject* object);
-    bool NoObjectHasRegions() const override { return m_Sketch.NoObjectHasRegions(); }
-    bool NoObjectHasLines() const override { return m_Sketch.NoObjectHasLines(); }
-    int GetObjectCount() const { return m_Sketch.GetObjectCount(); }
-    bool IsInList(const CSObject* object) const { return m_Sketch.IsInList(object); }
-    ObjectPos FindPosition(const CSObject* object) { return m_Sketch.FindPosition(object); }
-    CSObject* FirstObject() const { return m_Sketch.FirstObject(); }
-    CSObject* LastObject() const { return m_Sketch.LastObject(); }
     // Drops every reference the document and its views keep to the object.
     void ForgetObject(const CSObject* object);
-    void ForgetStroke(const CStroke* stroke) { m_Sketch.ForgetStroke(stroke); }
-
-    // ---- extent ----
-    void ExtendSketchExtent(CPoint point) { m_Sketch.ExtendSketchExtent(point); }
-    void UpdateSketchExtent() { m_Sketch.UpdateSketchExtent(); }
 
     // ---- strokes ----
     // A two-point stroke numbered by the document; null without an owner.
@@ -142,45 +121,9 @@ public:
     void AssessObject(CSObject* object, int hint);
     void ResetRepresentation();
 
-    // ---- selections ----
-    void AddToStrokeSelection(CStroke* stroke) { m_Sketch.AddToStrokeSelection(stroke); }
-    void ToggleStrokeSelection(CStroke* stroke) { m_Sketch.ToggleStrokeSelection(stroke); }
-    void AddToObjectSelection(CSObject* object) { m_Sketch.AddToObjectSelection(object); }
-    void ToggleObjectSelection(CSObject* object) { m_Sketch.ToggleObjectSelection(object); }
-    void ClearSelection() { m_Sketch.ClearSelection(); }
-    void AddToLassoList(CSObject* object) { m_Sketch.AddToLassoList(object); }
-
-    // ---- undo stack ----
-    void AddStrokeToStack(const StrokePtr& stroke) { m_Sketch.AddStrokeToStack(stroke); }
-    void AddObjectToStack(CSObject* object) { m_Sketch.AddObjectToStack(object); }
-    StrokePtr RemoveElementFromStack() { return m_Sketch.RemoveElementFromStack(); }
-    void ResetUndoStack() { m_Sketch.ResetUndoStack(); }
-    int FindLastStroke(CSObject*& object, CStroke*& stroke) const {
-        return m_Sketch.FindLastStroke(object, stroke);
-    }
+    // ---- undo ----
     void OnUndoButton();
     void OnRedoButton();
-
-    // ---- hit tests ----
-    bool FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
-        return m_Sketch.FindNearestStroke(point, object, stroke);
-    }
-    bool FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
-        return m_Sketch.FindObjectAtPoint(point, object, element);
-    }
-    bool FindObjectInsideOutline(CPoint point, CSObject*& object) {
-        return m_Sketch.FindObjectInsideOutline(point, object);
-    }
-    CSObject* FindIntersectingObject(CSObject* object) { return m_Sketch.FindIntersectingObject(object); }
-
-    // ---- navigation ----
-    CSObject* GetPrevObject(CSObject* object) { return m_Sketch.GetPrevObject(object); }
-    CSObject* GetNextObject(CSObject* object) { return m_Sketch.GetNextObject(object); }
-    CSObject* GetPrevNonTextObject(CSObject* object) { return m_Sketch.GetPrevNonTextObject(object); }
-    CSObject* GetNextNonTextObject(CSObject* object) { return m_Sketch.GetNextNonTextObject(object); }
-    CSObject* StepPrevNonTextObject(ObjectPos& pos) { return m_Sketch.StepPrevNonTextObject(pos); }
-    ObjectPos NullPosition() { return m_Sketch.NullPosition(); }
-    ObjectPos LastPosition() { return m_Sketch.LastPosition(); }
 
     // ---- text links, pending actions, typed text ----
     CSObject* AssociateText(CSObject* text);
@@ -311,20 +254,10 @@ private:
 
 public:
     // ---- members ----
-    // The sketch's, under the names its callers use.
-    CSObject*& m_pCurrentObject = m_Sketch.m_pCurrentObject;
-    std::list<CStroke*>& m_StrokeSelection = m_Sketch.m_StrokeSelection;
-    std::list<CSObject*>& m_ObjectSelection = m_Sketch.m_ObjectSelection;
-    CTimeStamp& m_LatestTime = m_Sketch.m_LatestTime;
-    int& m_LassoCount = m_Sketch.m_LassoCount;
-    CSize& m_DocSize = m_Sketch.m_DocSize;
-    int& m_UndoCount = m_Sketch.m_UndoCount;
-    int& m_NextObjectNumber = m_Sketch.m_NextObjectNumber;
-    CStroke*& m_pCurrentStroke = m_Sketch.m_pCurrentStroke;
-    CRect& m_Extent = m_Sketch.m_Extent;
-    SketchObjectList& m_ObjectList = m_Sketch.m_ObjectList;
-    std::list<CSObject*>& m_LassoList = m_Sketch.m_LassoList;
-    StrokeList& m_UndoStack = m_Sketch.m_UndoStack;
+    // still read by recognition/SketchObject.cpp (the sketch's current object)
+    CSObject* const& m_pCurrentObject = m_Sketch.m_pCurrentObject;
+    // still read by recognition/SketchObject.cpp and recognition/ObjectGeometry.cpp (the sketch's document size)
+    const CSize& m_DocSize = m_Sketch.m_DocSize;
     // The document's own.
     std::list<std::string> m_Attachments;
     CSObject m_SketchLevelObject;
@@ -511,6 +444,9 @@ public:
     void OnCreateRandomDatasets();
 
 private:
+    // The relation network's questions about the sketch (IRelationNetworkHost).
+    bool NoObjectHasRegions() const override { return m_Sketch.NoObjectHasRegions(); }
+    bool NoObjectHasLines() const override { return m_Sketch.NoObjectHasLines(); }
     // The query session's view of the views (IQuerySessionHost); nothing
     // without views.
     bool IsViewsProgressBarShown() const override;
@@ -533,7 +469,7 @@ private:
     bool m_HasProgressBar = false;
 
     // The relations between the objects; after the members it refers to.
-    CRelationNetwork m_Network{m_ObjectList, m_Query, m_ProgressCounter, *this};
+    CRelationNetwork m_Network{m_Sketch.Objects(), m_Query, m_ProgressCounter, *this};
     // The query side; after the network and the views it refers to.
     std::unique_ptr<CQuerySession> m_pSession;
 

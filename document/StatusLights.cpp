@@ -53,7 +53,7 @@ void CPendrixApp::GetStatusLights(int& objects, int& relations, int& database) c
 // ---- the document's ----
 
 int CPendrixDoc::CountProcessedObjects() const {
-    return static_cast<int>(std::count_if(m_ObjectList.begin(), m_ObjectList.end(),
+    return static_cast<int>(std::count_if(m_Sketch.Objects().begin(), m_Sketch.Objects().end(),
                                           [](const auto& o) { return o->HasElements() != 0; }));
 }
 

@@ -58,7 +58,7 @@ bool CResultBrowser::Open(const QueryRun& run) {
         ShowMessage(NoDocText);
         return false;
     }
-    if (m_Doc->m_ObjectList.empty()) {
+    if (m_Doc->Sketch().Objects().empty()) {
         ShowMessage(NoObjectsText);
         return false;
     }
@@ -628,7 +628,7 @@ CSObject* CResultBrowser::FindRecordObject(int id) const {
 
 CSObject* CResultBrowser::FindQueryObject(int id) const {
     if (!m_Doc || id < 0) return nullptr;
-    for (const auto& o : m_Doc->m_ObjectList)
+    for (const auto& o : m_Doc->Sketch().Objects())
         if (o->m_ID == id) return o.get();
     return nullptr;
 }
@@ -677,7 +677,7 @@ void CResultBrowser::StepSelection(bool next, bool shift) {
         SelectRelation(dynamic_cast<CSBinRelation*>(r));
     } else {
         CSObject* current = m_Sel.Object;
-        SelectObject(next ? m_Doc->GetNextNonTextObject(current) : m_Doc->GetPrevNonTextObject(current));
+        SelectObject(next ? m_Doc->Sketch().GetNextNonTextObject(current) : m_Doc->Sketch().GetPrevNonTextObject(current));
     }
 }
 
@@ -1005,7 +1005,7 @@ void CResultBrowser::LayoutObjectRelations(const CSObject* object, int g) {
 }
 
 void CResultBrowser::LayoutRelationSymbol(CSBinRelation* relation, int g) {
-    if (!relation->m_pObjA || !relation->m_pObjB || m_Doc->m_ObjectList.empty() || g <= 0) return;
+    if (!relation->m_pObjA || !relation->m_pObjB || m_Doc->Sketch().Objects().empty() || g <= 0) return;
     const CPoint ca = CentreOf(*relation->m_pObjA);
     const CPoint cb = CentreOf(*relation->m_pObjB);
     const CPoint m((ca.x + cb.x) / 2, (ca.y + cb.y) / 2);
@@ -1016,7 +1016,7 @@ void CResultBrowser::LayoutRelationSymbol(CSBinRelation* relation, int g) {
                                   {near.right, near.top},
                                   {near.right, near.bottom},
                                   {near.left, near.bottom}};
-        for (const auto& o : m_Doc->m_ObjectList) {
+        for (const auto& o : m_Doc->Sketch().Objects()) {
             if (!Meets(o->m_Rect, near)) continue;
             for (const CPoint& p : probes)
                 if (o->IsInsideOutline(p, 0)) return true;
@@ -1094,12 +1094,12 @@ CSObject* CResultBrowser::HitTestRecordObject(CPoint point, double tolerance) co
 }
 
 CSObject* CResultBrowser::HitTestQueryObject(CPoint point, double tolerance) const {
-    if (!m_Doc || m_Doc->m_ObjectList.empty()) return nullptr;
+    if (!m_Doc || m_Doc->Sketch().Objects().empty()) return nullptr;
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
-    if (m_Doc->FindNearestStroke(point, object, stroke)) return object;
+    if (m_Doc->Sketch().FindNearestStroke(point, object, stroke)) return object;
     double best = tolerance;
-    for (const auto& o : m_Doc->m_ObjectList) {
+    for (const auto& o : m_Doc->Sketch().Objects()) {
         const double d = o->m_Type == ObjText ? -1.0 : o->GetStrokeDistance(point);
         if (d >= 0.0 && d < best) {
             best = d;
@@ -1107,7 +1107,7 @@ CSObject* CResultBrowser::HitTestQueryObject(CPoint point, double tolerance) con
         }
     }
     if (object) return object;
-    m_Doc->FindObjectInsideOutline(point, object);
+    m_Doc->Sketch().FindObjectInsideOutline(point, object);
     return object;
 }
 
@@ -1134,7 +1134,7 @@ const CRect& CResultBrowser::PaneRect(int pane) {
 
 PaneMapping CResultBrowser::PaneMappingOf(int pane) const {
     if (!m_Doc) return {};
-    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->m_Extent);
+    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->Sketch().Extent());
     const CDBRecord* record = Current();
     return record ? PaneMapping::Compute(PaneRect(2), record->GetBoundRect()) : PaneMapping();
 }

@@ -71,7 +71,7 @@ protected:
     // A sketch object numbered id whose description is d; its area and
     // length are those of the description.
     CSObject* Add(int id, const CObjDescription& d, int type = -2) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->m_Type = type == -2 ? d.Type : type;
         o->m_ID = id;
         o->m_Description = d;
@@ -80,7 +80,7 @@ protected:
         const double total = d.AreaLength.empty() ? 0.0 : d.AreaLength.front();
         if (o->m_Type == ObjRegion) o->m_Area = total;
         if (o->m_Type == ObjLine) o->m_DescriptionLength = total;
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     CDBRecord& AddRecord(std::vector<CObjDescription> stored, const std::string& name = "db1.dmp") {
         CDBRecord r;
@@ -405,9 +405,9 @@ TEST_F(AssociationTest, AnInvalidScoreIsReportedOncePerQueryAndSkipped) {
     }
     // Outside a query each ranking reports for itself.
     messages.Clear();
-    doc.FirstObject()->RankDBRecord(doc.Session().Records().front(), 1.0);
+    doc.Sketch().FirstObject()->RankDBRecord(doc.Session().Records().front(), 1.0);
     EXPECT_EQ(Count(InvalidScoreText), 2);
-    EXPECT_TRUE(doc.FirstObject()->m_RankList.empty());
+    EXPECT_TRUE(doc.Sketch().FirstObject()->m_RankList.empty());
 }
 
 TEST_F(AssociationTest, AnObjectWithoutASlotInTheKeyArrayIsAssignedOnce) {
@@ -491,7 +491,7 @@ std::vector<int> GreedyPairing(CPendrixDoc& doc, CDBRecord& record,
     doc.Session().ClearCandidates();
     record.m_KeyArray.clear();
     size_t i = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         for (size_t j = 0; j < score[i].size(); ++j)
             o->m_RankList.push_back({static_cast<int>(j), score[i][j]});
         SortScoreList(o->m_RankList);
@@ -593,10 +593,10 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
             stored.push_back(Stored(Region(10, 10), 100 + j));
         CDBRecord record;
         record.m_ObjDescriptions = stored;
-        while (doc.GetObjectCount() < n)
-            Add(doc.GetObjectCount(), Region(10, 10));
-        while (doc.GetObjectCount() > n)
-            doc.DeleteObject(doc.LastObject());
+        while (doc.Sketch().GetObjectCount() < n)
+            Add(doc.Sketch().GetObjectCount(), Region(10, 10));
+        while (doc.Sketch().GetObjectCount() > n)
+            doc.DeleteObject(doc.Sketch().LastObject());
         std::vector<std::list<ScoreEntry>> lists;
         std::vector<int> active;
         for (int i = 0; i < n; ++i) {
@@ -613,7 +613,7 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
         }
         auto prepare = [&] {
             int i = 0;
-            for (const auto& o : doc.m_ObjectList) {
+            for (const auto& o : doc.Sketch().Objects()) {
                 o->m_RankList.assign(lists[static_cast<size_t>(i)].begin(), lists[static_cast<size_t>(i)].end());
                 o->m_Active = active[static_cast<size_t>(i)];
                 o->m_Assigned = 0;
@@ -630,7 +630,7 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
         };
         auto state = [&](const CDBRecord& r) {
             State s{r.m_KeyArray, {}, {}, {}};
-            for (const auto& o : doc.m_ObjectList) {
+            for (const auto& o : doc.Sketch().Objects()) {
                 s.values.push_back(o->m_MatchValue);
                 s.assigned.push_back(o->m_Assigned);
                 s.lists.emplace_back();

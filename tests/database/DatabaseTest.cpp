@@ -103,12 +103,12 @@ struct TableRows {
 TableRows WrittenRows(CPendrixDoc& d) {
     TableRows rows;
     auto related = [](const CSObject* o) { return o->m_Type == ObjLine || o->m_Type == ObjRegion; };
-    for (const auto& o : d.m_ObjectList)
+    for (const auto& o : d.Sketch().Objects())
         if (related(o.get()) && o->m_Description.IsWellFormed())
             rows.objects.push_back(DescriptionTables::FormatObjectRow(o->m_Description));
-    for (auto p = d.m_ObjectList.begin(); p != d.m_ObjectList.end(); ++p) {
+    for (auto p = d.Sketch().Objects().begin(); p != d.Sketch().Objects().end(); ++p) {
         if (!related(p->get())) continue;
-        for (auto q = std::next(p); q != d.m_ObjectList.end(); ++q)
+        for (auto q = std::next(p); q != d.Sketch().Objects().end(); ++q)
             if (related(q->get()))
                 rows.relations.push_back((*p)->FindRelation(q->get())->GetRelDescriptionRow());
     }
@@ -562,8 +562,8 @@ TEST_F(DatabaseTest, ProgressStatusAndConfirmation) {
     text.m_DrawingMode = ModeWrite;
     StrokeSynth synth(3);
     text.FinishStroke(synth.ZigZag({2000, -2000}, 4, 15, 80));
-    ASSERT_EQ(text.GetObjectCount(), 1);
-    ASSERT_EQ(text.FirstObject()->m_Type, ObjText);
+    ASSERT_EQ(text.Sketch().GetObjectCount(), 1);
+    ASSERT_EQ(text.Sketch().FirstObject()->m_Type, ObjText);
     text.StoreSketchInDB(1);
     EXPECT_EQ(FolderNames(DB()).size(), 3u);
     EXPECT_TRUE(textViews.statusTexts.empty());
@@ -575,7 +575,7 @@ TEST_F(DatabaseTest, AssessingCountsAndProcessesOnce) {
     Draw(doc, 5, 7); // rectangle, circle, line, road, hatch, polyline, text
     // As after a change that the analysis has not caught up with.
     doc.m_ObjectsProcessed = 0;
-    const int n = doc.GetObjectCount();
+    const int n = doc.Sketch().GetObjectCount();
     EXPECT_EQ(doc.AssessObjects(), n);
     EXPECT_EQ(views.statusTexts,
               std::vector<std::string>({"Assessing and Updating Objects - Please be patient!", ""}));
@@ -584,7 +584,7 @@ TEST_F(DatabaseTest, AssessingCountsAndProcessesOnce) {
     EXPECT_FALSE(views.progressShown);
     EXPECT_EQ(doc.m_ObjectsProcessed, 1);
     int counted = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Type == ObjRegion || o->m_Type == ObjLine || o->m_Type == ObjPoint || o->m_Type == ObjText)
             ++counted;
     EXPECT_EQ(doc.m_RegionCount + doc.m_LineCount + doc.m_PointCount + doc.m_TextCount, counted);
@@ -600,7 +600,7 @@ TEST_F(DatabaseTest, OneRecordsObjectsForDisplay) {
     Draw(doc, 31, 5);
     doc.m_SketchLevelObject.SetAnnotation("Market square");
     doc.StoreSketchInDB(1);
-    const int blocks = doc.GetObjectCount() - doc.m_TextCount;
+    const int blocks = doc.Sketch().GetObjectCount() - doc.m_TextCount;
     ASSERT_EQ(Read(), 1);
     CDBRecord& record = doc.Session().Records().front();
 

@@ -122,7 +122,7 @@ TEST_F(QueryTest, ADistortedReorderedIncompleteCopyFindsItsRecordFirstAndTheSame
     order.erase(order.begin() + 2);
     StrokeSynth synth(4242);
     DrawMapSketch(doc, synth, distorted, order);
-    ASSERT_EQ(doc.GetObjectCount(), static_cast<int>(original.objects.size()) - 1);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), static_cast<int>(original.objects.size()) - 1);
     const bool labelled = std::any_of(order.begin(), order.end(), [&](int k) {
         return original.objects[static_cast<size_t>(k)].kind == MapObject::Text;
     });
@@ -179,7 +179,7 @@ TEST_F(QueryTest, TheQueryGivesWhatItsStepsGiveRunOneByOne) {
                 for (double v : {d.TopoSim, d.MetrSim, d.DireSim})
                     s.push_back(bits(v));
         }
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             s.push_back(bits(o->m_MatchValue));
             s.push_back(static_cast<uint64_t>(o->m_Matched));
             s.push_back(static_cast<uint64_t>(o->m_Description.Weight));

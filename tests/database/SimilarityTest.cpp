@@ -439,7 +439,7 @@ public:
     // An object numbered id with a tight rectangle of sides a and b, so
     // that its description can be refreshed without its strokes.
     CSObject* Add(int id, int type = ObjRegion, double a = 40, double b = 10) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->m_Type = type;
         o->m_ID = id;
         o->m_TMBR.Area = a * b;
@@ -447,7 +447,7 @@ public:
                                CPoint(0, static_cast<int>(b))};
         o->m_Area = a * b;
         o->UpdateDescription();
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     // A binary relation of the two in the active list, with the given
     // topology (so that nothing is computed from strokes).
@@ -983,7 +983,7 @@ TEST_F(SimilarityTest, DriversAndTheirTexts) {
     EXPECT_TRUE(messages.Texts().empty());
 
     // The loaded stored objects are marked by the Key Array too.
-    auto loaded = doc.NewObject();
+    auto loaded = doc.Sketch().NewObject();
     loaded->m_ID = 11;
     doc.Session().DBObjectList().push_back(std::move(loaded));
     doc.Session().MarkMatchedObjects(selected);
@@ -1010,10 +1010,10 @@ TEST_F(SimilarityTest, WeightsAndSettingsReset) {
     EXPECT_EQ(r->TopoW, 100);
     EXPECT_EQ(r->Weight, 100);
     doc.Session().SetAssocPasses(5);
-    doc.m_LassoCount = 3;
+    doc.Sketch().SetLassoCount(3);
     doc.SetDefaultQuerySettings();
     EXPECT_EQ(doc.Session().AssocPasses(), 2);
-    EXPECT_EQ(doc.m_LassoCount, 0);
+    EXPECT_EQ(doc.Sketch().LassoCount(), 0);
     EXPECT_EQ(doc.m_Query.m_ObjAssessThreshold, 40);
     EXPECT_EQ(doc.m_Query.m_RecordSimThreshold, 50);
     EXPECT_EQ(doc.m_Query.m_RLMethod, 1);

@@ -221,7 +221,7 @@ TEST_F(StoreSafetyTest, ARandomDatasetRunGivesTheUsersFoldersAndSettingsBack) {
     DatabaseTools::GenerateRandomDatasets(doc, s, 5);
     EXPECT_EQ(FolderNames(folder.Path() / "RandDBs" / "RandDB1"),
               (std::vector<std::string>{"db00000.dmp", "db00001.dmp"}));
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(doc.m_Query, chosen);
     EXPECT_EQ(doc.m_ConfirmStore, 0);
     // The settings written when the window closes keep the user's folder,

@@ -725,8 +725,8 @@ public:
     int Key(const CSObject* o) const { return record->GetMatch(o->m_ID); }
     // Two matched sketch objects of one type, and their record partners.
     bool FindSameTypePair(CSObject*& a, CSObject*& bb) {
-        for (const auto& x : Doc().m_ObjectList)
-            for (const auto& y : Doc().m_ObjectList)
+        for (const auto& x : Doc().Sketch().Objects())
+            for (const auto& y : Doc().Sketch().Objects())
                 if (x != y && x->m_Type == y->m_Type && x->m_Type != ObjText && Key(x.get()) >= 0 &&
                     Key(y.get()) >= 0) {
                     a = x.get();
@@ -755,7 +755,7 @@ public:
 
 TEST_F(BrowserSelectionTest, StepsThroughObjectsAndWithShiftThroughMatchedRelations) {
     b.StepSelection(true, false);
-    EXPECT_EQ(b.Selection().Object, Doc().GetNextNonTextObject(nullptr));
+    EXPECT_EQ(b.Selection().Object, Doc().Sketch().GetNextNonTextObject(nullptr));
     EXPECT_EQ(b.Selection().Partner, b.FindRecordObject(Key(b.Selection().Object)));
     const CSObject* first = b.Selection().Object;
     int steps = 1;
@@ -930,7 +930,7 @@ TEST_F(BrowserSelectionTest, AnObjectTakenOutAndPutBackAndARelationSwitchedOff) 
 }
 
 TEST_F(BrowserSelectionTest, PickingWithTheMouse) {
-    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    CSObject* first = Doc().Sketch().GetNextNonTextObject(nullptr);
     // An object, then the same object again: cleared.
     b.PickInSketch(nullptr, first);
     EXPECT_EQ(b.Selection().Object, first);
@@ -1171,7 +1171,7 @@ TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {
         const CPoint c = s->Points[2];
         EXPECT_EQ(std::abs(s->Points[1].x - c.x) + std::abs(s->Points[1].y - c.y), g);
         EXPECT_EQ(s->Points[3].x - c.x, -(s->Points[1].x - c.x));
-        for (const auto& o : Doc().m_ObjectList)
+        for (const auto& o : Doc().Sketch().Objects())
             EXPECT_FALSE(o->IsInsideOutline(c, 0));
         for (const CRect& other : squares)
             EXPECT_FALSE(std::abs(other.CenterPoint().x - c.x) < 2 * g &&
@@ -1210,7 +1210,7 @@ std::vector<Color> StrokeColours(const RecordingCanvas& dc) {
 }
 
 TEST_F(BrowserSelectionTest, AClickInAPaneHitsWhatLiesUnderThePointer) {
-    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    CSObject* first = Doc().Sketch().GetNextNonTextObject(nullptr);
     ASSERT_NE(first, nullptr);
     const int key = Key(first);
     ASSERT_GE(key, 0);
@@ -1303,13 +1303,13 @@ TEST_F(BrowserSelectionTest, ThePanesShowTheirCaptionsObjectsSelectionAndSymbols
     EXPECT_EQ(texts[0].font.height, 14);
     // Every stroke a line; the matched objects black, the others light grey.
     std::vector<Color> colours = StrokeColours(dc);
-    EXPECT_EQ(colours.size(), DrawnStrokes(Doc().m_ObjectList));
+    EXPECT_EQ(colours.size(), DrawnStrokes(Doc().Sketch().Objects()));
     for (Color c : colours)
         EXPECT_TRUE(c == MakeRGB(0, 0, 0) || c == MakeRGB(222, 222, 222)) << std::hex << c;
     EXPECT_EQ(dc.Count(Op::LineTo), 0u) << "no symbol and no object out of the query";
 
     // The selected object and its partner in the selection's colour.
-    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    CSObject* first = Doc().Sketch().GetNextNonTextObject(nullptr);
     b.SelectObject(first);
     const Color selected = MakeRGB(21, 104, 184);
     for (int pane : {1, 2}) {

@@ -77,10 +77,10 @@ void CreateRelation(CPendrixDoc& doc, const std::vector<CSObject*>& objects) {
 }
 
 void CollectObjectPairs(CPendrixDoc& doc) {
-    if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
-    for (auto a = doc.m_ObjectList.begin(); a != doc.m_ObjectList.end(); ++a) {
+    if (doc.Sketch().NoObjectHasRegions() && doc.Sketch().NoObjectHasLines()) return;
+    for (auto a = doc.Sketch().Objects().begin(); a != doc.Sketch().Objects().end(); ++a) {
         if ((*a)->m_Type != ObjRegion && (*a)->m_Type != ObjLine) continue;
-        for (auto b = std::next(a); b != doc.m_ObjectList.end(); ++b) {
+        for (auto b = std::next(a); b != doc.Sketch().Objects().end(); ++b) {
             if ((*b)->m_Type != ObjRegion && (*b)->m_Type != ObjLine) continue;
             CreateRelation(doc, {a->get(), b->get()});
         }
@@ -88,7 +88,7 @@ void CollectObjectPairs(CPendrixDoc& doc) {
 }
 
 void ClassifyVoronoiEdges(CPendrixDoc& doc) {
-    if (doc.Network().MeshEdges().empty() || doc.m_ObjectList.empty()) return;
+    if (doc.Network().MeshEdges().empty() || doc.Sketch().Objects().empty()) return;
     for (MeshEdge& edge : doc.Network().MeshEdges()) {
         std::array<CRelationNetwork::ElementAt, 4> end1, end2;
         const int n1 = doc.Network().GetObjectsAtPoint({edge.x1, edge.y1}, end1);
@@ -125,7 +125,7 @@ void PopulateVoronoiList(CPendrixDoc& doc) {
             if ((a == e.object1 && b == e.object2) || (a == e.object2 && b == e.object1)) known = true;
         if (!known) pairs.emplace_back(e.object1, e.object2);
     }
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_VoronoiNeighbors.clear();
     for (const auto& [a, b] : pairs) {
         CSBinRelation* r = nullptr;
@@ -155,7 +155,7 @@ void PopulateVoronoiList(CPendrixDoc& doc) {
 // Points on one line: each distinct point joined to the next one along it.
 void ChainPointsOnOneLine(CPendrixDoc& doc) {
     PPointList points;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Active) o->GetAllPoints(points);
     std::set<std::pair<int, int>> distinct;
     for (const PPoint& p : points)
@@ -209,11 +209,11 @@ bool Listed(const RelationList& list, const CSRelation* r) {
 }
 
 void BuildTemporalList(CPendrixDoc& doc) {
-    if (doc.m_ObjectList.empty()) return;
+    if (doc.Sketch().Objects().empty()) return;
     RelationList& temporal = doc.Network().List(SlotTemporal);
     temporal.clear();
     std::vector<std::pair<CSObject*, double>> entries;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (doc.m_Query.m_TimeConstraintLevel == 1)
             entries.emplace_back(o.get(), o->m_StartTime.GetSeconds());
         else
@@ -232,7 +232,7 @@ void BuildTemporalList(CPendrixDoc& doc) {
 }
 
 void UpdateObjRelList(CPendrixDoc& doc) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_Relations.clear();
     if (doc.Network().AllRelations().empty()) return;
     const RelationList& source =
@@ -272,12 +272,12 @@ void BuildActiveRelationList(CPendrixDoc& doc) {
 
 // Every object with every later one, element pair by element pair.
 void InsertAllIntersections(CPendrixDoc& doc) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->InsertKernelIntersections();
-    for (auto a = doc.m_ObjectList.begin(); a != doc.m_ObjectList.end(); ++a)
-        for (auto b = std::next(a); b != doc.m_ObjectList.end(); ++b)
+    for (auto a = doc.Sketch().Objects().begin(); a != doc.Sketch().Objects().end(); ++a)
+        for (auto b = std::next(a); b != doc.Sketch().Objects().end(); ++b)
             (*a)->InsertIntersectionsWith(b->get());
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         o->RecalcArea();
         o->RecalcLength();
     }
@@ -287,7 +287,7 @@ void ProcessRelations(CPendrixDoc& doc) {
     ScopedMessageOnce once;
     doc.NumberObjects();
     doc.Network().ClearRelations();
-    if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
+    if (doc.Sketch().NoObjectHasRegions() && doc.Sketch().NoObjectHasLines()) return;
     CollectObjectPairs(doc);
     InsertAllIntersections(doc);
     for (RelationList& list : doc.Network().Lists())
@@ -320,7 +320,7 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
     std::map<const CSObject*, int> objectAt;
     std::map<const CSElement*, std::string> elementAt;
     int k = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         objectAt[o.get()] = k;
         int e = 0;
         for (CSRegion& r : o->m_Regions)
@@ -367,7 +367,7 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
                           obj(e.object1) + "/" + elem(e.element1) + " " + obj(e.object2) + "/" +
                           elem(e.element2));
     }
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         std::string row = "id" + std::to_string(o->m_ID) + " v";
         for (int n : o->m_VoronoiNeighbors) {
             row += ' ';

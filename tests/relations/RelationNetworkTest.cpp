@@ -51,7 +51,7 @@ TEST_F(RelationNetworkTest, RegionsSideBySideAreVoronoiNeighbours) {
     CSObject* b = sketch.Rect({1416, -1000}, {1816, -1400}, true);
     CSObject* far = sketch.Circle({4000, -4000}, 200);
     Process();
-    ASSERT_EQ(doc.GetObjectCount(), 3);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
     ASSERT_EQ(a->m_Type, ObjRegion);
     ASSERT_EQ(b->m_Type, ObjRegion);
     CSBinRelation* ab = doc.Network().FindRelation(a, b);
@@ -138,7 +138,7 @@ TEST_F(RelationNetworkTest, TheMethodChoosesTheListsOfTheActiveList) {
         if (!Contains(voronoi, r)) expected.push_back(r);
     EXPECT_EQ(List(ListActive), expected);
     // Each object lists the active relations it takes part in, and no other.
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         for (CSRelation* r : o->m_Relations)
             EXPECT_TRUE(Contains(expected, r));
 
@@ -381,11 +381,11 @@ TEST_F(RelationNetworkTest, HitTestsFindTheAnalysedObjects) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
         CSObject* found = nullptr;
         CSElement* element = nullptr;
-        EXPECT_EQ(doc.FindObjectAtPoint(c.point, found, element), c.atPoint != nullptr);
+        EXPECT_EQ(doc.Sketch().FindObjectAtPoint(c.point, found, element), c.atPoint != nullptr);
         EXPECT_EQ(found, c.atPoint);
         EXPECT_EQ(element != nullptr, c.atPoint != nullptr);
         CSObject* within = nullptr;
-        EXPECT_EQ(doc.FindObjectInsideOutline(c.point, within), c.inside != nullptr);
+        EXPECT_EQ(doc.Sketch().FindObjectInsideOutline(c.point, within), c.inside != nullptr);
         EXPECT_EQ(within, c.inside);
     }
 }
@@ -423,7 +423,7 @@ TEST_F(RelationNetworkTest, ObjectRelationListsListEachRelationOnce) {
     doc.m_Query.m_RLMethod = 0;
     Process();
     std::vector<CSObject*> objects;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         objects.push_back(o.get());
     ASSERT_GE(objects.size(), 3u);
     auto listed = [&]() {

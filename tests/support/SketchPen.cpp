@@ -52,14 +52,14 @@ CSObject* SketchPen::Draw(const std::function<std::vector<CStroke>(StrokeSynth&,
             m_DetectNext = false;
             first = false;
         }
-        object = m_Doc.m_pCurrentObject;
+        object = m_Doc.Sketch().CurrentObject();
     }
     if (!taken) object = nullptr;
     if (object && shift != CSize(0, 0)) {
         if (!object->MoveBy(CPoint(-shift.cx, -shift.cy), &m_Doc, 0)) object = nullptr;
         if (object) {
             object->UpdateGeometry();
-            m_Doc.UpdateSketchExtent();
+            m_Doc.Sketch().UpdateSketchExtent();
         }
     }
     synth.PauseBetweenObjects();
@@ -127,7 +127,7 @@ CSObject* SketchPen::Write(const std::vector<std::vector<CPoint>>& strokes) {
 }
 
 void SketchPen::Finish() {
-    CSObject* last = m_Doc.m_pCurrentObject;
+    CSObject* last = m_Doc.Sketch().CurrentObject();
     if (!last || !last->m_NeedsAssessment) return;
     CPendrixApp& app = GetPendrixApp();
     const int detect = app.Settings().AutoDetectText;
@@ -139,7 +139,7 @@ void SketchPen::Finish() {
 }
 
 void PenDocument::Prepare(CSObject* a, CSObject* b) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_NeedsAssessment) {
             doc.AssessObject(o.get(), o->m_Type);
             o->m_NeedsAssessment = 0;
@@ -670,7 +670,7 @@ CSObject* DrawObjectStrokes(CPendrixDoc& doc, StrokeSynth& synth, size_t count, 
         if (k > 0) between();
         doc.FinishStroke(stroke(k));
     }
-    CSObject* object = doc.m_pCurrentObject;
+    CSObject* object = doc.Sketch().CurrentObject();
     doc.m_DrawingMode = mode;
     synth.PauseBetweenObjects();
     return object;
@@ -726,7 +726,7 @@ void DrawSketchObject(CPendrixDoc& doc, StrokeSynth& s, int k, CPoint origin, in
 
 void DrawSketch(CPendrixDoc& doc, StrokeSynth& synth, int count) {
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
-    const int cell = std::min(doc.m_DocSize.cx, doc.m_DocSize.cy) / columns;
+    const int cell = std::min(doc.Sketch().DocSize().cx, doc.Sketch().DocSize().cy) / columns;
     for (int k = 0; k < count; ++k)
         DrawSketchObject(doc, synth, k, CPoint((k % columns) * cell, -(k / columns) * cell), cell);
 }
