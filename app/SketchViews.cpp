@@ -358,7 +358,7 @@ bool CSketchViews::GetSketchMapping(Mapping& mapping) const {
     const CPendrixDoc* model = v->GetModel();
     const CSize ppi(v->PixelsPerInch(), v->PixelsPerInch());
     mapping = SketchMapping(
-        ppi, model ? model->m_DocSize : CSize(GetSettings().DocSizeX, GetSettings().DocSizeY), 1.0);
+        ppi, model ? model->Sketch().DocSize() : CSize(GetSettings().DocSizeX, GetSettings().DocSizeY), 1.0);
     return true;
 }
 
@@ -688,9 +688,9 @@ void CSketchViews::DrawObjectNow(const CSObject* object) {
         CSketchViewController* c = v->GetController();
         if (!model || !c) continue;
         // The sketch's own object, which the drawing may prepare.
-        auto found = std::find_if(model->m_ObjectList.begin(), model->m_ObjectList.end(),
+        auto found = std::find_if(model->Sketch().Objects().begin(), model->Sketch().Objects().end(),
                                   [object](const auto& o) { return o.get() == object; });
-        if (found == model->m_ObjectList.end()) continue;
+        if (found == model->Sketch().Objects().end()) continue;
         CSObject& target = **found;
         v->GetCanvas()->DrawOverScene([&target, c](wxDC& dc, const Mapping& mapping) {
             CWxCanvas canvas(dc, mapping);

@@ -222,7 +222,7 @@ static void BM_ReadDatabase(benchmark::State& state) {
     Views views;
     doc.AttachViews(&views);
     for (auto _ : state) {
-        const int read = doc.ReadDB(f.path, nullptr, nullptr, nullptr);
+        const int read = doc.Session().ReadDB(f.path, nullptr, nullptr, nullptr);
         if (read != static_cast<int>(f.names.size())) state.SkipWithError("records left out");
         benchmark::DoNotOptimize(read);
     }
@@ -399,7 +399,7 @@ static void BM_QueryMemory(benchmark::State& state) {
     int64_t peak = 0, kept = 0, allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        q.doc.ClearDBRecords();
+        q.doc.Session().ClearDBRecords();
         AllocationCount::ResetPeak();
         const AllocationCount::Snapshot before = AllocationCount::Now();
         state.ResumeTiming();
@@ -429,7 +429,7 @@ static void BM_QueryAfterTheRead(benchmark::State& state) {
     QuerySketch q(n);
     q.doc.OnQueryButton();
     const std::list<CDBRecord> read = [&] {
-        q.doc.ReadDB(f.path, nullptr, nullptr, nullptr);
+        q.doc.Session().ReadDB(f.path, nullptr, nullptr, nullptr);
         return q.doc.Session().Records();
     }();
     // Processor time of each stage, per query.
@@ -440,12 +440,12 @@ static void BM_QueryAfterTheRead(benchmark::State& state) {
         state.ResumeTiming();
         CQueryScope scope(q.doc.Session());
         const double t0 = Clock::ProcessorMs();
-        q.doc.AssociateDBObjects();
+        q.doc.Session().AssociateDBObjects();
         const double t1 = Clock::ProcessorMs();
-        q.doc.SelectAllDBRecords(1);
-        q.doc.ComputeSimilarities(1);
+        q.doc.Session().SelectAllDBRecords(1);
+        q.doc.Session().ComputeSimilarities(1);
         const double t2 = Clock::ProcessorMs();
-        q.doc.SortDBRecords();
+        q.doc.Session().SortDBRecords();
         const double t3 = Clock::ProcessorMs();
         association += t1 - t0;
         similarities += t2 - t1;

@@ -86,7 +86,7 @@ BENCHMARK_F(DumpFileFixture, OpenSketchOf100Objects)(benchmark::State& state) {
         Views v;
         opened.AttachViews(&v);
         benchmark::DoNotOptimize(opened.OpenDumpFile(path));
-        objects = opened.GetObjectCount();
+        objects = opened.Sketch().GetObjectCount();
         opened.AttachViews(nullptr);
     }
     state.counters["objects"] = objects;

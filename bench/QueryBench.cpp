@@ -44,7 +44,7 @@ std::unique_ptr<Query> MakeQuery(int objects, int records) {
     sketch.Finish();
     doc.OnUpdateAllObjects();
     doc.OnUpdateAllRelations();
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->UpdateDescription();
 
     std::mt19937 random(3);
@@ -54,7 +54,7 @@ std::unique_ptr<Query> MakeQuery(int objects, int records) {
         rec.m_FileName = "db" + std::to_string(r) + ".dmp";
         rec.m_Selected = 1;
         std::vector<CObjDescription> rows;
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             if (o->m_Type != ObjLine && o->m_Type != ObjRegion) continue;
             CObjDescription d = o->m_Description;
             d.TMBR_A *= k;
@@ -88,9 +88,9 @@ static void BM_Query(benchmark::State& state) {
         state.PauseTiming();
         q.doc->Session().Records() = q.records;
         state.ResumeTiming();
-        q.doc->AssociateDBObjects();
-        q.doc->ComputeSimilarities(1);
-        q.doc->SortDBRecords();
+        q.doc->Session().AssociateDBObjects();
+        q.doc->Session().ComputeSimilarities(1);
+        q.doc->Session().SortDBRecords();
     }
 }
 BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
@@ -99,12 +99,12 @@ BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
 static void BM_MetricOnceAQuery(benchmark::State& state) {
     Query& q = SharedQuery();
     q.doc->Session().Records() = q.records;
-    q.doc->AssociateDBObjects();
+    q.doc->Session().AssociateDBObjects();
     for (auto _ : state) {
         CQueryScope scope(q.doc->Session());
         for (CDBRecord& rec : q.doc->Session().Records()) {
-            q.doc->MarkMatchedObjects(rec);
-            q.doc->ComputeMetrSimilarity(rec);
+            q.doc->Session().MarkMatchedObjects(rec);
+            q.doc->Session().ComputeMetrSimilarity(rec);
         }
     }
 }
@@ -115,10 +115,10 @@ BENCHMARK(BM_MetricOnceAQuery)->Unit(benchmark::kMillisecond);
 static void BM_MetricEveryPair(benchmark::State& state) {
     Query& q = SharedQuery();
     q.doc->Session().Records() = q.records;
-    q.doc->AssociateDBObjects();
+    q.doc->Session().AssociateDBObjects();
     for (auto _ : state) {
         for (CDBRecord& rec : q.doc->Session().Records()) {
-            q.doc->MarkMatchedObjects(rec);
+            q.doc->Session().MarkMatchedObjects(rec);
             for (CSRelation* r : q.doc->Network().List(SlotActive)) {
                 auto* p = static_cast<CSBinRelation*>(r);
                 if (r->m_RelationKind != RelationBinary || !p->m_Enabled || !p->m_pObjA->m_Matched ||

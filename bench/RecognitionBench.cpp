@@ -88,7 +88,7 @@ public:
         // The last object: a large U; the bench stroke closes it.
         const int x = 300, y = -9500;
         draw({{x, y}, {x + 900, y}, {x + 900, y - 900}, {x, y - 900}});
-        last = doc->m_pCurrentObject;
+        last = doc->Sketch().CurrentObject();
         // 300 points up the open side, bowed a little as a hand draws it.
         std::vector<CPoint> side;
         for (int k = 0; k <= 12; ++k) {
@@ -109,22 +109,22 @@ BENCHMARK_F(RecognitionFixture, StrokeClosesObjectInSketchOf50)(benchmark::State
     StrokeOutcome outcome;
     for (auto _ : state) {
         outcome = doc->FinishStroke(stroke);
-        doc->AssessObject(doc->m_pCurrentObject, -1);
-        benchmark::DoNotOptimize(doc->m_pCurrentObject->m_Type);
+        doc->AssessObject(doc->Sketch().CurrentObject(), -1);
+        benchmark::DoNotOptimize(doc->Sketch().CurrentObject()->m_Type);
         state.PauseTiming();
         // Back to the open U for the next round.
-        doc->m_pCurrentObject->RemoveLastElement();
+        doc->Sketch().CurrentObject()->RemoveLastElement();
         state.ResumeTiming();
     }
     state.counters["points"] = static_cast<double>(stroke.m_PointList.size());
-    state.counters["objects"] = doc->GetObjectCount();
+    state.counters["objects"] = doc->Sketch().GetObjectCount();
     state.counters["answer"] = outcome.answer;
-    state.counters["joined"] = doc->m_pCurrentObject == last;
+    state.counters["joined"] = doc->Sketch().CurrentObject() == last;
     doc->FinishStroke(stroke);
-    doc->AssessObject(doc->m_pCurrentObject, -1);
-    state.counters["type"] = doc->m_pCurrentObject->m_Type;
-    state.counters["regions"] = static_cast<double>(doc->m_pCurrentObject->m_Regions.size());
-    state.counters["area"] = doc->m_pCurrentObject->GetArea();
+    doc->AssessObject(doc->Sketch().CurrentObject(), -1);
+    state.counters["type"] = doc->Sketch().CurrentObject()->m_Type;
+    state.counters["regions"] = static_cast<double>(doc->Sketch().CurrentObject()->m_Regions.size());
+    state.counters["area"] = doc->Sketch().CurrentObject()->GetArea();
 }
 
 } // namespace

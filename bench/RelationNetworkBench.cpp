@@ -72,7 +72,7 @@ void ProcessRelations(benchmark::State& state, Drawing drawing) {
         doc->ProcessRelations();
         state.PauseTiming();
         relations = doc->Network().AllRelations().size();
-        active = doc->GetRelationList(ListActive)->size();
+        active = doc->Network().GetRelationList(ListActive)->size();
         doc.reset();
         state.ResumeTiming();
     }
@@ -116,27 +116,27 @@ void ProcessRelationsStages(benchmark::State& state, Drawing drawing) {
         double t = Clock::ProcessorMs();
         // The steps of ProcessRelations, in its order.
         doc->NumberObjects();
-        doc->ClearRelations();
-        doc->CollectObjectPairs();
+        doc->Network().ClearRelations();
+        doc->Network().CollectObjectPairs();
         total[Pairs] += Since(t);
-        doc->InsertAllIntersections();
+        doc->Network().InsertAllIntersections();
         total[Intersections] += Since(t);
         for (RelationList& list : doc->Network().Lists())
             list.clear();
         GetVoronoiNeighbors(&doc->Network());
         total[Voronoi] += Since(t);
-        doc->FilterCloseRelations();
+        doc->Network().FilterCloseRelations();
         total[Close] += Since(t);
-        doc->BuildTemporalList();
+        doc->Network().BuildTemporalList();
         total[Temporal] += Since(t);
-        doc->BuildActiveRelationList();
+        doc->Network().BuildActiveRelationList();
         total[Active] += Since(t);
-        doc->ComputeAllTopologies();
+        doc->Network().ComputeAllTopologies();
         total[Topology] += Since(t);
-        doc->ComputeAllMetrics();
+        doc->Network().ComputeAllMetrics();
         total[Metric] += Since(t);
-        doc->ComputeAllDirections();
-        doc->UpdateAllCompleteness();
+        doc->Network().ComputeAllDirections();
+        doc->Network().UpdateAllCompleteness();
         total[Direction] += Since(t);
         state.PauseTiming();
         doc.reset();
@@ -189,22 +189,22 @@ void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
         // The steps of ProcessRelations, in its order.
         const double start = WallMs();
         doc->NumberObjects();
-        doc->ClearRelations();
-        doc->CollectObjectPairs();
-        doc->InsertAllIntersections();
-        doc->RebuildRelationLists();
-        doc->BuildActiveRelationList();
+        doc->Network().ClearRelations();
+        doc->Network().CollectObjectPairs();
+        doc->Network().InsertAllIntersections();
+        doc->Network().RebuildRelationLists();
+        doc->Network().BuildActiveRelationList();
         const double values = WallMs();
         const double processor = Clock::ProcessorMs();
         const int64_t allocations = AllocationCount::Now().Allocations;
-        doc->ComputeAllTopologies();
-        doc->ComputeAllMetrics();
-        doc->ComputeAllDirections();
+        doc->Network().ComputeAllTopologies();
+        doc->Network().ComputeAllMetrics();
+        doc->Network().ComputeAllDirections();
         valuesProcessor += Clock::ProcessorMs() - processor;
         valuesAllocations += static_cast<double>(AllocationCount::Now().Allocations - allocations);
         const double rest = WallMs();
         valuesWall += rest - values;
-        doc->UpdateAllCompleteness();
+        doc->Network().UpdateAllCompleteness();
         restWall += WallMs() - rest + (values - start);
         state.PauseTiming();
         relations = doc->Network().AllRelations().size();

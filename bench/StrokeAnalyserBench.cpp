@@ -78,7 +78,7 @@ public:
         // object, its ends lie far from them.
         const std::vector<CPoint> across = {{100, -9950}, {3300, -100}, {6500, -9950}, {9900, -100}};
         acrossStroke = PenStroke(across, 5000.0, rng, 3.0 * 10300.0 / 299.0);
-        current = doc->m_pCurrentObject;
+        current = doc->Sketch().CurrentObject();
     }
     void TearDown(const benchmark::State&) override { doc.reset(); }
 
@@ -91,12 +91,12 @@ public:
             answer = AssignStrokeToObject(doc->Sketch(), s);
             benchmark::DoNotOptimize(answer);
             state.PauseTiming();
-            if (answer == AssignedNewObject) doc->RemoveObjectFromList(doc->m_pCurrentObject);
-            doc->m_pCurrentObject = current;
+            if (answer == AssignedNewObject) doc->Sketch().RemoveObjectFromList(doc->Sketch().CurrentObject());
+            doc->Sketch().SetCurrentObject(current);
             state.ResumeTiming();
         }
         state.counters["points"] = static_cast<double>(stroke.m_PointList.size());
-        state.counters["objects"] = doc->GetObjectCount();
+        state.counters["objects"] = doc->Sketch().GetObjectCount();
         state.counters["answer"] = answer;
     }
 

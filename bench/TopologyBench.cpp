@@ -82,7 +82,7 @@ public:
                 t = s.m_EndTime.GetSeconds() + 0.3;
                 doc->FinishStroke(s);
             }
-            CSObject* o = doc->m_pCurrentObject;
+            CSObject* o = doc->Sketch().CurrentObject();
             if (o->MoveBy(CPoint(at.x - staging.x, at.y - staging.y), &doc->Sketch(), doc->GetActiveView(),
                           0))
                 ++placed;
@@ -117,12 +117,12 @@ public:
                     draw(at, {{{0, 0}, {dx / 2, dy / 3}, {dx, dy}}});
             }
         }
-        for (const auto& o : doc->m_ObjectList)
+        for (const auto& o : doc->Sketch().Objects())
             if (o->m_NeedsAssessment) {
                 doc->AssessObject(o.get(), o->m_Type);
                 o->m_NeedsAssessment = 0;
             }
-        for (const auto& o : doc->m_ObjectList) {
+        for (const auto& o : doc->Sketch().Objects()) {
             objects.push_back(o.get());
             o->InsertKernelIntersections();
         }

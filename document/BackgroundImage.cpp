@@ -117,9 +117,9 @@ CRect CPendrixDoc::GetObjectsRect(const std::list<CSObject*>& objects) const {
 }
 
 void CPendrixDoc::RotateSketch(double angle) {
-    if (m_ObjectList.empty()) return;
+    if (m_Sketch.Objects().empty()) return;
     std::list<CSObject*> all;
-    for (const auto& o : m_ObjectList)
+    for (const auto& o : m_Sketch.Objects())
         all.push_back(o.get());
     const CRect r = GetObjectsRect(all);
     const CPoint centre(static_cast<int32_t>((r.left + r.right) * 0.5),
@@ -129,7 +129,7 @@ void CPendrixDoc::RotateSketch(double angle) {
 }
 
 void CPendrixDoc::ResetAllObjects() {
-    for (const auto& o : m_ObjectList) {
+    for (const auto& o : m_Sketch.Objects()) {
         // The strokes are not changed by the reset: thinned once, they are
         // not thinned again by the next assessment.
         const int simplified = o->m_Simplified;

@@ -14,20 +14,20 @@ CommandContext CaptureCommandContext(const CPendrixDoc& doc) {
                  : c.formalActive ? static_cast<int>(ViewFormal)
                                   : v->GetViewMode();
     c.drawingMode = doc.m_DrawingMode;
-    c.objectCount = doc.GetObjectCount();
+    c.objectCount = doc.Sketch().GetObjectCount();
     c.nonTextCount = doc.CountNonTextObjects();
-    if (const CSObject* o = doc.m_pCurrentObject) {
+    if (const CSObject* o = doc.Sketch().CurrentObject()) {
         c.hasCurrentObject = true;
         c.currentType = o->m_Type;
         c.currentStrokeCount = o->GetStrokeCount();
     }
-    if (const CStroke* s = doc.m_pCurrentStroke) {
+    if (const CStroke* s = doc.Sketch().CurrentStroke()) {
         c.hasCurrentStroke = true;
         c.currentStrokeOwnerCount = s->m_pObject ? s->m_pObject->GetStrokeCount() : 0;
     }
-    c.strokeSelectionCount = static_cast<int>(doc.m_StrokeSelection.size());
-    c.objectSelectionCount = static_cast<int>(doc.m_ObjectSelection.size());
-    c.undoCount = doc.m_UndoCount;
+    c.strokeSelectionCount = static_cast<int>(doc.Sketch().StrokeSelection().size());
+    c.objectSelectionCount = static_cast<int>(doc.Sketch().ObjectSelection().size());
+    c.undoCount = doc.Sketch().UndoCount();
     c.strokeDrawn = doc.m_StrokeDrawn;
     c.objectsProcessed = doc.m_ObjectsProcessed;
     c.relationsExist = doc.m_RelationsExist;
@@ -164,7 +164,7 @@ std::optional<CommandUi> ComputeCommandState(int id, const CommandContext& c) {
 }
 
 std::optional<CommandUi> CPendrixDoc::GetCommandState(int id) {
-    if (id == CmdBindButton && !m_pCurrentObject) {
+    if (id == CmdBindButton && !m_Sketch.CurrentObject()) {
         const IDocumentViews* v = GetActiveView();
         const int mode = !v                        ? static_cast<int>(ViewSketch)
                          : v->IsFormalViewActive() ? static_cast<int>(ViewFormal)

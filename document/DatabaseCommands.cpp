@@ -34,7 +34,7 @@ std::string CPendrixDoc::GetDBFolderPath() const {
 }
 
 bool CPendrixDoc::ObjectsAndRelationsCurrent() const {
-    const int n = GetObjectCount() - CountTextObjects(m_ObjectList);
+    const int n = m_Sketch.GetObjectCount() - CountTextObjects(m_Sketch.Objects());
     const int a = CountProcessedObjects();
     return n >= 2 && a == n && !Network().AllRelations().empty();
 }
@@ -43,19 +43,19 @@ bool CPendrixDoc::ObjectsAndRelationsCurrent() const {
 
 int CPendrixDoc::AssessObjects() {
     m_RegionCount = m_LineCount = m_PointCount = m_TextCount = 0;
-    if (m_ObjectList.empty()) return 0;
+    if (m_Sketch.Objects().empty()) return 0;
     if (!m_ObjectsProcessed) {
         if (m_pViews) m_pViews->SetStatusText(AssessingText);
         bool ownBar = false;
         if (m_pViews && !m_pViews->IsProgressBarShown())
-            ownBar = CreateProgressBar(2 * (GetObjectCount() - CountTextObjects(m_ObjectList)), 1);
+            ownBar = CreateProgressBar(2 * (m_Sketch.GetObjectCount() - CountTextObjects(m_Sketch.Objects())), 1);
         FinishPendingAction();
         OnUpdateAllObjects();
         if (m_pViews) m_pViews->SetStatusText("");
         if (ownBar) DestroyProgressBar();
         RefreshStatusLights();
     }
-    for (const auto& o : m_ObjectList) {
+    for (const auto& o : m_Sketch.Objects()) {
         switch (o->m_Type) {
         case ObjRegion:
             ++m_RegionCount;
@@ -73,13 +73,13 @@ int CPendrixDoc::AssessObjects() {
             break;
         }
     }
-    return GetObjectCount();
+    return m_Sketch.GetObjectCount();
 }
 
 // ---- storing ----
 
 int CPendrixDoc::StoreSketchInDB(int showStatus) {
-    if (GetObjectCount() - CountTextObjects(m_ObjectList) <= 0) return 0;
+    if (m_Sketch.GetObjectCount() - CountTextObjects(m_Sketch.Objects()) <= 0) return 0;
     FinishPendingAction();
     if (m_pViews) {
         m_pViews->SetStatusPaneWidth(m_ProgressPaneWidth);
@@ -163,7 +163,7 @@ SketchObjectList& CPendrixDoc::ReadDBObjectList(const std::string& fileName) {
         return Session().DBObjectList();
     }
     std::string annotation;
-    ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
+    Session().ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
     std::rewind(f);
     // The reader closes the stream in every case.
     ReadDumpFile(f, 2);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -83,7 +84,7 @@ bool ReprocessRecord(CPendrixDoc& worker, const std::string& dir, const std::str
     // The reader closes the stream. A record that does not read whole, or
     // reads as no object at all, is not written back: it would come out
     // shorter than it was.
-    bool ok = worker.ReadDumpFile(f, 1) == 1 && worker.GetObjectCount() > 0;
+    bool ok = worker.ReadDumpFile(f, 1) == 1 && worker.Sketch().GetObjectCount() > 0;
     if (!ok) {
         ShowMessage(ReadErrorText + name);
     } else {
@@ -177,7 +178,7 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
             return;
         }
         for (CPendrixDoc* d : open) {
-            if (d->GetObjectCount() == 0) continue;
+            if (d->Sketch().GetObjectCount() == 0) continue;
             // A sketch whose save was cancelled stays open, and nothing
             // more is done: closing it would lose it.
             if (!host.SaveDocument(*d)) {
@@ -268,9 +269,9 @@ bool AnalyzeFolder(CPendrixDoc& doc, const std::string& folder, CDBAnalysisValue
         }
         RecordCounts c;
         std::string annotation;
-        const int header = doc.ReadDBHeader(f, &c.regions, &c.lines, &c.points, nullptr, annotation);
+        const int header = doc.Session().ReadDBHeader(f, &c.regions, &c.lines, &c.points, nullptr, annotation);
         CDBRecord record;
-        const int described = doc.ReadDBRecordInto(f, name, record);
+        const int described = doc.Session().ReadDBRecordInto(f, name, record);
         // A sketch of fewer than two line and region objects has no
         // relation table and is passed over without a word, as the
         // database read does; any other record that does not read is said.
@@ -403,7 +404,7 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
     // thinning them again for every record would change every copy even
     // where nothing is to vary.
     std::set<const CSObject*> simplified;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Simplified) simplified.insert(o.get());
 
     // The analysis restarts the shared sequence from the clock now and then
@@ -413,7 +414,7 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
     const int count = s.m_RecordCount;
     for (int k = 1; k <= count; ++k) {
         doc.m_StatusSuffix = "  (" + std::to_string(k) + "/" + std::to_string(count) + ")";
-        for (const auto& owned : doc.m_ObjectList) {
+        for (const auto& owned : doc.Sketch().Objects()) {
             CSObject* o = owned.get();
             o->UpdateGeometry();
             if (!formal()) doc.InvalidateObject(o, true);
@@ -480,7 +481,7 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& s, uint32_t 
 } // namespace DatabaseTools
 
 void CPendrixDoc::OnCreateRandomDatasets() {
-    if (m_ObjectList.empty()) return;
+    if (m_Sketch.Objects().empty()) return;
     CRandomDBModel settings;
     settings.Init(GetPendrixApp());
     if (!m_pViews || !m_pViews->RunRandomDBDialog(settings)) return;

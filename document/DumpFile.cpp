@@ -193,7 +193,7 @@ int CPendrixDoc::PutAttachments(std::FILE* stream) {
 }
 
 int CPendrixDoc::OnPutAllObjects(std::FILE* stream) {
-    if (!stream || m_ObjectList.empty()) {
+    if (!stream || m_Sketch.Objects().empty()) {
         ShowMessage("Error in OnPutAllObjects()!\nNo Objects of file ptr == NULL");
         return 0;
     }
@@ -201,7 +201,7 @@ int CPendrixDoc::OnPutAllObjects(std::FILE* stream) {
     // follow, and an object whose description is not whole has none.
     std::string rows;
     int count = 0;
-    for (const auto& o : m_ObjectList) {
+    for (const auto& o : m_Sketch.Objects()) {
         if (o->m_Type != ObjRegion && o->m_Type != ObjLine) continue;
         count += o->AppendObjDescription(rows);
         if (m_pViews) m_pViews->StepProgressBar();
@@ -221,10 +221,10 @@ int CPendrixDoc::PutAllRelDescriptions(std::FILE* stream) {
     std::string rows;
     int count = 0;
     bool broken = false;
-    for (auto p = m_ObjectList.begin(); p != m_ObjectList.end() && !broken; ++p) {
+    for (auto p = m_Sketch.Objects().begin(); p != m_Sketch.Objects().end() && !broken; ++p) {
         if (m_pViews) m_pViews->StepProgressBar();
         if (!related(p->get())) continue;
-        for (auto q = std::next(p); q != m_ObjectList.end(); ++q) {
+        for (auto q = std::next(p); q != m_Sketch.Objects().end(); ++q) {
             if (!related(q->get())) continue;
             CSBinRelation* relation = Network().FindObjectRelation(p->get(), q->get());
             if (!relation) {
@@ -258,7 +258,7 @@ int CPendrixDoc::WriteDumpFile(std::FILE* stream, const std::string& name) {
     m_DumpObjectIdentity = 0;
     m_DumpStrokeIdentity = 0;
     if (!PutFileHeader(stream, name)) return 0;
-    for (const auto& o : m_ObjectList)
+    for (const auto& o : m_Sketch.Objects())
         if (o->m_Type != ObjText) PutObject(o.get(), stream);
     OnPutAllObjects(stream);
     PutAllRelDescriptions(stream);
@@ -268,7 +268,7 @@ int CPendrixDoc::WriteDumpFile(std::FILE* stream, const std::string& name) {
 }
 
 int CPendrixDoc::SaveDumpFile(std::FILE* stream) {
-    if (m_ObjectList.empty()) return 0;
+    if (m_Sketch.Objects().empty()) return 0;
     CPendrixApp& app = GetPendrixApp();
     if (stream) {
         app.m_DumpFile.Borrow(stream);
@@ -300,7 +300,7 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
     auto notOpened = [&](int code) {
         return fail(std::string(NotOpenedMessage) + "\n\n" + path + "\n" + std::strerror(code), true);
     };
-    if (m_ObjectList.empty()) return fail("", false);
+    if (m_Sketch.Objects().empty()) return fail("", false);
     if (path.empty()) return fail(NotOpenedMessage, true);
     std::error_code ec;
     if (std::filesystem::is_directory(Files::FollowLinks(path), ec)) return notOpened(EISDIR);
@@ -355,14 +355,14 @@ void CPendrixDoc::OnFileSaveAs() {
 // ---- reading ----
 
 CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int number) {
-    std::unique_ptr<CSObject> object = NewCurrentObject();
+    std::unique_ptr<CSObject> object = m_Sketch.NewCurrentObject();
     for (const DumpStroke& s : block.Strokes) {
         StrokePtr stroke;
         const DumpPoint* first = nullptr;
         std::vector<int> flags;
         for (const DumpPoint& p : s.Points) {
             const CTimeStamp time(p.Seconds);
-            if (m_LatestTime.GetSeconds() < time.GetSeconds()) m_LatestTime = time;
+            if (m_Sketch.LatestTime().GetSeconds() < time.GetSeconds()) m_Sketch.SetLatestTime(time);
             if (p.Flag & PF_REMOVE) continue;
             flags.push_back(p.Flag);
             if (!first) {
@@ -386,7 +386,7 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
     }
     if (object->GetStrokeCount() == 0) {
         // Nothing of the block could be drawn: the object is not kept.
-        m_pCurrentObject = nullptr;
+        m_Sketch.SetCurrentObject(nullptr);
         return nullptr;
     }
     object->UpdateGeometry();
@@ -405,7 +405,7 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         AssociateText(raw);
     else
         RemoveObjectAffiliates(raw, 0);
-    return AddObject(std::move(object));
+    return m_Sketch.AddObject(std::move(object));
 }
 
 int CPendrixDoc::ReadDumpFile(std::FILE* stream, int target) {
@@ -430,7 +430,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         closeStream(stream);
         return 0;
     }
-    CSObject* const currentBefore = m_pCurrentObject;
+    CSObject* const currentBefore = m_Sketch.CurrentObject();
     std::FILE* f = stream;
     std::string chosen;
     if (target == 1 && !f) f = app.m_DumpFile.Get();
@@ -464,7 +464,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         m_Saved = 1;
         if (!contents.Annotation.empty()) m_SketchLevelObject.SetAnnotation(contents.Annotation);
     }
-    const size_t before = target == 1 ? m_ObjectList.size() : Session().DBObjectList().size();
+    const size_t before = target == 1 ? m_Sketch.Objects().size() : Session().DBObjectList().size();
     int number = 0;
     std::vector<CSObject*> blocks;
     for (const DumpObject& block : contents.Objects) {
@@ -516,9 +516,9 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         UpdateAttachmentFlag();
         RefreshStatusLights();
     } else {
-        m_pCurrentObject = currentBefore;
+        m_Sketch.SetCurrentObject(currentBefore);
     }
-    const size_t after = target == 1 ? m_ObjectList.size() : Session().DBObjectList().size();
+    const size_t after = target == 1 ? m_Sketch.Objects().size() : Session().DBObjectList().size();
     if (target == 1 && !contents.DescriptionsLacking.empty()) {
         // Every stroke is in; what the file lacked is made again, so the
         // sketch is not the file any more.

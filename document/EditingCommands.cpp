@@ -51,7 +51,7 @@ bool ShowsSketch(const IDocumentViews* v) {
 
 // Takes an object that has lost its strokes out of the sketch and frees it.
 void DiscardObject(CPendrixDoc& doc, CSObject* object, bool wasText) {
-    std::unique_ptr<CSObject> owned = doc.RemoveObjectFromList(object);
+    std::unique_ptr<CSObject> owned = doc.Sketch().RemoveObjectFromList(object);
     doc.RemoveObjectAffiliates(object, 0);
     if (wasText) --doc.m_TextCount;
     doc.ForgetObject(object);
@@ -72,7 +72,7 @@ void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CSt
         }
         if (!object->HasStroke(s)) continue;
         doc.InvalidateStroke(s, true);
-        doc.AddStrokeToStack(object->RemoveElement(s));
+        doc.Sketch().AddStrokeToStack(object->RemoveElement(s));
     }
     if (object->GetStrokeCount() > 0) {
         doc.AssessObject(object, -1);
@@ -174,10 +174,10 @@ void SwitchToObjectView(CPendrixDoc& doc, IDocumentViews* v) {
         doc.m_ForceAll = 1;
         doc.OnUpdateAllObjects();
     }
-    if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
-    doc.m_pCurrentStroke = nullptr;
-    doc.m_ObjectSelection.clear();
-    doc.m_StrokeSelection.clear();
+    if (doc.Sketch().NoObjectHasRegions() && doc.Sketch().NoObjectHasLines()) return;
+    doc.Sketch().SetCurrentStroke(nullptr);
+    doc.Sketch().ClearObjectSelection();
+    doc.Sketch().ClearStrokeSelection();
     v->SetViewCaption("Object View");
     RedrawAs(v, ViewInterpreted);
 }
@@ -222,11 +222,11 @@ void CancelBind(CPendrixDoc& doc) {
 
 // The current stroke goes to the previous non-text object before its own.
 void BindStroke(CPendrixDoc& doc) {
-    CSObject* from = doc.m_pCurrentObject;
-    CStroke* stroke = doc.m_pCurrentStroke;
-    CPendrixDoc::ObjectPos pos = doc.FindPosition(from);
+    CSObject* from = doc.Sketch().CurrentObject();
+    CStroke* stroke = doc.Sketch().CurrentStroke();
+    CSketch::ObjectPos pos = doc.Sketch().FindPosition(from);
     // The stroke leaves its object only when it has somewhere to go.
-    if (!from || pos == doc.NullPosition() || !from->HasStroke(stroke)) {
+    if (!from || pos == doc.Sketch().NullPosition() || !from->HasStroke(stroke)) {
         ShowMessage(BindErrorText);
         CancelBind(doc);
         return;
@@ -236,8 +236,8 @@ void BindStroke(CPendrixDoc& doc) {
     doc.InvalidateObject(from, true);
     taken->RemoveMarkedPoints();
     // Step off the stroke's own object, then back to the first non-text one.
-    pos = pos == doc.m_ObjectList.begin() ? doc.NullPosition() : std::prev(pos);
-    CSObject* to = doc.StepPrevNonTextObject(pos);
+    pos = pos == doc.Sketch().Objects().begin() ? doc.Sketch().NullPosition() : std::prev(pos);
+    CSObject* to = doc.Sketch().StepPrevNonTextObject(pos);
     if (!to) to = from;
     to->AddElement(taken);
     doc.InvalidateObject(to, true);
@@ -246,7 +246,7 @@ void BindStroke(CPendrixDoc& doc) {
         doc.InvalidateObject(from, true);
         DiscardObject(doc, from, wasText);
     }
-    doc.m_pCurrentObject = to;
+    doc.Sketch().SetCurrentObject(to);
     CancelBind(doc);
     doc.ResetRepresentation();
     doc.UpdateViewNow();
@@ -255,11 +255,11 @@ void BindStroke(CPendrixDoc& doc) {
 // Chooses the object the current object will merge into, one step further
 // back at each press; the merge itself waits for FinishPendingAction.
 void StepBindTarget(CPendrixDoc& doc) {
-    CSObject* current = doc.m_pCurrentObject;
+    CSObject* current = doc.Sketch().CurrentObject();
     if (!doc.m_pBindTarget) {
-        doc.m_pBindTarget = doc.GetPrevObject(current);
+        doc.m_pBindTarget = doc.Sketch().GetPrevObject(current);
     } else {
-        doc.m_pBindTarget = doc.GetPrevNonTextObject(doc.m_pBindTarget);
+        doc.m_pBindTarget = doc.Sketch().GetPrevNonTextObject(doc.m_pBindTarget);
         if (doc.m_pBindTarget == current) {
             CancelBind(doc);
             doc.ResetRepresentation();
@@ -270,7 +270,7 @@ void StepBindTarget(CPendrixDoc& doc) {
     if (!doc.m_pBindTarget) {
         ShowMessage(BindErrorText);
         CancelBind(doc);
-        doc.m_pCurrentObject = nullptr;
+        doc.Sketch().SetCurrentObject(nullptr);
         return;
     }
     doc.m_BindPending = 1;
@@ -289,10 +289,10 @@ void CPendrixDoc::OnBindButton() {
     m_StrokeDrawn = 0;
     SketchChanged();
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
-    if (GetObjectCount() < 2) return;
-    if (m_pCurrentStroke) {
+    if (m_Sketch.GetObjectCount() < 2) return;
+    if (m_Sketch.CurrentStroke()) {
         BindStroke(*this);
-    } else if (m_pCurrentObject && m_pCurrentObject->m_Type != ObjText) {
+    } else if (m_Sketch.CurrentObject() && m_Sketch.CurrentObject()->m_Type != ObjText) {
         StepBindTarget(*this);
     }
     RefreshStatusLights();
@@ -305,22 +305,22 @@ void CPendrixDoc::OnDetatchButton() {
     m_StrokeDrawn = 0;
     FinishPendingAction();
     SketchChanged();
-    if (m_ObjectList.empty() || !m_pCurrentObject) {
-        m_pCurrentStroke = nullptr;
-        m_pCurrentObject = nullptr;
-        UpdateSketchExtent();
+    if (m_Sketch.Objects().empty() || !m_Sketch.CurrentObject()) {
+        m_Sketch.SetCurrentStroke(nullptr);
+        m_Sketch.SetCurrentObject(nullptr);
+        m_Sketch.UpdateSketchExtent();
         ResetRepresentation();
         UpdateViewNow();
         RefreshStatusLights();
         return;
     }
-    CSObject* object = m_pCurrentObject;
+    CSObject* object = m_Sketch.CurrentObject();
     if (object->GetStrokeCount() == 0) {
         ShowMessage(NoElementsText);
         return;
     }
     if (object->GetStrokeCount() == 1 || object->m_Type == ObjText) return;
-    if (m_pCurrentStroke || !m_StrokeSelection.empty()) {
+    if (m_Sketch.CurrentStroke() || !m_Sketch.StrokeSelection().empty()) {
         OnGroupUngroupButton();
         RefreshStatusLights();
         return;
@@ -328,13 +328,13 @@ void CPendrixDoc::OnDetatchButton() {
     InvalidateObject(object, true);
     StrokePtr last = object->RemoveElement(object->GetLastElement());
     AssessObject(object, -1);
-    auto detached = NewObject();
+    auto detached = m_Sketch.NewObject();
     detached->AddElement(last);
     AssessObject(detached.get(), -1);
-    CSObject* added = AddObject(std::move(detached));
-    m_pCurrentObject = added;
+    CSObject* added = m_Sketch.AddObject(std::move(detached));
+    m_Sketch.SetCurrentObject(added);
     InvalidateObject(added, true);
-    m_pCurrentStroke = nullptr;
+    m_Sketch.SetCurrentStroke(nullptr);
     ResetRepresentation();
     UpdateViewNow();
     RefreshStatusLights();
@@ -349,11 +349,11 @@ namespace {
 void DeleteInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
     if (CSObject* object = v->GetFormalSelectedObject()) {
         object->m_Active = object->m_Active ? 0 : 1;
-        doc.EnableObjectRelations(object, object->m_Active);
+        doc.Network().EnableObjectRelations(object, object->m_Active);
         v->ClearFormalSelectedRelation();
         if (doc.m_Query.m_RLMethod & 3) {
-            doc.RefreshRelations();
-            doc.EnableActiveRelations();
+            doc.Network().RefreshRelations();
+            doc.Network().EnableActiveRelations();
             v->InvalidateAll(true);
         } else {
             v->ClearFormalSelectedObject();
@@ -365,7 +365,7 @@ void DeleteInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
     if (CSRelation* relation = v->GetFormalSelectedRelation()) {
         if (v->IsShiftDown()) {
             v->InvalidateRelation(relation);
-            doc.RemoveRelation(relation);
+            doc.Network().RemoveRelation(relation);
         } else {
             if (relation->m_Enabled)
                 relation->m_Enabled = 0;
@@ -384,7 +384,7 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
     if (ShowMessage(WholeSketchText, MsgButtons::OKCancel) != MsgAnswer::OK) return;
     // Deleting an object changes the list, so the walk goes over a copy.
     std::vector<CSObject*> all;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         all.push_back(o.get());
     for (CSObject* o : all) {
         if (!o) {
@@ -395,13 +395,13 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
         doc.InvalidateObject(o, true);
         doc.DeleteObject(o, 1);
     }
-    doc.m_ObjectList.clear();
+    doc.Sketch().Objects().clear();
     doc.ClearSketch();
     doc.m_TextCount = 0;
-    doc.m_pCurrentObject = nullptr;
-    doc.ClearSelection();
+    doc.Sketch().SetCurrentObject(nullptr);
+    doc.Sketch().ClearSelection();
     doc.ResetRepresentation();
-    doc.UpdateSketchExtent();
+    doc.Sketch().UpdateSketchExtent();
     if (IDocumentViews* v = doc.GetActiveView()) v->UpdateAllViews();
 }
 
@@ -411,24 +411,24 @@ void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
         doc.RefreshStatusLights();
         return;
     }
-    CSObject* current = doc.m_pCurrentObject;
-    if (!doc.m_StrokeSelection.empty()) {
+    CSObject* current = doc.Sketch().CurrentObject();
+    if (!doc.Sketch().StrokeSelection().empty()) {
         if (!current) {
             ShowMessage(NoCurrentObjectText);
-            doc.ClearSelection();
+            doc.Sketch().ClearSelection();
             doc.ResetRepresentation();
             doc.RefreshStatusLights();
             return;
         }
         doc.InvalidateObject(current, true);
-        const std::vector<CStroke*> selected(doc.m_StrokeSelection.begin(), doc.m_StrokeSelection.end());
+        const std::vector<CStroke*> selected(doc.Sketch().StrokeSelection().begin(), doc.Sketch().StrokeSelection().end());
         TakeStrokesToUndo(doc, current, selected);
-    } else if (!doc.m_ObjectSelection.empty()) {
+    } else if (!doc.Sketch().ObjectSelection().empty()) {
         if (!current) {
             ShowMessage(NoCurrentObjectText);
         } else {
             doc.InvalidateObject(current, true);
-            const std::vector<CSObject*> selected(doc.m_ObjectSelection.begin(), doc.m_ObjectSelection.end());
+            const std::vector<CSObject*> selected(doc.Sketch().ObjectSelection().begin(), doc.Sketch().ObjectSelection().end());
             for (CSObject* o : selected) {
                 if (!o) {
                     ShowMessage(NullObjectInListText);
@@ -438,20 +438,20 @@ void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
                 doc.DeleteObject(o, 1);
             }
         }
-    } else if (doc.m_pCurrentStroke) {
+    } else if (doc.Sketch().CurrentStroke()) {
         if (!current)
             ShowMessage(NoStrokeObjectText);
         else
-            TakeStrokesToUndo(doc, current, {doc.m_pCurrentStroke});
+            TakeStrokesToUndo(doc, current, {doc.Sketch().CurrentStroke()});
     } else if (current) {
         const bool wasText = current->m_Type == ObjText;
         doc.InvalidateObject(current, true);
-        doc.AddObjectToStack(current);
+        doc.Sketch().AddObjectToStack(current);
         DiscardObject(doc, current, wasText);
     }
-    doc.ClearSelection();
+    doc.Sketch().ClearSelection();
     doc.ResetRepresentation();
-    doc.UpdateSketchExtent();
+    doc.Sketch().UpdateSketchExtent();
 }
 
 } // namespace
@@ -481,16 +481,16 @@ void CPendrixDoc::OnDeleteSketch() {
 }
 
 void CPendrixDoc::OnEditUndo() {
-    if (ShowsSketch(GetActiveView()) && !m_ObjectList.empty() && m_pCurrentObject && m_StrokeDrawn)
+    if (ShowsSketch(GetActiveView()) && !m_Sketch.Objects().empty() && m_Sketch.CurrentObject() && m_StrokeDrawn)
         OnUndoButton();
 }
 
 void CPendrixDoc::OnEditDelete() {
-    if (ShowsSketch(GetActiveView()) && m_pCurrentObject) OnDeleteButton();
+    if (ShowsSketch(GetActiveView()) && m_Sketch.CurrentObject()) OnDeleteButton();
 }
 
 void CPendrixDoc::OnEditDeleteAll() {
-    if (ShowsSketch(GetActiveView()) && m_pCurrentObject) OnDeleteSketch();
+    if (ShowsSketch(GetActiveView()) && m_Sketch.CurrentObject()) OnDeleteSketch();
 }
 
 // ---- group and ungroup ----
@@ -507,7 +507,7 @@ void GroupInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
         return;
     }
     const int kind = selected.size() > 2 ? RelationMultiple : RelationBinary;
-    if (CSRelation* relation = doc.CreateGroupRelation(selected, kind)) {
+    if (CSRelation* relation = doc.Network().CreateGroupRelation(selected, kind)) {
         if (kind == RelationMultiple) {
             static_cast<CSMultiRelation*>(relation)->ComputePosition(&doc);
         } else {
@@ -528,7 +528,7 @@ void GroupInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
 // The strokes leave the current object for one new object, which becomes
 // current.
 void SplitStrokesOff(CPendrixDoc& doc, const std::vector<CStroke*>& strokes) {
-    CSObject* current = doc.m_pCurrentObject;
+    CSObject* current = doc.Sketch().CurrentObject();
     if (std::find(strokes.begin(), strokes.end(), nullptr) != strokes.end()) {
         ShowMessage(NullGroupStrokeText);
         return;
@@ -536,27 +536,27 @@ void SplitStrokesOff(CPendrixDoc& doc, const std::vector<CStroke*>& strokes) {
     // Taking strokes out resets the object's type: whether it was text is
     // read before.
     const int type = current->m_Type;
-    auto split = doc.NewObject();
+    auto split = doc.Sketch().NewObject();
     for (CStroke* s : strokes)
         if (current->HasStroke(s)) split->AddElement(current->RemoveElement(s));
     if (split->GetStrokeCount() == 0) return;
     current->m_Type = type;
     LeaveText(doc, current, ObjUnclassified);
-    CSObject* added = doc.AddObject(std::move(split));
-    doc.m_StrokeSelection.clear();
-    doc.m_pCurrentObject = added;
-    doc.m_pCurrentStroke = nullptr;
+    CSObject* added = doc.Sketch().AddObject(std::move(split));
+    doc.Sketch().ClearStrokeSelection();
+    doc.Sketch().SetCurrentObject(added);
+    doc.Sketch().SetCurrentStroke(nullptr);
 }
 
 void MergeSelectedObjects(CPendrixDoc& doc) {
-    const std::vector<CSObject*> selected(doc.m_ObjectSelection.begin(), doc.m_ObjectSelection.end());
+    const std::vector<CSObject*> selected(doc.Sketch().ObjectSelection().begin(), doc.Sketch().ObjectSelection().end());
     CSObject* first = selected.front();
     if (!first) return;
     LeaveText(doc, first, ObjUnclassified);
     for (size_t k = 1; k < selected.size(); ++k) {
         CSObject* o = selected[k];
-        if (!o || o == first || !doc.IsInList(o)) continue;
-        std::unique_ptr<CSObject> owned = doc.RemoveObjectFromList(o);
+        if (!o || o == first || !doc.Sketch().IsInList(o)) continue;
+        std::unique_ptr<CSObject> owned = doc.Sketch().RemoveObjectFromList(o);
         doc.RemoveObjectAffiliates(o, 0);
         if (o->m_Type == ObjText) --doc.m_TextCount;
         first->AddObject(o);
@@ -564,22 +564,22 @@ void MergeSelectedObjects(CPendrixDoc& doc) {
         doc.ForgetObject(o);
         owned.reset();
     }
-    doc.m_ObjectSelection.clear();
-    doc.m_pCurrentObject = first;
+    doc.Sketch().ClearObjectSelection();
+    doc.Sketch().SetCurrentObject(first);
 }
 
 // Every stroke of the current object becomes an object of its own.
 void SplitObject(CPendrixDoc& doc) {
-    CSObject* whole = doc.m_pCurrentObject;
+    CSObject* whole = doc.Sketch().CurrentObject();
     const StrokeList strokes = whole->m_StrokeList;
     CSObject* last = nullptr;
     for (const StrokePtr& s : strokes) {
-        auto single = doc.NewObject();
+        auto single = doc.Sketch().NewObject();
         single->AddElement(whole->RemoveElement(s.get()));
-        last = doc.AddObject(std::move(single));
+        last = doc.Sketch().AddObject(std::move(single));
     }
     DiscardObject(doc, whole, false);
-    doc.m_pCurrentObject = last;
+    doc.Sketch().SetCurrentObject(last);
 }
 
 } // namespace
@@ -593,18 +593,18 @@ void CPendrixDoc::OnGroupUngroupButton() {
     }
     if (v && v->GetViewMode() == ViewInterpreted) return;
     SketchChanged();
-    CSObject* current = m_pCurrentObject;
-    if (!current || m_ObjectList.empty()) return;
+    CSObject* current = m_Sketch.CurrentObject();
+    if (!current || m_Sketch.Objects().empty()) return;
 
-    if (m_pCurrentStroke || !m_StrokeSelection.empty()) {
-        const int selected = static_cast<int>(m_StrokeSelection.size());
+    if (m_Sketch.CurrentStroke() || !m_Sketch.StrokeSelection().empty()) {
+        const int selected = static_cast<int>(m_Sketch.StrokeSelection().size());
         if (selected > 0 && selected != current->GetStrokeCount())
-            SplitStrokesOff(*this, {m_StrokeSelection.begin(), m_StrokeSelection.end()});
+            SplitStrokesOff(*this, {m_Sketch.StrokeSelection().begin(), m_Sketch.StrokeSelection().end()});
         else if (selected == 0 && current->GetStrokeCount() > 1)
-            SplitStrokesOff(*this, {m_pCurrentStroke});
-    } else if (m_ObjectSelection.size() >= 2) {
+            SplitStrokesOff(*this, {m_Sketch.CurrentStroke()});
+    } else if (m_Sketch.ObjectSelection().size() >= 2) {
         MergeSelectedObjects(*this);
-    } else if (m_ObjectSelection.empty() && current->m_Type != ObjText && current->GetStrokeCount() > 1) {
+    } else if (m_Sketch.ObjectSelection().empty() && current->m_Type != ObjText && current->GetStrokeCount() > 1) {
         SplitObject(*this);
     }
     ResetRepresentation();
@@ -618,7 +618,7 @@ void CPendrixDoc::OnToggleTextMode() {
     IDocumentViews* v = GetActiveView();
     if (!v || v->IsFormalViewActive()) return;
     SketchChanged();
-    CSObject* object = m_pCurrentObject;
+    CSObject* object = m_Sketch.CurrentObject();
     if (!object) {
         RefreshStatusLights();
         return;
@@ -628,7 +628,7 @@ void CPendrixDoc::OnToggleTextMode() {
         RemoveObjectAffiliates(object, 0);
         object->m_Type = object->m_PrevType == ObjText ? ObjUnclassified : object->m_PrevType;
         if (object->GetStrokeCount() > 0) object->SimplifyObject();
-        object->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
+        object->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 1);
         m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
         object->m_Segmented = 0;
         --m_TextCount;
@@ -637,7 +637,7 @@ void CPendrixDoc::OnToggleTextMode() {
     } else {
         object->ResetToText();
         ++m_TextCount;
-        m_pCurrentStroke = nullptr;
+        m_Sketch.SetCurrentStroke(nullptr);
         AssociateText(object);
     }
     InvalidateObject(object, true);

@@ -20,7 +20,7 @@ std::string WorkASaveLoses(const CPendrixDoc& doc) {
     int labels = 0;
     int annotated = 0;
     int shaped = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (o->m_Type == ObjText) {
             ++labels;
             continue;
@@ -54,7 +54,7 @@ int CPendrixDoc::SaveSketchFileAs() {
 }
 
 int CPendrixDoc::OnFileSave() {
-    if (m_ObjectList.empty()) {
+    if (m_Sketch.Objects().empty()) {
         ShowMessage(NothingToStore);
         return 0;
     }
@@ -70,7 +70,7 @@ bool CPendrixDoc::OnSaveDocument(const std::string&) {
 }
 
 bool CPendrixDoc::SaveModifiedOnClose() {
-    if (m_ObjectList.empty() || m_Saved) return true;
+    if (m_Sketch.Objects().empty() || m_Saved) return true;
     switch (ShowMessage(SaveQuestion, MsgButtons::SaveDiscardCancel)) {
     case MsgAnswer::Yes:
         break;

@@ -35,36 +35,35 @@ CPendrixDoc::~CPendrixDoc() {
         if (app.GetDocumentCount() <= 1) m_pViews->EnableAnnotationBar(false);
         m_pViews->SetCurrentDocument(false);
     }
-    ClearRelations();
+    m_Network.ClearRelations();
     FreeContents();
     app.m_AttachmentFlag = 0;
     // The lights are those of the sketch documents still open.
     if (app.GetDocumentCount() <= 1) RefreshStatusLights();
-    m_pCurrentObject = nullptr;
+    m_Sketch.SetCurrentObject(nullptr);
 }
 
 // Everything the document owns, freed in an order that never leaves a
 // reference to something already gone.
 void CPendrixDoc::FreeContents() {
     // Relations name the objects: they go first.
-    ClearRelations();
-    ClearSelection();
-    m_LassoList.clear();
-    m_LassoCount = 0;
-    m_pCurrentObject = nullptr;
+    m_Network.ClearRelations();
+    m_Sketch.ClearSelection();
+    m_Sketch.ClearLassoList();
+    m_Sketch.SetCurrentObject(nullptr);
     m_pBindTarget = nullptr;
     m_pPickedObject = nullptr;
     m_BindPending = 0;
-    while (!m_ObjectList.empty()) {
-        CSObject* o = m_ObjectList.back().get();
+    while (!m_Sketch.Objects().empty()) {
+        CSObject* o = m_Sketch.Objects().back().get();
         ForgetObject(o);
         o->RemoveAllElements();
-        m_ObjectList.pop_back();
+        m_Sketch.Objects().pop_back();
     }
     ClearClipboard();
     // The undo stack goes last: its strokes no longer name any object.
-    ResetUndoStack();
-    ClearConvexHull();
+    m_Sketch.ResetUndoStack();
+    m_Network.ClearConvexHull();
 }
 
 void CPendrixDoc::InitDocument() {
@@ -81,44 +80,43 @@ void CPendrixDoc::InitDocument() {
     m_DefaultDBFolder = "database/";
     m_AppFolder = app.m_AppFolder;
     m_AcceptAllRecords = 1;
-    m_LatestTime = CTimeStamp();
+    m_Sketch.SetLatestTime(CTimeStamp());
     m_ProgressPaneWidth = 255;
-    ClearDBRecords();
+    Session().ClearDBRecords();
     ClearSketch();
     SetDefaultQuerySettings();
     m_SketchLevelObject.m_Flags |= SketchLevelFlag;
-    m_DocSize = CSize(app.Settings().DocSizeX, app.Settings().DocSizeY);
+    m_Sketch.SetDocSize(CSize(app.Settings().DocSizeX, app.Settings().DocSizeY));
     m_DumpPath.clear();
     SetStatusLights(LightGrey, LightGrey, LightGrey);
 }
 
 void CPendrixDoc::ClearSketch() {
-    ClearRelations();
+    m_Network.ClearRelations();
     m_pSession->DBObjectList().clear();
-    while (!m_ObjectList.empty()) {
-        CSObject* o = m_ObjectList.back().get();
+    while (!m_Sketch.Objects().empty()) {
+        CSObject* o = m_Sketch.Objects().back().get();
         ForgetObject(o);
         o->RemoveAllElements();
-        m_ObjectList.pop_back();
+        m_Sketch.Objects().pop_back();
     }
     if (m_pViews) {
         m_pViews->SetAnnotationText("");
         m_pViews->SetCurrentDocument(false);
     }
     m_SketchLevelObject.ClearAnnotations();
-    m_LassoList.clear();
-    m_LassoCount = 0;
+    m_Sketch.ClearLassoList();
     m_DrawingMode = ModeSketch;
     m_PrevDrawingMode = ModeSelect;
     m_StrokeCounter = 0;
-    m_NextObjectNumber = 0;
+    m_Sketch.SetNextObjectNumber(0);
     m_RegionCount = m_LineCount = m_PointCount = 0;
     m_TextCount = 0;
     m_SegmentCounter = 0;
     m_LastRotation = 0;
-    m_Extent = CRect(0, 0, 0, 0);
-    m_pCurrentObject = nullptr;
-    m_pCurrentStroke = nullptr;
+    m_Sketch.SetExtent(CRect(0, 0, 0, 0));
+    m_Sketch.SetCurrentObject(nullptr);
+    m_Sketch.SetCurrentStroke(nullptr);
     m_pBindTarget = nullptr;
     m_pPickedObject = nullptr;
     m_ShiftDown = 0;
@@ -140,9 +138,9 @@ void CPendrixDoc::ClearSketch() {
     m_pSession->ReadRecordNames().clear();
     m_Attachments.clear();
     m_pSession->DBAttachments().clear();
-    m_StrokeSelection.clear();
-    m_ObjectSelection.clear();
-    ClearConvexHull();
+    m_Sketch.ClearStrokeSelection();
+    m_Sketch.ClearObjectSelection();
+    m_Network.ClearConvexHull();
     SetDefaultQuerySettings();
     FreeImage();
     ClearClipboard();
@@ -230,18 +228,15 @@ std::string CPendrixDoc::GetDumpFilePath() {
 
 void CPendrixDoc::ForgetObject(const CSObject* object) {
     if (!object) return;
-    if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
+    if (m_Sketch.CurrentObject() == object) m_Sketch.SetCurrentObject(nullptr);
     if (m_pPickedObject == object) m_pPickedObject = nullptr;
     if (m_pBindTarget == object) {
         m_pBindTarget = nullptr;
         m_BindPending = 0;
     }
-    m_ObjectSelection.remove(const_cast<CSObject*>(object));
-    const auto before = m_LassoList.size();
-    m_LassoList.remove(const_cast<CSObject*>(object));
-    m_LassoCount -= static_cast<int>(before - m_LassoList.size());
+    m_Sketch.DropFromSelections(object);
     for (const StrokePtr& s : object->m_StrokeList)
-        ForgetStroke(s.get());
+        m_Sketch.ForgetStroke(s.get());
 
     // Links and strokes elsewhere that still name the object: a stroke held
     // by another object (a shared or a copied one) takes that object as its
@@ -252,11 +247,11 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
         for (const StrokePtr& s : holder.m_StrokeList)
             if (s->m_pObject == object) s->m_pObject = &holder;
     };
-    for (const auto& o : m_ObjectList)
+    for (const auto& o : m_Sketch.Objects())
         if (o.get() != object) rehome(*o);
     if (m_pClipboard && m_pClipboard.get() != object) rehome(*m_pClipboard);
     rehome(m_SketchLevelObject);
-    for (const StrokePtr& s : m_UndoStack)
+    for (const StrokePtr& s : m_Sketch.UndoStack())
         if (s->m_pObject == object) s->m_pObject = nullptr;
     m_Network.ForgetObject(object);
     if (m_pViews) m_pViews->ForgetObject(object);
@@ -266,22 +261,22 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
 void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
     if (!object || IsFormalViewActive()) return;
     for (const StrokePtr& s : object->m_StrokeList)
-        ForgetStroke(s.get());
+        m_Sketch.ForgetStroke(s.get());
     SketchChanged();
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
-    std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
+    std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
     RemoveObjectAffiliates(object, 0);
     if (object->m_Type == ObjText) --m_TextCount;
-    if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
+    if (m_Sketch.CurrentObject() == object) m_Sketch.SetCurrentObject(nullptr);
     if (toUndoStack == 1)
-        AddObjectToStack(object);
+        m_Sketch.AddObjectToStack(object);
     else
         object->RemoveAllElements();
     // An object not in the list is not the document's to free; its
     // references are dropped all the same.
     ForgetObject(object);
     owned.reset();
-    m_pCurrentStroke = nullptr;
+    m_Sketch.SetCurrentStroke(nullptr);
     RefreshStatusLights();
 }
 
@@ -289,10 +284,10 @@ int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
     if (!object || IsFormalViewActive()) return 0;
     if (object->GetStrokeCount() > 0) return 1;
     InvalidateObject(object, true);
-    std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
+    std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
     RemoveObjectAffiliates(object, 0);
     if (object->m_Type == ObjText) --m_TextCount;
-    if (m_pCurrentObject == object) m_pCurrentObject = nullptr;
+    if (m_Sketch.CurrentObject() == object) m_Sketch.SetCurrentObject(nullptr);
     ForgetObject(object);
     owned.reset();
     return 0;
@@ -325,7 +320,7 @@ int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
     if (!gesture) return 0;
     int flag = 0;
     if (IsEraseGesture(*gesture, flag) != 1) return 0;
-    CSObject* victim = FindIntersectingObject(gesture);
+    CSObject* victim = m_Sketch.FindIntersectingObject(gesture);
     if (view) view->InvalidateLogicalRect(gesture->m_Rect, 0, true);
     DeleteObject(gesture, 0);
     if (victim) {
@@ -333,7 +328,7 @@ int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
         DeleteObject(victim, 1);
     }
     if (view) view->UpdateNow();
-    m_pCurrentObject = nullptr;
+    m_Sketch.SetCurrentObject(nullptr);
     ResetRepresentation();
     return 1;
 }
@@ -343,15 +338,15 @@ int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
     ShowMessage("Something went wrong in the Stroke Analyzer (OnLButtonUp)");
     // The stroke is not lost: it stays where it went, or becomes an object
     // of its own.
-    for (const auto& o : m_ObjectList) {
+    for (const auto& o : m_Sketch.Objects()) {
         if (o->HasStroke(stroke.get())) {
-            m_pCurrentObject = o.get();
+            m_Sketch.SetCurrentObject(o.get());
             return 2;
         }
     }
-    auto object = NewCurrentObject();
+    auto object = m_Sketch.NewCurrentObject();
     object->AddElement(stroke);
-    AddObject(std::move(object));
+    m_Sketch.AddObject(std::move(object));
     return 3;
 }
 
@@ -386,8 +381,8 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     m_StrokeDrawn = 1;
     outcome.accepted = true;
 
-    ExtendSketchExtent(final->m_EndPoint);
-    CSObject* previous = m_pCurrentObject;
+    m_Sketch.ExtendSketchExtent(final->m_EndPoint);
+    CSObject* previous = m_Sketch.CurrentObject();
     SketchChanged();
 
     int answer = AssignStrokeToObject(m_Sketch, final);
@@ -395,12 +390,12 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     outcome.answer = answer;
     if (answer == 3 || answer == 4) ResetRepresentation();
 
-    if (m_pCurrentObject) m_pCurrentObject->m_Type = m_DrawingMode == ModeWrite ? ObjText : ObjUnclassified;
+    if (m_Sketch.CurrentObject()) m_Sketch.CurrentObject()->m_Type = m_DrawingMode == ModeWrite ? ObjText : ObjUnclassified;
 
-    if (HandleEraseGesture(m_pCurrentObject) == 1) {
+    if (HandleEraseGesture(m_Sketch.CurrentObject()) == 1) {
         outcome.erased = true;
-        m_pCurrentObject = nullptr;
-    } else if (previous && previous != m_pCurrentObject && IsInList(previous)) {
+        m_Sketch.SetCurrentObject(nullptr);
+    } else if (previous && previous != m_Sketch.CurrentObject() && m_Sketch.IsInList(previous)) {
         if (previous->m_NeedsAssessment) {
             if (previous->m_Type == ObjText) previous->SetColor(TextObjectColor);
             InvalidateObject(previous, true);
@@ -409,10 +404,10 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
             if (DiscardEmptyObject(previous) == 1) outcome.previous = previous;
         }
     }
-    if (answer == 2) InvalidateObject(m_pCurrentObject, false);
+    if (answer == 2) InvalidateObject(m_Sketch.CurrentObject(), false);
     RefreshStatusLights();
     UpdateViewNow();
-    m_ObjectsProcessed = NoObjectHasRegions() && NoObjectHasLines() ? 0 : 1;
+    m_ObjectsProcessed = m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines() ? 0 : 1;
     return outcome;
 }
 
@@ -435,7 +430,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         if (object->m_Type == ObjText) return;
     }
     if (!object->m_Simplified) object->SimplifyObject();
-    object->ComputeStrokeSegments(m_ObjectList, &Sketch(), 0);
+    object->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 0);
     m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
     object->m_Segmented = 0;
     // An object whose segments all went has lost its strokes: nothing is
@@ -446,69 +441,69 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
 
 void CPendrixDoc::ResetRepresentation() {
     if (IsFormalViewActive()) return;
-    if (m_ObjectList.empty()) {
-        m_pCurrentObject = nullptr;
-        m_pCurrentStroke = nullptr;
+    if (m_Sketch.Objects().empty()) {
+        m_Sketch.SetCurrentObject(nullptr);
+        m_Sketch.SetCurrentStroke(nullptr);
         return;
     }
-    CSObject* const currentBefore = m_pCurrentObject;
+    CSObject* const currentBefore = m_Sketch.CurrentObject();
     std::map<const CSObject*, Color> objectColors;
-    for (const auto& o : m_ObjectList)
+    for (const auto& o : m_Sketch.Objects())
         objectColors[o.get()] = o->m_Color;
     std::map<const CStroke*, Color> strokeColors;
-    if (m_pCurrentObject)
-        for (const StrokePtr& s : m_pCurrentObject->m_StrokeList)
+    if (m_Sketch.CurrentObject())
+        for (const StrokePtr& s : m_Sketch.CurrentObject()->m_StrokeList)
             strokeColors[s.get()] = s->m_Color;
 
-    if (m_ObjectList.size() == 1) {
-        CSObject* only = m_ObjectList.front().get();
+    if (m_Sketch.Objects().size() == 1) {
+        CSObject* only = m_Sketch.Objects().front().get();
         if (!only) {
             ShowMessage("Error in: CPendrixDoc::ResetRepresentation()");
         } else {
-            m_pCurrentObject = only;
+            m_Sketch.SetCurrentObject(only);
             only->SetColor(CurrentObjectColor);
         }
-        if (m_pCurrentStroke) m_pCurrentStroke->m_Color = SelectionColor;
-        for (CStroke* s : m_StrokeSelection)
+        if (m_Sketch.CurrentStroke()) m_Sketch.CurrentStroke()->m_Color = SelectionColor;
+        for (CStroke* s : m_Sketch.StrokeSelection())
             s->m_Color = SelectionColor;
     } else {
-        for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it)
+        for (auto it = m_Sketch.Objects().rbegin(); it != m_Sketch.Objects().rend(); ++it)
             (*it)->SetColor(0);
-        if (m_pCurrentObject) {
-            if (CSObject* prev = GetPrevObject(m_pCurrentObject)) prev->SetColor(PreviousObjectColor);
+        if (m_Sketch.CurrentObject()) {
+            if (CSObject* prev = m_Sketch.GetPrevObject(m_Sketch.CurrentObject())) prev->SetColor(PreviousObjectColor);
         } else {
-            m_pCurrentObject = LastObject();
-            CSObject* prev = GetPrevObject(m_pCurrentObject);
+            m_Sketch.SetCurrentObject(m_Sketch.LastObject());
+            CSObject* prev = m_Sketch.GetPrevObject(m_Sketch.CurrentObject());
             if (prev)
                 prev->SetColor(PreviousObjectColor);
             else
                 ShowMessage("Error in: CPendrixDoc::ResetRepresentation()");
         }
-        for (const auto& o : m_ObjectList)
+        for (const auto& o : m_Sketch.Objects())
             if (o->m_Type == ObjText) o->SetColor(TextObjectColor);
-        if (m_pCurrentObject) m_pCurrentObject->SetColor(CurrentObjectColor);
-        if (m_pCurrentStroke) {
-            if (m_pCurrentStroke->m_pObject && m_pCurrentStroke->m_pObject->m_Type == ObjText)
-                m_pCurrentStroke = nullptr;
+        if (m_Sketch.CurrentObject()) m_Sketch.CurrentObject()->SetColor(CurrentObjectColor);
+        if (m_Sketch.CurrentStroke()) {
+            if (m_Sketch.CurrentStroke()->m_pObject && m_Sketch.CurrentStroke()->m_pObject->m_Type == ObjText)
+                m_Sketch.SetCurrentStroke(nullptr);
             else
-                m_pCurrentStroke->m_Color = SelectionColor;
+                m_Sketch.CurrentStroke()->m_Color = SelectionColor;
         }
-        for (CSObject* o : m_ObjectSelection)
+        for (CSObject* o : m_Sketch.ObjectSelection())
             o->SetColor(SelectionColor);
-        for (CStroke* s : m_StrokeSelection)
+        for (CStroke* s : m_Sketch.StrokeSelection())
             s->m_Color = SelectionColor;
     }
 
     if (!GetActiveView()) return;
-    for (const auto& o : m_ObjectList) {
+    for (const auto& o : m_Sketch.Objects()) {
         auto found = objectColors.find(o.get());
         if (found == objectColors.end() || found->second == o->m_Color) continue;
         InvalidateObject(o.get(), true);
         for (const AffiliationEntry& e : o->m_Affiliations)
             InvalidateObject(e.pObject, true);
     }
-    if (m_pCurrentObject && m_pCurrentObject == currentBefore) {
-        for (const StrokePtr& s : m_pCurrentObject->m_StrokeList) {
+    if (m_Sketch.CurrentObject() && m_Sketch.CurrentObject() == currentBefore) {
+        for (const StrokePtr& s : m_Sketch.CurrentObject()->m_StrokeList) {
             auto found = strokeColors.find(s.get());
             if (found != strokeColors.end() && found->second != s->m_Color) InvalidateStroke(s.get(), true);
         }
@@ -535,13 +530,13 @@ void CPendrixDoc::OnUndoButton() {
     SketchChanged();
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
     FinishPendingAction();
-    m_pCurrentObject = nullptr;
-    m_pCurrentStroke = nullptr;
+    m_Sketch.SetCurrentObject(nullptr);
+    m_Sketch.SetCurrentStroke(nullptr);
     ResetRepresentation();
-    if (m_ObjectList.empty()) return;
+    if (m_Sketch.Objects().empty()) return;
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
-    if (!FindLastStroke(object, stroke)) {
+    if (!m_Sketch.FindLastStroke(object, stroke)) {
         ShowMessage("Error in: CPendrixDoc::OnUndoButton()\nElement has NULL Ptr!");
         return;
     }
@@ -552,10 +547,10 @@ void CPendrixDoc::OnUndoButton() {
     InvalidateObject(object, true);
     InvalidateStroke(stroke, true);
     StrokePtr taken = object->RemoveElement(stroke);
-    AddStrokeToStack(taken);
+    m_Sketch.AddStrokeToStack(taken);
     bool survived = true;
     if (object->GetStrokeCount() == 0) {
-        std::unique_ptr<CSObject> owned = RemoveObjectFromList(object);
+        std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
         RemoveObjectAffiliates(object, 0);
         if (wasText) --m_TextCount;
         ForgetObject(object);
@@ -566,7 +561,7 @@ void CPendrixDoc::OnUndoButton() {
     if (survived) {
         AssessObject(object, -1);
         InvalidateObject(object, true);
-        UpdateSketchExtent();
+        m_Sketch.UpdateSketchExtent();
     }
     UpdateViewNow();
     RefreshStatusLights();
@@ -576,30 +571,30 @@ void CPendrixDoc::OnRedoButton() {
     if (IsFormalViewActive()) return;
     SketchChanged();
     FinishPendingAction();
-    m_pCurrentObject = nullptr;
-    m_pCurrentStroke = nullptr;
+    m_Sketch.SetCurrentObject(nullptr);
+    m_Sketch.SetCurrentStroke(nullptr);
     ResetRepresentation();
-    if (m_UndoStack.empty()) {
+    if (m_Sketch.UndoStack().empty()) {
         RefreshStatusLights();
         return;
     }
-    StrokePtr stroke = RemoveElementFromStack();
-    for (const auto& o : m_ObjectList) {
+    StrokePtr stroke = m_Sketch.RemoveElementFromStack();
+    for (const auto& o : m_Sketch.Objects()) {
         if (o->m_ObjectNumber != stroke->m_ObjectNumber) continue;
         o->AddElement(stroke);
-        m_pCurrentObject = o.get();
+        m_Sketch.SetCurrentObject(o.get());
         AssessObject(o.get(), -1);
         InvalidateObject(o.get(), true);
         ResetRepresentation();
-        UpdateSketchExtent();
+        m_Sketch.UpdateSketchExtent();
         UpdateViewNow();
         RefreshStatusLights();
         return;
     }
-    auto object = NewCurrentObject();
+    auto object = m_Sketch.NewCurrentObject();
     object->m_ObjectNumber = stroke->m_ObjectNumber;
     object->AddElement(stroke);
-    CSObject* current = AddObject(std::move(object));
+    CSObject* current = m_Sketch.AddObject(std::move(object));
     InvalidateObject(current, true);
     if (GetSettings().AutoDetectText) TextDetection(&m_TextCount, GetActiveView(), current);
     if (current->m_Type == ObjText)
@@ -629,13 +624,13 @@ void CPendrixDoc::OnRedoButton() {
 CSObject* CPendrixDoc::AssociateText(CSObject* text) {
     if (!text || text->m_Type != ObjText || IsFormalViewActive()) return nullptr;
     RemoveObjectAffiliates(text, 0);
-    const int n = std::max(0, GetObjectCount() - m_TextCount);
+    const int n = std::max(0, m_Sketch.GetObjectCount() - m_TextCount);
     auto search = [&](const CRect& area) {
         CSObject* winner = nullptr;
         double bestRatio = 0.0;
         CSObject* visit = text;
         for (int i = 0; i < n; ++i) {
-            visit = GetPrevNonTextObject(visit);
+            visit = m_Sketch.GetPrevNonTextObject(visit);
             if (!visit) break;
             if (visit == text || visit->m_Type == ObjText) continue;
             const CRect& r = visit->m_Rect;
@@ -691,12 +686,12 @@ void CPendrixDoc::RemoveObjectAffiliates(CSObject* object, int type) {
 void CPendrixDoc::FinishPendingAction() {
     if (IsFormalViewActive()) return;
     if (m_BindPending) {
-        CSObject* source = m_pCurrentObject;
+        CSObject* source = m_Sketch.CurrentObject();
         CSObject* target = m_pBindTarget;
         m_pBindTarget = nullptr;
         m_BindPending = 0;
-        if (source && target && source != target && IsInList(source)) {
-            std::unique_ptr<CSObject> owned = RemoveObjectFromList(source);
+        if (source && target && source != target && m_Sketch.IsInList(source)) {
+            std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(source);
             RemoveObjectAffiliates(source, 0);
             RemoveObjectAffiliates(target, 0);
             if (!source->m_Simplified && source->GetStrokeCount() > 0) source->SimplifyObject();
@@ -704,7 +699,7 @@ void CPendrixDoc::FinishPendingAction() {
             // The target lists the strokes now; the source goes without them.
             ForgetObject(source);
             owned.reset();
-            m_pCurrentObject = target;
+            m_Sketch.SetCurrentObject(target);
             AssessObject(target, -1);
             ResetRepresentation();
             UpdateViewNow();
@@ -718,8 +713,8 @@ void CPendrixDoc::FinishPendingAction() {
 
 void CPendrixDoc::ApplyTypedText() {
     if (m_TypedText.empty()) return;
-    if (m_pCurrentObject) {
-        m_pCurrentObject->AddAnnotation(m_TypedText);
+    if (m_Sketch.CurrentObject()) {
+        m_Sketch.CurrentObject()->AddAnnotation(m_TypedText);
     } else {
         m_SketchLevelObject.AddAnnotation(m_TypedText);
         ShowAnnotation();
@@ -736,7 +731,7 @@ void CPendrixDoc::ShowAnnotation() {
 
 int CPendrixDoc::SegmentAllObjects() {
     m_SegmentCounter = 0;
-    for (const auto& o : m_ObjectList)
+    for (const auto& o : m_Sketch.Objects())
         if (o->m_Type != ObjText) m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
     return m_SegmentCounter;
 }
@@ -745,7 +740,7 @@ void CPendrixDoc::SketchChanged() {
     m_Saved = 0;
     SetModifiedFlag(true);
     ClearFormalView();
-    ClearRelations();
+    m_Network.ClearRelations();
 }
 
 void CPendrixDoc::ClearFormalView() {
@@ -766,13 +761,13 @@ void CPendrixDoc::SetViewMode(int mode) {
     if (!v) return;
     const int now = v->IsFormalViewActive() ? static_cast<int>(ViewFormal) : v->GetViewMode();
     if (now == mode) return;
-    const bool analysed = !(NoObjectHasRegions() && NoObjectHasLines());
+    const bool analysed = !(m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines());
     switch (mode) {
     case ViewFormal:
         if (!analysed) return;
         if (now == ViewSketch) {
-            m_StrokeSelection.clear();
-            m_ObjectSelection.clear();
+            m_Sketch.ClearStrokeSelection();
+            m_Sketch.ClearObjectSelection();
             v->SetViewMode(ViewInterpreted);
         }
         v->ShowFormalView();
@@ -780,8 +775,8 @@ void CPendrixDoc::SetViewMode(int mode) {
     case ViewInterpreted:
         if (!analysed) return;
         if (v->IsFormalViewActive() && !v->ActivateSketchView()) return;
-        m_StrokeSelection.clear();
-        m_ObjectSelection.clear();
+        m_Sketch.ClearStrokeSelection();
+        m_Sketch.ClearObjectSelection();
         v->SetViewMode(ViewInterpreted);
         break;
     case ViewSketch:
@@ -799,7 +794,7 @@ void CPendrixDoc::SetDefaultQuerySettings() {
     m_Query.SetDefaults(m_AppFolder);
     m_Query.m_DBFolder = m_DefaultDBFolder;
     m_pSession->SetAssocPasses(2);
-    m_LassoCount = 0;
+    m_Sketch.SetLassoCount(0);
 }
 
 void CPendrixDoc::ClearClipboard() {

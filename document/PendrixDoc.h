@@ -7,8 +7,11 @@
 //
 // Ownership: the document's sketch owns the objects and the strokes on the
 // undo stack, the document the clipboard object. Every other pointer it
-// keeps to an object or a stroke is a reference that ForgetObject and
-// ForgetStroke clear before the object or stroke goes away.
+// keeps to an object or a stroke is a reference that ForgetObject (and the
+// sketch's ForgetStroke) clear before the object or stroke goes away.
+// The sketch, the relation network and the query session are reached
+// through Sketch(), Network() and Session(); the document does not repeat
+// their operations.
 #pragma once
 
 #include <array>
@@ -60,8 +63,6 @@ bool PrepareFreehandStroke(CStroke& stroke);
 
 class CPendrixDoc : public IRelationNetworkHost, public IQuerySessionHost, public ISymbolPlacer {
 public:
-    using ObjectPos = SketchObjectList::iterator;
-
     // Initialises and reads the configuration file into the application and
     // this document's query settings.
     CPendrixDoc();
@@ -94,37 +95,15 @@ public:
 
     // ---- the sketch (recognition/Sketch.h) ----
     // The objects, the current object and stroke, the selections, the undo
-    // stack and the extent; the operations below that it answers are passed
-    // on to it.
+    // stack and the extent, with the operations on them.
     CSketch& Sketch() { return m_Sketch; }
     const CSketch& Sketch() const { return m_Sketch; }
 
     // ---- objects ----
-    std::unique_ptr<CSObject> NewObject(const CSObject* source = nullptr) {
-        return m_Sketch.NewObject(source);
-    }
-    std::unique_ptr<CSObject> NewCurrentObject() { return m_Sketch.NewCurrentObject(); }
-    CSObject* AddObject(std::unique_ptr<CSObject> object) { return m_Sketch.AddObject(std::move(object)); }
-    // The caller runs ForgetObject before it frees the object.
-    std::unique_ptr<CSObject> RemoveObjectFromList(CSObject* object) {
-        return m_Sketch.RemoveObjectFromList(object);
-    }
     void DeleteObject(CSObject* object, int toUndoStack = 0);
     int DiscardEmptyObject(CSObject* object);
-    bool NoObjectHasRegions() const override { return m_Sketch.NoObjectHasRegions(); }
-    bool NoObjectHasLines() const override { return m_Sketch.NoObjectHasLines(); }
-    int GetObjectCount() const { return m_Sketch.GetObjectCount(); }
-    bool IsInList(const CSObject* object) const { return m_Sketch.IsInList(object); }
-    ObjectPos FindPosition(const CSObject* object) { return m_Sketch.FindPosition(object); }
-    CSObject* FirstObject() const { return m_Sketch.FirstObject(); }
-    CSObject* LastObject() const { return m_Sketch.LastObject(); }
     // Drops every reference the document and its views keep to the object.
     void ForgetObject(const CSObject* object);
-    void ForgetStroke(const CStroke* stroke) { m_Sketch.ForgetStroke(stroke); }
-
-    // ---- extent ----
-    void ExtendSketchExtent(CPoint point) { m_Sketch.ExtendSketchExtent(point); }
-    void UpdateSketchExtent() { m_Sketch.UpdateSketchExtent(); }
 
     // ---- strokes ----
     // A two-point stroke numbered by the document; null without an owner.
@@ -142,45 +121,9 @@ public:
     void AssessObject(CSObject* object, int hint);
     void ResetRepresentation();
 
-    // ---- selections ----
-    void AddToStrokeSelection(CStroke* stroke) { m_Sketch.AddToStrokeSelection(stroke); }
-    void ToggleStrokeSelection(CStroke* stroke) { m_Sketch.ToggleStrokeSelection(stroke); }
-    void AddToObjectSelection(CSObject* object) { m_Sketch.AddToObjectSelection(object); }
-    void ToggleObjectSelection(CSObject* object) { m_Sketch.ToggleObjectSelection(object); }
-    void ClearSelection() { m_Sketch.ClearSelection(); }
-    void AddToLassoList(CSObject* object) { m_Sketch.AddToLassoList(object); }
-
-    // ---- undo stack ----
-    void AddStrokeToStack(const StrokePtr& stroke) { m_Sketch.AddStrokeToStack(stroke); }
-    void AddObjectToStack(CSObject* object) { m_Sketch.AddObjectToStack(object); }
-    StrokePtr RemoveElementFromStack() { return m_Sketch.RemoveElementFromStack(); }
-    void ResetUndoStack() { m_Sketch.ResetUndoStack(); }
-    int FindLastStroke(CSObject*& object, CStroke*& stroke) const {
-        return m_Sketch.FindLastStroke(object, stroke);
-    }
+    // ---- undo ----
     void OnUndoButton();
     void OnRedoButton();
-
-    // ---- hit tests ----
-    bool FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
-        return m_Sketch.FindNearestStroke(point, object, stroke);
-    }
-    bool FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
-        return m_Sketch.FindObjectAtPoint(point, object, element);
-    }
-    bool FindObjectInsideOutline(CPoint point, CSObject*& object) {
-        return m_Sketch.FindObjectInsideOutline(point, object);
-    }
-    CSObject* FindIntersectingObject(CSObject* object) { return m_Sketch.FindIntersectingObject(object); }
-
-    // ---- navigation ----
-    CSObject* GetPrevObject(CSObject* object) { return m_Sketch.GetPrevObject(object); }
-    CSObject* GetNextObject(CSObject* object) { return m_Sketch.GetNextObject(object); }
-    CSObject* GetPrevNonTextObject(CSObject* object) { return m_Sketch.GetPrevNonTextObject(object); }
-    CSObject* GetNextNonTextObject(CSObject* object) { return m_Sketch.GetNextNonTextObject(object); }
-    CSObject* StepPrevNonTextObject(ObjectPos& pos) { return m_Sketch.StepPrevNonTextObject(pos); }
-    ObjectPos NullPosition() { return m_Sketch.NullPosition(); }
-    ObjectPos LastPosition() { return m_Sketch.LastPosition(); }
 
     // ---- text links, pending actions, typed text ----
     CSObject* AssociateText(CSObject* text);
@@ -197,12 +140,6 @@ public:
     // Passes a symbol position to the formal view, when there is one, to be
     // moved to a free place of its grid.
     void PlaceSymbol(CPoint& position, int kind) const override;
-    void ClearRelations() { m_Network.ClearRelations(); }
-    // The first binary relation of the document between a and b, in either
-    // order; null when there is none.
-    CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const {
-        return m_Network.FindRelation(a, b);
-    }
     // ViewFormal, ViewSketch or ViewInterpreted for the active view.
     void SetViewMode(int mode);
     void RefreshStatusLights();
@@ -259,8 +196,7 @@ public:
     // ---- the database of record files (document/DatabaseCommands.cpp) ----
     // The records, their reading, the stored objects shown and the scoring
     // of the query are the session's (database/QuerySession.cpp and the
-    // rest of database/); the operations below that it answers are passed
-    // on to it (DocumentSession.cpp).
+    // rest of database/).
     CQuerySession& Session() { return *m_pSession; }
     const CQuerySession& Session() const { return *m_pSession; }
     // The base folder and the database folder name, joined.
@@ -271,40 +207,11 @@ public:
     // it is written; a record that cannot be made or written is said in a
     // message and leaves no file. Always 0.
     int StoreSketchInDB(int showStatus);
-    // The counts and annotation of a record file's header, from the
-    // stream's position; 1 when the header is whole, otherwise 0 with the
-    // counts 0 and the annotation empty. Null counts are not filled.
-    int ReadDBHeader(std::FILE* stream, int* regions, int* lines, int* points, int* text,
-                     std::string& annotation);
-    // Every record file of folder ("*.dmp" in any case, regular files, by
-    // name) into the record list; the number of records read. A record file
-    // that cannot be opened or read is left out, and one message names
-    // them all. The counts are the sketch's and choose no file.
-    int ReadDB(const std::string& folder, int* regions, int* lines, int* points);
-    // The reading half of ReadDB, for names already listed.
-    int ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names);
-    // The two description tables of a record file, from the stream's
-    // position, into the record (its lists emptied first, m_FileName :=
-    // name); with keepOut 0 a copy goes to the record list as well. The
-    // number of object descriptions; 0 when a table is missing or broken,
-    // and then nothing is appended.
-    int ReadDBRecord(std::FILE* stream, const std::string& name, CDBRecord& record, int keepOut);
-    int AddDBRecordFromFile(std::FILE* stream, const std::string& name);
-    int ReadDBRecordInto(std::FILE* stream, const std::string& name, CDBRecord& record);
-    void ClearDBRecords();
-    void SelectAllDBRecords(int value);
-    // selector 0: m_Selected, 1: m_CompletenessOnly of every record.
-    void SetDBRecordFlags(int selector, int value);
-    // By file name first, then by display name; null for none.
-    CDBRecord* FindDBRecord(const std::string& name);
     int CountDBFiles();
     // Adds the objects of one record file of the database folder to the
     // loaded stored objects, numbered in file order, for display.
     SketchObjectList& ReadDBObjectList(const std::string& fileName);
     void ClearDBObjectList();
-    // The record's object descriptions onto the loaded stored objects, pair
-    // by pair in list order.
-    void UpdateDBObjectList(CDBRecord& record);
 
     // ---- the erase gesture ----
     int HandleEraseGesture(CSObject* gesture);
@@ -347,20 +254,6 @@ private:
 
 public:
     // ---- members ----
-    // The sketch's, under the names its callers use.
-    CSObject*& m_pCurrentObject = m_Sketch.m_pCurrentObject;
-    std::list<CStroke*>& m_StrokeSelection = m_Sketch.m_StrokeSelection;
-    std::list<CSObject*>& m_ObjectSelection = m_Sketch.m_ObjectSelection;
-    CTimeStamp& m_LatestTime = m_Sketch.m_LatestTime;
-    int& m_LassoCount = m_Sketch.m_LassoCount;
-    CSize& m_DocSize = m_Sketch.m_DocSize;
-    int& m_UndoCount = m_Sketch.m_UndoCount;
-    int& m_NextObjectNumber = m_Sketch.m_NextObjectNumber;
-    CStroke*& m_pCurrentStroke = m_Sketch.m_pCurrentStroke;
-    CRect& m_Extent = m_Sketch.m_Extent;
-    SketchObjectList& m_ObjectList = m_Sketch.m_ObjectList;
-    std::list<CSObject*>& m_LassoList = m_Sketch.m_LassoList;
-    StrokeList& m_UndoStack = m_Sketch.m_UndoStack;
     // The document's own.
     std::list<std::string> m_Attachments;
     CSObject m_SketchLevelObject;
@@ -412,56 +305,8 @@ public:
     std::unique_ptr<CSObject> m_pClipboard;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
-    // The network's operations, answered by the network.
     CRelationNetwork& Network() { return m_Network; }
     const CRelationNetwork& Network() const { return m_Network; }
-    CSRelation* CreateRelation(std::span<CSObject* const> objects, int kind) {
-        return m_Network.CreateRelation(objects, kind);
-    }
-    CSRelation* RelationExists(std::span<CSObject* const> objects) {
-        return m_Network.RelationExists(objects);
-    }
-    CSRelation* CreateGroupRelation(std::span<CSObject* const> objects, int kind) {
-        return m_Network.CreateGroupRelation(objects, kind);
-    }
-    CSRelation* AddRelation(std::unique_ptr<CSRelation> relation) {
-        return m_Network.AddRelation(std::move(relation));
-    }
-    void RemoveRelation(CSRelation* relation) { m_Network.RemoveRelation(relation); }
-    RelationList* GetRelationList(unsigned type) { return m_Network.GetRelationList(type); }
-    int IsRelationListEmpty(unsigned type) { return m_Network.IsRelationListEmpty(type); }
-    void RebuildRelationLists() { m_Network.RebuildRelationLists(); }
-    void RefreshRelations() { m_Network.RefreshRelations(); }
-    void BuildTemporalList() { m_Network.BuildTemporalList(); }
-    int BuildActiveRelationList() { return m_Network.BuildActiveRelationList(); }
-    int UpdateObjRelList() { return m_Network.UpdateObjRelList(); }
-    void CollectObjectPairs() { m_Network.CollectObjectPairs(); }
-    void FilterCloseRelations() { m_Network.FilterCloseRelations(); }
-    PPointList* ComputeConvexHull() { return m_Network.ComputeConvexHull(); }
-    void ClearConvexHull() { m_Network.ClearConvexHull(); }
-    void InsertAllIntersections() { m_Network.InsertAllIntersections(); }
-    void ComputeAllTopologies() { m_Network.ComputeAllTopologies(); }
-    void ComputeAllMetrics() { m_Network.ComputeAllMetrics(); }
-    void ComputeAllDirections() { m_Network.ComputeAllDirections(); }
-    void UpdateAllCompleteness() { m_Network.UpdateAllCompleteness(); }
-    void ActivateAllObjects() { m_Network.ActivateAllObjects(); }
-    void EnableObjectRelations(CSObject* object, int flag) { m_Network.EnableObjectRelations(object, flag); }
-    void EnableActiveRelations() { m_Network.EnableActiveRelations(); }
-    CSRelation* GetNextActiveRelation(CSRelation* current) {
-        return m_Network.GetNextActiveRelation(current);
-    }
-    CSRelation* GetPrevActiveRelation(CSRelation* current) {
-        return m_Network.GetPrevActiveRelation(current);
-    }
-    void RankObjects() { m_Network.RankObjects(); }
-    void AddObjectsToMesh(CDelaunayMesh* mesh) { m_Network.AddObjectsToMesh(mesh); }
-    void ClassifyVoronoiEdges() { m_Network.ClassifyVoronoiEdges(); }
-    using ElementAt = CRelationNetwork::ElementAt;
-    int GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {
-        return m_Network.GetObjectsAtPoint(point, found);
-    }
-    CSElement* FindElementOfEdge(const MeshEdge& edge) { return m_Network.FindElementOfEdge(edge); }
-    int PopulateVoronoiList(int depth) { return m_Network.PopulateVoronoiList(depth); }
 
     // ==== processing state and status lights (document/StatusLights.cpp) ====
     int CountProcessedObjects() const;
@@ -490,47 +335,6 @@ public:
     void OnResetSegmentation();
     void OnToggleObjectType();
     void OnToggleObjectTypeKey() { OnToggleObjectType(); }
-
-    // ==== association and similarity (database/Association.cpp, database/Similarity.cpp) ====
-    // Associates every record, from the last to the first, and drops the
-    // records whose Key Array stays empty; the number of records left.
-    int AssociateDBObjects();
-    int AssociateRecord(CDBRecord& record);
-    // The match values of the pairs the selected records hold now; 1, or 0
-    // without records.
-    int ReAssociateDBObjects();
-    // The initial scale from the mean sizes and the scale from the pairs;
-    // both kept in the record's m_Scale.
-    double ComputeScale(CDBRecord& record);
-    double GetScale(CDBRecord& record);
-    void AssignObjects(CDBRecord& record);
-    // The active, unassigned object whose best candidate scores highest
-    // (above 0; the earlier object on equal scores), or null.
-    CSObject* GetBestCandidate();
-    void AssignCandidate(CDBRecord& record, CSObject* object);
-    // The stored description at position item leaves the candidate lists of
-    // every object but chosen.
-    void RemoveCandidate(const CSObject* chosen, int item);
-    void ClearCandidates();
-    void ApplyAssignmentThreshold(CDBRecord& record);
-    CSObject* FindObjectByNumber(int number);
-    CObjDescription* GetObjDescrPtr(int number);
-    void ComputeGeometrySimilarity(CDBRecord& record);
-    void MarkMatchedObjects(CDBRecord& record);
-    void ComputeTopoSimilarity(CDBRecord& record);
-    void ComputeMetrSimilarity(CDBRecord& record);
-    void ComputeDireSimilarity(CDBRecord& record);
-    void ComputeCompleteness(CDBRecord& record);
-    void ComputeTotalSimilarity(CDBRecord& record);
-    // full: the selected records in full, the others' completeness when they
-    // ask for it; else every record's completeness. Then every total. 1, or
-    // 0 without records.
-    int ComputeSimilarities(int full);
-    void ComputeDireSimilarities();
-    // Highest total first, equal totals in their order; ranks from 1.
-    void SortDBRecords();
-    void ResetWeights();
-    void ResetAllWeights();
 
     // ==== drawing modes and editing commands (document/EditingCommands.cpp) ====
     // The handlers marked sketch only do nothing while the formal view is
@@ -634,6 +438,9 @@ public:
     void OnCreateRandomDatasets();
 
 private:
+    // The relation network's questions about the sketch (IRelationNetworkHost).
+    bool NoObjectHasRegions() const override { return m_Sketch.NoObjectHasRegions(); }
+    bool NoObjectHasLines() const override { return m_Sketch.NoObjectHasLines(); }
     // The query session's view of the views (IQuerySessionHost); nothing
     // without views.
     bool IsViewsProgressBarShown() const override;

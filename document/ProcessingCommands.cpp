@@ -52,9 +52,9 @@ private:
 // the pen-up assesses the object drawn before a new one, so that every
 // command that processes the sketch starts from the same reading.
 void AssessPendingObjects(CPendrixDoc& doc) {
-    CSObject* const current = doc.m_pCurrentObject;
+    CSObject* const current = doc.Sketch().CurrentObject();
     std::vector<CSObject*> pending;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_NeedsAssessment && o->GetStrokeCount() > 0) pending.push_back(o.get());
     for (CSObject* object : pending) {
         doc.AssessObject(object, object->m_Type);
@@ -62,7 +62,7 @@ void AssessPendingObjects(CPendrixDoc& doc) {
         // An object whose segments all went goes, as after a pen-up.
         doc.DiscardEmptyObject(object);
     }
-    doc.m_pCurrentObject = current && doc.IsInList(current) ? current : nullptr;
+    doc.Sketch().SetCurrentObject(current && doc.Sketch().IsInList(current) ? current : nullptr);
 }
 
 } // namespace
@@ -70,17 +70,17 @@ void AssessPendingObjects(CPendrixDoc& doc) {
 // ---- shared steps ----
 
 int CPendrixDoc::CountNonTextObjects() const {
-    return static_cast<int>(std::count_if(m_ObjectList.begin(), m_ObjectList.end(),
+    return static_cast<int>(std::count_if(m_Sketch.Objects().begin(), m_Sketch.Objects().end(),
                                           [](const auto& o) { return o->m_Type != ObjText; }));
 }
 
 void CPendrixDoc::NoteObjectsProcessed() {
-    m_ObjectsProcessed = NoObjectHasRegions() && NoObjectHasLines() ? 0 : 1;
+    m_ObjectsProcessed = m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines() ? 0 : 1;
 }
 
 void CPendrixDoc::SegmentIfUnsegmented(CSObject* object) {
     if (!object->m_Segments.empty()) return;
-    object->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
+    object->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 1);
     m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
     object->m_Segmented = 0;
 }
@@ -136,14 +136,14 @@ void CPendrixDoc::OnUpdateAllObjects() {
         m_SegmentCounter = 0;
         OnProcessAllObjects();
         if (m_pViews) m_pViews->SetStatusText("");
-        for (const auto& o : m_ObjectList)
+        for (const auto& o : m_Sketch.Objects())
             InvalidateObject(o.get(), true);
     } else {
         m_SegmentCounter = 0;
-        CSObject* const current = m_pCurrentObject;
-        for (const auto& o : m_ObjectList) {
+        CSObject* const current = m_Sketch.CurrentObject();
+        for (const auto& o : m_Sketch.Objects()) {
             CSObject* object = o.get();
-            m_pCurrentObject = object;
+            m_Sketch.SetCurrentObject(object);
             const bool upToDate = object->m_Segmented && object->m_Type != ObjUnclassified &&
                                   !(object->m_Type == ObjLine && object->m_Kernels.empty()) &&
                                   !(object->m_Type == ObjRegion && object->m_Regions.empty());
@@ -152,11 +152,11 @@ void CPendrixDoc::OnUpdateAllObjects() {
             InvalidateObject(object, true);
             object->m_Segmented = 1;
         }
-        m_pCurrentObject = current;
+        m_Sketch.SetCurrentObject(current);
     }
     UpdateViewNow();
     SketchChanged();
-    RankObjects();
+    m_Network.RankObjects();
     progress.Release();
     if (!HasProgressBar()) UpdateStatusLights(1);
 }
@@ -171,7 +171,7 @@ void CPendrixDoc::OnUpdateAllRelations() {
     }
     const int n = CountNonTextObjects();
     OwnProgress progress(*this, 3 * n * (n - 1) / 2 + 7);
-    ActivateAllObjects();
+    m_Network.ActivateAllObjects();
     if (m_pViews && m_pViews->IsFormalViewOpen()) m_pViews->FreeFormalGrid();
     ProcessRelations();
     RefreshFormalView();
@@ -188,7 +188,7 @@ void CPendrixDoc::OnUpdateAllRelations() {
 void CPendrixDoc::NumberObjects() {
     int next = 0;
     int nextText = 1000;
-    for (const auto& o : m_ObjectList)
+    for (const auto& o : m_Sketch.Objects())
         o->m_ID = o->m_Type == ObjText ? nextText++ : next++;
 }
 
@@ -196,21 +196,21 @@ void CPendrixDoc::ProcessRelations() {
     ScopedMessageOnce once;
     NumberObjects();
     StepProgressBar();
-    ClearRelations();
+    m_Network.ClearRelations();
     StepProgressBar();
-    if (NoObjectHasRegions() && NoObjectHasLines()) return;
-    CollectObjectPairs();
+    if (m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines()) return;
+    m_Network.CollectObjectPairs();
     StepProgressBar();
-    InsertAllIntersections();
+    m_Network.InsertAllIntersections();
     StepProgressBar();
-    RebuildRelationLists();
+    m_Network.RebuildRelationLists();
     StepProgressBar();
-    BuildActiveRelationList();
+    m_Network.BuildActiveRelationList();
     StepProgressBar();
-    ComputeAllTopologies();
-    ComputeAllMetrics();
-    ComputeAllDirections();
-    UpdateAllCompleteness();
+    m_Network.ComputeAllTopologies();
+    m_Network.ComputeAllMetrics();
+    m_Network.ComputeAllDirections();
+    m_Network.UpdateAllCompleteness();
     StepProgressBar();
     if (!HasProgressBar()) UpdateStatusLights(1);
 }
@@ -219,15 +219,15 @@ void CPendrixDoc::ProcessRelations() {
 
 void CPendrixDoc::OnProcessObjectLines() {
     if (IsFormalViewActive()) return;
-    if (!m_pCurrentObject) {
+    if (!m_Sketch.CurrentObject()) {
         ShowMessage(NoObjectSelectedText);
         return;
     }
-    if (m_pCurrentObject->m_Type == ObjText) return;
+    if (m_Sketch.CurrentObject()->m_Type == ObjText) return;
     ScopedMessageOnce once;
     const bool alone = !HasProgressBar();
     if (alone) SetStatusLights(LightBlue, 0, 0);
-    ProcessLinesOf(m_pCurrentObject, false);
+    ProcessLinesOf(m_Sketch.CurrentObject(), false);
     if (m_pViews) m_pViews->ShowOutlines(true, false);
     NoteObjectsProcessed();
     if (alone) RefreshStatusLights();
@@ -235,15 +235,15 @@ void CPendrixDoc::OnProcessObjectLines() {
 
 void CPendrixDoc::OnProcessObjectRegions() {
     if (IsFormalViewActive()) return;
-    if (!m_pCurrentObject) {
+    if (!m_Sketch.CurrentObject()) {
         ShowMessage(NoObjectSelectedText);
         return;
     }
-    if (m_pCurrentObject->m_Type == ObjText) return;
+    if (m_Sketch.CurrentObject()->m_Type == ObjText) return;
     ScopedMessageOnce once;
     const bool alone = !HasProgressBar();
     if (alone) SetStatusLights(LightBlue, 0, 0);
-    ProcessRegionsOf(m_pCurrentObject);
+    ProcessRegionsOf(m_Sketch.CurrentObject());
     if (m_pViews) m_pViews->ShowOutlines(false, true);
     NoteObjectsProcessed();
     if (alone) RefreshStatusLights();
@@ -251,17 +251,17 @@ void CPendrixDoc::OnProcessObjectRegions() {
 
 void CPendrixDoc::OnProcessObject() {
     if (IsFormalViewActive()) return;
-    if (!m_pCurrentObject) {
+    if (!m_Sketch.CurrentObject()) {
         ShowMessage(NoObjectSelectedText);
         return;
     }
-    if (m_pCurrentObject->m_Type == ObjText) return;
+    if (m_Sketch.CurrentObject()->m_Type == ObjText) return;
     ScopedMessageOnce once;
     const bool alone = !HasProgressBar();
     if (alone) SetStatusLights(LightBlue, 0, 0);
-    ProcessRegionsOf(m_pCurrentObject);
+    ProcessRegionsOf(m_Sketch.CurrentObject());
     NoteObjectsProcessed();
-    ProcessLinesOf(m_pCurrentObject, false);
+    ProcessLinesOf(m_Sketch.CurrentObject(), false);
     NoteObjectsProcessed();
     if (m_pViews) m_pViews->ShowOutlines(true, true);
     if (alone) RefreshStatusLights();
@@ -270,7 +270,7 @@ void CPendrixDoc::OnProcessObject() {
 // ---- reprocessing all objects ----
 
 void CPendrixDoc::ProcessAllOf(bool lines) {
-    for (const auto& o : m_ObjectList) {
+    for (const auto& o : m_Sketch.Objects()) {
         if (o->m_Type == ObjText) continue;
         if (lines)
             ProcessLinesOf(o.get(), true);
@@ -299,7 +299,7 @@ void CPendrixDoc::OnProcessAllObjects() {
 // called them.
 void CPendrixDoc::RunProcessAll(ProcessAs as) {
     if (IsFormalViewActive()) return;
-    if (m_ObjectList.empty()) {
+    if (m_Sketch.Objects().empty()) {
         ShowMessage(NoObjectsText);
         return;
     }
@@ -307,7 +307,7 @@ void CPendrixDoc::RunProcessAll(ProcessAs as) {
     const bool alone = !HasProgressBar();
     if (alone) SetStatusLights(LightBlue, 0, 0);
     if (as == ProcessAsBoth) {
-        for (const auto& o : m_ObjectList)
+        for (const auto& o : m_Sketch.Objects())
             if (o->m_Type != ObjText) o->ClearGeometry();
         ProcessAllOf(false);
         ProcessAllOf(true);
@@ -322,25 +322,25 @@ void CPendrixDoc::RunProcessAll(ProcessAs as) {
 
 void CPendrixDoc::OnSegment() {
     ScopedMessageOnce once;
-    if (m_pCurrentStroke) {
-        m_pCurrentStroke->GetSegments(nullptr);
-        m_pCurrentStroke = nullptr;
-    } else if (!m_StrokeSelection.empty()) {
-        for (CStroke* s : m_StrokeSelection)
+    if (m_Sketch.CurrentStroke()) {
+        m_Sketch.CurrentStroke()->GetSegments(nullptr);
+        m_Sketch.SetCurrentStroke(nullptr);
+    } else if (!m_Sketch.StrokeSelection().empty()) {
+        for (CStroke* s : m_Sketch.StrokeSelection())
             if (s) s->GetSegments(nullptr);
-        m_StrokeSelection.clear();
-    } else if (!m_ObjectSelection.empty()) {
-        for (CSObject* o : m_ObjectSelection) {
+        m_Sketch.ClearStrokeSelection();
+    } else if (!m_Sketch.ObjectSelection().empty()) {
+        for (CSObject* o : m_Sketch.ObjectSelection()) {
             if (!o || o->m_Type == ObjText) continue;
-            o->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
+            o->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 1);
             m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
             o->m_Segmented = 0;
         }
-        m_ObjectSelection.clear();
+        m_Sketch.ClearObjectSelection();
     } else {
-        for (const auto& o : m_ObjectList) {
+        for (const auto& o : m_Sketch.Objects()) {
             if (o->m_Type == ObjText) continue;
-            o->ComputeStrokeSegments(m_ObjectList, &Sketch(), 1);
+            o->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 1);
             o->m_Segmented = 0;
         }
     }
@@ -351,38 +351,38 @@ void CPendrixDoc::OnSegment() {
 
 void CPendrixDoc::OnResetSegmentationAll() {
     ScopedMessageOnce once;
-    if (m_pCurrentStroke) {
-        CStroke* stroke = m_pCurrentStroke;
+    if (m_Sketch.CurrentStroke()) {
+        CStroke* stroke = m_Sketch.CurrentStroke();
         stroke->RemoveMarkedPoints();
         if (CSObject* o = stroke->m_pObject) {
             m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
             o->ClearGeometry();
         }
-        m_pCurrentStroke = nullptr;
-    } else if (!m_StrokeSelection.empty()) {
-        if (CStroke* first = m_StrokeSelection.front(); first && first->m_pObject)
+        m_Sketch.SetCurrentStroke(nullptr);
+    } else if (!m_Sketch.StrokeSelection().empty()) {
+        if (CStroke* first = m_Sketch.StrokeSelection().front(); first && first->m_pObject)
             first->m_pObject->ClearGeometry();
-        for (CStroke* s : m_StrokeSelection) {
+        for (CStroke* s : m_Sketch.StrokeSelection()) {
             if (!s) continue;
             s->RemoveMarkedPoints();
             if (s->m_pObject) m_SegmentCounter = s->m_pObject->UpdateSegmentation(m_SegmentCounter);
         }
-        m_StrokeSelection.clear();
+        m_Sketch.ClearStrokeSelection();
     } else {
         auto reset = [](CSObject* o) {
             o->ClearGeometry();
             if (o->m_Type != ObjText) o->ResetSegments();
             o->m_Segmented = 0;
         };
-        if (!m_ObjectSelection.empty()) {
-            for (CSObject* o : m_ObjectSelection)
+        if (!m_Sketch.ObjectSelection().empty()) {
+            for (CSObject* o : m_Sketch.ObjectSelection())
                 if (o) reset(o);
         } else {
             m_SegmentCounter = 0;
-            for (const auto& o : m_ObjectList)
+            for (const auto& o : m_Sketch.Objects())
                 reset(o.get());
         }
-        m_ObjectSelection.clear();
+        m_Sketch.ClearObjectSelection();
     }
     if (!HasProgressBar()) RefreshStatusLights();
     ResetRepresentation();
@@ -390,7 +390,7 @@ void CPendrixDoc::OnResetSegmentationAll() {
 }
 
 void CPendrixDoc::OnResetSegmentation() {
-    CSObject* o = m_pCurrentObject;
+    CSObject* o = m_Sketch.CurrentObject();
     if (!o) return;
     if (o->m_Type != ObjText) o->ResetSegments();
     o->m_Segmented = 0;
@@ -405,7 +405,7 @@ void CPendrixDoc::OnToggleObjectType() {
     ScopedMessageOnce once;
     SketchChanged();
     IDocumentViews* v = GetActiveView();
-    CSObject* object = v && v->GetViewMode() == ViewInterpreted ? m_pPickedObject : m_pCurrentObject;
+    CSObject* object = v && v->GetViewMode() == ViewInterpreted ? m_pPickedObject : m_Sketch.CurrentObject();
     if (!object) {
         RefreshStatusLights();
         return;

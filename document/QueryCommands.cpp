@@ -28,31 +28,31 @@ bool HasSketchView(const IDocumentViews* views) {
 } // namespace
 
 void CPendrixDoc::OnQuery() {
-    if (m_pCurrentObject || !m_ObjectList.empty()) OnQueryButton();
+    if (m_Sketch.CurrentObject() || !m_Sketch.Objects().empty()) OnQueryButton();
 }
 
 void CPendrixDoc::OnProcessSketch() {
-    if (!m_pCurrentObject && m_ObjectList.empty()) return;
+    if (!m_Sketch.CurrentObject() && m_Sketch.Objects().empty()) return;
     if (m_ObjectsLight != LightGreen) OnUpdateAllObjects();
     if (m_RelationsLight != LightGreen) OnUpdateAllRelations();
 }
 
 void CPendrixDoc::PrepareQuery() {
-    if (m_ObjectList.empty()) return;
+    if (m_Sketch.Objects().empty()) return;
     int objects = 0;
     int relations = 0;
     int database = 0;
     GetPendrixApp().GetStatusLights(objects, relations, database);
     if (objects != LightGreen) OnUpdateAllObjects();
     if (relations != LightGreen) OnUpdateAllRelations();
-    for (const auto& o : m_ObjectList)
+    for (const auto& o : m_Sketch.Objects())
         o->UpdateDescription();
 }
 
 void CPendrixDoc::OnQueryButton() {
     // A window without a sketch still searches: an empty sketch reads the
     // database and then finds no pair to associate.
-    if (m_ObjectList.empty() && !m_pCurrentObject && !HasSketchView(m_pViews)) return;
+    if (m_Sketch.Objects().empty() && !m_Sketch.CurrentObject() && !HasSketchView(m_pViews)) return;
     // What is said for every object or record (a text object has no
     // rectangle to describe) is said once for the whole query.
     ScopedMessageOnce once;
@@ -81,14 +81,14 @@ void CPendrixDoc::OnQueryButton() {
     auto abandon = [this](const char* text) {
         // Nothing of an earlier result stands for this query's: a folder
         // without records leaves the record list of the last one otherwise.
-        ClearDBRecords();
+        Session().ClearDBRecords();
         Session().SetLastQueryRun(std::nullopt);
         ShowMessage(text);
         if (m_pViews) m_pViews->SetStatusText("");
         DestroyProgressBar();
         RefreshStatusLights();
     };
-    if (ReadDB(GetDBFolderPath(), &m_RegionCount, &m_LineCount, &m_PointCount) <= 0) {
+    if (Session().ReadDB(GetDBFolderPath(), &m_RegionCount, &m_LineCount, &m_PointCount) <= 0) {
         abandon(NothingFoundText);
         return;
     }
@@ -96,14 +96,14 @@ void CPendrixDoc::OnQueryButton() {
         // One query: what the similarities derive of the sketch is derived
         // once for all records, and the descriptions PrepareQuery filled
         // stand as they are (nothing has changed the objects since).
-        CQueryScope scope(Session(), !m_ObjectList.empty());
-        if (AssociateDBObjects() <= 0) {
+        CQueryScope scope(Session(), !m_Sketch.Objects().empty());
+        if (Session().AssociateDBObjects() <= 0) {
             abandon(NothingAssociatedText);
             return;
         }
-        SelectAllDBRecords(1);
-        ComputeSimilarities(1);
-        SortDBRecords();
+        Session().SelectAllDBRecords(1);
+        Session().ComputeSimilarities(1);
+        Session().SortDBRecords();
     }
 
     if (m_pViews) {

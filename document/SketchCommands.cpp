@@ -43,23 +43,23 @@ void TakeOverStrokes(CSObject& copy) {
 CSObject* CPendrixDoc::CopyToClipboard(CSObject* object) {
     if (!object) return nullptr;
     ClearClipboard();
-    m_pClipboard = NewObject(object);
+    m_pClipboard = m_Sketch.NewObject(object);
     TakeOverStrokes(*m_pClipboard);
     return m_pClipboard.get();
 }
 
 void CPendrixDoc::OnEditCopy() {
     ClearClipboard();
-    if (ShowsDrawnSketch(GetActiveView()) && m_pCurrentObject) CopyToClipboard(m_pCurrentObject);
+    if (ShowsDrawnSketch(GetActiveView()) && m_Sketch.CurrentObject()) CopyToClipboard(m_Sketch.CurrentObject());
 }
 
 void CPendrixDoc::OnEditCut() {
     ClearClipboard();
     IDocumentViews* v = GetActiveView();
-    if (!ShowsDrawnSketch(v) || !m_pCurrentObject || !CopyToClipboard(m_pCurrentObject)) return;
-    m_StrokeSelection.clear();
-    m_ObjectSelection.clear();
-    m_pCurrentStroke = nullptr;
+    if (!ShowsDrawnSketch(v) || !m_Sketch.CurrentObject() || !CopyToClipboard(m_Sketch.CurrentObject())) return;
+    m_Sketch.ClearStrokeSelection();
+    m_Sketch.ClearObjectSelection();
+    m_Sketch.SetCurrentStroke(nullptr);
     // Cut is also Shift+Delete, and Delete with Shift held deletes the whole
     // sketch: what was cut is the current object only.
     if (!(v && v->IsShiftDown()) && !m_DeleteWholeSketch) {
@@ -68,24 +68,24 @@ void CPendrixDoc::OnEditCut() {
     }
     m_StrokeDrawn = 0;
     FinishPendingAction();
-    if (CSObject* current = m_pCurrentObject) {
+    if (CSObject* current = m_Sketch.CurrentObject()) {
         InvalidateObject(current, true);
         DeleteObject(current, 1);
     }
-    ClearSelection();
+    m_Sketch.ClearSelection();
     ResetRepresentation();
-    UpdateSketchExtent();
+    m_Sketch.UpdateSketchExtent();
     UpdateViewNow();
     RefreshStatusLights();
 }
 
 void CPendrixDoc::OnEditPaste() {
     if (!ShowsDrawnSketch(GetActiveView()) || !m_pClipboard) return;
-    std::unique_ptr<CSObject> copy = NewObject(m_pClipboard.get());
+    std::unique_ptr<CSObject> copy = m_Sketch.NewObject(m_pClipboard.get());
     TakeOverStrokes(*copy);
     copy->Offset(PasteOffset);
-    CSObject* added = AddObject(std::move(copy));
-    m_pCurrentObject = added;
+    CSObject* added = m_Sketch.AddObject(std::move(copy));
+    m_Sketch.SetCurrentObject(added);
     ResetRepresentation();
     InvalidateObject(added, true);
     UpdateViewNow();
@@ -95,13 +95,13 @@ void CPendrixDoc::OnEditPaste() {
 }
 
 void CPendrixDoc::OnEditDuplicate() {
-    if (!ShowsDrawnSketch(GetActiveView()) || !m_pCurrentObject) return;
-    std::unique_ptr<CSObject> copy = NewObject(m_pCurrentObject);
+    if (!ShowsDrawnSketch(GetActiveView()) || !m_Sketch.CurrentObject()) return;
+    std::unique_ptr<CSObject> copy = m_Sketch.NewObject(m_Sketch.CurrentObject());
     TakeOverStrokes(*copy);
     copy->Offset(m_DuplicateOffset);
     copy->UpdateGeometry();
-    CSObject* added = AddObject(std::move(copy));
-    m_pCurrentObject = added;
+    CSObject* added = m_Sketch.AddObject(std::move(copy));
+    m_Sketch.SetCurrentObject(added);
     ResetRepresentation();
     InvalidateObject(added, true);
     UpdateViewNow();
@@ -116,7 +116,7 @@ void CPendrixDoc::ShowObjectInfo(CSObject* object) {
 }
 
 void CPendrixDoc::OnDisplayInfo() {
-    ShowObjectInfo(m_pCurrentObject);
+    ShowObjectInfo(m_Sketch.CurrentObject());
 }
 
 void CPendrixDoc::ShowRelationSheet(CSBinRelation* relation) {
@@ -140,7 +140,7 @@ void CPendrixDoc::ShowRelationSheet(CSBinRelation* relation) {
 // ---- annotations ----
 
 void CPendrixDoc::OnAnnotateObject() {
-    CSObject* object = m_pCurrentObject;
+    CSObject* object = m_Sketch.CurrentObject();
     if (!object) {
         ShowMessage(NoCurrentObjectForAnnotation);
         return;
@@ -162,18 +162,18 @@ void CPendrixDoc::OnAnnotateObject() {
 
 void CPendrixDoc::AnnotateObject(CSObject* object) {
     if (!object) return;
-    CSObject* const previous = m_pCurrentObject;
-    m_pCurrentObject = object;
+    CSObject* const previous = m_Sketch.CurrentObject();
+    m_Sketch.SetCurrentObject(object);
     OnAnnotateObject();
-    m_pCurrentObject = previous;
+    m_Sketch.SetCurrentObject(previous);
 }
 
 void CPendrixDoc::OnAnnotateSketch() {
-    CSObject* const previous = m_pCurrentObject;
-    m_pCurrentObject = &m_SketchLevelObject;
+    CSObject* const previous = m_Sketch.CurrentObject();
+    m_Sketch.SetCurrentObject(&m_SketchLevelObject);
     OnAnnotateObject();
     ShowAnnotation();
-    m_pCurrentObject = previous;
+    m_Sketch.SetCurrentObject(previous);
 }
 
 void CPendrixDoc::OnDeleteSketchAnnotation() {
@@ -195,7 +195,7 @@ void CPendrixDoc::OnAnnotationEdited(const std::string& text) {
 // ---- rotations ----
 
 void CPendrixDoc::OnRotateSketch() {
-    if (m_ObjectList.empty()) return;
+    if (m_Sketch.Objects().empty()) return;
     GetPendrixApp().GetStatusLights(m_ObjectsLight, m_RelationsLight, m_DatabaseLight);
     if (m_ObjectsLight != LightGreen) OnUpdateAllObjects();
     int angle = m_LastRotation;
@@ -213,7 +213,7 @@ void CPendrixDoc::OnRotateSketch() {
 }
 
 void CPendrixDoc::OnRotateObject() {
-    CSObject* object = m_pCurrentObject;
+    CSObject* object = m_Sketch.CurrentObject();
     if (!object) return;
     if (!object->m_Simplified) object->SimplifyObject();
     int angle = m_LastRotation;

@@ -71,7 +71,7 @@ std::string SetAsideFolder() {
 }
 
 bool Keep(CPendrixDoc& doc) {
-    if (doc.m_ObjectList.empty() || doc.m_Saved) return false;
+    if (doc.Sketch().Objects().empty() || doc.m_Saved) return false;
     const std::string folder = Folder();
     if (!Files::FolderExists(folder) && !Files::CreateFolder(folder)) return false;
     // The whole file is made first: processing the sketch may take long,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 
@@ -52,7 +53,7 @@ void CPendrixApp::GetStatusLights(int& objects, int& relations, int& database) c
 // ---- the document's ----
 
 int CPendrixDoc::CountProcessedObjects() const {
-    return static_cast<int>(std::count_if(m_ObjectList.begin(), m_ObjectList.end(),
+    return static_cast<int>(std::count_if(m_Sketch.Objects().begin(), m_Sketch.Objects().end(),
                                           [](const auto& o) { return o->HasElements() != 0; }));
 }
 
@@ -80,4 +81,8 @@ void CPendrixDoc::UpdateStatusLights(int direct) {
 
 void CPendrixDoc::RefreshStatusLights() {
     UpdateStatusLights(0);
+}
+
+int CPendrixDoc::GetDBRecordCount() const {
+    return static_cast<int>(m_pSession->Records().size());
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Files.h"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CPendrixDoc doc;
     FuzzViews views;
     doc.AttachViews(&views);
-    const int read = doc.ReadDB(Folder().string() + "/", nullptr, nullptr, nullptr);
+    const int read = doc.Session().ReadDB(Folder().string() + "/", nullptr, nullptr, nullptr);
     // The good records are never lost to the bad one.
     if (read < 2 || read > 3) __builtin_trap();
     doc.AttachViews(nullptr);

@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(out);
         CPendrixDoc target;
         target.AttachViews(&views);
-        const size_t before = target.m_ObjectList.size();
+        const size_t before = target.Sketch().Objects().size();
         std::string error;
-        if (!target.OpenDumpFile(path, &error) && target.m_ObjectList.size() != before) __builtin_trap();
+        if (!target.OpenDumpFile(path, &error) && target.Sketch().Objects().size() != before) __builtin_trap();
         target.AttachViews(nullptr);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "presentation/ConfigSheetModel.h"
 
+#include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Messages.h"
@@ -150,11 +151,11 @@ void CDBQueryPage::ShowWeights(const CPendrixDoc& doc) {
 
 void CDBQueryPage::OnResetWeights(CPendrixDoc* doc) {
     if (!doc) return;
-    doc->ResetWeights();
+    doc->Session().ResetWeights();
     ShowWeights(*doc);
     if (ShowMessage("Should all weights be reset?\n(Sketch object and relation weights)",
                     MsgButtons::YesNo) == MsgAnswer::Yes)
-        doc->ResetAllWeights();
+        doc->Session().ResetAllWeights();
 }
 
 CDirSelectionModel CDBQueryPage::DirectoryChooser(const std::string& appFolder) const {
@@ -246,7 +247,7 @@ void CConfigSheetModel::Apply() {
     CPendrixDoc* doc = m_pDoc;
     if (m_Shown[PageRelations]) m_Relations.Apply(doc, app);
     if (doc && !doc->Network().AllRelations().empty() && m_Shown[PageRelations] && m_Relations.m_Modified)
-        doc->RefreshRelations();
+        doc->Network().RefreshRelations();
     if (doc) {
         CQuerySettings& q = doc->m_Query;
         q.m_SketchCompWeight = m_Query.m_Completeness;

@@ -133,7 +133,7 @@ CPoint MapLabelPoint(CPoint centre, double scale, int offsetX, int offsetY) {
 }
 
 void FitLabelPositions(CPendrixDoc& doc, CSize clientSize) {
-    const CRect& e = doc.m_Extent; // min x, min y, max x, max y
+    const CRect& e = doc.Sketch().Extent(); // min x, min y, max x, max y
     // A sketch without width or height (all on one line) would divide by 0.
     const int w = std::max(e.right - e.left, 1);
     const int h = std::max(e.bottom - e.top, 1);
@@ -141,15 +141,15 @@ void FitLabelPositions(CPendrixDoc& doc, CSize clientSize) {
     const double s = cw / w >= ch / h ? static_cast<double>(ch) / h : static_cast<double>(cw) / w;
     const int offX = -e.left - static_cast<int>(-0.5 * (cw - w * s));
     const int offY = -e.bottom - static_cast<int>(-0.5 * (ch - h * s));
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_SymbolPos = MapLabelPoint(o->m_Rect.NormalizedCopy().CenterPoint(), s, offX, offY);
 }
 
 void UpdateLabelPositions(CPendrixDoc& doc, const Mapping& clientMapping, CSize clientSize) {
-    if (doc.m_ObjectList.empty() || doc.IsFormalViewActive()) return;
+    if (doc.Sketch().Objects().empty() || doc.IsFormalViewActive()) return;
     const CRect client = clientMapping.DPtoLP(CRect(0, 0, clientSize.cx, clientSize.cy)).NormalizedCopy();
     bool allShown = true;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (o->m_Type == ObjRegion && !Meet(o->GetRegionRect(), client)) allShown = false;
         if (o->m_Type == ObjLine && !Meet(o->GetKernelRect(), client)) allShown = false;
     }
@@ -157,7 +157,7 @@ void UpdateLabelPositions(CPendrixDoc& doc, const Mapping& clientMapping, CSize 
         FitLabelPositions(doc, clientSize);
         return;
     }
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_SymbolPos = clientMapping.LPtoDP(o->GetCenter());
 }
 
@@ -238,7 +238,7 @@ void CFormalLayout::FreeArray() {
 
 void CFormalLayout::PlaceObjects() {
     for (int type : {ObjRegion, ObjLine})
-        for (const auto& o : m_Doc.m_ObjectList)
+        for (const auto& o : m_Doc.Sketch().Objects())
             if (o->m_Type == type) PlaceSymbol(o->m_SymbolPos, SymbolObject);
 }
 
@@ -269,7 +269,7 @@ CPoint CFormalLayout::SymbolCenter(CPoint position) const {
 }
 
 CSObject* CFormalLayout::ObjectAt(CPoint point) const {
-    for (const auto& o : m_Doc.m_ObjectList)
+    for (const auto& o : m_Doc.Sketch().Objects())
         if (HasFormalSymbol(*o) && SymbolRect(o->m_SymbolPos).PtInRect(point)) return o.get();
     return nullptr;
 }
@@ -401,7 +401,7 @@ void CFormalLayout::OnLButtonUp(CPoint point) {
 }
 
 void CFormalLayout::OnRButtonDown(CPoint point) {
-    if (m_Doc.Network().MeanRegionArea() == 0 && m_Doc.Network().MeanLineLength() == 0) m_Doc.RankObjects();
+    if (m_Doc.Network().MeanRegionArea() == 0 && m_Doc.Network().MeanLineLength() == 0) m_Doc.Network().RankObjects();
     if (CSObject* object = ObjectAt(point)) {
         m_Host.ShowObjectInfo(object);
         return;
@@ -446,7 +446,7 @@ void CFormalLayout::ToggleMultiSelection() {
 
 void CFormalLayout::SetRelationsActive(int flag) {
     if (!m_pSelectedObject) return;
-    m_Doc.EnableObjectRelations(m_pSelectedObject, flag);
+    m_Doc.Network().EnableObjectRelations(m_pSelectedObject, flag);
     m_pSelectedRelation = nullptr;
 }
 
@@ -599,9 +599,9 @@ void CFormalLayout::Paint(Canvas& dc, CSymbolPictures& pictures) {
     }
     dc.SelectPen(previous);
 
-    if (!m_Doc.m_ObjectList.empty()) {
+    if (!m_Doc.Sketch().Objects().empty()) {
         for (int type : {ObjRegion, ObjLine})
-            for (const auto& o : m_Doc.m_ObjectList)
+            for (const auto& o : m_Doc.Sketch().Objects())
                 if (o->m_Type == type) DrawObject(dc, pictures, *o, SymbolRole::Normal);
         for (const CSRelation* r : active)
             if (r) DrawRelation(dc, pictures, *r, SymbolRole::Normal);

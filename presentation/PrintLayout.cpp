@@ -121,12 +121,12 @@ void PrintSketchCell(Canvas& dc, const GridPrintJob& job, const std::string& nam
         doc.ReadDBObjectList(name);
         MarkMatchedObjects(doc, doc.Session().DBObjectList(), name);
     }
-    const SketchObjectList& objects = original ? doc.m_ObjectList : doc.Session().DBObjectList();
+    const SketchObjectList& objects = original ? doc.Sketch().Objects() : doc.Session().DBObjectList();
     if (objects.empty()) {
         if (!original) doc.ClearDBObjectList();
         return;
     }
-    CDBRecord* record = doc.FindDBRecord(name);
+    CDBRecord* record = doc.Session().FindDBRecord(name);
     std::list<CSObject*> raw;
     for (const auto& o : objects)
         raw.push_back(o.get());
@@ -252,7 +252,7 @@ void PaintSketchPage(Canvas& dc, CPendrixDoc& doc, const SketchPrintJob& job) {
         }
     }
     int k = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->DrawScaled(dc, job.colors[k++ % 10], job.penWidth, s, l.origin);
     Outline(dc, l.footerRect, StockPen());
     const Font oldFont = dc.SelectFont(job.footerFont);
@@ -390,7 +390,7 @@ CPoint MapToCell(const CellTransform& t, CPoint p) {
 
 void MarkMatchedObjects(CPendrixDoc& doc, const SketchObjectList& objects, const std::string& name) {
     if (doc.Session().Records().empty() || objects.empty() || name.empty()) return;
-    CDBRecord* record = doc.FindDBRecord(name);
+    CDBRecord* record = doc.Session().FindDBRecord(name);
     if (!record) return;
     for (const auto& o : objects) {
         const auto& matched = record->m_MatchedObjects;
@@ -563,7 +563,7 @@ ListPageStart PrintListPage(Canvas* dc, const ListPrintJob& job, const ListLayou
     while (y + Trunc(1.5 * L) < layout.listFrame.top && at.index < job.names.size() &&
            at.number <= job.last) {
         const std::string& name = job.names[at.index++];
-        CDBRecord* record = job.doc->FindDBRecord(name);
+        CDBRecord* record = job.doc->Session().FindDBRecord(name);
         if (!record) continue;
         if (dc) {
             std::string description = name;

@@ -58,7 +58,7 @@ bool CResultBrowser::Open(const QueryRun& run) {
         ShowMessage(NoDocText);
         return false;
     }
-    if (m_Doc->m_ObjectList.empty()) {
+    if (m_Doc->Sketch().Objects().empty()) {
         ShowMessage(NoObjectsText);
         return false;
     }
@@ -226,9 +226,9 @@ void CResultBrowser::ShowRecord(const std::string& fileName) {
             ShowRecordValues(r);
             m_Doc->ClearDBObjectList();
             m_Doc->ReadDBObjectList(fileName);
-            if (!m_Doc->Session().DBObjectList().empty()) m_Doc->UpdateDBObjectList(r);
+            if (!m_Doc->Session().DBObjectList().empty()) m_Doc->Session().UpdateDBObjectList(r);
             m_Values.Attachments = static_cast<int>(m_Doc->Session().DBAttachments().size());
-            m_Doc->MarkMatchedObjects(r);
+            m_Doc->Session().MarkMatchedObjects(r);
             return;
         }
         ++position;
@@ -289,7 +289,7 @@ void CResultBrowser::ChooseRecord(const std::string& text) {
 // ---- edits ----
 
 void CResultBrowser::MarkAllForReprocessing() {
-    if (m_Doc) m_Doc->SelectAllDBRecords(1);
+    if (m_Doc) m_Doc->Session().SelectAllDBRecords(1);
 }
 
 void CResultBrowser::WeightChanged() {
@@ -357,7 +357,7 @@ void CResultBrowser::Config(const std::function<int()>& runSheet) {
     if (after.m_ObjectCompWeight != before.m_ObjectCompWeight ||
         after.m_RelationCompWeight != before.m_RelationCompWeight) {
         m_Marks.UpdatePending = m_Marks.Reassociate = true;
-        m_Doc->SetDBRecordFlags(1, 1);
+        m_Doc->Session().SetDBRecordFlags(1, 1);
     }
     if (after.m_BaseFolder + after.m_DBFolder != path) m_Marks.UpdatePending = m_Marks.DatabaseChanged = true;
     if (after.m_SemanticWeight != before.m_SemanticWeight ||
@@ -431,20 +431,20 @@ void CResultBrowser::Update() {
     ClearValues();
 
     if (plan.AssociateAll)
-        m_Doc->AssociateDBObjects();
+        m_Doc->Session().AssociateDBObjects();
     else if (plan.Reassociate)
-        m_Doc->ReAssociateDBObjects();
-    if (plan.RefreshRelations) m_Doc->RefreshRelations();
+        m_Doc->Session().ReAssociateDBObjects();
+    if (plan.RefreshRelations) m_Doc->Network().RefreshRelations();
     if (!m_Doc->Session().Records().empty()) {
         if (plan.Full) {
-            m_Doc->ComputeSimilarities(1);
+            m_Doc->Session().ComputeSimilarities(1);
         } else {
-            if (plan.Directions) m_Doc->ComputeDireSimilarities();
-            m_Doc->ComputeSimilarities(0);
+            if (plan.Directions) m_Doc->Session().ComputeDireSimilarities();
+            m_Doc->Session().ComputeSimilarities(0);
         }
     }
-    m_Doc->SelectAllDBRecords(0);
-    m_Doc->SortDBRecords();
+    m_Doc->Session().SelectAllDBRecords(0);
+    m_Doc->Session().SortDBRecords();
     ShowRecord(current);
 
     if (views) views->SetStatusText("");
@@ -628,7 +628,7 @@ CSObject* CResultBrowser::FindRecordObject(int id) const {
 
 CSObject* CResultBrowser::FindQueryObject(int id) const {
     if (!m_Doc || id < 0) return nullptr;
-    for (const auto& o : m_Doc->m_ObjectList)
+    for (const auto& o : m_Doc->Sketch().Objects())
         if (o->m_ID == id) return o.get();
     return nullptr;
 }
@@ -639,7 +639,7 @@ int CResultBrowser::KeyOf(const CSObject* object) const {
 }
 
 void CResultBrowser::MarkMatches() {
-    if (CDBRecord* r = Current()) m_Doc->MarkMatchedObjects(*r);
+    if (CDBRecord* r = Current()) m_Doc->Session().MarkMatchedObjects(*r);
 }
 
 void CResultBrowser::ClearSelection() {
@@ -673,11 +673,11 @@ void CResultBrowser::StepSelection(bool next, bool shift) {
         CSBinRelation* current = m_Sel.Relation;
         m_Sel = BrowserSelection();
         if (!Current()) return;
-        CSRelation* r = next ? m_Doc->GetNextActiveRelation(current) : m_Doc->GetPrevActiveRelation(current);
+        CSRelation* r = next ? m_Doc->Network().GetNextActiveRelation(current) : m_Doc->Network().GetPrevActiveRelation(current);
         SelectRelation(dynamic_cast<CSBinRelation*>(r));
     } else {
         CSObject* current = m_Sel.Object;
-        SelectObject(next ? m_Doc->GetNextNonTextObject(current) : m_Doc->GetPrevNonTextObject(current));
+        SelectObject(next ? m_Doc->Sketch().GetNextNonTextObject(current) : m_Doc->Sketch().GetPrevNonTextObject(current));
     }
 }
 
@@ -860,12 +860,12 @@ void CResultBrowser::SetActive(int active) {
         SwitchRelationWeight();
     } else if (CSObject* o = m_Sel.Object) {
         o->m_Active = active;
-        m_Doc->EnableObjectRelations(o, active);
+        m_Doc->Network().EnableObjectRelations(o, active);
         if (!active)
             if (CDBRecord* r = Current()) r->SetMatch(o->m_ID, -1);
         MarkMatches();
         if (m_Doc->m_Query.m_RLMethod & (ModelVoronoi | ModelCloseness)) {
-            m_Doc->RefreshRelations();
+            m_Doc->Network().RefreshRelations();
             MarkMatches();
         }
         m_Sel.Partner = nullptr;
@@ -1005,7 +1005,7 @@ void CResultBrowser::LayoutObjectRelations(const CSObject* object, int g) {
 }
 
 void CResultBrowser::LayoutRelationSymbol(CSBinRelation* relation, int g) {
-    if (!relation->m_pObjA || !relation->m_pObjB || m_Doc->m_ObjectList.empty() || g <= 0) return;
+    if (!relation->m_pObjA || !relation->m_pObjB || m_Doc->Sketch().Objects().empty() || g <= 0) return;
     const CPoint ca = CentreOf(*relation->m_pObjA);
     const CPoint cb = CentreOf(*relation->m_pObjB);
     const CPoint m((ca.x + cb.x) / 2, (ca.y + cb.y) / 2);
@@ -1016,7 +1016,7 @@ void CResultBrowser::LayoutRelationSymbol(CSBinRelation* relation, int g) {
                                   {near.right, near.top},
                                   {near.right, near.bottom},
                                   {near.left, near.bottom}};
-        for (const auto& o : m_Doc->m_ObjectList) {
+        for (const auto& o : m_Doc->Sketch().Objects()) {
             if (!Meets(o->m_Rect, near)) continue;
             for (const CPoint& p : probes)
                 if (o->IsInsideOutline(p, 0)) return true;
@@ -1094,12 +1094,12 @@ CSObject* CResultBrowser::HitTestRecordObject(CPoint point, double tolerance) co
 }
 
 CSObject* CResultBrowser::HitTestQueryObject(CPoint point, double tolerance) const {
-    if (!m_Doc || m_Doc->m_ObjectList.empty()) return nullptr;
+    if (!m_Doc || m_Doc->Sketch().Objects().empty()) return nullptr;
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
-    if (m_Doc->FindNearestStroke(point, object, stroke)) return object;
+    if (m_Doc->Sketch().FindNearestStroke(point, object, stroke)) return object;
     double best = tolerance;
-    for (const auto& o : m_Doc->m_ObjectList) {
+    for (const auto& o : m_Doc->Sketch().Objects()) {
         const double d = o->m_Type == ObjText ? -1.0 : o->GetStrokeDistance(point);
         if (d >= 0.0 && d < best) {
             best = d;
@@ -1107,7 +1107,7 @@ CSObject* CResultBrowser::HitTestQueryObject(CPoint point, double tolerance) con
         }
     }
     if (object) return object;
-    m_Doc->FindObjectInsideOutline(point, object);
+    m_Doc->Sketch().FindObjectInsideOutline(point, object);
     return object;
 }
 
@@ -1134,7 +1134,7 @@ const CRect& CResultBrowser::PaneRect(int pane) {
 
 PaneMapping CResultBrowser::PaneMappingOf(int pane) const {
     if (!m_Doc) return {};
-    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->m_Extent);
+    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->Sketch().Extent());
     const CDBRecord* record = Current();
     return record ? PaneMapping::Compute(PaneRect(2), record->GetBoundRect()) : PaneMapping();
 }

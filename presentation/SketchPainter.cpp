@@ -76,13 +76,13 @@ void CSketchPainter::Paint(Canvas& dc, CPendrixDoc& doc) {
 }
 
 void CSketchPainter::Paint(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view, const CRect& clientLogical) {
-    CSObject* current = doc.m_pCurrentObject;
+    CSObject* current = doc.Sketch().CurrentObject();
     if (current != view.m_pLastCurrent) {
         view.m_LinePartPos = -1;
         view.m_RegionPartPos = -1;
         view.m_pLastCurrent = current;
     }
-    if (view.m_AreaSmaller && !clientLogical.IsRectNull()) DrawSketchArea(dc, clientLogical, doc.m_DocSize);
+    if (view.m_AreaSmaller && !clientLogical.IsRectNull()) DrawSketchArea(dc, clientLogical, doc.Sketch().DocSize());
 
     const std::string main = doc.GetMainAttachment();
     if (GetSettings().SK_ShowAttachmentChk && !main.empty()) {
@@ -99,7 +99,7 @@ void CSketchPainter::Paint(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view,
 
 void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view) {
     const CPendrixApp& app = GetPendrixApp();
-    CSObject* current = doc.m_pCurrentObject;
+    CSObject* current = doc.Sketch().CurrentObject();
     const int inner = view.m_ShowInnerParts;
 
     // The relations' buffers lie over everything else. While they are
@@ -133,7 +133,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         current->DrawRegions(dc, inner);
 
     if (view.m_ShowDebugInfo) {
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             if (o->m_Type == ObjRegion) {
                 if (view.m_ShowOutlineRegions && RectVisible(dc, o->GetRegionRect())) {
                     o->DrawRegions(dc, inner);
@@ -154,7 +154,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         view.m_pHighlightObject->DrawHighlighted(dc, HighlightStrokeColor, 15);
 
     std::vector<CSObject*> shown;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (!RectVisible(dc, o->m_Rect)) continue;
         if (o->m_Type == ObjText ? !view.m_ShowText : !view.m_ShowStrokes) continue;
         o->Draw(dc);
@@ -175,7 +175,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
     }
 
     if (view.m_ShowDebugInfo) {
-        for (const auto& item : doc.m_ObjectList) {
+        for (const auto& item : doc.Sketch().Objects()) {
             CSObject* o = item.get();
             if (!RectVisible(dc, o->m_Rect)) continue;
             DrawAddressLabel(dc, *o, view);
@@ -220,12 +220,12 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
 void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view) {
     const int inner = view.m_ShowInnerParts;
     const CSObject* picked = doc.m_pPickedObject;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Type == ObjRegion && RectVisible(dc, o->GetRegionRect())) o->DrawRegions(dc, inner);
     if (view.m_ShowDebugInfo && !doc.Network().MeshEdges().empty() && view.m_ShowVoronoi)
         DrawVoronoiEdges(dc, doc);
 
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         const bool isPicked = o.get() == picked;
         if (o->m_Type == ObjRegion) {
             if (!RectVisible(dc, o->GetRegionRect())) continue;
@@ -247,7 +247,7 @@ void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, 
     }
 
     if (view.m_ShowDebugInfo) {
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             CRect r = o->GetKernelRect().NormalizedCopy();
             r |= (o->m_Type == ObjLine ? o->GetOutlineRect() : o->GetRegionRect()).NormalizedCopy();
             if (!RectVisible(dc, r)) continue;
@@ -260,10 +260,10 @@ void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, 
     }
 
     if (view.m_ShowText) {
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             if (o->m_Type == ObjText && RectVisible(dc, o->m_Rect)) o->Draw(dc);
         if (view.m_ShowAnnotations)
-            for (const auto& o : doc.m_ObjectList)
+            for (const auto& o : doc.Sketch().Objects())
                 if (o->m_Type != ObjText) DrawAnnotationLabel(dc, *o, view);
     }
 }

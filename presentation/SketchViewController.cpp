@@ -69,7 +69,7 @@ CSketchViewController::~CSketchViewController() = default;
 // ---- mapping ----
 
 Mapping CSketchViewController::GetMapping() {
-    Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.m_DocSize, m_Zoom);
+    Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.Sketch().DocSize(), m_Zoom);
     const CPoint scroll = m_Host.GetScrollPosition();
     m.viewportOrg = CPoint(-scroll.x, -scroll.y);
     const CSize client = m_Host.GetClientSize();
@@ -84,7 +84,7 @@ Mapping CSketchViewController::GetPaintMapping() {
 }
 
 CSize CSketchViewController::GetDocumentPixels() const {
-    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.m_DocSize, m_Zoom);
+    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.Sketch().DocSize(), m_Zoom);
     return m.viewportExt;
 }
 
@@ -200,7 +200,7 @@ void CSketchViewController::OverlaySegment(CPoint fromLogical, CPoint toLogical,
 
 bool CSketchViewController::IsOutsideSketch(CPoint logical) const {
     const CPoint q = logical + m_PanLP;
-    return q.x < 0 || q.x > m_Doc.m_DocSize.cx || q.y > 0 || q.y < -m_Doc.m_DocSize.cy;
+    return q.x < 0 || q.x > m_Doc.Sketch().DocSize().cx || q.y > 0 || q.y < -m_Doc.Sketch().DocSize().cy;
 }
 
 void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
@@ -208,7 +208,7 @@ void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
     if (app.Settings().m_TimeRecording) {
         const double seconds = std::max(0.0, m_Host.Now().GetSeconds() - app.m_StartTime.GetSeconds());
         stamp = CTimeStamp(seconds);
-        const double latest = m_Doc.m_LatestTime.GetSeconds();
+        const double latest = m_Doc.Sketch().LatestTime().GetSeconds();
         if (latest > stamp.GetSeconds()) {
             // A loaded sketch: new points follow its stored ones.
             app.m_StartTime -= latest;
@@ -251,7 +251,7 @@ std::unique_ptr<CStroke> CSketchViewController::CreateElement(bool numbered) {
 }
 
 int CSketchViewController::ClipStrokeToSketch(CPoint& logical, unsigned flags) {
-    CRect border(0, 0, m_Doc.m_DocSize.cx, -m_Doc.m_DocSize.cy);
+    CRect border(0, 0, m_Doc.Sketch().DocSize().cx, -m_Doc.Sketch().DocSize().cy);
     border.OffsetRect(-m_PanLP.x, -m_PanLP.y);
     if (m_OutsideSketch) {
         if (IsOutsideSketch(logical)) {
@@ -296,7 +296,7 @@ void CSketchViewController::UpdateCursor() {
         cursor = CursorDraw;
         break;
     case ModeType:
-        if (!m_Doc.m_pCurrentObject) return;
+        if (!m_Doc.Sketch().CurrentObject()) return;
         cursor = CursorType;
         break;
     case ModeZoom:
@@ -324,15 +324,15 @@ void CSketchViewController::CenterSketch() {
 }
 
 void CSketchViewController::CenterPending() {
-    if (!m_CenterOnObjects || m_Doc.m_ObjectList.empty()) {
+    if (!m_CenterOnObjects || m_Doc.Sketch().Objects().empty()) {
         CenterSketch();
         return;
     }
     m_CenterPending = 0;
     m_CenterOnObjects = 0;
     if (FitSketch()) return;
-    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.m_DocSize, m_Zoom);
-    const CPoint c = m.LPtoDP(m_Doc.m_Extent.CenterPoint());
+    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.Sketch().DocSize(), m_Zoom);
+    const CPoint c = m.LPtoDP(m_Doc.Sketch().Extent().CenterPoint());
     const CSize client = m_Host.GetClientSize();
     m_Host.ScrollTo(CPoint(std::max(c.x - client.cx / 2, 0), std::max(c.y - client.cy / 2, 0)));
 }
@@ -380,9 +380,9 @@ void CSketchViewController::EndDigitizing(CPoint logical, const CTimeStamp& stam
     }
     s.SetPenSize(m_PenSize);
     s.m_Color = NewStrokeColor;
-    auto object = m_Doc.NewCurrentObject();
+    auto object = m_Doc.Sketch().NewCurrentObject();
     object->AddElement(m_pDigiStroke);
-    CSObject* added = m_Doc.AddObject(std::move(object));
+    CSObject* added = m_Doc.Sketch().AddObject(std::move(object));
     m_Doc.AssessObject(added, added->m_Type);
     added->SetPenSize(m_PenSize);
     InvalidateObject(added, false);
@@ -427,29 +427,27 @@ void CSketchViewController::AddLassoPoint(CPoint device) {
 int CSketchViewController::SelectInRectangle() {
     CRect band = m_BandRect.NormalizedCopy();
     if (band.IsRectEmpty()) return 0;
-    m_Doc.m_LassoList.clear();
-    m_Doc.m_LassoCount = 0;
-    m_Doc.m_ObjectSelection.clear();
-    m_Doc.m_StrokeSelection.clear();
+    m_Doc.Sketch().ClearLassoList();
+    m_Doc.Sketch().ClearObjectSelection();
+    m_Doc.Sketch().ClearStrokeSelection();
     CRect logical = GetPaintMapping().DPtoLP(band);
     logical.NormalizeRect();
-    for (const auto& o : m_Doc.m_ObjectList) {
+    for (const auto& o : m_Doc.Sketch().Objects()) {
         if (o->m_Type == ObjText) continue;
         const CRect r = o->m_Rect.NormalizedCopy();
         if (r.left >= logical.left && r.right <= logical.right && r.top >= logical.top &&
             r.bottom <= logical.bottom)
-            m_Doc.AddToLassoList(o.get());
+            m_Doc.Sketch().AddToLassoList(o.get());
     }
-    if (m_Doc.m_LassoList.size() == 1) {
-        m_Doc.Sketch().SetCurrentObject(m_Doc.m_LassoList.front());
+    if (m_Doc.Sketch().LassoList().size() == 1) {
+        m_Doc.Sketch().SetCurrentObject(m_Doc.Sketch().LassoList().front());
         m_Doc.Sketch().SetCurrentStroke(nullptr);
-    } else if (m_Doc.m_LassoList.size() > 1) {
-        for (CSObject* o : m_Doc.m_LassoList)
-            m_Doc.AddToObjectSelection(o);
-        m_Doc.Sketch().SetCurrentObject(m_Doc.m_LassoList.back());
+    } else if (m_Doc.Sketch().LassoList().size() > 1) {
+        for (CSObject* o : m_Doc.Sketch().LassoList())
+            m_Doc.Sketch().AddToObjectSelection(o);
+        m_Doc.Sketch().SetCurrentObject(m_Doc.Sketch().LassoList().back());
     }
-    m_Doc.m_LassoList.clear();
-    m_Doc.m_LassoCount = 0;
+    m_Doc.Sketch().ClearLassoList();
     return 1;
 }
 
@@ -460,7 +458,7 @@ int CSketchViewController::SelectInLasso() {
 }
 
 void CSketchViewController::FinishTyping() {
-    if (m_Doc.m_pCurrentObject && !m_Doc.m_TypedText.empty()) m_Doc.ApplyTypedText();
+    if (m_Doc.Sketch().CurrentObject() && !m_Doc.m_TypedText.empty()) m_Doc.ApplyTypedText();
     m_Doc.m_DrawingMode = m_Doc.m_PrevDrawingMode;
     m_Doc.m_PrevDrawingMode = m_SavedPrevMode;
 }
@@ -530,8 +528,8 @@ void CSketchViewController::OnLButtonDown(unsigned flags, CPoint point) {
     m_OutsideSketch = 0;
     const int mode = m_Doc.m_DrawingMode;
     if (mode != ModeSelect) {
-        m_Doc.m_StrokeSelection.clear();
-        m_Doc.m_ObjectSelection.clear();
+        m_Doc.Sketch().ClearStrokeSelection();
+        m_Doc.Sketch().ClearObjectSelection();
     }
     if (IsOutsideSketch(logical)) {
         m_OutsideSketch = 1;
@@ -544,9 +542,9 @@ void CSketchViewController::OnLButtonDown(unsigned flags, CPoint point) {
             if (flags & MK_SHIFT) m_Straight = 1;
             [[fallthrough]];
         case ModeWrite:
-            m_Doc.ExtendSketchExtent(m_StartPoint);
+            m_Doc.Sketch().ExtendSketchExtent(m_StartPoint);
             // A new stroke discards what Undo collected.
-            m_Doc.ResetUndoStack();
+            m_Doc.Sketch().ResetUndoStack();
             break;
         case ModeZoom:
             BeginIntuitiveZoom();
@@ -594,7 +592,7 @@ void CSketchViewController::PressInDigitizeMode(unsigned flags) {
         EndDigitizing(m_StartPoint, m_StartStamp);
         m_Doc.ResetRepresentation();
         m_Doc.RefreshStatusLights();
-        m_Doc.m_ObjectsProcessed = m_Doc.NoObjectHasRegions() && m_Doc.NoObjectHasLines() ? 0 : 1;
+        m_Doc.m_ObjectsProcessed = m_Doc.Sketch().NoObjectHasRegions() && m_Doc.Sketch().NoObjectHasLines() ? 0 : 1;
         m_Host.UpdateNow();
         return;
     }
@@ -609,7 +607,7 @@ void CSketchViewController::PressInDigitizeMode(unsigned flags) {
 }
 
 void CSketchViewController::PressInSelectMode(unsigned flags) {
-    CSObject* current = m_Doc.m_pCurrentObject;
+    CSObject* current = m_Doc.Sketch().CurrentObject();
     if ((flags & MK_CONTROL) && current) {
         m_RotationCenter = current->m_Rect.CenterPoint();
         m_Rotated = 0;
@@ -619,14 +617,14 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
 
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
-    bool picked = m_Doc.FindNearestStroke(m_StartPoint, object, stroke) && object;
-    if (!picked && m_Doc.FindObjectInsideOutline(m_StartPoint, object) && object) {
+    bool picked = m_Doc.Sketch().FindNearestStroke(m_StartPoint, object, stroke) && object;
+    if (!picked && m_Doc.Sketch().FindObjectInsideOutline(m_StartPoint, object) && object) {
         picked = true;
         stroke = object->GetFirstElement();
     }
     if (!picked) {
-        if (m_Doc.m_pCurrentStroke) {
-            InvalidateObject(m_Doc.m_pCurrentStroke->m_pObject ? m_Doc.m_pCurrentStroke->m_pObject : current,
+        if (m_Doc.Sketch().CurrentStroke()) {
+            InvalidateObject(m_Doc.Sketch().CurrentStroke()->m_pObject ? m_Doc.Sketch().CurrentStroke()->m_pObject : current,
                              false);
             m_Doc.Sketch().SetCurrentStroke(nullptr);
         }
@@ -660,9 +658,9 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
         InvalidateObject(current, true);
         InvalidateObject(object, true);
     } else if (!m_ShiftPick) {
-        m_Doc.m_StrokeSelection.clear();
-        m_Doc.m_ObjectSelection.clear();
-        if (CStroke* currentStroke = m_Doc.m_pCurrentStroke) {
+        m_Doc.Sketch().ClearStrokeSelection();
+        m_Doc.Sketch().ClearObjectSelection();
+        if (CStroke* currentStroke = m_Doc.Sketch().CurrentStroke()) {
             CSObject* owner = currentStroke->m_pObject ? currentStroke->m_pObject : current;
             if (stroke == currentStroke) {
                 m_Doc.Sketch().SetCurrentStroke(nullptr);
@@ -684,24 +682,24 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
             m_Doc.Sketch().SetCurrentStroke(stroke);
         }
     } else if (!textInvolved) {
-        if (m_Doc.m_pCurrentStroke || !m_Doc.m_StrokeSelection.empty()) {
-            if (stroke == m_Doc.m_pCurrentStroke)
+        if (m_Doc.Sketch().CurrentStroke() || !m_Doc.Sketch().StrokeSelection().empty()) {
+            if (stroke == m_Doc.Sketch().CurrentStroke())
                 m_Doc.Sketch().SetCurrentStroke(nullptr);
-            else if (m_Doc.m_pCurrentStroke)
-                m_Doc.AddToStrokeSelection(m_Doc.m_pCurrentStroke);
-            if (object == m_Doc.m_pCurrentObject && stroke) m_Doc.ToggleStrokeSelection(stroke);
-        } else if (current || !m_Doc.m_ObjectSelection.empty()) {
-            if (m_Doc.m_ObjectSelection.empty() && current) m_Doc.AddToObjectSelection(current);
-            m_Doc.ToggleObjectSelection(object);
+            else if (m_Doc.Sketch().CurrentStroke())
+                m_Doc.Sketch().AddToStrokeSelection(m_Doc.Sketch().CurrentStroke());
+            if (object == m_Doc.Sketch().CurrentObject() && stroke) m_Doc.Sketch().ToggleStrokeSelection(stroke);
+        } else if (current || !m_Doc.Sketch().ObjectSelection().empty()) {
+            if (m_Doc.Sketch().ObjectSelection().empty() && current) m_Doc.Sketch().AddToObjectSelection(current);
+            m_Doc.Sketch().ToggleObjectSelection(object);
         }
     }
 
     m_Doc.ResetRepresentation();
     m_Doc.RefreshStatusLights();
     m_Host.UpdateNow();
-    if (m_Doc.m_pCurrentStroke || !m_Doc.m_StrokeSelection.empty() || !m_Doc.m_ObjectSelection.empty()) {
+    if (m_Doc.Sketch().CurrentStroke() || !m_Doc.Sketch().StrokeSelection().empty() || !m_Doc.Sketch().ObjectSelection().empty()) {
         m_HasSelection = 1;
-        InvalidateObject(m_Doc.m_pCurrentObject, false);
+        InvalidateObject(m_Doc.Sketch().CurrentObject(), false);
     }
 }
 
@@ -711,7 +709,7 @@ void CSketchViewController::PressInInterpretedView() {
     auto elementRect = [](CSObject* o) {
         return o->m_Type == ObjLine ? o->GetKernelRect() : o->GetRegionRect();
     };
-    if (m_Doc.FindObjectAtPoint(m_StartPoint, object, element) && object) {
+    if (m_Doc.Sketch().FindObjectAtPoint(m_StartPoint, object, element) && object) {
         if (object->m_Type == ObjText) return;
         InvalidateLogical(elementRect(object), false, 0);
         if (m_Doc.m_pPickedObject && m_Doc.m_pPickedObject != object)
@@ -724,8 +722,8 @@ void CSketchViewController::PressInInterpretedView() {
     if (m_Doc.m_pPickedObject) {
         m_Doc.Sketch().SetCurrentObject(m_Doc.m_pPickedObject);
         m_Doc.Sketch().SetCurrentStroke(nullptr);
-        m_Doc.m_StrokeSelection.clear();
-        m_Doc.m_ObjectSelection.clear();
+        m_Doc.Sketch().ClearStrokeSelection();
+        m_Doc.Sketch().ClearObjectSelection();
     }
     m_Doc.RefreshStatusLights();
     m_Host.UpdateNow();
@@ -735,8 +733,8 @@ void CSketchViewController::PressInInterpretedView() {
 
 void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
     m_CtrlDrag = (flags & MK_LBUTTON) && (flags & MK_CONTROL) ? 1 : 0;
-    if (m_CtrlDrag && m_RotationCenter == NoPoint && m_Doc.m_pCurrentObject)
-        m_RotationCenter = m_Doc.m_pCurrentObject->m_Rect.CenterPoint();
+    if (m_CtrlDrag && m_RotationCenter == NoPoint && m_Doc.Sketch().CurrentObject())
+        m_RotationCenter = m_Doc.Sketch().CurrentObject()->m_Rect.CenterPoint();
     m_MousePoint = point;
 
     const CSize client = m_Host.GetClientSize();
@@ -749,7 +747,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
         return;
     }
     if ((flags & MK_CONTROL) && !m_CtrlDrag) return;
-    if (m_Doc.m_pCurrentObject) m_Host.SetFocus();
+    if (m_Doc.Sketch().CurrentObject()) m_Host.SetFocus();
     m_Active = 1;
     UpdateCursor();
 
@@ -782,7 +780,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
                 m_pStroke->AddPoint(logical + m_PanLP, m_PenSize, m_EndStamp);
             else
                 m_pStroke = CreateElement(false);
-            m_Doc.ExtendSketchExtent(logical + m_PanLP);
+            m_Doc.Sketch().ExtendSketchExtent(logical + m_PanLP);
         } else {
             const CRect before = OverlayBounds();
             m_pStroke.reset();
@@ -790,7 +788,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
             m_RubberShown = true;
             m_StraightRect |= CRect(m_LastPoint + m_PanLP, logical + m_PanLP).NormalizedCopy();
             // The segment ends where it leaves the document area.
-            const CRect border(0, 0, m_Doc.m_DocSize.cx, -m_Doc.m_DocSize.cy);
+            const CRect border(0, 0, m_Doc.Sketch().DocSize().cx, -m_Doc.Sketch().DocSize().cy);
             if (IsOutsideSketch(logical))
                 m_EndPoint = BorderCrossing(m_StartPoint, m_EndPoint, border, m_StartPoint);
             m_pStroke = CreateElement(false);
@@ -835,7 +833,7 @@ void CSketchViewController::MoveWithoutButton(CPoint device, CPoint logical) {
     if (mode == ModeSelect && GetSettings().HighlightObjects) {
         CSObject* object = nullptr;
         CStroke* stroke = nullptr;
-        CSObject* found = m_Doc.FindNearestStroke(logical + m_PanLP, object, stroke) ? object : nullptr;
+        CSObject* found = m_Doc.Sketch().FindNearestStroke(logical + m_PanLP, object, stroke) ? object : nullptr;
         if (found != m_pHighlightObject) {
             InvalidateObject(m_pHighlightObject, true);
             m_pHighlightObject = found;
@@ -860,11 +858,11 @@ double CSketchViewController::RotationAngle(CPoint device) {
 }
 
 void CSketchViewController::MakePreview() {
-    CSObject* current = m_Doc.m_pCurrentObject;
+    CSObject* current = m_Doc.Sketch().CurrentObject();
     if (!current) return;
-    m_pPreview = m_Doc.NewObject(current);
+    m_pPreview = m_Doc.Sketch().NewObject(current);
     // The preview is no object of the sketch: its number goes back.
-    --m_Doc.m_NextObjectNumber;
+    m_Doc.Sketch().SetNextObjectNumber(m_Doc.Sketch().NextObjectNumber() - 1);
     m_pPreview->ResetAnalysis(ObjUnclassified);
     m_pPreview->SetColor(PreviewColor);
     current->SetColor(DraggedObjectColor);
@@ -872,7 +870,7 @@ void CSketchViewController::MakePreview() {
 }
 
 void CSketchViewController::DragInSelectMode(unsigned flags, CPoint device, CPoint logical) {
-    CSObject* current = m_Doc.m_pCurrentObject;
+    CSObject* current = m_Doc.Sketch().CurrentObject();
     if (!current) return;
     if (m_CtrlDrag && m_RotationCenter != NoPoint) {
         const double angle = RotationAngle(device);
@@ -887,16 +885,16 @@ void CSketchViewController::DragInSelectMode(unsigned flags, CPoint device, CPoi
     }
     // Shift pressed after the button: the drag moves the stroke or object.
     if ((flags & MK_SHIFT) && !(m_PressFlags & MK_SHIFT) && !m_ShiftFirst) {
-        if (!m_pPreview && !m_Doc.m_pCurrentStroke) {
+        if (!m_pPreview && !m_Doc.Sketch().CurrentStroke()) {
             MakePreview();
             m_SelectStroke = 1;
-        } else if (m_Doc.m_pCurrentStroke) {
+        } else if (m_Doc.Sketch().CurrentStroke()) {
             m_SelectStroke = 1;
         }
     }
     if (!m_SelectStroke) return;
     const CRect before = OverlayBounds();
-    if (CStroke* currentStroke = m_Doc.m_pCurrentStroke) {
+    if (CStroke* currentStroke = m_Doc.Sketch().CurrentStroke()) {
         m_pMovedStroke = CreateElement(false);
         if (!m_pMovedStroke) return;
         *m_pMovedStroke = *currentStroke;
@@ -985,7 +983,7 @@ void CSketchViewController::FinishDrawnStroke() {
 }
 
 void CSketchViewController::ApplySelectDrag(CPoint device) {
-    CSObject* current = m_Doc.m_pCurrentObject;
+    CSObject* current = m_Doc.Sketch().CurrentObject();
     if (!current) return;
     if (m_ShowDebugInfo && !m_Doc.Network().MeshEdges().empty()) m_Host.InvalidateAll(true);
     m_Doc.SketchChanged();
@@ -993,10 +991,10 @@ void CSketchViewController::ApplySelectDrag(CPoint device) {
     const Mapping m = GetMapping();
     const CPoint down = m.DPtoLP(m_DownPoint);
     const CPoint up = m.DPtoLP(device);
-    if (m_pMovedStroke && m_Doc.m_pCurrentStroke) {
-        InvalidateStrokeRect(*m_Doc.m_pCurrentStroke, true);
+    if (m_pMovedStroke && m_Doc.Sketch().CurrentStroke()) {
+        InvalidateStrokeRect(*m_Doc.Sketch().CurrentStroke(), true);
         InvalidateStrokeRect(*m_pMovedStroke, true);
-        m_Doc.m_pCurrentStroke->GetGeometry(*m_pMovedStroke);
+        m_Doc.Sketch().CurrentStroke()->GetGeometry(*m_pMovedStroke);
         m_pMovedStroke.reset();
         if (current->m_Type != ObjText) {
             current->ResetAnalysis(ObjUnclassified);
@@ -1027,7 +1025,7 @@ void CSketchViewController::ApplySelectDrag(CPoint device) {
     m_Doc.AssessObject(current, current->m_Type == ObjText ? 8 : -1);
     InvalidateObject(current, true);
     m_Host.UpdateNow();
-    m_Doc.UpdateSketchExtent();
+    m_Doc.Sketch().UpdateSketchExtent();
     m_Doc.m_StrokeDrawn = 0;
 }
 
@@ -1038,7 +1036,7 @@ void CSketchViewController::CleanUpAfterButtonUp() {
         m_pMovedStroke.reset();
         m_pPreview.reset();
         m_Doc.ResetRepresentation();
-        if (m_Doc.m_pCurrentObject) InvalidateObject(m_Doc.m_pCurrentObject, true);
+        if (m_Doc.Sketch().CurrentObject()) InvalidateObject(m_Doc.Sketch().CurrentObject(), true);
     }
     m_RotationCenter = NoPoint;
     m_SkipButtonUp = 0;
@@ -1075,7 +1073,7 @@ void CSketchViewController::OnLButtonDblClk(unsigned flags, CPoint point) {
         EndDigitizing(GetMapping().DPtoLP(point) + m_PanLP, stamp);
         m_Doc.ResetRepresentation();
         m_Doc.RefreshStatusLights();
-        m_Doc.m_ObjectsProcessed = m_Doc.NoObjectHasRegions() && m_Doc.NoObjectHasLines() ? 0 : 1;
+        m_Doc.m_ObjectsProcessed = m_Doc.Sketch().NoObjectHasRegions() && m_Doc.Sketch().NoObjectHasLines() ? 0 : 1;
         m_Host.UpdateNow();
     }
     ResetDigitizing();
@@ -1115,8 +1113,8 @@ void CSketchViewController::OnRButtonDown(unsigned flags, CPoint point) {
     const CPoint logical = GetMapping().DPtoLP(point) + m_PanLP;
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
-    bool found = m_Doc.FindNearestStroke(logical, object, stroke) && object;
-    if (!found) found = m_Doc.FindObjectInsideOutline(logical, object) && object;
+    bool found = m_Doc.Sketch().FindNearestStroke(logical, object, stroke) && object;
+    if (!found) found = m_Doc.Sketch().FindObjectInsideOutline(logical, object) && object;
     if (found) {
         m_Doc.Sketch().SetCurrentObject(object);
         m_Doc.ResetRepresentation();

@@ -135,7 +135,7 @@ CPoint CViewCommands::GetClientCenter() const {
 
 void CViewCommands::UpdateScrollSizes() {
     const Mapping m = GetMapping();
-    const CSize doc = m.LPtoDP(Doc().m_DocSize);
+    const CSize doc = m.LPtoDP(Doc().Sketch().DocSize());
     m_Commands.SetScrollSize(CSize(std::abs(doc.cx), std::abs(doc.cy)));
     const CSize client = Host().GetClientSize();
     m_ScrollLimit = CSize(m.viewportExt.cx - client.cx, client.cy - m.viewportExt.cy);
@@ -287,24 +287,22 @@ int CViewCommands::SelectInRectangle() {
     m_BandRect.NormalizeRect();
     if (m_BandRect.IsRectEmpty()) return 0;
     CPendrixDoc& doc = Doc();
-    doc.m_LassoList.clear();
-    doc.m_LassoCount = 0;
-    doc.m_ObjectSelection.clear();
-    doc.m_StrokeSelection.clear();
+    doc.Sketch().ClearLassoList();
+    doc.Sketch().ClearObjectSelection();
+    doc.Sketch().ClearStrokeSelection();
     CRect band = GetMapping().DPtoLP(m_BandRect);
     band.OffsetRect(m_PanLP);
     band.NormalizeRect();
-    for (const auto& o : doc.m_ObjectList)
-        if (o->m_Type != ObjText && IsRectInside(o->m_Rect, band)) doc.AddToLassoList(o.get());
-    if (doc.m_LassoList.size() == 1) {
-        doc.Sketch().SetCurrentObject(doc.m_LassoList.front());
-    } else if (doc.m_LassoList.size() > 1) {
-        for (CSObject* o : doc.m_LassoList)
-            doc.AddToObjectSelection(o);
-        doc.Sketch().SetCurrentObject(doc.m_LassoList.back());
+    for (const auto& o : doc.Sketch().Objects())
+        if (o->m_Type != ObjText && IsRectInside(o->m_Rect, band)) doc.Sketch().AddToLassoList(o.get());
+    if (doc.Sketch().LassoList().size() == 1) {
+        doc.Sketch().SetCurrentObject(doc.Sketch().LassoList().front());
+    } else if (doc.Sketch().LassoList().size() > 1) {
+        for (CSObject* o : doc.Sketch().LassoList())
+            doc.Sketch().AddToObjectSelection(o);
+        doc.Sketch().SetCurrentObject(doc.Sketch().LassoList().back());
     }
-    doc.m_LassoList.clear();
-    doc.m_LassoCount = 0;
+    doc.Sketch().ClearLassoList();
     return 1;
 }
 
@@ -322,15 +320,13 @@ int CViewCommands::StrokesInLasso(CSObject& object, const CRect& lassoRect,
 
 int CViewCommands::SelectInLasso() {
     CPendrixDoc& doc = Doc();
-    doc.m_LassoList.clear();
-    doc.m_LassoCount = 0;
-    doc.m_ObjectSelection.clear();
-    doc.m_StrokeSelection.clear();
+    doc.Sketch().ClearLassoList();
+    doc.Sketch().ClearObjectSelection();
+    doc.Sketch().ClearStrokeSelection();
     const int result = EvaluateLasso();
     m_Lasso.clear();
     m_LassoDashes.clear();
-    doc.m_LassoList.clear();
-    doc.m_LassoCount = 0;
+    doc.Sketch().ClearLassoList();
     return result;
 }
 
@@ -347,34 +343,34 @@ int CViewCommands::EvaluateLasso() {
         ShowMessage("Error in: CStroke::IsInsidePolygon(CList<CPoint, CPoint&>* pPointList)");
         return 0;
     }
-    for (const auto& o : doc.m_ObjectList)
-        if (o->m_Type != ObjText && IsRectIntersect(o->m_Rect, lassoRect)) doc.AddToLassoList(o.get());
-    if (doc.m_LassoList.empty()) return 1;
+    for (const auto& o : doc.Sketch().Objects())
+        if (o->m_Type != ObjText && IsRectIntersect(o->m_Rect, lassoRect)) doc.Sketch().AddToLassoList(o.get());
+    if (doc.Sketch().LassoList().empty()) return 1;
     int i = 0;
     CSObject* remembered = nullptr;
-    for (CSObject* o : doc.m_LassoList) {
+    for (CSObject* o : doc.Sketch().LassoList()) {
         const int j = StrokesInLasso(*o, lassoRect, polygon, nullptr);
         if (j <= 0) continue;
         ++i;
         remembered = o;
-        if (j == o->GetStrokeCount()) doc.AddToObjectSelection(o);
+        if (j == o->GetStrokeCount()) doc.Sketch().AddToObjectSelection(o);
     }
     if (i == 1) {
-        if (doc.m_ObjectSelection.empty()) {
+        if (doc.Sketch().ObjectSelection().empty()) {
             std::vector<CStroke*> inside;
             StrokesInLasso(*remembered, lassoRect, polygon, &inside);
             for (CStroke* s : inside)
-                doc.AddToStrokeSelection(s);
+                doc.Sketch().AddToStrokeSelection(s);
             doc.Sketch().SetCurrentObject(remembered);
-        } else if (doc.m_ObjectSelection.size() == 1) {
-            doc.Sketch().SetCurrentObject(doc.m_ObjectSelection.front());
-            doc.m_ObjectSelection.clear();
+        } else if (doc.Sketch().ObjectSelection().size() == 1) {
+            doc.Sketch().SetCurrentObject(doc.Sketch().ObjectSelection().front());
+            doc.Sketch().ClearObjectSelection();
         } else {
             ShowMessage("OnLButtonUp - NON valid case in Lasso Selection!");
         }
-    } else if (i > 1 && !doc.m_ObjectSelection.empty()) {
-        doc.Sketch().SetCurrentObject(doc.m_ObjectSelection.back());
-        if (doc.m_ObjectSelection.size() == 1) doc.m_ObjectSelection.clear();
+    } else if (i > 1 && !doc.Sketch().ObjectSelection().empty()) {
+        doc.Sketch().SetCurrentObject(doc.Sketch().ObjectSelection().back());
+        if (doc.Sketch().ObjectSelection().size() == 1) doc.Sketch().ClearObjectSelection();
     }
     return 1;
 }
@@ -402,20 +398,20 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
             OnChar(ViewKeyBack);
             return;
         }
-        if (key == ViewKeyTab && doc.m_pCurrentObject && m_ViewMode == ViewSketch) {
+        if (key == ViewKeyTab && doc.Sketch().CurrentObject() && m_ViewMode == ViewSketch) {
             if (doc.m_ShiftDown) {
-                doc.Sketch().SetCurrentObject(doc.GetPrevObject(doc.m_pCurrentObject));
-                doc.ClearSelection();
+                doc.Sketch().SetCurrentObject(doc.Sketch().GetPrevObject(doc.Sketch().CurrentObject()));
+                doc.Sketch().ClearSelection();
             } else {
-                doc.ClearSelection();
-                doc.Sketch().SetCurrentObject(doc.GetNextObject(doc.m_pCurrentObject));
+                doc.Sketch().ClearSelection();
+                doc.Sketch().SetCurrentObject(doc.Sketch().GetNextObject(doc.Sketch().CurrentObject()));
             }
             doc.ResetRepresentation();
             RepaintAll();
             return;
         }
         if (doc.m_DrawingMode != ModeType && IsAlphaNumeric(key) && !m_pStroke && scanned &&
-            (!doc.m_pCurrentObject || doc.m_pCurrentObject->m_Type != ObjText)) {
+            (!doc.Sketch().CurrentObject() || doc.Sketch().CurrentObject()->m_Type != ObjText)) {
             m_SavedPrevMode = doc.m_PrevDrawingMode;
             doc.m_PrevDrawingMode = doc.m_DrawingMode;
             doc.m_DrawingMode = ModeType;
@@ -461,7 +457,7 @@ void CViewCommands::OnKeyUp(int key) {
         UpdateCursor();
         return;
     }
-    if (deletePressed && (doc.m_pCurrentStroke || doc.m_pCurrentObject)) {
+    if (deletePressed && (doc.Sketch().CurrentStroke() || doc.Sketch().CurrentObject())) {
         if (deleteWithShift) doc.m_DeleteWholeSketch = 1;
         doc.OnDeleteButton();
         UpdateCursor();
@@ -504,7 +500,7 @@ void CViewCommands::LayoutTypedText() {
 void CViewCommands::OnChar(int code) {
     CPendrixDoc& doc = Doc();
     if (doc.m_DrawingMode != ModeType || m_ViewMode != ViewSketch) return;
-    CSObject* current = doc.m_pCurrentObject;
+    CSObject* current = doc.Sketch().CurrentObject();
     if (code == ViewKeyReturn && current) {
         const Mapping m = GetMapping();
         const CSize extent = m_Commands.GetTextExtent(m_TypingFont, doc.m_TypedText + "_", m);
@@ -552,7 +548,7 @@ void CViewCommands::OnChar(int code) {
 }
 
 void CViewCommands::FinishTyping() {
-    if (Doc().m_DrawingMode == ModeType && Doc().m_pCurrentObject && m_ViewMode == ViewSketch)
+    if (Doc().m_DrawingMode == ModeType && Doc().Sketch().CurrentObject() && m_ViewMode == ViewSketch)
         OnChar(ViewKeyReturn);
     else {
         CSketchViewController::FinishTyping();
@@ -588,7 +584,7 @@ bool CViewCommands::RunCommand(int id) {
         OnCenterSketch();
         return true;
     case CmdAnalyzeSelected:
-        if (CSObject* current = Doc().m_pCurrentObject) Doc().ShowObjectInfo(current);
+        if (CSObject* current = Doc().Sketch().CurrentObject()) Doc().ShowObjectInfo(current);
         return true;
     case CmdFitSketch:
     case CmdFitSketchKey:
@@ -626,9 +622,9 @@ bool CViewCommands::RunCommand(int id) {
 std::optional<CommandUi> CViewCommands::GetCommandState(int id) const {
     switch (id) {
     case CmdShowHideText:
-        return CommandUi{Doc().m_pCurrentObject != nullptr || Doc().GetObjectCount() > 0, m_ShowText != 0};
+        return CommandUi{Doc().Sketch().CurrentObject() != nullptr || Doc().Sketch().GetObjectCount() > 0, m_ShowText != 0};
     case CmdAnalyzeSelected:
-        return CommandUi{Doc().m_pCurrentObject != nullptr, false};
+        return CommandUi{Doc().Sketch().CurrentObject() != nullptr, false};
     default:
         return std::nullopt;
     }
@@ -698,7 +694,7 @@ void CViewCommands::OnZoomDialog() {
 void CViewCommands::OnFitSketch() {
     if (Doc().m_pBackgroundImage) return;
     const double redu = GetSettings().m_ViewReduFact;
-    const CRect& extent = Doc().m_Extent;
+    const CRect& extent = Doc().Sketch().Extent();
     const CSize client = Host().GetClientSize();
     CRect clientLP = GetMapping().DPtoLP(CRect(0, 0, client.cx, client.cy));
     double cw = clientLP.Width();
@@ -719,8 +715,8 @@ void CViewCommands::OnFitSketch() {
     m_Panned = 0;
     UpdatePanLP();
     const Mapping m = GetMapping();
-    const int sx = Trunc(double(m.viewportExt.cx) / Doc().m_DocSize.cx * extent.left);
-    const int sy = Trunc(double(m.viewportExt.cy) / Doc().m_DocSize.cy * -double(extent.bottom));
+    const int sx = Trunc(double(m.viewportExt.cx) / Doc().Sketch().DocSize().cx * extent.left);
+    const int sy = Trunc(double(m.viewportExt.cy) / Doc().Sketch().DocSize().cy * -double(extent.bottom));
     clientLP = m.DPtoLP(CRect(0, 0, client.cx, client.cy));
     cw = clientLP.Width();
     ch = clientLP.top - clientLP.bottom;
@@ -763,7 +759,7 @@ int NextPart(int position, int count) {
 } // namespace
 
 void CViewCommands::OnNextLinePart() {
-    CSObject* current = Doc().m_pCurrentObject;
+    CSObject* current = Doc().Sketch().CurrentObject();
     if (!current) return;
     m_LinePartPos = NextPart(m_LinePartPos, static_cast<int>(current->m_OutlineLines.size()));
     Host().Invalidate(ToPaintDevice(current->m_Rect), true);
@@ -771,7 +767,7 @@ void CViewCommands::OnNextLinePart() {
 }
 
 void CViewCommands::OnNextRegionPart() {
-    CSObject* current = Doc().m_pCurrentObject;
+    CSObject* current = Doc().Sketch().CurrentObject();
     if (!current) return;
     m_RegionPartPos = NextPart(m_RegionPartPos, static_cast<int>(current->m_Regions.size()));
     Host().Invalidate(ToPaintDevice(current->m_Rect), true);

@@ -146,6 +146,18 @@ void CSketch::AddToLassoList(CSObject* object) {
     ++m_LassoCount;
 }
 
+void CSketch::ClearLassoList() {
+    m_LassoList.clear();
+    m_LassoCount = 0;
+}
+
+void CSketch::DropFromSelections(const CSObject* object) {
+    m_ObjectSelection.remove(const_cast<CSObject*>(object));
+    const auto before = m_LassoList.size();
+    m_LassoList.remove(const_cast<CSObject*>(object));
+    m_LassoCount -= static_cast<int>(before - m_LassoList.size());
+}
+
 // ---- undo stack ----
 
 void CSketch::AddStrokeToStack(const StrokePtr& stroke) {

@@ -86,9 +86,19 @@ public:
     void ToggleObjectSelection(CSObject* object);
     // Both selections emptied and the current stroke dropped.
     void ClearSelection();
+    // One selection emptied; the current stroke stays.
+    void ClearStrokeSelection() { m_StrokeSelection.clear(); }
+    void ClearObjectSelection() { m_ObjectSelection.clear(); }
     const std::list<CSObject*>& LassoList() const { return m_LassoList; }
     int LassoCount() const { return m_LassoCount; }
+    // The count alone: the query's defaults reset it and leave the list.
+    void SetLassoCount(int count) { m_LassoCount = count; }
     void AddToLassoList(CSObject* object);
+    // The lasso list emptied and its count 0.
+    void ClearLassoList();
+    // The object leaves the object selection and the lasso list (the count
+    // goes down by the entries taken out).
+    void DropFromSelections(const CSObject* object);
 
     // ---- undo stack ----
     const StrokeList& UndoStack() const { return m_UndoStack; }
@@ -125,9 +135,6 @@ public:
     }
 
 private:
-    // The document's fields refer to these while its callers move over.
-    friend class CPendrixDoc;
-
     CPendrixDoc* m_pDocument; // not owned
     SketchObjectList m_ObjectList;
     int m_NextObjectNumber = 0;

@@ -116,7 +116,7 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
         }
         view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
     }
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, view.m_Zoom);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
     CSketchPainter painter;
     CWxLayerPicture picture;
     if (state.range(2)) painter.m_BufferPicture = &picture;
@@ -128,7 +128,7 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
         painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
     }
     state.counters["pictureDrawn"] = picture.TimesDrawn();
-    state.counters["objects"] = doc->GetObjectCount();
+    state.counters["objects"] = doc->Sketch().GetObjectCount();
     state.counters["relations"] = static_cast<double>(doc->Network().AllRelations().size());
     // The points of the relations' work regions (drawn with Show Buffers).
     size_t bufferPoints = 0;
@@ -154,9 +154,9 @@ BENCHMARK(BM_PaintAnalysedSketch)
 void BM_PaintFloor(benchmark::State& state) {
     QuietMessages quiet;
     std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, 0.27);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), 0.27);
     std::vector<std::vector<wxPoint>> strokes;
-    for (const auto& o : doc->m_ObjectList)
+    for (const auto& o : doc->Sketch().Objects())
         for (const auto& stroke : o->m_StrokeList) {
             std::vector<wxPoint>& device = strokes.emplace_back();
             for (const CPoint& p : PointPositions(stroke->m_PointList)) {
@@ -235,7 +235,7 @@ void BM_GrowingStrokeStep(benchmark::State& state) {
         target.DestroyClippingRegion();
         ++moves;
     }
-    state.counters["objects"] = doc->GetObjectCount();
+    state.counters["objects"] = doc->Sketch().GetObjectCount();
     state.counters["moves"] = static_cast<double>(moves);
 }
 BENCHMARK(BM_GrowingStrokeStep)->Unit(benchmark::kMicrosecond);
@@ -255,7 +255,7 @@ void BM_PaintNewBufferPicture(benchmark::State& state) {
     view.m_Zoom = state.range(0) / 100.0;
     view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
     view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc->m_DocSize, view.m_Zoom);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
     CSketchPainter painter;
     CWxLayerPicture picture;
     picture.SetThreads(static_cast<int>(state.range(1)));

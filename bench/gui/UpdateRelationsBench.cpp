@@ -61,7 +61,7 @@ void Run(benchmark::State& state, bool window, int command = CmdUpdateRelations)
     }
     if (!window) doc.AttachViews(&wxDoc->GetSketchViews());
     wxTheApp->Yield(true);
-    state.counters["objects"] = static_cast<double>(doc.GetObjectCount());
+    state.counters["objects"] = static_cast<double>(doc.Sketch().GetObjectCount());
     state.counters["relations"] = static_cast<double>(doc.Network().AllRelations().size());
 }
 

@@ -8,7 +8,7 @@
 
 std::vector<SeenObject> RecognisedObjects(CPendrixDoc& doc) {
     std::vector<SeenObject> seen;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (o->m_Type != ObjLine && o->m_Type != ObjRegion) continue;
         const CPoint c = o->GetCenter();
         seen.push_back({o->m_Type, static_cast<double>(c.x), static_cast<double>(c.y)});

@@ -144,7 +144,7 @@ struct Recognition {
             Row& row = rows[static_cast<size_t>(shape)];
             ++row.drawn;
             const CSObject* o = drawn[k];
-            if (!o || !doc.IsInList(o) || uses[o] > 1) {
+            if (!o || !doc.Sketch().IsInList(o) || uses[o] > 1) {
                 ++row.merged;
                 continue;
             }

@@ -71,7 +71,7 @@ protected:
     // A sketch object numbered id whose description is d; its area and
     // length are those of the description.
     CSObject* Add(int id, const CObjDescription& d, int type = -2) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->m_Type = type == -2 ? d.Type : type;
         o->m_ID = id;
         o->m_Description = d;
@@ -80,7 +80,7 @@ protected:
         const double total = d.AreaLength.empty() ? 0.0 : d.AreaLength.front();
         if (o->m_Type == ObjRegion) o->m_Area = total;
         if (o->m_Type == ObjLine) o->m_DescriptionLength = total;
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     CDBRecord& AddRecord(std::vector<CObjDescription> stored, const std::string& name = "db1.dmp") {
         CDBRecord r;
@@ -195,7 +195,7 @@ TEST_F(AssociationTest, TheHigherScoreWinsAContestedStoredRegion) {
     for (CSObject* o : {a, b})
         o->RankDBRecord(record, 1.0);
     ASSERT_EQ(b->m_RankList.front().Item, 0);
-    doc.AssignObjects(record);
+    doc.Session().AssignObjects(record);
     EXPECT_EQ(record.m_KeyArray, (std::vector<int>{7, 8}));
     EXPECT_DOUBLE_EQ(a->m_MatchValue, a7);
     EXPECT_DOUBLE_EQ(b->m_MatchValue, b8);
@@ -208,7 +208,7 @@ TEST_F(AssociationTest, ALineAndARegionNeverPair) {
     CSObject* line = Add(0, Line(300));
     CDBRecord& record = AddRecord({Stored(Region(300, 10), 0)});
     EXPECT_EQ(GetGeometrySimilarity(&line->m_Description, &record.m_ObjDescriptions[0], 1.0, 1), 0.0);
-    EXPECT_EQ(doc.AssociateDBObjects(), 1);
+    EXPECT_EQ(doc.Session().AssociateDBObjects(), 1);
     EXPECT_EQ(record.m_KeyArray, (std::vector<int>{-1}));
     EXPECT_EQ(line->m_MatchValue, 0.0);
     EXPECT_EQ(record.m_GeometrySim, 0.0);
@@ -230,7 +230,7 @@ TEST_F(AssociationTest, TheThresholdDropsPairsNotAboveItsNinetieth) {
         doc.m_Query.m_ObjAssessThreshold = c.threshold;
         record.m_KeyArray = {3};
         o->m_MatchValue = c.match;
-        doc.ApplyAssignmentThreshold(record);
+        doc.Session().ApplyAssignmentThreshold(record);
         EXPECT_EQ(record.GetMatch(0), c.kept ? 3 : -1) << c.threshold << " " << c.match;
         EXPECT_EQ(o->m_MatchValue, c.match) << "an active object keeps its match value";
     }
@@ -240,7 +240,7 @@ TEST_F(AssociationTest, TheThresholdDropsPairsNotAboveItsNinetieth) {
     o->m_MatchValue = 0.9;
     record.m_KeyArray = {3};
     record.m_ObjDescriptions.Unindexed(0).ObjSim = 0.9;
-    doc.ApplyAssignmentThreshold(record);
+    doc.Session().ApplyAssignmentThreshold(record);
     EXPECT_EQ(o->m_MatchValue, 0.0);
     EXPECT_EQ(record.m_ObjDescriptions[0].ObjSim, 0.0);
     EXPECT_EQ(record.GetMatch(0), 3);
@@ -266,7 +266,7 @@ TEST_F(AssociationTest, RecordsStayUnlessTheSketchHasNoObjects) {
             Add(static_cast<int>(i) + (c.types[i] == ObjText ? 1000 : 0), c.sketch[i], c.types[i]);
         AddRecord({Stored(Region(900, 700), 0), Stored(Line(5000), 1)}, "a.dmp");
         AddRecord({Stored(Region(800, 900), 0)}, "b.dmp");
-        EXPECT_EQ(doc.AssociateDBObjects(), c.kept) << c.name;
+        EXPECT_EQ(doc.Session().AssociateDBObjects(), c.kept) << c.name;
         ASSERT_EQ(static_cast<int>(doc.Session().Records().size()), c.kept) << c.name;
         for (const CDBRecord& r : doc.Session().Records())
             EXPECT_EQ(r.m_KeyArray, std::vector<int>(c.sketch.size(), -1)) << c.name;
@@ -281,7 +281,7 @@ TEST_F(AssociationTest, AssociationOfAWholeRecord) {
     CSObject* line = Add(2, Line(800));
     CDBRecord& record =
         AddRecord({Stored(Line(400), 12), Stored(Region(50, 30), 11), Stored(Region(200, 100), 10)});
-    EXPECT_EQ(doc.AssociateDBObjects(), 1);
+    EXPECT_EQ(doc.Session().AssociateDBObjects(), 1);
     EXPECT_EQ(record.m_KeyArray, (std::vector<int>{10, 11, 12}));
     EXPECT_DOUBLE_EQ(record.m_Scale, 2.0);
     for (const CSObject* o : {big, small, line})
@@ -317,7 +317,7 @@ TEST_F(AssociationTest, ScaleFromThePairs) {
     for (const Case& c : cases) {
         record.m_KeyArray = c.keys;
         record.m_Scale = 0.0;
-        EXPECT_DOUBLE_EQ(doc.GetScale(record), c.scale) << c.name;
+        EXPECT_DOUBLE_EQ(doc.Session().GetScale(record), c.scale) << c.name;
         EXPECT_DOUBLE_EQ(record.m_Scale, c.scale) << c.name;
     }
     EXPECT_TRUE(messages.Texts().empty());
@@ -352,14 +352,14 @@ TEST_F(AssociationTest, InitialScaleFromTheMeanSizes) {
             Add(static_cast<int>(i), c.sketch[i]);
         CDBRecord& record = AddRecord(c.stored);
         record.m_Scale = 0.0;
-        EXPECT_DOUBLE_EQ(doc.ComputeScale(record), c.scale) << c.name;
+        EXPECT_DOUBLE_EQ(doc.Session().ComputeScale(record), c.scale) << c.name;
         EXPECT_DOUBLE_EQ(record.m_Scale, c.scale) << c.name;
     }
     // An inactive object takes no part.
     doc.ClearSketch();
     Add(0, Line(30))->m_Active = 0;
     Add(1, Line(10));
-    EXPECT_DOUBLE_EQ(doc.ComputeScale(AddRecord({Line(10)})), 1.0);
+    EXPECT_DOUBLE_EQ(doc.Session().ComputeScale(AddRecord({Line(10)})), 1.0);
 }
 
 TEST_F(AssociationTest, ScalesOfSizesTooSmallToMeasureStayUsable) {
@@ -367,19 +367,19 @@ TEST_F(AssociationTest, ScalesOfSizesTooSmallToMeasureStayUsable) {
     // is no number then, and the sketch is taken at the stored size.
     Add(0, Line(1e300));
     CDBRecord& record = AddRecord({Stored(Line(1e-300), 0)});
-    EXPECT_EQ(doc.ComputeScale(record), 1.0);
+    EXPECT_EQ(doc.Session().ComputeScale(record), 1.0);
     record.m_KeyArray = {0};
-    EXPECT_EQ(doc.GetScale(record), 1.0);
+    EXPECT_EQ(doc.Session().GetScale(record), 1.0);
 }
 
 // ---- messages and odd input ----
 
 TEST_F(AssociationTest, MessagesOfTheAssociation) {
-    EXPECT_EQ(doc.AssociateDBObjects(), 0);
-    EXPECT_EQ(doc.ReAssociateDBObjects(), 0);
+    EXPECT_EQ(doc.Session().AssociateDBObjects(), 0);
+    EXPECT_EQ(doc.Session().ReAssociateDBObjects(), 0);
     CDBRecord empty;
-    EXPECT_EQ(doc.GetScale(empty), 1.0);
-    EXPECT_EQ(doc.GetObjDescrPtr(0), nullptr);
+    EXPECT_EQ(doc.Session().GetScale(empty), 1.0);
+    EXPECT_EQ(doc.Session().GetObjDescrPtr(0), nullptr);
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{
                   "Error in CPendrixDoc::AssociateDBObjects()\nThere are no DB Records to be processed",
@@ -397,7 +397,7 @@ TEST_F(AssociationTest, AnInvalidScoreIsReportedOncePerQueryAndSkipped) {
     Add(1, Region(10, 10));
     for (int r = 0; r < 3; ++r)
         AddRecord({Stored(Region(10, 10), 0), Stored(Region(10, 10), 1)}, "db" + std::to_string(r));
-    EXPECT_EQ(doc.AssociateDBObjects(), 3);
+    EXPECT_EQ(doc.Session().AssociateDBObjects(), 3);
     EXPECT_EQ(Count(InvalidScoreText), 1);
     for (const CDBRecord& r : doc.Session().Records()) {
         EXPECT_EQ(r.GetMatch(0), -1);
@@ -405,9 +405,9 @@ TEST_F(AssociationTest, AnInvalidScoreIsReportedOncePerQueryAndSkipped) {
     }
     // Outside a query each ranking reports for itself.
     messages.Clear();
-    doc.FirstObject()->RankDBRecord(doc.Session().Records().front(), 1.0);
+    doc.Sketch().FirstObject()->RankDBRecord(doc.Session().Records().front(), 1.0);
     EXPECT_EQ(Count(InvalidScoreText), 2);
-    EXPECT_TRUE(doc.FirstObject()->m_RankList.empty());
+    EXPECT_TRUE(doc.Sketch().FirstObject()->m_RankList.empty());
 }
 
 TEST_F(AssociationTest, AnObjectWithoutASlotInTheKeyArrayIsAssignedOnce) {
@@ -418,7 +418,7 @@ TEST_F(AssociationTest, AnObjectWithoutASlotInTheKeyArrayIsAssignedOnce) {
     CDBRecord& record = AddRecord({Stored(Region(10, 10), 3), Stored(Region(20, 20), 4)});
     for (CSObject* o : {stale, other})
         o->RankDBRecord(record, 1.0);
-    doc.AssignObjects(record);
+    doc.Session().AssignObjects(record);
     EXPECT_EQ(record.m_KeyArray, (std::vector<int>{4, -1}));
     EXPECT_TRUE(stale->m_Assigned);
     EXPECT_DOUBLE_EQ(stale->m_MatchValue, 1.0);
@@ -430,13 +430,13 @@ TEST_F(AssociationTest, ReassociationRecomputesTheMatchValuesOfTheHeldPairs) {
     CSObject* off = Add(2, Region(40, 40));
     off->m_Active = 0;
     CDBRecord& record = AddRecord({Stored(Region(100, 50), 0), Stored(Wiggly(), 1), Stored(Region(9, 9), 2)});
-    ASSERT_EQ(doc.AssociateDBObjects(), 1);
+    ASSERT_EQ(doc.Session().AssociateDBObjects(), 1);
     ASSERT_EQ(record.m_KeyArray, (std::vector<int>{0, 1, -1}));
     // By hand: a and b swap their stored objects, the inactive one gets 2.
     record.m_KeyArray = {1, 0, 2};
     record.m_Selected = 1;
     AddRecord({}, "unselected.dmp").m_KeyArray = {};
-    EXPECT_EQ(doc.ReAssociateDBObjects(), 1);
+    EXPECT_EQ(doc.Session().ReAssociateDBObjects(), 1);
     // At the scale of the swapped pairs, areas 5000 to 10000 and back.
     const double scale = std::sqrt((5000.0 / 10000 + 10000.0 / 5000) / 2);
     const double ab = GetGeometrySimilarity(&a->m_Description, &record.m_ObjDescriptions[1], scale, 1);
@@ -488,16 +488,16 @@ double BestPairing(const std::vector<std::vector<double>>& score, std::vector<in
 // objects' candidate lists hold the table's rows.
 std::vector<int> GreedyPairing(CPendrixDoc& doc, CDBRecord& record,
                                const std::vector<std::vector<double>>& score) {
-    doc.ClearCandidates();
+    doc.Session().ClearCandidates();
     record.m_KeyArray.clear();
     size_t i = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         for (size_t j = 0; j < score[i].size(); ++j)
             o->m_RankList.push_back({static_cast<int>(j), score[i][j]});
         SortScoreList(o->m_RankList);
         ++i;
     }
-    doc.AssignObjects(record);
+    doc.Session().AssignObjects(record);
     return record.m_KeyArray;
 }
 
@@ -593,10 +593,10 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
             stored.push_back(Stored(Region(10, 10), 100 + j));
         CDBRecord record;
         record.m_ObjDescriptions = stored;
-        while (doc.GetObjectCount() < n)
-            Add(doc.GetObjectCount(), Region(10, 10));
-        while (doc.GetObjectCount() > n)
-            doc.DeleteObject(doc.LastObject());
+        while (doc.Sketch().GetObjectCount() < n)
+            Add(doc.Sketch().GetObjectCount(), Region(10, 10));
+        while (doc.Sketch().GetObjectCount() > n)
+            doc.DeleteObject(doc.Sketch().LastObject());
         std::vector<std::list<ScoreEntry>> lists;
         std::vector<int> active;
         for (int i = 0; i < n; ++i) {
@@ -613,7 +613,7 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
         }
         auto prepare = [&] {
             int i = 0;
-            for (const auto& o : doc.m_ObjectList) {
+            for (const auto& o : doc.Sketch().Objects()) {
                 o->m_RankList.assign(lists[static_cast<size_t>(i)].begin(), lists[static_cast<size_t>(i)].end());
                 o->m_Active = active[static_cast<size_t>(i)];
                 o->m_Assigned = 0;
@@ -630,7 +630,7 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
         };
         auto state = [&](const CDBRecord& r) {
             State s{r.m_KeyArray, {}, {}, {}};
-            for (const auto& o : doc.m_ObjectList) {
+            for (const auto& o : doc.Sketch().Objects()) {
                 s.values.push_back(o->m_MatchValue);
                 s.assigned.push_back(o->m_Assigned);
                 s.lists.emplace_back();
@@ -642,17 +642,17 @@ TEST_F(AssociationTest, PairingEqualsTheWalkOverEveryObjectForEachPair) {
 
         prepare();
         CDBRecord fast = record;
-        doc.AssignObjects(fast);
+        doc.Session().AssignObjects(fast);
         const State got = state(fast);
 
         prepare();
         CDBRecord walked = record;
         walked.InitMatches(n);
-        while (CSObject* o = doc.GetBestCandidate()) {
+        while (CSObject* o = doc.Session().GetBestCandidate()) {
             const ScoreEntry best = o->m_RankList.front();
             o->m_MatchValue = best.Score;
-            doc.AssignCandidate(walked, o);
-            doc.RemoveCandidate(o, best.Item);
+            doc.Session().AssignCandidate(walked, o);
+            doc.Session().RemoveCandidate(o, best.Item);
         }
         EXPECT_TRUE(got == state(walked)) << "round " << round;
     }

@@ -103,12 +103,12 @@ struct TableRows {
 TableRows WrittenRows(CPendrixDoc& d) {
     TableRows rows;
     auto related = [](const CSObject* o) { return o->m_Type == ObjLine || o->m_Type == ObjRegion; };
-    for (const auto& o : d.m_ObjectList)
+    for (const auto& o : d.Sketch().Objects())
         if (related(o.get()) && o->m_Description.IsWellFormed())
             rows.objects.push_back(DescriptionTables::FormatObjectRow(o->m_Description));
-    for (auto p = d.m_ObjectList.begin(); p != d.m_ObjectList.end(); ++p) {
+    for (auto p = d.Sketch().Objects().begin(); p != d.Sketch().Objects().end(); ++p) {
         if (!related(p->get())) continue;
-        for (auto q = std::next(p); q != d.m_ObjectList.end(); ++q)
+        for (auto q = std::next(p); q != d.Sketch().Objects().end(); ++q)
             if (related(q->get()))
                 rows.relations.push_back(
                     d.Network().FindObjectRelation(p->get(), q->get())->GetRelDescriptionRow());
@@ -141,7 +141,7 @@ public:
     }
     fs::path DB() const { return folder.Path() / "database"; }
     std::string DBFolder() const { return DB().string() + "/"; }
-    int Read() { return doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr); }
+    int Read() { return doc.Session().ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr); }
     std::vector<std::string> RecordNames() const {
         std::vector<std::string> names;
         for (const CDBRecord& r : doc.Session().Records())
@@ -249,11 +249,11 @@ TEST_F(DatabaseTest, EdgeCases) {
          }},
         {"a missing folder",
          [](DatabaseTest& t) {
-             EXPECT_EQ(t.doc.ReadDB(t.DBFolder() + "gone/", nullptr, nullptr, nullptr), 0);
+             EXPECT_EQ(t.doc.Session().ReadDB(t.DBFolder() + "gone/", nullptr, nullptr, nullptr), 0);
              EXPECT_EQ(t.messages.Texts(),
                        std::vector<std::string>(
                            {"Error in CPendrixDoc::ReadDB()\nThe specified database is invalid"}));
-             EXPECT_EQ(t.doc.ReadDB("", nullptr, nullptr, nullptr), 0);
+             EXPECT_EQ(t.doc.Session().ReadDB("", nullptr, nullptr, nullptr), 0);
              EXPECT_EQ(t.messages.Texts().size(), 1u);
          }},
         {"the gap: db00000 and db00002 there, the sketch becomes db00001",
@@ -316,13 +316,13 @@ TEST_F(DatabaseTest, EdgeCases) {
              ASSERT_EQ(t.Read(), 3);
              const CDBRecord* first = &t.doc.Session().Records().front();
              const CDBRecord* second = &*std::next(t.doc.Session().Records().begin());
-             EXPECT_EQ(t.doc.FindDBRecord("db00000.dmp"), first);
-             EXPECT_EQ(t.doc.FindDBRecord("Harbour"), first);
-             EXPECT_EQ(t.doc.FindDBRecord("db00001.dmp"), second);
-             EXPECT_EQ(t.doc.FindDBRecord("Lake"), nullptr);
-             EXPECT_EQ(t.doc.FindDBRecord(""), nullptr);
-             t.doc.ClearDBRecords();
-             EXPECT_EQ(t.doc.FindDBRecord("Harbour"), nullptr);
+             EXPECT_EQ(t.doc.Session().FindDBRecord("db00000.dmp"), first);
+             EXPECT_EQ(t.doc.Session().FindDBRecord("Harbour"), first);
+             EXPECT_EQ(t.doc.Session().FindDBRecord("db00001.dmp"), second);
+             EXPECT_EQ(t.doc.Session().FindDBRecord("Lake"), nullptr);
+             EXPECT_EQ(t.doc.Session().FindDBRecord(""), nullptr);
+             t.doc.Session().ClearDBRecords();
+             EXPECT_EQ(t.doc.Session().FindDBRecord("Harbour"), nullptr);
              EXPECT_TRUE(t.doc.Session().ReadRecordNames().empty());
          }},
         {"a second read replaces the records of the first",
@@ -341,7 +341,7 @@ TEST_F(DatabaseTest, EdgeCases) {
         fs::remove_all(DB());
         fs::create_directory(DB());
         doc.ClearSketch(); // which sets the folders back as well
-        doc.ClearDBRecords();
+        doc.Session().ClearDBRecords();
         Attach(doc, views);
         messages.Clear();
         c.run(*this);
@@ -423,7 +423,7 @@ TEST_F(DatabaseTest, RecordsThatVanishOrTurnIntoSomethingElseAfterTheListing) {
     fs::create_directory(DB() / "db00003.dmp");
     const std::vector<std::string> listed = {"db00000.dmp", "db00001.dmp", "db00002.dmp", "db00003.dmp",
                                              "db00004.dmp"};
-    EXPECT_EQ(doc.ReadDBRecordFiles(DBFolder(), listed), 2);
+    EXPECT_EQ(doc.Session().ReadDBRecordFiles(DBFolder(), listed), 2);
     EXPECT_EQ(RecordNames(), std::vector<std::string>({"db00000.dmp", "db00004.dmp"}));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>({RecordFiles::SkippedRecordsMessage(
                                     DBFolder(), {{"db00001.dmp", "it cannot be opened"},
@@ -548,7 +548,7 @@ TEST_F(DatabaseTest, ProgressStatusAndConfirmation) {
     // active relations and four steps a file) and a step per file.
     views.CreateProgressBar(100, 1);
     EXPECT_EQ(Read(), 3);
-    EXPECT_EQ(views.progressRange, static_cast<int>(doc.GetRelationList(ListActive)->size()) + 4 * 3 + 5);
+    EXPECT_EQ(views.progressRange, static_cast<int>(doc.Network().GetRelationList(ListActive)->size()) + 4 * 3 + 5);
     EXPECT_EQ(views.progressSteps, 3);
     views.DestroyProgressBar();
     const int bars = views.progressBars;
@@ -563,8 +563,8 @@ TEST_F(DatabaseTest, ProgressStatusAndConfirmation) {
     text.m_DrawingMode = ModeWrite;
     StrokeSynth synth(3);
     text.FinishStroke(synth.ZigZag({2000, -2000}, 4, 15, 80));
-    ASSERT_EQ(text.GetObjectCount(), 1);
-    ASSERT_EQ(text.FirstObject()->m_Type, ObjText);
+    ASSERT_EQ(text.Sketch().GetObjectCount(), 1);
+    ASSERT_EQ(text.Sketch().FirstObject()->m_Type, ObjText);
     text.StoreSketchInDB(1);
     EXPECT_EQ(FolderNames(DB()).size(), 3u);
     EXPECT_TRUE(textViews.statusTexts.empty());
@@ -576,7 +576,7 @@ TEST_F(DatabaseTest, AssessingCountsAndProcessesOnce) {
     Draw(doc, 5, 7); // rectangle, circle, line, road, hatch, polyline, text
     // As after a change that the analysis has not caught up with.
     doc.m_ObjectsProcessed = 0;
-    const int n = doc.GetObjectCount();
+    const int n = doc.Sketch().GetObjectCount();
     EXPECT_EQ(doc.AssessObjects(), n);
     EXPECT_EQ(views.statusTexts,
               std::vector<std::string>({"Assessing and Updating Objects - Please be patient!", ""}));
@@ -585,7 +585,7 @@ TEST_F(DatabaseTest, AssessingCountsAndProcessesOnce) {
     EXPECT_FALSE(views.progressShown);
     EXPECT_EQ(doc.m_ObjectsProcessed, 1);
     int counted = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Type == ObjRegion || o->m_Type == ObjLine || o->m_Type == ObjPoint || o->m_Type == ObjText)
             ++counted;
     EXPECT_EQ(doc.m_RegionCount + doc.m_LineCount + doc.m_PointCount + doc.m_TextCount, counted);
@@ -601,7 +601,7 @@ TEST_F(DatabaseTest, OneRecordsObjectsForDisplay) {
     Draw(doc, 31, 5);
     doc.m_SketchLevelObject.SetAnnotation("Market square");
     doc.StoreSketchInDB(1);
-    const int blocks = doc.GetObjectCount() - doc.m_TextCount;
+    const int blocks = doc.Sketch().GetObjectCount() - doc.m_TextCount;
     ASSERT_EQ(Read(), 1);
     CDBRecord& record = doc.Session().Records().front();
 
@@ -620,7 +620,7 @@ TEST_F(DatabaseTest, OneRecordsObjectsForDisplay) {
     // many of one as of the other.
     if (loaded.size() == record.m_ObjDescriptions.size()) {
         record.SetObjSim(record.m_ObjDescriptions[1].ID, 0.75);
-        doc.UpdateDBObjectList(record);
+        doc.Session().UpdateDBObjectList(record);
         auto d = record.m_ObjDescriptions.begin();
         for (const auto& o : loaded) {
             EXPECT_EQ(o->m_ID, d->ID);
@@ -633,11 +633,11 @@ TEST_F(DatabaseTest, OneRecordsObjectsForDisplay) {
     }
     CDBRecord fewer = record;
     fewer.m_ObjDescriptions.push_back(record.m_ObjDescriptions[0]);
-    doc.UpdateDBObjectList(fewer);
+    doc.Session().UpdateDBObjectList(fewer);
     doc.ClearDBObjectList();
     EXPECT_TRUE(doc.Session().DBObjectList().empty());
     EXPECT_TRUE(doc.m_DBFileName.empty() && doc.m_DBFileAnnotation.empty());
-    doc.UpdateDBObjectList(record);
+    doc.Session().UpdateDBObjectList(record);
     EXPECT_EQ(doc.ReadDBObjectList("db00009.dmp").size(), 0u);
     doc.m_Query.m_DBFolder = "elsewhere/";
     EXPECT_EQ(doc.ReadDBObjectList("db00000.dmp").size(), 0u);
@@ -668,34 +668,34 @@ TEST_F(DatabaseTest, RecordFlagsAndReadingIntoARecord) {
     WriteAll(DB() / "db00000.dmp", HandRecord(2));
     WriteAll(DB() / "db00001.dmp", HandRecord(3));
     ASSERT_EQ(Read(), 2);
-    doc.SelectAllDBRecords(1);
-    doc.SetDBRecordFlags(1, 1);
-    doc.SetDBRecordFlags(7, 5); // no such flag
+    doc.Session().SelectAllDBRecords(1);
+    doc.Session().SetDBRecordFlags(1, 1);
+    doc.Session().SetDBRecordFlags(7, 5); // no such flag
     for (const CDBRecord& r : doc.Session().Records())
         EXPECT_EQ(std::make_pair(r.m_Selected, r.m_CompletenessOnly), std::make_pair(1, 1));
-    doc.SetDBRecordFlags(0, 0);
+    doc.Session().SetDBRecordFlags(0, 0);
     EXPECT_EQ(doc.Session().Records().front().m_Selected, 0);
 
     std::FILE* f = RecordFiles::OpenRecordFile(DBFolder() + "db00001.dmp");
     ASSERT_NE(f, nullptr);
     CDBRecord working;
-    EXPECT_EQ(doc.ReadDBRecordInto(f, "db00001.dmp", working), 3);
+    EXPECT_EQ(doc.Session().ReadDBRecordInto(f, "db00001.dmp", working), 3);
     EXPECT_EQ(working.m_FileName, "db00001.dmp");
     EXPECT_EQ(working.m_RelDescriptions.size(), 3u);
     EXPECT_EQ(doc.Session().Records().size(), 2u);
     std::rewind(f);
-    EXPECT_EQ(doc.ReadDBRecord(f, "copy.dmp", working, 0), 3);
+    EXPECT_EQ(doc.Session().ReadDBRecord(f, "copy.dmp", working, 0), 3);
     EXPECT_EQ(doc.Session().Records().size(), 3u);
     EXPECT_EQ(doc.Session().Records().back().m_FileName, "copy.dmp");
     // At the end of the file there are no tables left to read.
-    EXPECT_EQ(doc.ReadDBRecord(f, "again.dmp", working, 0), 0);
+    EXPECT_EQ(doc.Session().ReadDBRecord(f, "again.dmp", working, 0), 0);
     EXPECT_TRUE(working.m_ObjDescriptions.empty());
     EXPECT_EQ(doc.Session().Records().size(), 3u);
     std::fclose(f);
-    EXPECT_EQ(doc.ReadDBRecord(nullptr, "none.dmp", working, 0), 0);
+    EXPECT_EQ(doc.Session().ReadDBRecord(nullptr, "none.dmp", working, 0), 0);
     std::string annotation = "stale";
     int regions = 5;
-    EXPECT_EQ(doc.ReadDBHeader(nullptr, &regions, nullptr, nullptr, nullptr, annotation), 0);
+    EXPECT_EQ(doc.Session().ReadDBHeader(nullptr, &regions, nullptr, nullptr, nullptr, annotation), 0);
     EXPECT_EQ(regions, 0);
     EXPECT_EQ(annotation, "");
     EXPECT_EQ(messages.Texts(), std::vector<std::string>({"Error in CPendrixDoc::ReadDBHeader()"}));
@@ -710,7 +710,7 @@ TEST_F(DatabaseTest, AddingARecordFromAFileAppendsItOnlyWhenItsTablesRead) {
     WriteAll(DB() / "db00002.dmp", HandRecord(1)); // a single region: no relation table
     ASSERT_EQ(Read(), 2);
     const std::list<CDBRecord> byReadDB = doc.Session().Records();
-    doc.ClearDBRecords();
+    doc.Session().ClearDBRecords();
     WriteAll(DB() / "db00003.dmp", "not a record");
 
     struct Case {
@@ -722,7 +722,7 @@ TEST_F(DatabaseTest, AddingARecordFromAFileAppendsItOnlyWhenItsTablesRead) {
     for (const Case& c : cases) {
         std::FILE* f = RecordFiles::OpenRecordFile(DBFolder() + c.name);
         ASSERT_NE(f, nullptr) << c.name;
-        EXPECT_EQ(doc.AddDBRecordFromFile(f, c.name), c.described) << c.name;
+        EXPECT_EQ(doc.Session().AddDBRecordFromFile(f, c.name), c.described) << c.name;
         if (c.described > 0) {
             ++records;
             const CDBRecord& added = doc.Session().Records().back();
@@ -731,12 +731,12 @@ TEST_F(DatabaseTest, AddingARecordFromAFileAppendsItOnlyWhenItsTablesRead) {
             EXPECT_EQ(added.m_RelDescriptions.size(), static_cast<size_t>(c.described * (c.described - 1) / 2))
                 << c.name;
             // At the end of the file there are no tables left to read.
-            EXPECT_EQ(doc.AddDBRecordFromFile(f, "again.dmp"), 0) << c.name;
+            EXPECT_EQ(doc.Session().AddDBRecordFromFile(f, "again.dmp"), 0) << c.name;
         }
         EXPECT_EQ(doc.Session().Records().size(), records) << c.name;
         std::fclose(f);
     }
-    EXPECT_EQ(doc.AddDBRecordFromFile(nullptr, "none.dmp"), 0);
+    EXPECT_EQ(doc.Session().AddDBRecordFromFile(nullptr, "none.dmp"), 0);
     EXPECT_EQ(doc.Session().Records().size(), 2u);
     // The same tables as the database read gives.
     ASSERT_EQ(byReadDB.size(), 2u);

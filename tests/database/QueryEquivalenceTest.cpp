@@ -37,7 +37,7 @@ namespace {
 namespace literal {
 
 CSObject* FindObjectByNumber(CPendrixDoc& doc, int number) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_ID == number) return o.get();
     return nullptr;
 }
@@ -74,10 +74,10 @@ double Total(const CObjDescription& d) {
 
 double ComputeScale(CPendrixDoc& doc, CDBRecord& record) {
     record.m_Scale = 1.0;
-    if (doc.m_ObjectList.empty() || record.m_ObjDescriptions.empty()) return 1.0;
+    if (doc.Sketch().Objects().empty() || record.m_ObjDescriptions.empty()) return 1.0;
     double sketchLength = 0, sketchArea = 0, storedLength = 0, storedArea = 0;
     int i = 0, j = 0, k = 0, l = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (!o->m_Active) continue;
         if (o->m_Type == ObjLine && o->GetDescrLength() > 0) {
             sketchLength += o->GetDescrLength();
@@ -120,13 +120,13 @@ double ComputeScale(CPendrixDoc& doc, CDBRecord& record) {
 }
 
 double GetScale(CPendrixDoc& doc, CDBRecord& record) {
-    if (record.m_ObjDescriptions.empty() || doc.m_ObjectList.empty()) {
+    if (record.m_ObjDescriptions.empty() || doc.Sketch().Objects().empty()) {
         ShowMessage("Error in CPendrixDoc::GetScale()\nThere are no DB Records of Objects");
         return 1.0;
     }
     double areas = 0, lengths = 0;
     int r = 0, l = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (!o->m_Active) continue;
         const CObjDescription* s = record.GetObjDescrPtr(record.GetMatch(o->m_ID));
         if (!s) continue;
@@ -150,12 +150,12 @@ double GetScale(CPendrixDoc& doc, CDBRecord& record) {
 }
 
 void AssignObjects(CPendrixDoc& doc, CDBRecord& record) {
-    const int n = doc.GetObjectCount();
+    const int n = doc.Sketch().GetObjectCount();
     if (n == 0) return;
     record.InitMatches(n);
     for (;;) {
         CSObject* best = nullptr;
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             if (!o->m_Active || o->m_Assigned || o->m_RankList.empty() || !(o->m_RankList.front().Score > 0))
                 continue;
             if (!best || o->m_RankList.front().Score > best->m_RankList.front().Score) best = o.get();
@@ -167,7 +167,7 @@ void AssignObjects(CPendrixDoc& doc, CDBRecord& record) {
             record.SetMatch(best->m_ID, record.m_ObjDescriptions[static_cast<size_t>(chosen.Item)].ID);
             best->m_Assigned = 1;
         }
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             if (o.get() == best) continue;
             for (auto it = o->m_RankList.begin(); it != o->m_RankList.end(); ++it)
                 if (it->Item == chosen.Item) {
@@ -179,7 +179,7 @@ void AssignObjects(CPendrixDoc& doc, CDBRecord& record) {
 }
 
 void ApplyAssignmentThreshold(CPendrixDoc& doc, CDBRecord& record) {
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (!o->m_Active) {
             o->m_MatchValue = 0;
             record.SetObjSim(record.GetMatch(o->m_ID), 0);
@@ -191,7 +191,7 @@ void ApplyAssignmentThreshold(CPendrixDoc& doc, CDBRecord& record) {
 
 void ComputeGeometrySimilarity(CPendrixDoc& doc, CDBRecord& record) {
     double w = 0, m = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (!o->m_Active) continue;
         if (record.GetMatch(o->m_ID) != -1) {
             w += o->m_Description.Weight;
@@ -206,11 +206,11 @@ void AssociateRecord(CPendrixDoc& doc, CDBRecord& record) {
     double scale = ComputeScale(doc, record);
     for (int pass = 0; pass < 2; ++pass) {
         record.m_KeyArray.clear();
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             o->m_RankList.clear();
             o->m_Assigned = 0;
         }
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             if (o->m_Active) RankDBRecord(*o, record, scale);
         AssignObjects(doc, record);
         scale = GetScale(doc, record);
@@ -255,8 +255,8 @@ void ReAssociateDBObjects(CPendrixDoc& doc, std::list<CDBRecord>& records) {
 }
 
 void MarkMatchedObjects(CPendrixDoc& doc, CDBRecord& record) {
-    if (!doc.m_ObjectList.empty() && !record.m_KeyArray.empty())
-        for (const auto& o : doc.m_ObjectList)
+    if (!doc.Sketch().Objects().empty() && !record.m_KeyArray.empty())
+        for (const auto& o : doc.Sketch().Objects())
             o->m_Matched = record.GetMatch(o->m_ID) >= 0;
     for (CSRelation* r : doc.Network().List(SlotActive)) {
         if (r->m_RelationKind != RelationBinary) continue;
@@ -346,13 +346,13 @@ void Direction(CPendrixDoc& doc, CDBRecord& record) {
 
 void Completeness(CPendrixDoc& doc, CDBRecord& record) {
     int m = 0, u = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if ((o->m_Type == 4 || o->m_Type == 1) && o->m_Active) ++(o->m_Matched ? m : u);
     record.m_ObjCompleteness = m + u ? 1.0 * m / (m + u) : 0;
     const double wo = doc.m_Query.m_ObjectCompWeight;
     if (doc.m_Query.m_RLMethod & 1) {
         int N = 0, K = 0;
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             if ((o->m_Type != 4 && o->m_Type != 1) || !o->m_Active || !o->m_Matched) continue;
             const int own = record.GetMatch(o->m_ID);
             if (!o->m_VoronoiNeighbors.empty() && own != -1)
@@ -429,7 +429,7 @@ CDBRecord MakeRecord(CPendrixDoc& doc, std::mt19937& random, const std::string& 
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     std::vector<CSObject*> objects;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Type == ObjLine || o->m_Type == ObjRegion) objects.push_back(o.get());
     std::vector<int> ids(objects.size());
     for (size_t i = 0; i < ids.size(); ++i)
@@ -516,7 +516,7 @@ struct ObjectState {
 
 std::vector<ObjectState> StateOf(const CPendrixDoc& doc) {
     std::vector<ObjectState> states;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         ObjectState s{o->m_MatchValue, o->m_Matched, o->m_Assigned, {}, o->m_Description};
         for (const RankEntry& e : o->m_RankList)
             s.ranks.push_back({e.Item, e.Score});
@@ -595,15 +595,15 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     doc.OnUpdateAllObjects();
     doc.OnUpdateAllRelations();
     doc.m_Query.m_RLMethod = seed % 2 ? 1 : 3;
-    doc.BuildActiveRelationList();
+    doc.Network().BuildActiveRelationList();
     ASSERT_FALSE(doc.Network().List(SlotActive).empty());
     // The query's preparation: every object's description filled.
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->UpdateDescription();
     // Weights changed since (the descriptions hold the old ones until the
     // metric comparison refreshes them), and an object left out.
     int k = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (o->m_Type != ObjLine && o->m_Type != ObjRegion) continue;
         if (k == 1) o->m_Weight = 40;
         if (k == 2) o->m_Weight = 0;
@@ -633,18 +633,18 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
     doc.Session().Records() = records;
     // Both forms start from the sketch as it stands now.
     std::vector<CObjDescription> prepared;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         prepared.push_back(o->m_Description);
 
     messages.Clear();
-    const int kept = doc.AssociateDBObjects();
-    ASSERT_EQ(doc.ComputeSimilarities(1), 1);
-    doc.SortDBRecords();
+    const int kept = doc.Session().AssociateDBObjects();
+    ASSERT_EQ(doc.Session().ComputeSimilarities(1), 1);
+    doc.Session().SortDBRecords();
     const auto programTexts = Distinct(messages.Texts());
     const auto programObjects = StateOf(doc);
 
     size_t i = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_Description = prepared[i++];
     messages.Clear();
     const int straightKept = literal::AssociateDBObjects(doc, straight);
@@ -670,9 +670,9 @@ TEST_P(QueryEquivalenceTest, OncePerQueryGivesWhatEveryRecordAndPairWouldDeriveA
         }
     }
     messages.Clear();
-    ASSERT_EQ(doc.ReAssociateDBObjects(), 1);
-    ASSERT_EQ(doc.ComputeSimilarities(1), 1);
-    doc.SortDBRecords();
+    ASSERT_EQ(doc.Session().ReAssociateDBObjects(), 1);
+    ASSERT_EQ(doc.Session().ComputeSimilarities(1), 1);
+    doc.Session().SortDBRecords();
     const auto againTexts = Distinct(messages.Texts());
     const auto againObjects = StateOf(doc);
     messages.Clear();

@@ -122,7 +122,7 @@ TEST_F(QueryTest, ADistortedReorderedIncompleteCopyFindsItsRecordFirstAndTheSame
     order.erase(order.begin() + 2);
     StrokeSynth synth(4242);
     DrawMapSketch(doc, synth, distorted, order);
-    ASSERT_EQ(doc.GetObjectCount(), static_cast<int>(original.objects.size()) - 1);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), static_cast<int>(original.objects.size()) - 1);
     const bool labelled = std::any_of(order.begin(), order.end(), [&](int k) {
         return original.objects[static_cast<size_t>(k)].kind == MapObject::Text;
     });
@@ -179,7 +179,7 @@ TEST_F(QueryTest, TheQueryGivesWhatItsStepsGiveRunOneByOne) {
                 for (double v : {d.TopoSim, d.MetrSim, d.DireSim})
                     s.push_back(bits(v));
         }
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             s.push_back(bits(o->m_MatchValue));
             s.push_back(static_cast<uint64_t>(o->m_Matched));
             s.push_back(static_cast<uint64_t>(o->m_Description.Weight));
@@ -198,11 +198,11 @@ TEST_F(QueryTest, TheQueryGivesWhatItsStepsGiveRunOneByOne) {
     ASSERT_EQ(doc.GetDBRecordCount(), 12);
     const std::vector<uint64_t> query = state();
 
-    ASSERT_EQ(doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 12);
-    ASSERT_EQ(doc.AssociateDBObjects(), 12);
-    doc.SelectAllDBRecords(1);
-    ASSERT_EQ(doc.ComputeSimilarities(1), 1);
-    doc.SortDBRecords();
+    ASSERT_EQ(doc.Session().ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 12);
+    ASSERT_EQ(doc.Session().AssociateDBObjects(), 12);
+    doc.Session().SelectAllDBRecords(1);
+    ASSERT_EQ(doc.Session().ComputeSimilarities(1), 1);
+    doc.Session().SortDBRecords();
     EXPECT_EQ(state(), query);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
@@ -238,7 +238,7 @@ TEST_F(QueryTest, TheSequenceOfOneQuery) {
     // The bar's range is the one the database read set: the active
     // relations and four steps a record; every record is stepped while
     // read, associated, scored and ranked.
-    const int relations = static_cast<int>(doc.GetRelationList(ListActive)->size());
+    const int relations = static_cast<int>(doc.Network().GetRelationList(ListActive)->size());
     EXPECT_LT(relations, static_cast<int>(doc.Network().AllRelations().size()));
     ASSERT_EQ(views.queryResults.size(), 1u);
     const QueryRun& run = views.queryResults[0];

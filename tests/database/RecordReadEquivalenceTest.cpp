@@ -257,7 +257,7 @@ public:
         FakeViews views;
         doc.AttachViews(&views);
         messages.Clear();
-        const int read = doc.ReadDB(DBFolder(), nullptr, nullptr, nullptr);
+        const int read = doc.Session().ReadDB(DBFolder(), nullptr, nullptr, nullptr);
         doc.AttachViews(nullptr);
         std::vector<RecordFiles::SkippedRecord> skipped;
         std::vector<StreamRead> kept;

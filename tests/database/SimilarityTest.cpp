@@ -439,7 +439,7 @@ public:
     // An object numbered id with a tight rectangle of sides a and b, so
     // that its description can be refreshed without its strokes.
     CSObject* Add(int id, int type = ObjRegion, double a = 40, double b = 10) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->m_Type = type;
         o->m_ID = id;
         o->m_TMBR.Area = a * b;
@@ -447,13 +447,13 @@ public:
                                CPoint(0, static_cast<int>(b))};
         o->m_Area = a * b;
         o->UpdateDescription();
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     // A binary relation of the two in the active list, with the given
     // topology (so that nothing is computed from strokes).
     CSBinRelation* Relate(CSObject* a, CSObject* b, int topology) {
         CSObject* const pair[2] = {a, b};
-        auto* r = static_cast<CSBinRelation*>(doc.CreateRelation(pair, RelationBinary));
+        auto* r = static_cast<CSBinRelation*>(doc.Network().CreateRelation(pair, RelationBinary));
         r->m_PairType = PairRegionRegion;
         r->m_Topology = topology;
         r->m_MetricDone = 1;
@@ -490,7 +490,7 @@ public:
         rec.m_KeyArray = {10, 11};
         doc.Session().Records().push_back(rec);
         CDBRecord& record = doc.Session().Records().back();
-        doc.MarkMatchedObjects(record);
+        doc.Session().MarkMatchedObjects(record);
         return record;
     }
     void Reset() {
@@ -531,14 +531,14 @@ TEST_F(SimilarityTest, TopologyOfPairs) {
     for (const Case& c : cases) {
         Reset();
         CDBRecord& record = TwoPairRecord(c.sketch, c.stored, c.reversed);
-        doc.ComputeTopoSimilarity(record);
+        doc.Session().ComputeTopoSimilarity(record);
         EXPECT_DOUBLE_EQ(record.m_RelDescriptions[0].TopoSim, c.pair + Mark) << c.name;
         EXPECT_DOUBLE_EQ(record.m_TopoSim, c.pair + Mark) << c.name;
     }
     // A stored code outside the table: the pair gets the mark alone.
     Reset();
     CDBRecord& record = TwoPairRecord(TopoMeet, 9);
-    doc.ComputeTopoSimilarity(record);
+    doc.Session().ComputeTopoSimilarity(record);
     EXPECT_EQ(record.m_RelDescriptions[0].TopoSim, Mark);
     EXPECT_DOUBLE_EQ(record.m_TopoSim, Mark / 1e4 + Mark);
     // Both tables are symmetric with 0 on the diagonal; the direction table
@@ -568,13 +568,13 @@ TEST_F(SimilarityTest, PairsThatCount) {
         {"an object unmatched",
          [](SimilarityTest& t, CDBRecord& rec) {
              rec.m_KeyArray = {10, -1};
-             t.doc.MarkMatchedObjects(rec);
+             t.doc.Session().MarkMatchedObjects(rec);
          },
          0.0},
         {"an object inactive",
          [](SimilarityTest& t, CDBRecord& rec) {
              t.b->m_Active = 0;
-             t.doc.MarkMatchedObjects(rec);
+             t.doc.Session().MarkMatchedObjects(rec);
          },
          0.0},
         // Flags that say matched while the Key Array has no pair: the pair
@@ -593,7 +593,7 @@ TEST_F(SimilarityTest, PairsThatCount) {
         Reset();
         CDBRecord& record = TwoPairRecord(TopoMeet, TopoDisjoint);
         c.change(*this, record);
-        doc.ComputeTopoSimilarity(record);
+        doc.Session().ComputeTopoSimilarity(record);
         EXPECT_DOUBLE_EQ(record.m_TopoSim, c.topo) << c.name;
     }
 }
@@ -632,7 +632,7 @@ TEST_F(SimilarityTest, DirectionOfPairs) {
         t.DirPos1 = c.stored[1];
         t.DMA[c.reversed ? 0 : 2][1] = 1.0;
         t.DMB[c.reversed ? 2 : 0][1] = 1.0;
-        doc.ComputeDireSimilarity(record);
+        doc.Session().ComputeDireSimilarity(record);
         const bool computed = c.value > 0;
         EXPECT_DOUBLE_EQ(t.DireSim, computed ? c.value + Mark : Mark) << c.name;
         EXPECT_DOUBLE_EQ(record.m_DireSim, computed ? c.value + Mark : Mark / 1e4 + Mark) << c.name;
@@ -734,7 +734,7 @@ TEST_F(SimilarityTest, MetricOfPairs) {
             r->m_MetricValues[static_cast<size_t>(v.index)] = v.sketch;
             t.MetricValues[static_cast<size_t>(v.index)] = v.stored;
         }
-        doc.ComputeMetrSimilarity(record);
+        doc.Session().ComputeMetrSimilarity(record);
         EXPECT_NEAR(t.MetrSim, c.expected + Mark, 1e-12) << c.name;
         EXPECT_NEAR(record.m_MetrSim, c.expected + Mark, 1e-12) << c.name;
     }
@@ -833,8 +833,8 @@ TEST_F(SimilarityTest, Completeness) {
         doc.m_Query.m_RLMethod = c.rlMethod;
         doc.m_Query.m_ObjectCompWeight = c.wo;
         doc.m_Query.m_RelationCompWeight = c.wr;
-        doc.MarkMatchedObjects(rec);
-        doc.ComputeCompleteness(rec);
+        doc.Session().MarkMatchedObjects(rec);
+        doc.Session().ComputeCompleteness(rec);
         EXPECT_DOUBLE_EQ(rec.m_ObjCompleteness, c.objects_) << c.name;
         EXPECT_DOUBLE_EQ(rec.m_NeighbourRatio, c.neighbours) << c.name;
         EXPECT_DOUBLE_EQ(rec.m_Completeness, c.completeness) << c.name;
@@ -873,7 +873,7 @@ TEST_F(SimilarityTest, Totals) {
         rec.m_TopoSim = c.values[2];
         rec.m_MetrSim = c.values[3];
         rec.m_DireSim = c.values[4];
-        doc.ComputeTotalSimilarity(rec);
+        doc.Session().ComputeTotalSimilarity(rec);
         EXPECT_NEAR(rec.m_TotalSim, c.total, 1e-15) << c.name;
     }
 }
@@ -889,9 +889,9 @@ TEST_F(SimilarityTest, SortingAndRanking) {
     const CDBRecord* first = &doc.Session().Records().front();
     doc.m_Query.m_SketchCompWeight = 0;
     ASSERT_TRUE(doc.CreateProgressBar(10, 1));
-    EXPECT_EQ(doc.ComputeSimilarities(0), 1);
+    EXPECT_EQ(doc.Session().ComputeSimilarities(0), 1);
     views.progressSteps = 0;
-    doc.SortDBRecords();
+    doc.Session().SortDBRecords();
     std::vector<std::string> order;
     std::vector<int> ranks;
     for (const CDBRecord& rec : doc.Session().Records()) {
@@ -921,7 +921,7 @@ TEST_F(SimilarityTest, SortingAndRanking) {
         }
         std::stable_sort(expected.begin(), expected.end(),
                          [](auto& x, auto& y) { return x.first > y.first; });
-        doc.SortDBRecords();
+        doc.Session().SortDBRecords();
         int k = 0;
         for (const CDBRecord& rec : doc.Session().Records()) {
             EXPECT_EQ(rec.m_Rank, k + 1);
@@ -930,13 +930,13 @@ TEST_F(SimilarityTest, SortingAndRanking) {
         }
     }
     doc.Session().Records().clear();
-    doc.SortDBRecords();
+    doc.Session().SortDBRecords();
     EXPECT_TRUE(doc.Session().Records().empty());
 }
 
 TEST_F(SimilarityTest, DriversAndTheirTexts) {
-    EXPECT_EQ(doc.ComputeSimilarities(1), 0);
-    doc.ComputeDireSimilarities();
+    EXPECT_EQ(doc.Session().ComputeSimilarities(1), 0);
+    doc.Session().ComputeDireSimilarities();
     EXPECT_EQ(
         messages.Texts(),
         (std::vector<std::string>{
@@ -956,7 +956,7 @@ TEST_F(SimilarityTest, DriversAndTheirTexts) {
     third.m_FileName = "db3.dmp";
     doc.Session().Records().push_back(third);
     views.statusTexts.clear();
-    EXPECT_EQ(doc.ComputeSimilarities(1), 1);
+    EXPECT_EQ(doc.Session().ComputeSimilarities(1), 1);
     EXPECT_EQ(views.statusTexts,
               (std::vector<std::string>{"Processing: db1.dmp  (1/3)", "Processing: db3.dmp  (2/3)"}));
     CDBRecord& second = *std::next(doc.Session().Records().begin());
@@ -970,25 +970,25 @@ TEST_F(SimilarityTest, DriversAndTheirTexts) {
     EXPECT_TRUE(a->m_Matched && b->m_Matched && r->m_Matched && r->m_Enabled);
 
     views.statusTexts.clear();
-    EXPECT_EQ(doc.ComputeSimilarities(0), 1);
+    EXPECT_EQ(doc.Session().ComputeSimilarities(0), 1);
     EXPECT_EQ(views.statusTexts, (std::vector<std::string>{"Processing: db1.dmp", "Processing: db2.dmp",
                                                            "Processing: db3.dmp"}));
     // The direction alone, for the selected records.
     r->DirPos0 = r->DirPos1 = 7;
     for (CDBRecord& rec : doc.Session().Records())
         rec.m_RelDescriptions[0].DirPos0 = rec.m_RelDescriptions[0].DirPos1 = 7;
-    doc.ComputeDireSimilarities();
+    doc.Session().ComputeDireSimilarities();
     EXPECT_DOUBLE_EQ(selected.m_DireSim, 1 + Mark);
     EXPECT_EQ(second.m_DireSim, 0.0);
     EXPECT_TRUE(messages.Texts().empty());
 
     // The loaded stored objects are marked by the Key Array too.
-    auto loaded = doc.NewObject();
+    auto loaded = doc.Sketch().NewObject();
     loaded->m_ID = 11;
     doc.Session().DBObjectList().push_back(std::move(loaded));
-    doc.MarkMatchedObjects(selected);
+    doc.Session().MarkMatchedObjects(selected);
     EXPECT_TRUE(doc.Session().DBObjectList().front()->m_Matched);
-    doc.MarkMatchedObjects(second);
+    doc.Session().MarkMatchedObjects(second);
     EXPECT_FALSE(doc.Session().DBObjectList().front()->m_Matched);
 }
 
@@ -1000,20 +1000,20 @@ TEST_F(SimilarityTest, WeightsAndSettingsReset) {
     doc.m_Query.m_ObjAssessThreshold = 70;
     a->m_Weight = 5;
     r->TopoW = r->Weight = 7;
-    doc.ResetWeights();
+    doc.Session().ResetWeights();
     EXPECT_EQ(doc.m_Query.m_RelationCompWeight, 25);
     EXPECT_EQ(doc.m_Query.m_DirectionWeight, 100);
     EXPECT_EQ(doc.m_Query.m_ObjAssessThreshold, 70);
     EXPECT_EQ(a->m_Weight, 5);
-    doc.ResetAllWeights();
+    doc.Session().ResetAllWeights();
     EXPECT_EQ(a->m_Weight, 100);
     EXPECT_EQ(r->TopoW, 100);
     EXPECT_EQ(r->Weight, 100);
     doc.Session().SetAssocPasses(5);
-    doc.m_LassoCount = 3;
+    doc.Sketch().SetLassoCount(3);
     doc.SetDefaultQuerySettings();
     EXPECT_EQ(doc.Session().AssocPasses(), 2);
-    EXPECT_EQ(doc.m_LassoCount, 0);
+    EXPECT_EQ(doc.Sketch().LassoCount(), 0);
     EXPECT_EQ(doc.m_Query.m_ObjAssessThreshold, 40);
     EXPECT_EQ(doc.m_Query.m_RecordSimThreshold, 50);
     EXPECT_EQ(doc.m_Query.m_RLMethod, 1);
@@ -1089,9 +1089,9 @@ TEST_F(SimilarityTest, OddInputKeepsEveryValueInRange) {
             EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end()) << c.name << ", " << step;
             messages.Clear();
         };
-        ASSERT_EQ(doc.ComputeSimilarities(1), 1) << c.name;
+        ASSERT_EQ(doc.Session().ComputeSimilarities(1), 1) << c.name;
         onceEach("similarities");
-        ASSERT_EQ(doc.ReAssociateDBObjects(), 1) << c.name;
+        ASSERT_EQ(doc.Session().ReAssociateDBObjects(), 1) << c.name;
         onceEach("reassociation");
         for (double v :
              {rec.m_GeometrySim, rec.m_TopoSim, rec.m_MetrSim, rec.m_DireSim, rec.m_ObjCompleteness,
@@ -1104,7 +1104,7 @@ TEST_F(SimilarityTest, OddInputKeepsEveryValueInRange) {
             for (double v : {d.TopoSim, d.MetrSim, d.DireSim})
                 EXPECT_TRUE(inRange(v)) << c.name;
         // The full association as well.
-        ASSERT_GE(doc.AssociateDBObjects(), 0) << c.name;
+        ASSERT_GE(doc.Session().AssociateDBObjects(), 0) << c.name;
         for (const CDBRecord& left : doc.Session().Records())
             EXPECT_TRUE(inRange(left.m_GeometrySim)) << c.name;
         onceEach("association");

@@ -110,7 +110,7 @@ TEST_F(StoreSafetyTest, AStoreKilledAtAnyMomentLeavesNoRecordOrAWholeOne) {
     const size_t records = Files::ListDumpFiles(DB().string()).size();
     messages.Clear();
     if (records > 0) {
-        EXPECT_EQ(doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), static_cast<int>(records));
+        EXPECT_EQ(doc.Session().ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), static_cast<int>(records));
         EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     }
     // The next store takes the first free number and clears what the
@@ -140,7 +140,7 @@ TEST_F(StoreSafetyTest, TwoStoresAtOnceAndAReaderMeanwhile) {
         if (Files::ListDumpFiles(db).empty()) continue;
         messages.Clear();
         const size_t before = Files::ListDumpFiles(db).size();
-        const int read = reader.ReadDB(db, nullptr, nullptr, nullptr);
+        const int read = reader.Session().ReadDB(db, nullptr, nullptr, nullptr);
         // Whatever was listed was whole; no record is named as damaged.
         EXPECT_GE(read, static_cast<int>(before));
         for (const std::string& m : messages.Texts())
@@ -200,7 +200,7 @@ TEST_F(StoreSafetyTest, ATableTitleCountOtherThanItsRowsRefusesTheRecordByName) 
     none.replace(relationTitle + 24, 5, NumberText::Format("%5d", 0));
     WriteAll(DB() / "db00002.dmp", none);
     messages.Clear();
-    EXPECT_EQ(doc.ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(doc.Session().ReadDB(doc.GetDBFolderPath(), nullptr, nullptr, nullptr), 1);
     ASSERT_EQ(doc.Session().Records().size(), 1u);
     EXPECT_EQ(doc.Session().Records().front().m_FileName, "db00000.dmp");
     const std::string reason = "its description tables are damaged or cut short";
@@ -221,7 +221,7 @@ TEST_F(StoreSafetyTest, ARandomDatasetRunGivesTheUsersFoldersAndSettingsBack) {
     DatabaseTools::GenerateRandomDatasets(doc, s, 5);
     EXPECT_EQ(FolderNames(folder.Path() / "RandDBs" / "RandDB1"),
               (std::vector<std::string>{"db00000.dmp", "db00001.dmp"}));
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(doc.m_Query, chosen);
     EXPECT_EQ(doc.m_ConfirmStore, 0);
     // The settings written when the window closes keep the user's folder,
@@ -262,7 +262,7 @@ TEST_F(StoreSafetyTest, StoredRecordsGetTheModeOfANewFileSoAnotherUsersQueryRead
         const int code = AsUser(NobodyUser, [&] {
             ScopedMessageCapture quiet;
             int regions = 0, lines = 0, points = 0;
-            return doc.ReadDB(DB().string() + "/", &regions, &lines, &points) == 1 ? 0 : 1;
+            return doc.Session().ReadDB(DB().string() + "/", &regions, &lines, &points) == 1 ? 0 : 1;
         });
         EXPECT_EQ(code, c.othersRead ? 0 : 1);
     }

@@ -247,17 +247,17 @@ TEST_F(BackgroundImageTest, AttachmentFlagNeedsAnImageFirst) {
 
 TEST_F(BackgroundImageTest, ObjectsRectAndResetOfEveryObject) {
     EXPECT_EQ(doc.GetObjectsRect({}), CRect(0, 0, 0, 0));
-    auto a = doc.NewObject();
+    auto a = doc.Sketch().NewObject();
     a->AddElement(StrokeSynth::Finished(synth.Line({100, -100}, {500, -300})));
     a->m_Rect = CRect(500, -100, 100, -300); // not normalised
     a->m_Type = ObjLine;
     a->m_TMBR.Area = 12.5;
-    auto b = doc.NewObject();
+    auto b = doc.Sketch().NewObject();
     b->AddElement(StrokeSynth::Finished(synth.Line({2000, -2000}, {2000, -2600})));
     b->m_Rect = CRect(2000, -2600, 2000, -2000); // no width
     b->m_Type = ObjRegion;
-    CSObject* first = doc.AddObject(std::move(a));
-    CSObject* second = doc.AddObject(std::move(b));
+    CSObject* first = doc.Sketch().AddObject(std::move(a));
+    CSObject* second = doc.Sketch().AddObject(std::move(b));
     EXPECT_EQ(doc.GetObjectsRect({first}), CRect(100, -300, 500, -100));
     EXPECT_EQ(doc.GetObjectsRect({first, second}), CRect(100, -2600, 2000, -100));
 
@@ -271,12 +271,12 @@ TEST_F(BackgroundImageTest, ObjectsRectAndResetOfEveryObject) {
 TEST_F(BackgroundImageTest, RotatingTheSketchTurnsEveryObjectAboutOneCentre) {
     doc.RotateSketch(90.0); // no objects: nothing to do
     auto object = [&](CPoint a, CPoint b) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         auto s = std::make_shared<CStroke>(a, b, CTimeStamp(1.0), CTimeStamp(2.0), 0, 5, 0);
         s->m_pObject = o.get();
         o->AddElement(s);
         o->m_Rect = CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     };
     // Rectangle of all objects (1000, -3001) to (4000, -1000): the centre
     // (2500, -2000) is truncated toward zero.
@@ -308,13 +308,13 @@ TEST_F(BackgroundImageTest, RotatingTheSketchTurnsEveryObjectAboutOneCentre) {
 TEST_F(BackgroundImageTest, LatestStrokeNeedsATime) {
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
-    EXPECT_EQ(doc.FindLastStroke(object, stroke), 0) << "no objects";
-    auto o = doc.NewObject();
+    EXPECT_EQ(doc.Sketch().FindLastStroke(object, stroke), 0) << "no objects";
+    auto o = doc.Sketch().NewObject();
     auto s = StrokeSynth::Finished(synth.Line({100, -100}, {300, -100}));
     StrokeSynth::SetTimes(*s, 0.0, 0.0);
     o->AddElement(s);
-    doc.AddObject(std::move(o));
-    EXPECT_EQ(doc.FindLastStroke(object, stroke), 0);
+    doc.Sketch().AddObject(std::move(o));
+    EXPECT_EQ(doc.Sketch().FindLastStroke(object, stroke), 0);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(stroke, nullptr);
 }
@@ -385,7 +385,7 @@ TEST_F(BackgroundImageTest, SaveAndCloseQuestions) {
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts()[0], "Do you want to save this sketch?");
     EXPECT_EQ(messages.Buttons()[0], MsgButtons::SaveDiscardCancel);
-    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
 
     doc.m_Saved = 1;
     messages.Clear();

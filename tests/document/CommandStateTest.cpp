@@ -297,7 +297,7 @@ protected:
     void TearDown() override { doc.AttachViews(nullptr); }
 
     CSObject* Object(int strokes, int x, int type = ObjUnclassified) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (int k = 0; k < strokes; ++k) {
             auto s = StrokeSynth::Finished(synth.Line({x, -200 - 100 * k}, {x + 400, -200 - 100 * k}));
             StrokeSynth::SetTimes(*s, clock, clock + 1.0);
@@ -306,7 +306,7 @@ protected:
         }
         o->m_Type = type;
         if (type == ObjText) ++doc.m_TextCount;
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     CommandUi State(int id) {
         const std::optional<CommandUi> ui = doc.GetCommandState(id);
@@ -328,34 +328,34 @@ TEST_F(CommandStateTest, TheIdlePassMakesTheLastObjectCurrentSoBindIsEnabled) {
     Object(1, 4000);
     Object(1, 6000);
     // Undo recolours the sketch, which already makes the last object current.
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.m_StrokeDrawn = 1;
     doc.OnUndoButton();
-    ASSERT_EQ(doc.GetObjectCount(), 3);
-    EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
     EXPECT_EQ(State(CmdBindButton), (CommandUi{true, false}));
     EXPECT_TRUE(State(CmdRedoButton).enabled);
 
     // Deleting the current object (as the erase gesture does) leaves none
     // until the next idle pass.
-    doc.DeleteObject(doc.m_pCurrentObject);
-    ASSERT_EQ(doc.m_pCurrentObject, nullptr);
+    doc.DeleteObject(doc.Sketch().CurrentObject());
+    ASSERT_EQ(doc.Sketch().CurrentObject(), nullptr);
     EXPECT_FALSE(State(CmdUndoButton).enabled);
     EXPECT_EQ(State(CmdBindButton), (CommandUi{true, false}));
-    EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
 
     // The object view asks nothing of the sketch.
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     views.mode = ViewInterpreted;
     EXPECT_FALSE(State(CmdBindButton).enabled);
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
 }
 
 TEST_F(CommandStateTest, TheFormalViewsDeleteCheckFollowsTheSelectedSymbol) {
     CSObject* a = Object(1, 100);
     CSObject* b = Object(1, 2000);
     CSObject* pair[] = {a, b};
-    CSRelation* relation = doc.CreateGroupRelation(pair, RelationBinary);
+    CSRelation* relation = doc.Network().CreateGroupRelation(pair, RelationBinary);
     doc.m_Query.m_RLMethod = ListTemporal; // no rebuild of the lists on Delete
     views.formal = true;
     EXPECT_EQ(State(CmdDeleteButton), (CommandUi{false, false}));
@@ -373,13 +373,13 @@ TEST_F(CommandStateTest, TheFormalViewsDeleteCheckFollowsTheSelectedSymbol) {
 
 TEST_F(CommandStateTest, GroupFollowsTheStrokeSelection) {
     CSObject* a = Object(3, 100);
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     EXPECT_EQ(State(CmdGroupUngroup), (CommandUi{true, true}));
     for (const StrokePtr& s : a->m_StrokeList) {
-        doc.AddToStrokeSelection(s.get());
-        const bool all = static_cast<int>(doc.m_StrokeSelection.size()) == a->GetStrokeCount();
-        const bool one = doc.m_StrokeSelection.size() == 1;
-        EXPECT_EQ(State(CmdGroupUngroup), (CommandUi{!all, one && !all})) << doc.m_StrokeSelection.size();
+        doc.Sketch().AddToStrokeSelection(s.get());
+        const bool all = static_cast<int>(doc.Sketch().StrokeSelection().size()) == a->GetStrokeCount();
+        const bool one = doc.Sketch().StrokeSelection().size() == 1;
+        EXPECT_EQ(State(CmdGroupUngroup), (CommandUi{!all, one && !all})) << doc.Sketch().StrokeSelection().size();
     }
 }
 

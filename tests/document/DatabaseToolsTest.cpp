@@ -169,7 +169,7 @@ TEST_F(DatabaseToolsTest, ReprocessingGivesWhatStoringTheReprocessedSketchesGive
         EXPECT_EQ(text, expected[name]);
         EXPECT_NE(text, before.at(name)) << "the header names the document now";
     }
-    EXPECT_EQ(worker.doc.GetObjectCount(), 0);
+    EXPECT_EQ(worker.doc.Sketch().GetObjectCount(), 0);
     EXPECT_TRUE(worker.doc.m_StatusSuffix.empty());
     EXPECT_GE(worker.views.repaintedAll, 1) << "the first record is shown at once";
 }
@@ -241,7 +241,7 @@ TEST_F(DatabaseToolsTest, TheReprocessCommandRewritesInPlaceAndReopensTheSketch)
     Point(open.doc);
     StrokeSynth synth(77);
     DrawSketch(open.doc, synth, 4);
-    const int objects = open.doc.GetObjectCount();
+    const int objects = open.doc.Sketch().GetObjectCount();
     ViewedDoc& empty = host.Add(); // the current document
     Point(empty.doc);
     empty.views.dirScript = [](CDirSelectionModel&) { return true; };
@@ -256,7 +256,7 @@ TEST_F(DatabaseToolsTest, TheReprocessCommandRewritesInPlaceAndReopensTheSketch)
     ASSERT_EQ(after.size(), 3u);
     for (const auto& [name, text] : after)
         EXPECT_NE(text, before.at(name)) << name;
-    EXPECT_EQ(host.docs[0]->doc.GetObjectCount(), objects) << "the saved sketch is read again";
+    EXPECT_EQ(host.docs[0]->doc.Sketch().GetObjectCount(), objects) << "the saved sketch is read again";
     // Reading the sketch again turns the background off: it has no
     // attachment to show.
     EXPECT_EQ(a.Settings().m_SaveOnExit, 1);
@@ -306,8 +306,8 @@ TEST_F(DatabaseToolsTest, CancellingTheReprocessLeavesTheSettings) {
         messages.Answer(MsgAnswer::Yes);
         DatabaseTools::ReprocessDatasets(host);
         ASSERT_EQ(host.docs.size(), 1u);
-        EXPECT_EQ(host.docs[0]->doc.GetObjectCount(), d.doc.GetObjectCount());
-        EXPECT_GT(d.doc.GetObjectCount(), 0);
+        EXPECT_EQ(host.docs[0]->doc.Sketch().GetObjectCount(), d.doc.Sketch().GetObjectCount());
+        EXPECT_GT(d.doc.Sketch().GetObjectCount(), 0);
         EXPECT_EQ(host.created, 0);
     }
     EXPECT_EQ(a.Settings().m_SaveOnExit, 1);
@@ -358,7 +358,7 @@ TEST_F(DatabaseToolsTest, TheStatisticsOfAKnownFolder) {
     WriteAll(DB() / "db00009.dmp", "nothing of a record\n");
     // What the database reader gives, computed here.
     ViewedDoc reader;
-    ASSERT_EQ(reader.doc.ReadDB(DB().string(), nullptr, nullptr, nullptr), 5);
+    ASSERT_EQ(reader.doc.Session().ReadDB(DB().string(), nullptr, nullptr, nullptr), 5);
     messages.Clear();
     struct Row {
         double objects, regions, lines, points, pairs, voronoi, neighbours, parts;
@@ -542,7 +542,7 @@ TEST_F(RandomDatasetsTest, AFixedSeedGivesTheSameReadableDatabase) {
         s.m_Name = name;
         fs::create_directory(Made(s));
         DatabaseTools::GenerateRandomDatasets(v.doc, s, 99);
-        EXPECT_EQ(v.doc.GetObjectCount(), 0) << "the sketch is empty afterwards";
+        EXPECT_EQ(v.doc.Sketch().GetObjectCount(), 0) << "the sketch is empty afterwards";
         EXPECT_EQ(v.doc.m_ConfirmStore, 1);
         // The lights are those of the empty sketch, not of the last record stored.
         const StatusLightValues empty = ComputeStatusLights(0, 0, 0, 0, v.doc.m_Reprocessed);
@@ -561,7 +561,7 @@ TEST_F(RandomDatasetsTest, AFixedSeedGivesTheSameReadableDatabase) {
         EXPECT_EQ(ReadAll(first / n), ReadAll(second / n)) << n;
     EXPECT_NE(ReadAll(first / names[0]), ReadAll(first / names[1])) << "each record is varied";
     ViewedDoc reader;
-    EXPECT_EQ(reader.doc.ReadDB(first.string(), nullptr, nullptr, nullptr), 6);
+    EXPECT_EQ(reader.doc.Session().ReadDB(first.string(), nullptr, nullptr, nullptr), 6);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
@@ -576,9 +576,9 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     s.m_RecordCount = 3;
     fs::create_directory(Made(s));
     DatabaseTools::GenerateRandomDatasets(v.doc, s, 1);
-    EXPECT_EQ(v.doc.GetObjectCount(), 0);
+    EXPECT_EQ(v.doc.Sketch().GetObjectCount(), 0);
     ViewedDoc reader;
-    ASSERT_EQ(reader.doc.ReadDB(Made(s).string(), nullptr, nullptr, nullptr), 3);
+    ASSERT_EQ(reader.doc.Session().ReadDB(Made(s).string(), nullptr, nullptr, nullptr), 3);
     std::vector<std::vector<std::string>> tables;
     for (const CDBRecord& r : reader.doc.Session().Records()) {
         std::vector<std::string> rows;
@@ -601,7 +601,7 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     fs::create_directory(Made(a));
     DatabaseTools::GenerateRandomDatasets(anim.doc, a, 1);
     EXPECT_TRUE(FolderNames(Made(a)).empty());
-    EXPECT_EQ(anim.doc.GetObjectCount(), 0);
+    EXPECT_EQ(anim.doc.Sketch().GetObjectCount(), 0);
     EXPECT_GT(anim.views.updates, 4) << "the sketch moves on screen";
 }
 
@@ -612,7 +612,7 @@ TEST_F(RandomDatasetsTest, TheCommandRunsTheDialogAndStoresIntoItsFolder) {
     DrawSketch(v.doc, synth, 3);
     // Cancel: nothing made but the main folder.
     v.doc.OnCreateRandomDatasets();
-    EXPECT_GT(v.doc.GetObjectCount(), 0);
+    EXPECT_GT(v.doc.Sketch().GetObjectCount(), 0);
     EXPECT_TRUE(fs::is_directory(app.Folder() + "RandDBs"));
     EXPECT_TRUE(FolderNames(app.Folder() + "RandDBs").empty());
     v.views.randomScript = [](CRandomDBModel& s) {
@@ -620,7 +620,7 @@ TEST_F(RandomDatasetsTest, TheCommandRunsTheDialogAndStoresIntoItsFolder) {
         return s.OnOK(GetPendrixApp(), true);
     };
     v.doc.OnCreateRandomDatasets();
-    EXPECT_EQ(v.doc.GetObjectCount(), 0);
+    EXPECT_EQ(v.doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(GetSettings().m_RandDBRecordCount, 2);
     EXPECT_EQ(FolderNames(app.Folder() + "RandDBs/RandDB1"),
               (std::vector<std::string>{"db00000.dmp", "db00001.dmp"}));

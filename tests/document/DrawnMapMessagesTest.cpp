@@ -78,7 +78,7 @@ void ExpectNoFaultBoxes(int maps, int least, int most) {
         DrawHandMap(pen, count, 7000 + static_cast<uint32_t>(map));
         doc.OnUpdateAllObjects();
         // Every region is closed: its last point repeats its first.
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             for (const CSRegion& r : o->m_Regions)
                 if (r.m_PointList.size() > 2 && r.m_PointList.front().Pt() != r.m_PointList.back().Pt())
                     ++unclosed;
@@ -199,8 +199,8 @@ TEST_F(DrawnShapes, TwoLoopsInOneObjectAreNoEraseGesture) {
         return out;
     });
     pen.Finish();
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.m_ObjectList.front().get(), park);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().Objects().front().get(), park);
     EXPECT_EQ(park->GetStrokeCount(), 2);
     int flag = 1;
     EXPECT_EQ(IsEraseGesture(*park, flag), 0);
@@ -321,7 +321,7 @@ CSObject* DrawLoopInThree(CPendrixDoc& doc, uint32_t seed, Join join, std::vecto
         return out;
     });
     pen.Finish();
-    return doc.GetObjectCount() == 1 && region && region->GetStrokeCount() == 3 ? region : nullptr;
+    return doc.Sketch().GetObjectCount() == 1 && region && region->GetStrokeCount() == 3 ? region : nullptr;
 }
 
 double EnclosedArea(const std::vector<CPoint>& points) {

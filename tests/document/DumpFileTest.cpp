@@ -71,7 +71,7 @@ using ObjectRecord = std::vector<StrokeRecord>;
 
 std::vector<ObjectRecord> Drawing(const CPendrixDoc& doc) {
     std::vector<ObjectRecord> out;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (o->m_Type == ObjText) continue;
         ObjectRecord object;
         for (const StrokePtr& s : o->m_StrokeList) {
@@ -98,8 +98,8 @@ struct DocSnapshot {
 };
 
 DocSnapshot Snapshot(const CPendrixDoc& doc) {
-    return {Drawing(doc),      doc.GetObjectCount(), doc.m_SketchLevelObject.m_Annotation,
-            doc.m_Attachments, doc.m_Saved,          doc.m_NextObjectNumber};
+    return {Drawing(doc),      doc.Sketch().GetObjectCount(), doc.m_SketchLevelObject.m_Annotation,
+            doc.m_Attachments, doc.m_Saved,          doc.Sketch().NextObjectNumber()};
 }
 
 class DumpFileTest : public ::testing::Test {
@@ -282,11 +282,11 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
          [](CPendrixDoc& d, DumpFileTest& t) {
              WriteAll(t.Path("one.dmp"), Header() + Block({Square}) + Tables());
              DrawTwo(d);
-             const int before = d.GetObjectCount();
+             const int before = d.Sketch().GetObjectCount();
              ASSERT_TRUE(d.OpenDumpFile(t.Path("one.dmp").string()));
-             EXPECT_EQ(d.GetObjectCount(), before + 1);
-             EXPECT_EQ(d.LastObject()->GetFirstElement()->m_PointList.size(), 5u);
-             EXPECT_EQ(d.LastObject()->GetFirstElement()->m_Color, 0xF28769u);
+             EXPECT_EQ(d.Sketch().GetObjectCount(), before + 1);
+             EXPECT_EQ(d.Sketch().LastObject()->GetFirstElement()->m_PointList.size(), 5u);
+             EXPECT_EQ(d.Sketch().LastObject()->GetFirstElement()->m_Color, 0xF28769u);
          }},
         {"points with flag 8 are skipped; two kept points make a two-point stroke",
          [](CPendrixDoc& d, DumpFileTest& t) {
@@ -296,8 +296,8 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
                                                               {500, -100, 7, 1.3, 5}}}) +
                                                        Tables());
              ASSERT_TRUE(d.OpenDumpFile(t.Path("flags.dmp").string()));
-             ASSERT_EQ(d.GetObjectCount(), 1);
-             const CStroke* s = d.FirstObject()->GetFirstElement();
+             ASSERT_EQ(d.Sketch().GetObjectCount(), 1);
+             const CStroke* s = d.Sketch().FirstObject()->GetFirstElement();
              ASSERT_EQ(s->m_PointList.size(), 2u);
              EXPECT_EQ(s->m_PointList.front().X, 100);
              EXPECT_EQ(s->m_PointList.back().X, 500);
@@ -320,13 +320,13 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
              WriteAll(t.Path("late.dmp"),
                       Header() + Block({{{100, -100, 5, 12.340, 0}, {500, -100, 5, 100000.370, 0}}}) + Tables());
              ASSERT_TRUE(d.OpenDumpFile(t.Path("late.dmp").string()));
-             const CStroke* s = d.FirstObject()->GetFirstElement();
+             const CStroke* s = d.Sketch().FirstObject()->GetFirstElement();
              EXPECT_EQ(PointLine({0, 0, 0, s->m_PointList.front().Time.GetSeconds(), 0}),
                        PointLine({0, 0, 0, 12.340, 0}));
              // Single precision would give 100000.375 here, kept as .38.
              EXPECT_EQ(PointLine({0, 0, 0, s->m_PointList.back().Time.GetSeconds(), 0}),
                        PointLine({0, 0, 0, 100000.370, 0}));
-             EXPECT_EQ(d.m_LatestTime.GetSeconds(), s->m_PointList.back().Time.GetSeconds());
+             EXPECT_EQ(d.Sketch().LatestTime().GetSeconds(), s->m_PointList.back().Time.GetSeconds());
          }},
         {"a one-region sketch has no relation table",
          [](CPendrixDoc& d, DumpFileTest& t) {
@@ -360,7 +360,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
                        (std::list<std::string>{"first name.bmp", "O:\\drawings\\second.txt"}));
              EXPECT_EQ(other.m_ImagePlacement, (std::array<int, 6>{-5, 7, 800, 600, 8000, 6000}));
              // A name beginning with O starts no object.
-             EXPECT_EQ(other.GetObjectCount(), 2);
+             EXPECT_EQ(other.Sketch().GetObjectCount(), 2);
              // The first attachment is no image file that exists here.
              EXPECT_EQ(GetPendrixApp().m_AttachmentFlag, 0);
              other.AttachViews(nullptr);
@@ -373,8 +373,8 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
                  crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
              WriteAll(t.Path("crlf.dmp"), crlf);
              ASSERT_TRUE(d.OpenDumpFile(t.Path("crlf.dmp").string()));
-             ASSERT_EQ(d.GetObjectCount(), 1);
-             EXPECT_EQ(d.FirstObject()->GetFirstElement()->m_PointList.size(), 5u);
+             ASSERT_EQ(d.Sketch().GetObjectCount(), 1);
+             EXPECT_EQ(d.Sketch().FirstObject()->GetFirstElement()->m_PointList.size(), 5u);
              EXPECT_EQ(d.m_SketchLevelObject.m_Annotation, "Windows sketch");
          }},
     };
@@ -811,13 +811,13 @@ TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file could not be opened!\nPlease try again.\n\n" +
                                                          Path("nothing.dmp").string() +
                                                          "\nNo such file or directory"});
-    EXPECT_EQ(other.GetObjectCount(), 2);
+    EXPECT_EQ(other.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(other.m_DumpPath, Path("a.dmp").string());
     EXPECT_EQ(other.m_Saved, 1);
     EXPECT_FALSE(GetPendrixApp().m_DumpFile.IsOpen());
     // Cancel answers 0 and changes nothing.
     EXPECT_EQ(other.ReadDumpFile(nullptr, 1), 0);
-    EXPECT_EQ(other.GetObjectCount(), 2);
+    EXPECT_EQ(other.Sketch().GetObjectCount(), 2);
     other.AttachViews(nullptr);
 }
 
@@ -848,14 +848,14 @@ TEST_F(DumpFileTest, TheSharedDumpStream) {
     reader.AttachViews(&readerViews);
     readerViews.answers = {Path("given.dmp").string()};
     reader.OnGetObject();
-    EXPECT_EQ(reader.GetObjectCount(), 1);
+    EXPECT_EQ(reader.Sketch().GetObjectCount(), 1);
     EXPECT_TRUE(app.m_DumpFile.IsOpen());
     reader.OnGetObject();
-    EXPECT_EQ(reader.GetObjectCount(), 2);
+    EXPECT_EQ(reader.Sketch().GetObjectCount(), 2);
     // Open then reads that same file whole, from its beginning, adding to
     // what is there, and closes it.
     EXPECT_EQ(reader.ReadDumpFile(nullptr, 1), 1);
-    EXPECT_EQ(reader.GetObjectCount(), 5);
+    EXPECT_EQ(reader.Sketch().GetObjectCount(), 5);
     EXPECT_FALSE(app.m_DumpFile.IsOpen());
     EXPECT_EQ(readerViews.asked.size(), 1u);
 
@@ -868,7 +868,7 @@ TEST_F(DumpFileTest, TheSharedDumpStream) {
         last.OnGetObject();
     EXPECT_TRUE(messages.Texts().empty());
     last.OnGetObject();
-    EXPECT_EQ(last.GetObjectCount(), 3);
+    EXPECT_EQ(last.Sketch().GetObjectCount(), 3);
     EXPECT_FALSE(app.m_DumpFile.IsOpen());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Finished reading the Dump File!"});
     messages.Clear();
@@ -881,13 +881,13 @@ TEST_F(DumpFileTest, TheSharedDumpStream) {
     broken.AttachViews(&brokenViews);
     brokenViews.answers = {Path("broken.dmp").string()};
     broken.OnGetObject();
-    EXPECT_EQ(broken.GetObjectCount(), 0);
-    EXPECT_EQ(broken.m_pCurrentObject, nullptr);
+    EXPECT_EQ(broken.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(broken.Sketch().CurrentObject(), nullptr);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Error in: OnGetObject()\n Line with one point detected!"});
     EXPECT_TRUE(app.m_DumpFile.IsOpen());
     broken.OnGetObject();
-    EXPECT_EQ(broken.GetObjectCount(), 1);
+    EXPECT_EQ(broken.Sketch().GetObjectCount(), 1);
     app.m_DumpFile.Close();
     for (CPendrixDoc* d : {&reader, &last, &broken})
         d->AttachViews(nullptr);
@@ -902,7 +902,7 @@ TEST_F(DumpFileTest, ARecordReadAsLoadedStoredObjects) {
     FakeViews v;
     query.AttachViews(&v);
     DrawTwo(query);
-    CSObject* current = query.m_pCurrentObject;
+    CSObject* current = query.Sketch().CurrentObject();
     // Without a stream nothing is read.
     EXPECT_EQ(query.ReadDumpFile(nullptr, 2), 0);
     std::FILE* f = std::fopen(Path("db00000.dmp").c_str(), "r");
@@ -911,8 +911,8 @@ TEST_F(DumpFileTest, ARecordReadAsLoadedStoredObjects) {
     ASSERT_EQ(query.Session().DBObjectList().size(), 2u);
     EXPECT_EQ(query.Session().DBObjectList().front()->m_ID, 0);
     EXPECT_EQ(query.Session().DBObjectList().back()->m_ID, 1);
-    EXPECT_EQ(query.GetObjectCount(), 2);
-    EXPECT_EQ(query.m_pCurrentObject, current);
+    EXPECT_EQ(query.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(query.Sketch().CurrentObject(), current);
     EXPECT_EQ(query.Session().DBAttachments(), std::list<std::string>{"map.bmp"});
     EXPECT_EQ(query.m_RecordImagePlacement, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(query.m_Attachments.empty());

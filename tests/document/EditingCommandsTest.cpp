@@ -29,7 +29,7 @@ protected:
     // An object of n straight strokes drawn one after the other at x, each
     // later than everything drawn before.
     CSObject* Object(int n, int x, int type = ObjUnclassified) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (int k = 0; k < n; ++k) {
             auto s = StrokeSynth::Finished(synth.Line({x, -200 - 100 * k}, {x + 400, -200 - 100 * k}));
             StrokeSynth::SetTimes(*s, clock, clock + 1.0);
@@ -38,18 +38,18 @@ protected:
         }
         o->m_Type = type;
         if (type == ObjText) ++doc.m_TextCount;
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     int StrokeTotal() const {
         int n = 0;
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             n += o->GetStrokeCount();
         return n;
     }
     // A binary relation between the two objects, as Update Relations makes.
     CSRelation* Relate(CSObject* a, CSObject* b) {
         CSObject* pair[] = {a, b};
-        return doc.CreateGroupRelation(pair, RelationBinary);
+        return doc.Network().CreateGroupRelation(pair, RelationBinary);
     }
 
     ScopedAppFolder folder;
@@ -91,19 +91,19 @@ TEST_F(EditingCommandsTest, ModeCommandsRememberTheModeLeftAndRepeatingChangesNo
 TEST_F(EditingCommandsTest, ModeCommandsButZoomCompleteAPendingBind) {
     CSObject* a = Object(1, 100);
     CSObject* b = Object(1, 2000);
-    doc.m_pCurrentObject = b;
+    doc.Sketch().SetCurrentObject(b);
     doc.OnBindButton();
     ASSERT_EQ(doc.m_BindPending, 1);
     ASSERT_EQ(doc.m_pBindTarget, a);
 
     doc.OnZoomMode();
     EXPECT_EQ(doc.m_BindPending, 1);
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     doc.OnZoomMode();
     doc.OnSelectMode();
     EXPECT_EQ(doc.m_BindPending, 0);
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.m_pCurrentObject, a);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), a);
     EXPECT_EQ(a->GetStrokeCount(), 2);
 }
 
@@ -186,7 +186,7 @@ TEST_F(ViewSwitchTest, CyclesThePresentationsForwardAndWithShiftBackwards) {
         views.shift = c.shift;
         views.captions.clear();
         doc.m_DrawingMode = ModeSketch;
-        doc.m_pPickedObject = doc.FirstObject();
+        doc.m_pPickedObject = doc.Sketch().FirstObject();
         const int created = views.formalCreated;
         const int shown = views.formalShown;
 
@@ -209,15 +209,15 @@ TEST_F(ViewSwitchTest, CyclesThePresentationsForwardAndWithShiftBackwards) {
 }
 
 TEST_F(ViewSwitchTest, TheObjectViewProcessesWhatIsNotProcessedAndNeedsAnalysedObjects) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->ResetAnalysis(ObjUnclassified);
     ASSERT_EQ(doc.CountProcessedObjects(), 0);
-    doc.AddToObjectSelection(doc.FirstObject());
+    doc.Sketch().AddToObjectSelection(doc.Sketch().FirstObject());
     doc.OnChangeviewsButton();
     EXPECT_EQ(doc.CountProcessedObjects(), 2);
     EXPECT_EQ(doc.m_ForceAll, 0);
     EXPECT_EQ(views.mode, ViewInterpreted);
-    EXPECT_TRUE(doc.m_ObjectSelection.empty());
+    EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
 
     // Nothing to show as objects: the view stays as it is.
     views.mode = ViewSketch;
@@ -254,35 +254,35 @@ TEST_F(EditingCommandsTest, BindWithOneObjectOnlyMarksTheSketchChanged) {
     CSObject* a = Object(2, 100);
     views.formalOpen = true;
     doc.m_Saved = 1;
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.OnBindButton();
     EXPECT_EQ(doc.m_Saved, 0);
     EXPECT_EQ(views.formalCleared, 1);
     EXPECT_EQ(doc.m_BindPending, 0);
     EXPECT_EQ(doc.m_pBindTarget, nullptr);
     // Not even a current stroke moves.
-    doc.m_pCurrentStroke = a->GetLastElement();
+    doc.Sketch().SetCurrentStroke(a->GetLastElement());
     doc.OnBindButton();
     EXPECT_EQ(a->GetStrokeCount(), 2);
-    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
 }
 
 TEST_F(EditingCommandsTest, BindStepsTheTargetBackAndCancelsAtTheCurrentObject) {
     CSObject* a = Object(1, 100);
     CSObject* b = Object(1, 2000);
     CSObject* c = Object(1, 4000);
-    doc.m_pCurrentObject = c;
+    doc.Sketch().SetCurrentObject(c);
     const std::vector<CSObject*> targets = {b, a, nullptr};
     for (CSObject* want : targets) {
         doc.OnBindButton();
         EXPECT_EQ(doc.m_pBindTarget, want);
         EXPECT_EQ(doc.m_BindPending, want ? 1 : 0);
     }
-    EXPECT_EQ(doc.GetObjectCount(), 3);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
 
     // Two objects: the second press already arrives back.
     doc.DeleteObject(b);
-    doc.m_pCurrentObject = c;
+    doc.Sketch().SetCurrentObject(c);
     doc.OnBindButton();
     EXPECT_EQ(doc.m_pBindTarget, a);
     EXPECT_EQ(a->m_Color, SelectionColor);
@@ -294,13 +294,13 @@ TEST_F(EditingCommandsTest, BindStepsTheTargetBackAndCancelsAtTheCurrentObject) 
     // The first target may be text; a text object never binds.
     CSObject* text = Object(1, 6000, ObjText);
     CSObject* d = Object(1, 8000);
-    doc.m_pCurrentObject = d;
+    doc.Sketch().SetCurrentObject(d);
     doc.OnBindButton();
     EXPECT_EQ(doc.m_pBindTarget, text);
     doc.OnBindButton();
     EXPECT_EQ(doc.m_pBindTarget, c);
     doc.OnSelectMode();
-    doc.m_pCurrentObject = text;
+    doc.Sketch().SetCurrentObject(text);
     doc.OnBindButton();
     EXPECT_EQ(doc.m_BindPending, 0);
     EXPECT_TRUE(messages.Texts().empty());
@@ -311,20 +311,20 @@ TEST_F(EditingCommandsTest, BindMovesTheCurrentStrokeToThePreviousNonTextObject)
     Object(1, 2000, ObjText);
     CSObject* c = Object(2, 4000);
     CStroke* moved = c->GetLastElement();
-    doc.m_pCurrentObject = c;
-    doc.m_pCurrentStroke = moved;
+    doc.Sketch().SetCurrentObject(c);
+    doc.Sketch().SetCurrentStroke(moved);
     doc.OnBindButton();
     EXPECT_EQ(a->GetStrokeCount(), 2);
     EXPECT_EQ(c->GetStrokeCount(), 1);
     EXPECT_EQ(moved->m_pObject, a);
     EXPECT_EQ(moved->m_Simplified, 1);
-    EXPECT_EQ(doc.m_pCurrentObject, a);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), a);
 
     // The object's last stroke: the emptied object goes.
-    doc.m_pCurrentObject = c;
-    doc.m_pCurrentStroke = c->GetFirstElement();
+    doc.Sketch().SetCurrentObject(c);
+    doc.Sketch().SetCurrentStroke(c->GetFirstElement());
     doc.OnBindButton();
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(a->GetStrokeCount(), 3);
     EXPECT_EQ(StrokeTotal(), 4);
     EXPECT_EQ(doc.m_StrokeDrawn, 0);
@@ -335,34 +335,34 @@ TEST_F(EditingCommandsTest, BindMovesTheCurrentStrokeToThePreviousNonTextObject)
 TEST_F(EditingCommandsTest, DetachMovesTheLastStrokeIntoANewObject) {
     CSObject* a = Object(3, 100);
     CStroke* last = a->GetLastElement();
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.m_StrokeDrawn = 1;
     doc.OnDetatchButton();
-    ASSERT_EQ(doc.GetObjectCount(), 2);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(a->GetStrokeCount(), 2);
-    EXPECT_EQ(doc.LastObject()->GetFirstElement(), last);
-    EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
+    EXPECT_EQ(doc.Sketch().LastObject()->GetFirstElement(), last);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
     EXPECT_EQ(doc.m_StrokeDrawn, 0);
 
     // One stroke, or text: nothing.
-    CSObject* single = doc.LastObject();
+    CSObject* single = doc.Sketch().LastObject();
     doc.OnDetatchButton();
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     CSObject* text = Object(2, 4000, ObjText);
-    doc.m_pCurrentObject = text;
+    doc.Sketch().SetCurrentObject(text);
     doc.OnDetatchButton();
     EXPECT_EQ(text->GetStrokeCount(), 2);
-    EXPECT_EQ(doc.GetObjectCount(), 3);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
 
     // With a current stroke Detach splits that stroke off.
-    doc.m_pCurrentObject = a;
-    doc.m_pCurrentStroke = a->GetFirstElement();
+    doc.Sketch().SetCurrentObject(a);
+    doc.Sketch().SetCurrentStroke(a->GetFirstElement());
     CStroke* first = a->GetFirstElement();
     doc.OnDetatchButton();
-    EXPECT_EQ(doc.GetObjectCount(), 4);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 4);
     EXPECT_EQ(a->GetStrokeCount(), 1);
-    EXPECT_EQ(doc.m_pCurrentObject->GetFirstElement(), first);
-    EXPECT_NE(doc.m_pCurrentObject, single);
+    EXPECT_EQ(doc.Sketch().CurrentObject()->GetFirstElement(), first);
+    EXPECT_NE(doc.Sketch().CurrentObject(), single);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -371,26 +371,26 @@ TEST_F(EditingCommandsTest, DetachMovesTheLastStrokeIntoANewObject) {
 TEST_F(EditingCommandsTest, UndoAndRedoGoInOrderAndTheMenuUndoNeedsADrawnStroke) {
     CSObject* a = Object(2, 100);
     Object(1, 2000, ObjText);
-    const std::vector<CStroke*> order = {doc.LastObject()->GetFirstElement(), a->GetLastElement(),
+    const std::vector<CStroke*> order = {doc.Sketch().LastObject()->GetFirstElement(), a->GetLastElement(),
                                          a->GetFirstElement()};
-    const int number = doc.LastObject()->m_ObjectNumber;
+    const int number = doc.Sketch().LastObject()->m_ObjectNumber;
 
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.OnEditUndo(); // no stroke drawn since
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     doc.m_StrokeDrawn = 1;
     views.mode = ViewInterpreted;
     doc.OnEditUndo();
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     views.mode = ViewSketch;
     doc.OnEditUndo();
-    EXPECT_EQ(doc.m_UndoCount, 1);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 1);
     EXPECT_EQ(doc.m_TextCount, 0);
     for (int k = 0; k < 2; ++k)
         doc.OnUndoButton();
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    ASSERT_EQ(doc.m_UndoStack.size(), 3u);
-    auto it = doc.m_UndoStack.begin();
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    ASSERT_EQ(doc.Sketch().UndoStack().size(), 3u);
+    auto it = doc.Sketch().UndoStack().begin();
     for (CStroke* s : order)
         EXPECT_EQ((it++)->get(), s);
 
@@ -398,15 +398,15 @@ TEST_F(EditingCommandsTest, UndoAndRedoGoInOrderAndTheMenuUndoNeedsADrawnStroke)
     // last, in a new object with the old object's number.
     for (int k = 0; k < 3; ++k)
         doc.OnRedoButton();
-    EXPECT_EQ(doc.m_UndoCount, 0);
-    ASSERT_EQ(doc.GetObjectCount(), 2);
-    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 2);
-    EXPECT_EQ(doc.LastObject()->m_ObjectNumber, number);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 2);
+    EXPECT_EQ(doc.Sketch().LastObject()->m_ObjectNumber, number);
 
     // The formal view stops both.
     views.formal = true;
     doc.OnUndoButton();
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -420,22 +420,22 @@ TEST_F(EditingCommandsTest, RedoBringsBackAnObjectDeletedFromAProcessedSketch) {
     b->m_ShapeFlags = 0x08;
     const int number = b->m_ObjectNumber;
     const CRect where = b->m_Rect;
-    doc.m_pCurrentObject = b;
+    doc.Sketch().SetCurrentObject(b);
     doc.OnDeleteButton();
-    ASSERT_EQ(doc.GetObjectCount(), 2);
-    EXPECT_EQ(doc.m_UndoCount, 3);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 3);
     EXPECT_TRUE(doc.Network().AllRelations().empty()) << "the sketch changed";
     for (int k = 0; k < 3; ++k)
         doc.OnRedoButton();
-    ASSERT_EQ(doc.GetObjectCount(), 3);
-    CSObject* back = doc.LastObject();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
+    CSObject* back = doc.Sketch().LastObject();
     EXPECT_EQ(back->m_ObjectNumber, number);
     EXPECT_EQ(back->GetStrokeCount(), 3);
     EXPECT_EQ(back->m_Rect, where);
-    EXPECT_EQ(doc.m_UndoCount, 0);
-    EXPECT_TRUE(doc.m_UndoStack.empty());
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
+    EXPECT_TRUE(doc.Sketch().UndoStack().empty());
     doc.OnRedoButton(); // nothing is left
-    EXPECT_EQ(doc.GetObjectCount(), 3);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -462,29 +462,29 @@ TEST_F(EditingCommandsTest, DeleteTakesTheFirstOfSelectionStrokeAndObject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.ClearSketch();
-        doc.ResetUndoStack();
+        doc.Sketch().ResetUndoStack();
         CSObject* a = Object(2, 100);
         CSObject* b = Object(2, 2000);
         CSObject* cur = Object(2, 4000, c.currentIsText ? ObjText : ObjUnclassified);
-        doc.m_pCurrentObject = cur;
+        doc.Sketch().SetCurrentObject(cur);
         auto s = cur->m_StrokeList.begin();
         for (int k = 0; k < c.strokesSelected; ++k)
-            doc.AddToStrokeSelection((s++)->get());
+            doc.Sketch().AddToStrokeSelection((s++)->get());
         if (c.objectsSelected) {
-            doc.AddToObjectSelection(a);
-            doc.AddToObjectSelection(b);
+            doc.Sketch().AddToObjectSelection(a);
+            doc.Sketch().AddToObjectSelection(b);
         }
-        if (c.currentStroke) doc.m_pCurrentStroke = cur->GetLastElement();
+        if (c.currentStroke) doc.Sketch().SetCurrentStroke(cur->GetLastElement());
 
         doc.OnDeleteButton();
-        EXPECT_EQ(doc.GetObjectCount(), c.wantObjects);
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), c.wantObjects);
         EXPECT_EQ(StrokeTotal(), c.wantStrokes);
-        EXPECT_EQ(doc.m_UndoCount, c.wantUndo);
+        EXPECT_EQ(doc.Sketch().UndoCount(), c.wantUndo);
         EXPECT_EQ(doc.m_TextCount, c.wantText);
-        EXPECT_TRUE(doc.m_StrokeSelection.empty());
-        EXPECT_TRUE(doc.m_ObjectSelection.empty());
-        EXPECT_EQ(doc.m_pCurrentStroke, nullptr);
-        EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
+        EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
+        EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
+        EXPECT_EQ(doc.Sketch().CurrentStroke(), nullptr);
+        EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
         EXPECT_EQ(CheckStrokeOwners(doc), "");
     }
     EXPECT_TRUE(messages.Texts().empty());
@@ -498,25 +498,25 @@ TEST_F(EditingCommandsTest, WhatTakesAnObjectAwayRepaintsItsLabels) {
     const Case cases[] = {
         {"Delete of the current object",
          [](CPendrixDoc& d, CSObject* o) {
-             d.m_pCurrentObject = o;
+             d.Sketch().SetCurrentObject(o);
              d.OnDeleteButton();
          }},
         {"Delete of its only stroke",
          [](CPendrixDoc& d, CSObject* o) {
-             d.m_pCurrentObject = o;
-             d.m_pCurrentStroke = o->GetFirstElement();
+             d.Sketch().SetCurrentObject(o);
+             d.Sketch().SetCurrentStroke(o->GetFirstElement());
              d.OnDeleteButton();
          }},
         {"Delete of its stroke selected",
          [](CPendrixDoc& d, CSObject* o) {
-             d.m_pCurrentObject = o;
-             d.AddToStrokeSelection(o->GetFirstElement());
+             d.Sketch().SetCurrentObject(o);
+             d.Sketch().AddToStrokeSelection(o->GetFirstElement());
              d.OnDeleteButton();
          }},
         {"Delete of the selected objects",
          [](CPendrixDoc& d, CSObject* o) {
-             d.m_pCurrentObject = o;
-             d.AddToObjectSelection(o);
+             d.Sketch().SetCurrentObject(o);
+             d.Sketch().AddToObjectSelection(o);
              d.OnDeleteButton();
          }},
         {"Undo of its only stroke", [](CPendrixDoc& d, CSObject*) { d.OnUndoButton(); }},
@@ -526,15 +526,15 @@ TEST_F(EditingCommandsTest, WhatTakesAnObjectAwayRepaintsItsLabels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.ClearSketch();
-        doc.ResetUndoStack();
+        doc.Sketch().ResetUndoStack();
         Object(2, 100);
         CSObject* labelled = Object(1, 2000);
         labelled->AddAnnotation("Harbour");
-        const int before = doc.GetObjectCount();
+        const int before = doc.Sketch().GetObjectCount();
         views.labelsInvalidated.clear();
         c.remove(doc, labelled);
-        EXPECT_LT(doc.GetObjectCount(), before);
-        EXPECT_FALSE(doc.IsInList(labelled));
+        EXPECT_LT(doc.Sketch().GetObjectCount(), before);
+        EXPECT_FALSE(doc.Sketch().IsInList(labelled));
         EXPECT_NE(std::find(views.labelsInvalidated.begin(), views.labelsInvalidated.end(), labelled),
                   views.labelsInvalidated.end());
     }
@@ -550,33 +550,33 @@ TEST_F(EditingCommandsTest, DeleteWithoutACurrentObjectReportsAndDeletesNothing)
     };
     const Case cases[] = {
         {"stroke selection",
-         [](CPendrixDoc& d, CSObject* o) { d.AddToStrokeSelection(o->GetFirstElement()); },
+         [](CPendrixDoc& d, CSObject* o) { d.Sketch().AddToStrokeSelection(o->GetFirstElement()); },
          "Error in: CPendrixDoc::OnDeleteButton()/nCurrent Ptr is Ptr NULL"},
-        {"object selection", [](CPendrixDoc& d, CSObject* o) { d.AddToObjectSelection(o); },
+        {"object selection", [](CPendrixDoc& d, CSObject* o) { d.Sketch().AddToObjectSelection(o); },
          "Error in: CPendrixDoc::OnDeleteButton()/nCurrent Ptr is Ptr NULL"},
-        {"current stroke", [](CPendrixDoc& d, CSObject* o) { d.m_pCurrentStroke = o->GetFirstElement(); },
+        {"current stroke", [](CPendrixDoc& d, CSObject* o) { d.Sketch().SetCurrentStroke(o->GetFirstElement()); },
          "Error in: CPendrixDoc::OnDeleteButton()/nObject Ptr NULL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.m_pCurrentObject = nullptr;
+        doc.Sketch().SetCurrentObject(nullptr);
         c.prepare(doc, b);
         messages.Clear();
         doc.OnDeleteButton();
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.text});
-        EXPECT_EQ(doc.GetObjectCount(), 2);
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
         EXPECT_EQ(StrokeTotal(), 4);
-        EXPECT_TRUE(doc.m_StrokeSelection.empty());
-        EXPECT_TRUE(doc.m_ObjectSelection.empty());
-        EXPECT_EQ(doc.m_pCurrentStroke, nullptr);
+        EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
+        EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
+        EXPECT_EQ(doc.Sketch().CurrentStroke(), nullptr);
     }
 }
 
 TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     CSObject* a = Object(2, 100);
     CSObject* b = Object(1, 2000, ObjText);
-    doc.m_pCurrentObject = a;
-    doc.m_pCurrentStroke = a->GetFirstElement();
+    doc.Sketch().SetCurrentObject(a);
+    doc.Sketch().SetCurrentStroke(a->GetFirstElement());
     Relate(a, b);
     doc.m_Saved = 1;
     views.shift = true;
@@ -584,12 +584,12 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     doc.OnDeleteButton();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
     EXPECT_EQ(messages.Buttons(), std::vector<MsgButtons>{MsgButtons::OKCancel});
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(StrokeTotal(), 3);
     EXPECT_EQ(doc.m_Saved, 0);
     EXPECT_TRUE(doc.Network().AllRelations().empty());
-    EXPECT_EQ(doc.m_pCurrentStroke, a->GetFirstElement());
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_EQ(doc.Sketch().CurrentStroke(), a->GetFirstElement());
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
 
     // Delete All from the menu on a sketch of a hundred objects.
     views.shift = false;
@@ -599,10 +599,10 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     doc.m_Query.m_DBFolder = "elsewhere/";
     doc.OnEditDeleteAll();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    EXPECT_EQ(doc.m_UndoCount, 101);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 101);
     EXPECT_EQ(doc.m_TextCount, 0);
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
     EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
     EXPECT_EQ(doc.m_Query.m_DBFolder, "database/");
     EXPECT_EQ(views.allViewsUpdates, 1);
@@ -610,21 +610,21 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
 
 TEST_F(EditingCommandsTest, DeleteInTypeModeOnlyRingsTheView) {
     CSObject* a = Object(1, 100);
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.m_DrawingMode = ModeType;
     doc.m_TypedText = "Lake";
     doc.OnDeleteButton();
     EXPECT_EQ(views.typed, std::vector<int>{7});
     EXPECT_EQ(doc.m_TypedText, "Lake");
-    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
     // The menu's Delete needs the sketch shown and a current object.
     doc.m_DrawingMode = ModeSelect;
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     doc.OnEditDelete();
-    EXPECT_EQ(doc.GetObjectCount(), 1);
-    doc.m_pCurrentObject = a;
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
+    doc.Sketch().SetCurrentObject(a);
     doc.OnEditDelete();
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
 }
 
 TEST_F(EditingCommandsTest, DeleteInTheFormalViewSwitchesSymbols) {
@@ -638,7 +638,7 @@ TEST_F(EditingCommandsTest, DeleteInTheFormalViewSwitchesSymbols) {
 
     // The Edit menu's Delete is for the sketch only.
     views.formalObject = a;
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.OnEditDelete();
     EXPECT_EQ(a->m_Active, 1);
     doc.OnDeleteButton();
@@ -664,10 +664,10 @@ TEST_F(EditingCommandsTest, DeleteInTheFormalViewSwitchesSymbols) {
     views.shift = true;
     views.formalRelation = bc;
     doc.OnDeleteButton();
-    const RelationList& active = *doc.GetRelationList(ListActive);
+    const RelationList& active = *doc.Network().GetRelationList(ListActive);
     EXPECT_EQ(std::count(active.begin(), active.end(), bc), 0);
     EXPECT_EQ(std::count(c->m_Relations.begin(), c->m_Relations.end(), bc), 0);
-    EXPECT_EQ(doc.GetObjectCount(), 3);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
     EXPECT_EQ(StrokeTotal(), 3);
 }
 
@@ -678,16 +678,16 @@ TEST_F(EditingCommandsTest, GroupMergesSelectedObjectsAndUngroupSplitsThem) {
     CSObject* b = Object(2, 2000, ObjText);
     CSObject* c = Object(1, 4000);
     a->m_Type = ObjRegion;
-    doc.m_pCurrentObject = c;
+    doc.Sketch().SetCurrentObject(c);
     for (CSObject* o : {a, b, c})
-        doc.AddToObjectSelection(o);
+        doc.Sketch().AddToObjectSelection(o);
     doc.OnGroupUngroupButton();
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.FirstObject(), a);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().FirstObject(), a);
     EXPECT_EQ(a->m_Type, ObjUnclassified);
     EXPECT_EQ(a->GetStrokeCount(), 4);
-    EXPECT_EQ(doc.m_pCurrentObject, a);
-    EXPECT_TRUE(doc.m_ObjectSelection.empty());
+    EXPECT_EQ(doc.Sketch().CurrentObject(), a);
+    EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
     EXPECT_EQ(doc.m_TextCount, 0);
 
     // No selection: one object per stroke, in stroke order, the last current.
@@ -695,46 +695,46 @@ TEST_F(EditingCommandsTest, GroupMergesSelectedObjectsAndUngroupSplitsThem) {
     for (const StrokePtr& s : a->m_StrokeList)
         strokes.push_back(s.get());
     doc.OnGroupUngroupButton();
-    ASSERT_EQ(doc.GetObjectCount(), 4);
-    auto it = doc.m_ObjectList.begin();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 4);
+    auto it = doc.Sketch().Objects().begin();
     for (CStroke* s : strokes) {
         EXPECT_EQ((*it)->GetStrokeCount(), 1);
         EXPECT_EQ((*it++)->GetFirstElement(), s);
     }
-    EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
     EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(EditingCommandsTest, UngroupSplitsSelectedStrokesOffTheCurrentObject) {
     CSObject* a = Object(4, 100);
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     auto s = a->m_StrokeList.begin();
     CStroke* first = (s++)->get();
     CStroke* second = (s++)->get();
-    doc.AddToStrokeSelection(first);
-    doc.AddToStrokeSelection(second);
+    doc.Sketch().AddToStrokeSelection(first);
+    doc.Sketch().AddToStrokeSelection(second);
     doc.OnGroupUngroupButton();
-    ASSERT_EQ(doc.GetObjectCount(), 2);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(a->GetStrokeCount(), 2);
-    EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
-    EXPECT_EQ(doc.LastObject()->GetStrokeCount(), 2);
-    EXPECT_EQ(first->m_pObject, doc.LastObject());
-    EXPECT_TRUE(doc.m_StrokeSelection.empty());
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
+    EXPECT_EQ(doc.Sketch().LastObject()->GetStrokeCount(), 2);
+    EXPECT_EQ(first->m_pObject, doc.Sketch().LastObject());
+    EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
 
     // Every stroke selected: nothing.
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     for (const StrokePtr& t : a->m_StrokeList)
-        doc.AddToStrokeSelection(t.get());
+        doc.Sketch().AddToStrokeSelection(t.get());
     doc.OnGroupUngroupButton();
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(a->GetStrokeCount(), 2);
 
     // The object view leaves everything alone.
-    doc.ClearSelection();
+    doc.Sketch().ClearSelection();
     views.mode = ViewInterpreted;
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.OnGroupUngroupButton();
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
 }
 
 TEST_F(EditingCommandsTest, GroupInTheFormalViewMakesARelationOfTheGathered) {
@@ -745,7 +745,7 @@ TEST_F(EditingCommandsTest, GroupInTheFormalViewMakesARelationOfTheGathered) {
     sketch.synth.PauseBetweenObjects();
     CSObject* c = sketch.Rect({1000, -3000}, {2000, -4000});
     sketch.Finish();
-    ASSERT_EQ(doc.GetObjectCount(), 3);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
     views.formal = true;
     views.multiSelection = {a};
     doc.OnGroupUngroupButton();
@@ -765,7 +765,7 @@ TEST_F(EditingCommandsTest, GroupInTheFormalViewMakesARelationOfTheGathered) {
     EXPECT_EQ(doc.Network().AllRelations().back()->m_RelationKind, RelationMultiple);
     EXPECT_EQ(views.invalidatedRelations.size(), 2u);
     EXPECT_TRUE(views.multiSelection.empty());
-    EXPECT_EQ(doc.GetObjectCount(), 3);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -774,7 +774,7 @@ TEST_F(EditingCommandsTest, GroupInTheFormalViewMakesARelationOfTheGathered) {
 TEST_F(EditingCommandsTest, TextToggleSwitchesTheCurrentObjectAndReAssociateKeepsText) {
     CSObject* house = Object(1, 1000);
     CSObject* label = Object(1, 1100);
-    doc.m_pCurrentObject = label;
+    doc.Sketch().SetCurrentObject(label);
     doc.OnToggleTextMode();
     EXPECT_EQ(label->m_Type, ObjText);
     EXPECT_EQ(doc.m_TextCount, 1);

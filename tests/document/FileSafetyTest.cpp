@@ -315,7 +315,7 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
          "The file holds 1 object blocks where its header counts"},
         {"one byte changed in an Object ptr line", byte, "A line outside the object blocks is damaged"},
     };
-    const size_t objectsBefore = static_cast<size_t>(doc.GetObjectCount());
+    const size_t objectsBefore = static_cast<size_t>(doc.Sketch().GetObjectCount());
     const std::string pathBefore = doc.m_DumpPath;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +329,7 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         }
         EXPECT_NE(error.find("(line "), std::string::npos) << error;
-        EXPECT_EQ(static_cast<size_t>(doc.GetObjectCount()), objectsBefore);
+        EXPECT_EQ(static_cast<size_t>(doc.Sketch().GetObjectCount()), objectsBefore);
         EXPECT_EQ(doc.m_DumpPath, pathBefore);
     }
 }
@@ -370,7 +370,7 @@ TEST_F(FileSafetyTest, OpenTakesEveryStrokeWhereOnlyTheTablesAreDamaged) {
         messages.Clear();
         std::string error;
         EXPECT_TRUE(opened.OpenDumpFile(p.string(), &error)) << error;
-        EXPECT_EQ(opened.GetObjectCount(), doc.GetObjectCount() - doc.m_TextCount);
+        EXPECT_EQ(opened.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount() - doc.m_TextCount);
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_NE(messages.Texts()[0].find(c.lacking), std::string::npos) << messages.Texts()[0];
         EXPECT_EQ(messages.Texts()[0].rfind("The sketch file\n" + p.string() + "\nwas read with every stroke", 0), 0u);
@@ -402,7 +402,7 @@ TEST_F(FileSafetyTest, OpenReadsAFileTheUserMayOnlyReadAndNamesOneItCannotRead) 
     fs::copy_file(Path("good.dmp"), unreadable);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(unreadable, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
-    const int objects = doc.GetObjectCount() - doc.m_TextCount;
+    const int objects = doc.Sketch().GetObjectCount() - doc.m_TextCount;
     const int code = AsUser(Nobody, [&] {
         CPendrixDoc opened;
         FakeViews v;
@@ -410,12 +410,12 @@ TEST_F(FileSafetyTest, OpenReadsAFileTheUserMayOnlyReadAndNamesOneItCannotRead) 
         messages.Clear();
         std::string error;
         if (!opened.OpenDumpFile(readOnly.string(), &error)) return 1;
-        if (opened.GetObjectCount() != objects || !messages.Texts().empty()) return 2;
+        if (opened.Sketch().GetObjectCount() != objects || !messages.Texts().empty()) return 2;
         if (opened.SaveDumpFileAs(readOnly.string(), &error)) return 3;
         if (error != std::string(NotOpened) + "\n\n" + readOnly.string() + "\nPermission denied") return 4;
         if (opened.OpenDumpFile(unreadable.string(), &error)) return 5;
         if (error != std::string(NotOpened) + "\n\n" + unreadable.string() + "\nPermission denied") return 6;
-        if (opened.GetObjectCount() != objects) return 7;
+        if (opened.Sketch().GetObjectCount() != objects) return 7;
         opened.AttachViews(nullptr);
         return 0;
     });
@@ -444,7 +444,7 @@ TEST_F(FileSafetyTest, OpenReadsOnlyRegularFilesAndNoEndlessLine) {
         {"an endless line", Path("long.dmp"),
          "Error in: CPendrixDoc::ReadDumpFile()\nA line is longer than any a Pendrix Dump File holds (line 4)"},
     };
-    const int objects = doc.GetObjectCount();
+    const int objects = doc.Sketch().GetObjectCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();
@@ -454,7 +454,7 @@ TEST_F(FileSafetyTest, OpenReadsOnlyRegularFilesAndNoEndlessLine) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.error});
-        EXPECT_EQ(doc.GetObjectCount(), objects);
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), objects);
     }
 }
 

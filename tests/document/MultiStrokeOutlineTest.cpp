@@ -110,7 +110,7 @@ Drawn DrawAndRead(const Geos& geos, const MultiStrokeLoops::Shape& shape, uint32
         return out;
     });
     pen.Finish();
-    d.oneObject = region && doc.GetObjectCount() == 1 &&
+    d.oneObject = region && doc.Sketch().GetObjectCount() == 1 &&
                   region->GetStrokeCount() == static_cast<int>(shape.strokes.size());
     if (d.oneObject) {
         const GeosContext::Geom loop = geos.Polygon(shape.outline);

@@ -24,10 +24,10 @@ protected:
         return s;
     }
     CSObject* Object(CPoint a, CPoint b, double t0, double t1, int type = ObjUnclassified) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->AddElement(Stroke(a, b, t0, t1));
         o->m_Type = type;
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     // Draws n objects of one stroke each, far apart and seconds apart.
     std::vector<CSObject*> Sketch(int n) {
@@ -36,7 +36,7 @@ protected:
             const int x = 200 + 900 * (k % 10);
             const int y = -200 - 900 * (k / 10);
             EXPECT_TRUE(doc.FinishStroke(synth.Line({x, y}, {x + 400, y - 100})).accepted);
-            out.push_back(doc.m_pCurrentObject);
+            out.push_back(doc.Sketch().CurrentObject());
             synth.PauseBetweenObjects();
         }
         return out;
@@ -46,16 +46,16 @@ protected:
 TEST_F(PendrixDocTest, NewDocument) {
     EXPECT_EQ(doc.m_DrawingMode, ModeSketch);
     EXPECT_EQ(doc.m_PrevDrawingMode, ModeSelect);
-    EXPECT_EQ(doc.m_Extent, CRect(0, 0, 0, 0));
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().Extent(), CRect(0, 0, 0, 0));
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(doc.m_RecordPrefix, "db");
     EXPECT_EQ(doc.m_RecordExtension, ".dmp");
     EXPECT_EQ(doc.m_Query.m_BaseFolder, folder.Folder());
     EXPECT_EQ(doc.m_Query.m_RLMethod, 1);
     EXPECT_EQ(doc.m_Query.m_RelationCompWeight, 25);
     EXPECT_EQ(doc.m_SketchLevelObject.m_Flags & SketchLevelFlag, SketchLevelFlag);
-    EXPECT_EQ(doc.m_DocSize, CSize(10000, 10000));
+    EXPECT_EQ(doc.Sketch().DocSize(), CSize(10000, 10000));
     EXPECT_EQ(doc.GetDumpFilePath(), "Sketch1.dmp");
     EXPECT_EQ(doc.m_DumpPath, "Sketch1.dmp");
     EXPECT_TRUE(messages.Texts().empty());
@@ -92,28 +92,28 @@ TEST_F(PendrixDocTest, ObjectNumbersAreNotReusedAndRestartAfterClearing) {
     EXPECT_EQ(objects[2]->m_ObjectNumber, 2);
     EXPECT_EQ(objects[1]->m_pDocument, &doc);
     doc.DeleteObject(objects[2]);
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     auto more = Sketch(1);
     EXPECT_EQ(more[0]->m_ObjectNumber, 3);
     doc.ClearSketch();
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
     EXPECT_EQ(Sketch(1)[0]->m_ObjectNumber, 0);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(PendrixDocTest, SketchExtent) {
-    doc.ExtendSketchExtent({50, -30});
-    EXPECT_EQ(doc.m_Extent, CRect(0, -30, 50, 0)); // the origin stays inside
-    doc.ExtendSketchExtent({20, -10});
-    EXPECT_EQ(doc.m_Extent, CRect(0, -30, 50, 0));
+    doc.Sketch().ExtendSketchExtent({50, -30});
+    EXPECT_EQ(doc.Sketch().Extent(), CRect(0, -30, 50, 0)); // the origin stays inside
+    doc.Sketch().ExtendSketchExtent({20, -10});
+    EXPECT_EQ(doc.Sketch().Extent(), CRect(0, -30, 50, 0));
     CSObject* o = Object({100, -100}, {400, -300}, 1.0, 2.0);
-    EXPECT_EQ(doc.m_Extent, o->m_Rect);
-    const CRect before = doc.m_Extent;
-    auto taken = doc.RemoveObjectFromList(o);
+    EXPECT_EQ(doc.Sketch().Extent(), o->m_Rect);
+    const CRect before = doc.Sketch().Extent();
+    auto taken = doc.Sketch().RemoveObjectFromList(o);
     EXPECT_EQ(taken.get(), o);
-    EXPECT_EQ(doc.m_Extent, before); // removing the last object keeps the extent
-    EXPECT_EQ(doc.RemoveObjectFromList(o), nullptr);
+    EXPECT_EQ(doc.Sketch().Extent(), before); // removing the last object keeps the extent
+    EXPECT_EQ(doc.Sketch().RemoveObjectFromList(o), nullptr);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Error in CPendrixDoc::RemoveObjectFromList(CSObject* pObject)");
 }
@@ -121,58 +121,58 @@ TEST_F(PendrixDocTest, SketchExtent) {
 TEST_F(PendrixDocTest, Selections) {
     auto objects = Sketch(2);
     CStroke* s = objects[0]->GetFirstElement();
-    doc.ToggleStrokeSelection(s);
-    doc.ToggleStrokeSelection(s);
-    EXPECT_TRUE(doc.m_StrokeSelection.empty());
-    doc.AddToStrokeSelection(s);
-    doc.AddToStrokeSelection(s);
-    EXPECT_EQ(doc.m_StrokeSelection.size(), 1u);
-    doc.ToggleObjectSelection(objects[1]);
-    doc.AddToObjectSelection(objects[1]);
-    doc.AddToObjectSelection(objects[0]);
-    EXPECT_EQ(doc.m_ObjectSelection.size(), 2u);
-    doc.AddToLassoList(objects[0]);
-    doc.AddToLassoList(objects[0]);
-    doc.AddToLassoList(nullptr);
-    EXPECT_EQ(doc.m_LassoList.size(), 2u);
-    EXPECT_EQ(doc.m_LassoCount, 2);
-    doc.m_pCurrentStroke = s;
+    doc.Sketch().ToggleStrokeSelection(s);
+    doc.Sketch().ToggleStrokeSelection(s);
+    EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
+    doc.Sketch().AddToStrokeSelection(s);
+    doc.Sketch().AddToStrokeSelection(s);
+    EXPECT_EQ(doc.Sketch().StrokeSelection().size(), 1u);
+    doc.Sketch().ToggleObjectSelection(objects[1]);
+    doc.Sketch().AddToObjectSelection(objects[1]);
+    doc.Sketch().AddToObjectSelection(objects[0]);
+    EXPECT_EQ(doc.Sketch().ObjectSelection().size(), 2u);
+    doc.Sketch().AddToLassoList(objects[0]);
+    doc.Sketch().AddToLassoList(objects[0]);
+    doc.Sketch().AddToLassoList(nullptr);
+    EXPECT_EQ(doc.Sketch().LassoList().size(), 2u);
+    EXPECT_EQ(doc.Sketch().LassoCount(), 2);
+    doc.Sketch().SetCurrentStroke(s);
     // Deleting an object takes it out of every list that names it.
     doc.DeleteObject(objects[0]);
-    EXPECT_TRUE(doc.m_StrokeSelection.empty());
-    EXPECT_EQ(doc.m_ObjectSelection.size(), 1u);
-    EXPECT_TRUE(doc.m_LassoList.empty());
-    EXPECT_EQ(doc.m_LassoCount, 0);
-    EXPECT_EQ(doc.m_pCurrentStroke, nullptr);
-    doc.ClearSelection();
-    EXPECT_TRUE(doc.m_ObjectSelection.empty());
+    EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
+    EXPECT_EQ(doc.Sketch().ObjectSelection().size(), 1u);
+    EXPECT_TRUE(doc.Sketch().LassoList().empty());
+    EXPECT_EQ(doc.Sketch().LassoCount(), 0);
+    EXPECT_EQ(doc.Sketch().CurrentStroke(), nullptr);
+    doc.Sketch().ClearSelection();
+    EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
 }
 
 TEST_F(PendrixDocTest, UndoStackOrderAndErrors) {
-    auto o = doc.NewObject();
+    auto o = doc.Sketch().NewObject();
     std::vector<CStroke*> strokes;
     for (int k = 0; k < 3; ++k) {
         auto s = Stroke({100, -100 - 100 * k}, {400, -100 - 100 * k}, 1.0 + k, 1.5 + k);
         strokes.push_back(s.get());
         o->AddElement(s);
     }
-    CSObject* object = doc.AddObject(std::move(o));
-    doc.AddObjectToStack(object);
+    CSObject* object = doc.Sketch().AddObject(std::move(o));
+    doc.Sketch().AddObjectToStack(object);
     EXPECT_EQ(object->GetStrokeCount(), 0);
-    ASSERT_EQ(doc.m_UndoCount, 3);
-    auto it = doc.m_UndoStack.begin();
+    ASSERT_EQ(doc.Sketch().UndoCount(), 3);
+    auto it = doc.Sketch().UndoStack().begin();
     EXPECT_EQ((it++)->get(), strokes[2]);
     EXPECT_EQ((it++)->get(), strokes[1]);
     EXPECT_EQ((it++)->get(), strokes[0]);
-    EXPECT_EQ(doc.RemoveElementFromStack().get(), strokes[0]);
-    EXPECT_EQ(doc.m_UndoCount, 2);
-    doc.ResetUndoStack();
-    EXPECT_EQ(doc.m_UndoCount, 0);
-    EXPECT_TRUE(doc.m_UndoStack.empty());
-    EXPECT_EQ(doc.RemoveElementFromStack(), nullptr);
-    EXPECT_EQ(doc.m_UndoCount, 0);
-    doc.AddStrokeToStack(nullptr);
-    doc.AddObjectToStack(nullptr);
+    EXPECT_EQ(doc.Sketch().RemoveElementFromStack().get(), strokes[0]);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 2);
+    doc.Sketch().ResetUndoStack();
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
+    EXPECT_TRUE(doc.Sketch().UndoStack().empty());
+    EXPECT_EQ(doc.Sketch().RemoveElementFromStack(), nullptr);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
+    doc.Sketch().AddStrokeToStack(nullptr);
+    doc.Sketch().AddObjectToStack(nullptr);
     const std::vector<std::string> expected = {"Error in:CPendrixDoc::RemoveElementFromStack()",
                                                "Error in CPendrixDoc::AddStrokeToStack(pStroke)",
                                                "Error in: AddObjectToStack(CSObject* pObject)"};
@@ -187,37 +187,37 @@ TEST_F(PendrixDocTest, UndoAndRedoOfTheLastStroke) {
     synth.PauseBetweenObjects();
     doc.m_DrawingMode = ModeWrite;
     ASSERT_TRUE(doc.FinishStroke(synth.Line({3000, -3000}, {3100, -3100})).accepted);
-    ASSERT_EQ(doc.GetObjectCount(), 2);
-    CSObject* text = doc.LastObject();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    CSObject* text = doc.Sketch().LastObject();
     EXPECT_EQ(text->m_Type, ObjText);
     doc.m_TextCount = 1;
 
     // Undo takes the latest stroke: the text object goes with it, and no
     // selection keeps naming the stroke.
-    doc.AddToStrokeSelection(text->GetFirstElement());
+    doc.Sketch().AddToStrokeSelection(text->GetFirstElement());
     doc.OnUndoButton();
-    EXPECT_TRUE(doc.m_StrokeSelection.empty());
-    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
     EXPECT_EQ(doc.m_TextCount, 0);
-    EXPECT_EQ(doc.m_UndoCount, 1);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 1);
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
     // Then the second stroke of the first object; the object stays.
     doc.OnUndoButton();
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 1);
-    EXPECT_EQ(doc.m_UndoCount, 2);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 1);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 2);
 
     // Redo puts the stroke back into the object of its number...
     doc.OnRedoButton();
-    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 2);
-    EXPECT_EQ(doc.m_pCurrentObject, doc.FirstObject());
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 2);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().FirstObject());
     // ...and makes a new object with the old number when that one is gone.
     doc.OnRedoButton();
-    ASSERT_EQ(doc.GetObjectCount(), 2);
-    EXPECT_EQ(doc.LastObject()->m_ObjectNumber, 1);
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().LastObject()->m_ObjectNumber, 1);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     doc.OnRedoButton(); // nothing left to redo
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_TRUE(messages.Texts().empty());
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
 }
@@ -225,33 +225,33 @@ TEST_F(PendrixDocTest, UndoAndRedoOfTheLastStroke) {
 TEST_F(PendrixDocTest, PenUpDropsShortStrokesAndNumbersTheRest) {
     // A freehand stroke of 2 points and length 7 is dropped; a straight one kept.
     EXPECT_FALSE(doc.FinishStroke(synth.Polyline({{100, -100}, {107, -100}})).accepted);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     CStroke straight = synth.Straight({100, -100}, {107, -100});
     straight.m_StrokeNumber = 99;
     const StrokeOutcome out = doc.FinishStroke(straight);
     EXPECT_TRUE(out.accepted);
     EXPECT_EQ(out.answer, 1);
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    CStroke* final = doc.FirstObject()->GetFirstElement();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    CStroke* final = doc.Sketch().FirstObject()->GetFirstElement();
     EXPECT_EQ(final->m_Straight, 1);
     EXPECT_EQ(final->m_StrokeNumber, 0); // the document's number, not the temporary's
     synth.PauseWithinObject();
     doc.FinishStroke(synth.Line({107, -100}, {300, -100}));
-    EXPECT_EQ(doc.FirstObject()->GetLastElement()->m_StrokeNumber, 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetLastElement()->m_StrokeNumber, 1);
     EXPECT_EQ(doc.m_StrokeDrawn, 1);
     EXPECT_EQ(doc.m_Saved, 0);
     // In Write mode the object taking the stroke becomes text.
     doc.m_DrawingMode = ModeWrite;
     synth.PauseWithinObject();
     doc.FinishStroke(synth.Line({300, -100}, {300, -300}));
-    EXPECT_EQ(doc.FirstObject()->m_Type, ObjText);
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_Type, ObjText);
     // A new object seconds later: the previous one is assessed.
     doc.m_DrawingMode = ModeSketch;
     synth.PauseBetweenObjects();
     const StrokeOutcome next = doc.FinishStroke(synth.Line({5000, -5000}, {5400, -5000}));
     EXPECT_EQ(next.answer, 3);
-    EXPECT_EQ(next.previous, doc.FirstObject());
-    EXPECT_EQ(doc.FirstObject()->m_NeedsAssessment, 0);
+    EXPECT_EQ(next.previous, doc.Sketch().FirstObject());
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_NeedsAssessment, 0);
 }
 
 TEST_F(PendrixDocTest, HitTestBoundaries) {
@@ -262,7 +262,7 @@ TEST_F(PendrixDocTest, HitTestBoundaries) {
     };
     CSObject* objects[] = {Object({100, -1000}, {600, -1000}, 1.0, 2.0),
                            Object({100, -1030}, {600, -1030}, 5.0, 6.0)};
-    doc.m_pCurrentObject = objects[0];
+    doc.Sketch().SetCurrentObject(objects[0]);
     const Case cases[] = {
         {{300, -1019}, true, 0},  // 19 from the current object's stroke
         {{300, -1020}, true, 1},  // exactly 20 from it: only the other qualifies
@@ -274,7 +274,7 @@ TEST_F(PendrixDocTest, HitTestBoundaries) {
     for (const Case& c : cases) {
         CSObject* obj = nullptr;
         CStroke* stroke = nullptr;
-        EXPECT_EQ(doc.FindNearestStroke(c.point, obj, stroke), c.found) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(doc.Sketch().FindNearestStroke(c.point, obj, stroke), c.found) << c.point.x << "," << c.point.y;
         if (c.found) {
             EXPECT_EQ(obj, objects[c.object]) << c.point.x << "," << c.point.y;
             EXPECT_EQ(stroke, objects[c.object]->GetFirstElement());
@@ -286,20 +286,20 @@ TEST_F(PendrixDocTest, HitTestBoundaries) {
     // The erase victim search walks from the latest object back.
     CSObject probe;
     probe.AddElement(Stroke({50, -1050}, {650, -950}, 9.0, 9.5));
-    EXPECT_EQ(doc.FindIntersectingObject(&probe), objects[1]);
-    EXPECT_EQ(doc.FindIntersectingObject(objects[1]), nullptr); // a's points lie outside b's rectangle
+    EXPECT_EQ(doc.Sketch().FindIntersectingObject(&probe), objects[1]);
+    EXPECT_EQ(doc.Sketch().FindIntersectingObject(objects[1]), nullptr); // a's points lie outside b's rectangle
 }
 
 TEST_F(PendrixDocTest, AStrokeWithoutPointsIsNeverHit) {
     // Its distance is -1, which must not count as the nearest.
-    auto o = doc.NewObject();
+    auto o = doc.Sketch().NewObject();
     o->AddElement(std::make_shared<CStroke>());
-    doc.m_pCurrentObject = doc.AddObject(std::move(o));
+    doc.Sketch().SetCurrentObject(doc.Sketch().AddObject(std::move(o)));
     CSObject* obj = nullptr;
     CStroke* stroke = nullptr;
-    EXPECT_FALSE(doc.FindNearestStroke({300, -300}, obj, stroke));
+    EXPECT_FALSE(doc.Sketch().FindNearestStroke({300, -300}, obj, stroke));
     CSObject* near = Object({100, -300}, {500, -300}, 1.0, 2.0);
-    EXPECT_TRUE(doc.FindNearestStroke({300, -305}, obj, stroke));
+    EXPECT_TRUE(doc.Sketch().FindNearestStroke({300, -305}, obj, stroke));
     EXPECT_EQ(obj, near);
 }
 
@@ -312,10 +312,10 @@ TEST_F(PendrixDocTest, ATextCountAboveTheObjectCountEndsTheTextSearch) {
 }
 
 TEST_F(PendrixDocTest, CyclicNavigation) {
-    EXPECT_EQ(doc.GetPrevObject(nullptr), nullptr);
+    EXPECT_EQ(doc.Sketch().GetPrevObject(nullptr), nullptr);
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
-    EXPECT_EQ(doc.GetPrevObject(a), a);
-    EXPECT_EQ(doc.GetNextObject(a), a);
+    EXPECT_EQ(doc.Sketch().GetPrevObject(a), a);
+    EXPECT_EQ(doc.Sketch().GetNextObject(a), a);
     CSObject* t = Object({100, -300}, {400, -300}, 3.0, 4.0, ObjText);
     CSObject* c = Object({100, -500}, {400, -500}, 5.0, 6.0);
     CSObject stranger;
@@ -334,22 +334,22 @@ TEST_F(PendrixDocTest, CyclicNavigation) {
         {&stranger, nullptr, nullptr, a, a},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(doc.GetPrevObject(k.given), k.prev);
-        EXPECT_EQ(doc.GetNextObject(k.given), k.next);
-        EXPECT_EQ(doc.GetPrevNonTextObject(k.given), k.prevNonText);
-        EXPECT_EQ(doc.GetNextNonTextObject(k.given), k.nextNonText);
+        EXPECT_EQ(doc.Sketch().GetPrevObject(k.given), k.prev);
+        EXPECT_EQ(doc.Sketch().GetNextObject(k.given), k.next);
+        EXPECT_EQ(doc.Sketch().GetPrevNonTextObject(k.given), k.prevNonText);
+        EXPECT_EQ(doc.Sketch().GetNextNonTextObject(k.given), k.nextNonText);
     }
     // The stepping walk skips text, leaves the position before the answer
     // and wraps round.
-    CPendrixDoc::ObjectPos pos = doc.LastPosition();
-    EXPECT_EQ(doc.StepPrevNonTextObject(pos), c);
+    CSketch::ObjectPos pos = doc.Sketch().LastPosition();
+    EXPECT_EQ(doc.Sketch().StepPrevNonTextObject(pos), c);
     EXPECT_EQ(pos->get(), t);
-    EXPECT_EQ(doc.StepPrevNonTextObject(pos), a);
-    EXPECT_EQ(pos, doc.NullPosition());
-    EXPECT_EQ(doc.StepPrevNonTextObject(pos), c);
+    EXPECT_EQ(doc.Sketch().StepPrevNonTextObject(pos), a);
+    EXPECT_EQ(pos, doc.Sketch().NullPosition());
+    EXPECT_EQ(doc.Sketch().StepPrevNonTextObject(pos), c);
     a->m_Type = c->m_Type = ObjText;
-    EXPECT_EQ(doc.StepPrevNonTextObject(pos), nullptr);
-    EXPECT_EQ(doc.GetPrevNonTextObject(t), nullptr);
+    EXPECT_EQ(doc.Sketch().StepPrevNonTextObject(pos), nullptr);
+    EXPECT_EQ(doc.Sketch().GetPrevNonTextObject(t), nullptr);
 }
 
 TEST_F(PendrixDocTest, TextIsLinkedToTheObjectItCoversMost) {
@@ -374,14 +374,14 @@ TEST_F(PendrixDocTest, TextIsLinkedToTheObjectItCoversMost) {
         ScopedAppFolder inner;
         CPendrixDoc d;
         d.AttachViews(&views);
-        auto o = d.NewObject();
+        auto o = d.Sketch().NewObject();
         o->AddElement(Stroke({1000, -1000}, {1400, -1000}, 1.0, 2.0));
-        CSObject* target = d.AddObject(std::move(o));
-        auto t = d.NewObject();
+        CSObject* target = d.Sketch().AddObject(std::move(o));
+        auto t = d.Sketch().NewObject();
         const int x = target->m_Rect.right + c.gap;
         t->AddElement(Stroke({x, -1000}, {x + 100, -1000}, 3.0, 4.0));
         t->m_Type = ObjText;
-        CSObject* label = d.AddObject(std::move(t));
+        CSObject* label = d.Sketch().AddObject(std::move(t));
         d.m_TextCount = 1;
         EXPECT_EQ(d.AssociateText(label), c.linked ? target : nullptr) << c.gap;
         d.AttachViews(nullptr);
@@ -396,31 +396,31 @@ TEST_F(PendrixDocTest, TextIsLinkedToTheObjectItCoversMost) {
 TEST_F(PendrixDocTest, RepresentationColours) {
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
     doc.ResetRepresentation();
-    EXPECT_EQ(doc.m_pCurrentObject, a);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), a);
     EXPECT_EQ(a->m_Color, CurrentObjectColor);
     CSObject* b = Object({100, -300}, {400, -300}, 3.0, 4.0);
     CSObject* t = Object({100, -500}, {400, -500}, 5.0, 6.0, ObjText);
     CSObject* d = Object({100, -700}, {400, -700}, 7.0, 8.0);
-    doc.m_pCurrentObject = nullptr;
-    doc.m_pCurrentStroke = b->GetFirstElement();
+    doc.Sketch().SetCurrentObject(nullptr);
+    doc.Sketch().SetCurrentStroke(b->GetFirstElement());
     doc.ResetRepresentation();
-    EXPECT_EQ(doc.m_pCurrentObject, d); // the last one
+    EXPECT_EQ(doc.Sketch().CurrentObject(), d); // the last one
     EXPECT_EQ(d->m_Color, CurrentObjectColor);
     EXPECT_EQ(t->m_Color, TextObjectColor); // text wins over "created before"
     EXPECT_EQ(b->m_Color, 0u);
     EXPECT_EQ(b->GetFirstElement()->m_Color, SelectionColor);
     EXPECT_EQ(a->m_Color, 0u);
-    doc.m_pCurrentObject = b;
-    doc.m_pCurrentStroke = t->GetFirstElement(); // a text stroke is dropped
-    doc.AddToObjectSelection(d);
+    doc.Sketch().SetCurrentObject(b);
+    doc.Sketch().SetCurrentStroke(t->GetFirstElement()); // a text stroke is dropped
+    doc.Sketch().AddToObjectSelection(d);
     doc.ResetRepresentation();
     EXPECT_EQ(a->m_Color, PreviousObjectColor);
     EXPECT_EQ(b->m_Color, CurrentObjectColor);
     EXPECT_EQ(d->m_Color, SelectionColor);
-    EXPECT_EQ(doc.m_pCurrentStroke, nullptr);
+    EXPECT_EQ(doc.Sketch().CurrentStroke(), nullptr);
     doc.ClearSketch();
     doc.ResetRepresentation();
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
 }
 
 TEST_F(PendrixDocTest, TheFormalViewStopsEditing) {
@@ -429,7 +429,7 @@ TEST_F(PendrixDocTest, TheFormalViewStopsEditing) {
     doc.AttachViews(&views);
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
     doc.DeleteObject(a);
-    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
     EXPECT_EQ(doc.DiscardEmptyObject(a), 0);
     doc.AssessObject(nullptr, -1); // not even the message
     EXPECT_TRUE(messages.Texts().empty());
@@ -467,7 +467,7 @@ TEST_F(PendrixDocTest, TypedTextGoesToTheCurrentObjectOrTheSketch) {
     EXPECT_EQ(doc.m_SketchLevelObject.m_Annotation, "harbour");
     EXPECT_EQ(views.annotation, "harbour");
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     doc.m_TypedText = "pier";
     doc.ApplyTypedText();
     EXPECT_EQ(a->m_Annotation, "pier");
@@ -479,7 +479,7 @@ TEST_F(PendrixDocTest, ViewModes) {
     FakeViews views;
     doc.AttachViews(&views);
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
-    doc.AddToObjectSelection(a);
+    doc.Sketch().AddToObjectSelection(a);
     // Nothing analysed yet: the formal and the interpreted view are refused.
     doc.SetViewMode(ViewFormal);
     doc.SetViewMode(ViewInterpreted);
@@ -505,7 +505,7 @@ TEST_F(PendrixDocTest, ViewModes) {
         EXPECT_EQ(views.formal, s.formal) << s.mode;
         EXPECT_EQ(views.mode, s.viewMode) << s.mode;
     }
-    EXPECT_TRUE(doc.m_ObjectSelection.empty());
+    EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
     EXPECT_EQ(views.formalShown, 2);
     EXPECT_EQ(views.repaintedAll, 5);
     doc.AttachViews(nullptr);
@@ -519,7 +519,7 @@ TEST_F(PendrixDocTest, CopyCutPasteAndDeleteNeverLoseOrFreeAStrokeTwice) {
     std::weak_ptr<CStroke> original = source->m_StrokeList.front();
 
     // Copy: the clipboard holds duplicates.
-    doc.m_pClipboard = doc.NewObject(source);
+    doc.m_pClipboard = doc.Sketch().NewObject(source);
     ASSERT_EQ(doc.m_pClipboard->GetStrokeCount(), 1);
     EXPECT_NE(doc.m_pClipboard->GetFirstElement(), source->GetFirstElement());
 
@@ -530,17 +530,17 @@ TEST_F(PendrixDocTest, CopyCutPasteAndDeleteNeverLoseOrFreeAStrokeTwice) {
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
 
     // Paste twice, then drop the clipboard.
-    CSObject* first = doc.AddObject(doc.NewObject(doc.m_pClipboard.get()));
-    CSObject* second = doc.AddObject(doc.NewObject(doc.m_pClipboard.get()));
+    CSObject* first = doc.Sketch().AddObject(doc.Sketch().NewObject(doc.m_pClipboard.get()));
+    CSObject* second = doc.Sketch().AddObject(doc.Sketch().NewObject(doc.m_pClipboard.get()));
     doc.ClearClipboard();
     EXPECT_EQ(first->GetFirstElement()->m_pObject, first);
     EXPECT_EQ(second->GetFirstElement()->m_pObject, second);
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
 
     // Share by assignment, then delete one sharer: the other keeps the strokes.
-    auto sharer = doc.NewObject();
+    auto sharer = doc.Sketch().NewObject();
     *sharer = *first;
-    CSObject* shared = doc.AddObject(std::move(sharer));
+    CSObject* shared = doc.Sketch().AddObject(std::move(sharer));
     EXPECT_EQ(shared->GetFirstElement(), first->GetFirstElement());
     doc.DeleteObject(first);
     ASSERT_EQ(shared->GetStrokeCount(), 1);
@@ -550,24 +550,24 @@ TEST_F(PendrixDocTest, CopyCutPasteAndDeleteNeverLoseOrFreeAStrokeTwice) {
 
     // Into the undo stack and back out again.
     doc.DeleteObject(shared, 1);
-    EXPECT_EQ(doc.m_UndoCount, 1);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 1);
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
     doc.ClearSketch();
-    doc.ResetUndoStack();
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    doc.Sketch().ResetUndoStack();
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
 }
 
 TEST_F(PendrixDocTest, BindMovesTheStrokesAndDeletesOnlyTheSource) {
     FakeViews views;
     doc.AttachViews(&views);
     auto objects = Sketch(3);
-    doc.m_pCurrentObject = objects[2];
+    doc.Sketch().SetCurrentObject(objects[2]);
     doc.m_pBindTarget = objects[0];
     doc.m_BindPending = 1;
     CStroke* moved = objects[2]->GetFirstElement();
     doc.FinishPendingAction();
-    EXPECT_EQ(doc.GetObjectCount(), 2);
-    EXPECT_EQ(doc.m_pCurrentObject, objects[0]);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), objects[0]);
     EXPECT_EQ(objects[0]->GetStrokeCount(), 2);
     EXPECT_EQ(moved->m_pObject, objects[0]);
     EXPECT_EQ(doc.m_BindPending, 0);
@@ -579,12 +579,12 @@ TEST_F(PendrixDocTest, BindMovesTheStrokesAndDeletesOnlyTheSource) {
 
 TEST_F(PendrixDocTest, InitialisingALiveDocumentFreesWhatItHeld) {
     auto objects = Sketch(3);
-    doc.AddObjectToStack(objects[1]);
-    doc.m_pClipboard = doc.NewObject(objects[0]);
+    doc.Sketch().AddObjectToStack(objects[1]);
+    doc.m_pClipboard = doc.Sketch().NewObject(objects[0]);
     doc.InitDocument();
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    EXPECT_EQ(doc.m_UndoCount, 0);
-    EXPECT_TRUE(doc.m_UndoStack.empty());
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
+    EXPECT_TRUE(doc.Sketch().UndoStack().empty());
     EXPECT_EQ(doc.m_pClipboard, nullptr);
     doc.InitDocument();
     EXPECT_EQ(Sketch(1)[0]->m_ObjectNumber, 0);

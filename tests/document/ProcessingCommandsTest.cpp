@@ -29,7 +29,7 @@ protected:
     void TearDown() override { doc.AttachViews(nullptr); }
 
     int Count(int type) const {
-        return static_cast<int>(std::count_if(doc.m_ObjectList.begin(), doc.m_ObjectList.end(),
+        return static_cast<int>(std::count_if(doc.Sketch().Objects().begin(), doc.Sketch().Objects().end(),
                                               [type](const auto& o) { return o->m_Type == type; }));
     }
 
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(ProcessingCommandsTest, UpdateObjectsThenRelationsOnTwentyObjects) {
     DrawMixedSketch(sketch, 20, 4);
-    ASSERT_EQ(doc.GetObjectCount(), 20);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 20);
     const int texts = Count(ObjText);
     const int n = 20 - texts;
     ASSERT_GE(texts, 1);
@@ -53,7 +53,7 @@ TEST_F(ProcessingCommandsTest, UpdateObjectsThenRelationsOnTwentyObjects) {
     EXPECT_EQ(Count(ObjRegion) + Count(ObjLine), n);
     EXPECT_GE(Count(ObjRegion), 6);
     EXPECT_GE(Count(ObjLine), 4);
-    const bool hasRoad = std::any_of(doc.m_ObjectList.begin(), doc.m_ObjectList.end(), [](const auto& o) {
+    const bool hasRoad = std::any_of(doc.Sketch().Objects().begin(), doc.Sketch().Objects().end(), [](const auto& o) {
         return o->m_Type == ObjLine && o->GetStrokeCount() == 2 && o->m_OutlineLines.size() == 2;
     });
     EXPECT_TRUE(hasRoad);
@@ -67,7 +67,7 @@ TEST_F(ProcessingCommandsTest, UpdateObjectsThenRelationsOnTwentyObjects) {
     EXPECT_EQ(doc.m_RelationsExist, 1);
     EXPECT_EQ(doc.m_Reprocessed, 1);
 
-    const RelationList& active = *doc.GetRelationList(ListActive);
+    const RelationList& active = *doc.Network().GetRelationList(ListActive);
     ASSERT_FALSE(active.empty());
     for (CSRelation* r : active) {
         ASSERT_EQ(r->m_RelationKind, RelationBinary);
@@ -95,7 +95,7 @@ TEST_F(ProcessingCommandsTest, UpdateObjectsThenRelationsOnTwentyObjects) {
     }
     // Objects are numbered for the description tables.
     int next = 0, nextText = 1000;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         EXPECT_EQ(o->m_ID, o->m_Type == ObjText ? nextText++ : next++);
     EXPECT_EQ(views.lights, (std::array<int, 3>{N, N, R}));
     EXPECT_TRUE(messages.Texts().empty());
@@ -107,7 +107,7 @@ TEST_F(ProcessingCommandsTest, UpdateRelationsOnTextOnlyDeletesTheRelationsAfter
     sketch.Finish();
     ASSERT_EQ(doc.m_TextCount, 2);
     CSObject* const pair[] = {a, b};
-    ASSERT_NE(doc.CreateRelation(pair, RelationBinary), nullptr);
+    ASSERT_NE(doc.Network().CreateRelation(pair, RelationBinary), nullptr);
     views.progressRange = -1;
     doc.OnUpdateAllRelations();
     EXPECT_TRUE(doc.Network().AllRelations().empty());
@@ -199,7 +199,7 @@ TEST_F(ProcessingCommandsTest, CommandsWithoutTheirObjectSayWhy) {
     // A text object is never reprocessed.
     CSObject* text = sketch.Text({1000, -1000}, 4);
     sketch.Finish();
-    doc.m_pCurrentObject = text;
+    doc.Sketch().SetCurrentObject(text);
     doc.OnProcessObject();
     EXPECT_EQ(text->m_Type, ObjText);
     EXPECT_TRUE(text->m_Regions.empty());
@@ -209,7 +209,7 @@ TEST_F(ProcessingCommandsTest, CommandsWithoutTheirObjectSayWhy) {
 TEST_F(ProcessingCommandsTest, ReprocessingOneObjectAsLinesOrRegions) {
     CSObject* box = sketch.Rect({1000, -1000}, {1600, -1500});
     sketch.Finish();
-    doc.m_pCurrentObject = box;
+    doc.Sketch().SetCurrentObject(box);
     doc.m_ObjectsProcessed = 0;
     doc.OnProcessObjectLines();
     EXPECT_TRUE(views.outlineLines);
@@ -233,7 +233,7 @@ TEST_F(ProcessingCommandsTest, ResettingAllSegmentationNumbersSegmentsFromZero) 
     doc.m_SegmentCounter = 57;
     doc.OnResetSegmentationAll();
     EXPECT_EQ(doc.m_SegmentCounter, 0);
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         EXPECT_TRUE(o->m_Segments.empty());
         EXPECT_EQ(o->m_Segmented, 0);
         EXPECT_TRUE(o->m_Regions.empty());
@@ -241,15 +241,15 @@ TEST_F(ProcessingCommandsTest, ResettingAllSegmentationNumbersSegmentsFromZero) 
     EXPECT_EQ(views.allViewsUpdates, 1);
     // The objects are segmented again from number 1 on, against the others.
     doc.OnUpdateAllObjects();
-    EXPECT_EQ(doc.FirstObject()->m_Segments.front().m_Number, 1);
-    EXPECT_EQ(doc.FirstObject()->m_Type, ObjRegion);
-    EXPECT_EQ(doc.LastObject()->m_Type, ObjLine);
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_Segments.front().m_Number, 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_Type, ObjRegion);
+    EXPECT_EQ(doc.Sketch().LastObject()->m_Type, ObjLine);
 
     // Segmenting every object again renumbers all segments from 1.
     doc.OnSegment();
-    EXPECT_EQ(doc.FirstObject()->m_Segments.front().m_Number, 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_Segments.front().m_Number, 1);
     int total = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         total += static_cast<int>(o->m_Segments.size());
     EXPECT_EQ(doc.m_SegmentCounter, total);
     EXPECT_TRUE(messages.Texts().empty());
@@ -271,7 +271,7 @@ TEST_F(ProcessingCommandsTest, TheLineRegionSwitch) {
     const std::vector<CPoint> drawn = points(box->m_Regions);
     ASSERT_EQ(points(box->m_SavedRegions), drawn);
 
-    doc.m_pCurrentObject = box;
+    doc.Sketch().SetCurrentObject(box);
     doc.OnToggleObjectType();
     EXPECT_TRUE(doc.Network().AllRelations().empty()); // the sketch changed
     EXPECT_EQ(box->m_Type, ObjLine);
@@ -287,7 +287,7 @@ TEST_F(ProcessingCommandsTest, TheLineRegionSwitch) {
     EXPECT_EQ(box->m_Type, ObjRegion);
     EXPECT_EQ(box->m_OutlineRegion, 0);
     EXPECT_EQ(points(box->m_Regions), drawn);
-    EXPECT_EQ(doc.m_pCurrentObject, box);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), box);
 
     // In the interpreted view the switch works on the picked object.
     views.mode = ViewInterpreted;
@@ -296,7 +296,7 @@ TEST_F(ProcessingCommandsTest, TheLineRegionSwitch) {
     line->m_BufferRegions.clear();
     doc.OnToggleObjectType();
     EXPECT_EQ(line->m_Type, ObjLine); // no buffers: it stays a line
-    EXPECT_EQ(doc.m_pCurrentObject, box);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), box);
     doc.m_pPickedObject = nullptr;
     EXPECT_TRUE(messages.Texts().empty());
 }
@@ -376,11 +376,11 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
              s.Finish();
              // Strokes the analysis never saw: no segments, no elements.
              for (int k = 0; k < 3; ++k) {
-                 auto o = d.NewObject();
+                 auto o = d.Sketch().NewObject();
                  o->AddElement(
                      StrokeSynth::Finished(s.synth.Line({1000, -3000 - 500 * k}, {1800, -3000 - 500 * k})));
                  o->UpdateGeometry();
-                 d.AddObject(std::move(o));
+                 d.Sketch().AddObject(std::move(o));
              }
          },
          {noSegments, noArea},
@@ -418,7 +418,7 @@ TEST_F(ProcessingCommandsTest, BadSketches) {
             EXPECT_EQ(voronoi->size(), static_cast<size_t>(c.voronoi));
             if (c.voronoi == 2) {
                 // The middle line (drawn last) neighbours both, the ends not each other.
-                CSObject* middle = doc.m_ObjectList.back().get();
+                CSObject* middle = doc.Sketch().Objects().back().get();
                 for (const CSRelation* r : *voronoi) {
                     const auto* pair = dynamic_cast<const CSBinRelation*>(r);
                     ASSERT_NE(pair, nullptr);
@@ -435,16 +435,16 @@ TEST_F(ProcessingCommandsTest, ARepeatedTextIsShownOncePerCommand) {
     sketch.Rect({3000, -1000}, {3500, -1500});
     sketch.Finish();
     for (int k = 0; k < 3; ++k) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->AddElement(
             StrokeSynth::Finished(sketch.synth.Line({1000, -3000 - 500 * k}, {1800, -3000 - 500 * k})));
         o->UpdateGeometry();
-        doc.AddObject(std::move(o));
+        doc.Sketch().AddObject(std::move(o));
     }
     const std::vector<std::string> once = {"Error in CSObject::GetConvexHull()\n No Segments",
                                            "Error in: CSegment::GetArea()!\nPointList is empty"};
     // Each object without segments says so when its area is measured.
-    doc.InsertAllIntersections();
+    doc.Network().InsertAllIntersections();
     EXPECT_EQ(messages.Texts().size(), 6u);
     for (int run = 0; run < 2; ++run) {
         messages.Clear();

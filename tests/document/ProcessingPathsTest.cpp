@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "database/DBRecord.h"
+#include "database/QuerySession.h"
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
@@ -181,7 +182,7 @@ Reading ReadingOf(CSObject& o) {
 
 std::vector<Reading> ReadingsOf(CPendrixDoc& doc) {
     std::vector<Reading> out;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         out.push_back(ReadingOf(*o));
     return out;
 }
@@ -193,7 +194,7 @@ std::vector<Reading> TableOf(const fs::path& record) {
     std::FILE* in = std::fopen(record.c_str(), "r");
     EXPECT_NE(in, nullptr) << record;
     if (!in) return {};
-    reader.ReadDBRecordInto(in, record.filename().string(), r);
+    reader.Session().ReadDBRecordInto(in, record.filename().string(), r);
     std::fclose(in);
     std::vector<Reading> out;
     for (const CObjDescription& d : r.m_ObjDescriptions)
@@ -329,7 +330,7 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
             s.doc.OnUpdateAllObjects();
             // Each object named by the drawing it began with; a dot may be
             // gone, nothing else.
-            for (const auto& o : s.doc.m_ObjectList) {
+            for (const auto& o : s.doc.Sketch().Objects()) {
                 Reading r = ReadingOf(*o);
                 r.shape = ShapeDrawnAt(sketch, o->m_StartTime.GetSeconds());
                 penUp.push_back(r);
@@ -352,7 +353,7 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
             Draw(s.doc, sketch);
             s.doc.OnUpdateAllObjects();
             compare("Update Objects", seed, penUp, ReadingsOf(s.doc), Kept::All);
-            for (const auto& o : s.doc.m_ObjectList)
+            for (const auto& o : s.doc.Sketch().Objects())
                 if (o->m_Type != ObjText)
                     EXPECT_EQ(o->HasElements(), 1) << "object " << o->m_ObjectNumber << " has its geometry";
 
@@ -440,15 +441,15 @@ TEST_F(ProcessingPathsTest, AFourStrokeRectangleDrawnLastIsARegionOnceProcessed)
     Sketch s;
     for (const CStroke& stroke : strokes)
         ASSERT_TRUE(s.doc.FinishStroke(stroke).accepted);
-    ASSERT_EQ(s.doc.GetObjectCount(), 10);
-    CSObject* last = s.doc.LastObject();
+    ASSERT_EQ(s.doc.Sketch().GetObjectCount(), 10);
+    CSObject* last = s.doc.Sketch().LastObject();
     ASSERT_EQ(last->GetStrokeCount(), 4);
     EXPECT_EQ(last->m_NeedsAssessment, 1) << "no pen-up has assessed it";
 
     s.doc.OnUpdateAllObjects();
     EXPECT_EQ(last->m_Type, ObjRegion);
     EXPECT_EQ(last->m_Regions.size(), 1u);
-    for (const auto& o : s.doc.m_ObjectList)
+    for (const auto& o : s.doc.Sketch().Objects())
         EXPECT_EQ(o->HasElements(), 1) << "object " << o->m_ObjectNumber << " has its geometry";
     EXPECT_EQ(Messages(messages.Texts(), "Error in: CSObject::FindTMBRs()\nRegion List is empty!"), 0);
     EXPECT_EQ(s.doc.m_ObjectsLight, LightGreen);
@@ -462,7 +463,7 @@ TEST_F(ProcessingPathsTest, AFourStrokeRectangleDrawnLastIsARegionOnceProcessed)
     ASSERT_NE(in, nullptr);
     int regions = 0, lines = 0, points = 0, texts = 0;
     std::string annotation;
-    s.doc.ReadDBHeader(in, &regions, &lines, &points, &texts, annotation);
+    s.doc.Session().ReadDBHeader(in, &regions, &lines, &points, &texts, annotation);
     std::fclose(in);
     const std::vector<Reading> rows = TableOf(DB() / records[0]);
     EXPECT_EQ(regions + lines, static_cast<int>(rows.size()));
@@ -479,13 +480,13 @@ TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
                   path);
     Sketch s;
     Open(s.doc, path);
-    ASSERT_EQ(s.doc.GetObjectCount(), 2);
-    CSObject* rectangle = s.doc.FirstObject();
+    ASSERT_EQ(s.doc.Sketch().GetObjectCount(), 2);
+    CSObject* rectangle = s.doc.Sketch().FirstObject();
     ASSERT_EQ(rectangle->m_StrokeList.front()->m_PointList.size(), 17u);
     s.doc.OnUpdateAllObjects();
     EXPECT_EQ(rectangle->m_Type, ObjRegion);
     ASSERT_EQ(rectangle->m_Regions.size(), 1u);
-    EXPECT_EQ(s.doc.LastObject()->m_Type, ObjLine);
+    EXPECT_EQ(s.doc.Sketch().LastObject()->m_Type, ObjLine);
     const double area = rectangle->GetArea();
 
     // Processed again and saved and opened once more: the same region.
@@ -498,8 +499,8 @@ TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
     Sketch t;
     Open(t.doc, again);
     t.doc.OnUpdateAllObjects();
-    EXPECT_EQ(t.doc.FirstObject()->m_Type, ObjRegion);
-    EXPECT_NEAR(t.doc.FirstObject()->GetArea(), area, 0.01 * area);
+    EXPECT_EQ(t.doc.Sketch().FirstObject()->m_Type, ObjRegion);
+    EXPECT_NEAR(t.doc.Sketch().FirstObject()->GetArea(), area, 0.01 * area);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
@@ -531,7 +532,7 @@ TEST_F(ProcessingPathsTest, ACutMarkLeftOnADrawnPointIsGoneWhenTheRegionIsAnalys
         ASSERT_TRUE(s.doc.FinishStroke(stroke).accepted);
         synth.Pause(0.3);
     }
-    CSObject* building = s.doc.LastObject();
+    CSObject* building = s.doc.Sketch().LastObject();
     ASSERT_EQ(building->GetStrokeCount(), 4);
     ASSERT_EQ(FlagAt(*building, corner) & PF_NODE, 0) << "a drawn point, not an end";
     synth.PauseBetweenObjects();
@@ -569,7 +570,7 @@ TEST_F(ProcessingPathsTest, ACutMarkLeftOnADrawnPointIsGoneWhenTheRegionIsAnalys
     EXPECT_NE(savedFlag & PF_NODE, 0) << savedFlag;
     Sketch t;
     Open(t.doc, path);
-    CSObject* read = t.doc.FirstObject();
+    CSObject* read = t.doc.Sketch().FirstObject();
     EXPECT_EQ(FlagAt(*read, corner) & PF_NODE, 0);
     t.doc.OnUpdateAllObjects();
     EXPECT_EQ(read->m_Type, ObjRegion);
@@ -605,7 +606,7 @@ TEST_F(ProcessingPathsTest, AWrittenLabelIsCountedAsTextByTheLights) {
         s.doc.FinishStroke(letter);
     synth.PauseBetweenObjects();
     s.doc.m_DrawingMode = ModeSketch;
-    CSObject* label = s.doc.LastObject();
+    CSObject* label = s.doc.Sketch().LastObject();
     ASSERT_EQ(label->m_Type, ObjText);
     s.doc.OnUpdateAllObjects();
     EXPECT_EQ(label->m_Type, ObjText);
@@ -616,8 +617,8 @@ TEST_F(ProcessingPathsTest, AWrittenLabelIsCountedAsTextByTheLights) {
     // The label deleted, then everything else: grey, nothing to process.
     s.doc.DeleteObject(label);
     EXPECT_EQ(s.doc.m_ObjectsLight, LightGreen);
-    while (s.doc.GetObjectCount() > 0)
-        s.doc.DeleteObject(s.doc.FirstObject());
+    while (s.doc.Sketch().GetObjectCount() > 0)
+        s.doc.DeleteObject(s.doc.Sketch().FirstObject());
     EXPECT_EQ(s.doc.m_ObjectsLight, LightGrey);
     EXPECT_EQ(s.doc.m_RelationsLight, LightGrey);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
@@ -641,8 +642,8 @@ TEST_F(ProcessingPathsTest, WeightsComeBackAndWhatTheFileCannotKeepIsNamed) {
     // Weights are given once the relations are processed (processing them
     // sets every weight to 100).
     s.doc.OnUpdateAllRelations();
-    CSObject* lake = s.doc.FirstObject();
-    CSObject* river = std::next(s.doc.m_ObjectList.begin())->get();
+    CSObject* lake = s.doc.Sketch().FirstObject();
+    CSObject* river = std::next(s.doc.Sketch().Objects().begin())->get();
     lake->AddAnnotation("Lake Constance");
     river->AddAnnotation("Rhine");
     lake->m_ShapeFlags = 0x08;
@@ -661,9 +662,9 @@ TEST_F(ProcessingPathsTest, WeightsComeBackAndWhatTheFileCannotKeepIsNamed) {
     SaveTo(s.doc, path);
     Sketch t;
     Open(t.doc, path);
-    ASSERT_EQ(t.doc.GetObjectCount(), 2);
-    EXPECT_EQ(t.doc.FirstObject()->m_Weight, 70);
-    EXPECT_EQ(t.doc.LastObject()->m_Weight, 40);
+    ASSERT_EQ(t.doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(t.doc.Sketch().FirstObject()->m_Weight, 70);
+    EXPECT_EQ(t.doc.Sketch().LastObject()->m_Weight, 40);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 

@@ -29,23 +29,23 @@ protected:
 
     // An object of n straight strokes drawn one after the other at x.
     CSObject* Object(int n, int x) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (int k = 0; k < n; ++k) {
             auto s = StrokeSynth::Finished(synth.Line({x, -200 - 100 * k}, {x + 400, -200 - 100 * k}));
             StrokeSynth::SetTimes(*s, clock, clock + 1.0);
             clock += 2.0;
             o->AddElement(s);
         }
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     // An object of one closed rectangle stroke.
     CSObject* Box(CPoint topLeft, CPoint bottomRight) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         auto s = StrokeSynth::Finished(synth.Rectangle(topLeft, bottomRight));
         StrokeSynth::SetTimes(*s, clock, clock + 1.0);
         clock += 2.0;
         o->AddElement(s);
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     static CPoint FirstPoint(const CSObject* o) {
         const PPoint& p = o->m_StrokeList.front()->m_PointList.front();
@@ -54,7 +54,7 @@ protected:
     // Every point of every stroke, in order.
     std::vector<CPoint> AllPoints() const {
         std::vector<CPoint> points;
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             for (const StrokePtr& s : o->m_StrokeList)
                 for (const PPoint& p : s->m_PointList)
                     points.push_back({p.X, p.Y});
@@ -62,7 +62,7 @@ protected:
     }
     int StrokeTotal() const {
         int n = 0;
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             n += o->GetStrokeCount();
         return n;
     }
@@ -80,12 +80,12 @@ protected:
 TEST_F(SketchServicesTest, CopyPasteTwiceCutAndRedoRoundTrip) {
     CSObject* source = Object(2, 1000);
     Object(1, 3000);
-    doc.m_pCurrentObject = source;
+    doc.Sketch().SetCurrentObject(source);
     doc.m_Saved = 1;
     const CPoint at = FirstPoint(source);
 
     // Copy: a clipboard object with strokes of its own and the next number.
-    const int next = doc.m_NextObjectNumber;
+    const int next = doc.Sketch().NextObjectNumber();
     ASSERT_TRUE(RunDocumentCommand(doc, CmdEditCopy));
     ASSERT_NE(doc.m_pClipboard, nullptr);
     EXPECT_EQ(doc.m_pClipboard->m_ObjectNumber, next);
@@ -93,15 +93,15 @@ TEST_F(SketchServicesTest, CopyPasteTwiceCutAndRedoRoundTrip) {
     EXPECT_NE(doc.m_pClipboard->m_StrokeList.front().get(), source->m_StrokeList.front().get());
     EXPECT_EQ(doc.m_pClipboard->m_StrokeList.front()->m_pObject, doc.m_pClipboard.get());
     EXPECT_EQ(FirstPoint(doc.m_pClipboard.get()), at);
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
 
     // Paste twice: both copies at (+10, +10) from the clipboard, each with a
     // new number, the newest current; the sketch asks to be saved again.
     RunDocumentCommand(doc, CmdEditPaste);
-    CSObject* first = doc.m_pCurrentObject;
+    CSObject* first = doc.Sketch().CurrentObject();
     RunDocumentCommand(doc, CmdEditPaste);
-    CSObject* second = doc.m_pCurrentObject;
-    ASSERT_EQ(doc.GetObjectCount(), 4);
+    CSObject* second = doc.Sketch().CurrentObject();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 4);
     ASSERT_NE(first, second);
     EXPECT_EQ(FirstPoint(first), at + CPoint(10, 10));
     EXPECT_EQ(FirstPoint(second), at + CPoint(10, 10));
@@ -113,13 +113,13 @@ TEST_F(SketchServicesTest, CopyPasteTwiceCutAndRedoRoundTrip) {
     EXPECT_EQ(FirstPoint(doc.m_pClipboard.get()), at) << "the clipboard stays where it was";
 
     // Cut the source: copied, then deleted with its strokes on the undo stack.
-    doc.m_pCurrentObject = source;
+    doc.Sketch().SetCurrentObject(source);
     const int sourceNumber = source->m_ObjectNumber;
-    const int undoBefore = doc.m_UndoCount;
+    const int undoBefore = doc.Sketch().UndoCount();
     RunDocumentCommand(doc, CmdEditCut);
-    EXPECT_EQ(doc.GetObjectCount(), 3);
-    EXPECT_FALSE(doc.IsInList(source));
-    EXPECT_EQ(doc.m_UndoCount, undoBefore + 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
+    EXPECT_FALSE(doc.Sketch().IsInList(source));
+    EXPECT_EQ(doc.Sketch().UndoCount(), undoBefore + 2);
     ASSERT_NE(doc.m_pClipboard, nullptr);
     EXPECT_EQ(FirstPoint(doc.m_pClipboard.get()), at);
     EXPECT_EQ(CheckStrokeOwners(doc), "");
@@ -127,27 +127,27 @@ TEST_F(SketchServicesTest, CopyPasteTwiceCutAndRedoRoundTrip) {
     // Redo gives the cut strokes back, to an object of the cut one's number.
     RunDocumentCommand(doc, CmdRedoButton);
     RunDocumentCommand(doc, CmdRedoButton);
-    EXPECT_EQ(doc.GetObjectCount(), 4);
-    ASSERT_NE(doc.m_pCurrentObject, nullptr);
-    EXPECT_EQ(doc.m_pCurrentObject->m_ObjectNumber, sourceNumber);
-    EXPECT_EQ(doc.m_pCurrentObject->GetStrokeCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 4);
+    ASSERT_NE(doc.Sketch().CurrentObject(), nullptr);
+    EXPECT_EQ(doc.Sketch().CurrentObject()->m_ObjectNumber, sourceNumber);
+    EXPECT_EQ(doc.Sketch().CurrentObject()->GetStrokeCount(), 2);
     EXPECT_EQ(StrokeTotal(), 7);
 
     // And the clipboard still pastes.
     RunDocumentCommand(doc, CmdEditPaste);
-    EXPECT_EQ(doc.GetObjectCount(), 5);
-    EXPECT_EQ(FirstPoint(doc.m_pCurrentObject), at + CPoint(10, 10));
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 5);
+    EXPECT_EQ(FirstPoint(doc.Sketch().CurrentObject()), at + CPoint(10, 10));
 }
 
 TEST_F(SketchServicesTest, CutWithoutCurrentObjectOnlyEmptiesTheClipboard) {
-    doc.m_pCurrentObject = Object(1, 1000);
+    doc.Sketch().SetCurrentObject(Object(1, 1000));
     doc.OnEditCopy();
     ASSERT_NE(doc.m_pClipboard, nullptr);
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     doc.OnEditCut();
     EXPECT_EQ(doc.m_pClipboard, nullptr);
-    EXPECT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
 }
 
 TEST_F(SketchServicesTest, CutWithShiftHeldTakesTheCurrentObjectOnly) {
@@ -155,26 +155,26 @@ TEST_F(SketchServicesTest, CutWithShiftHeldTakesTheCurrentObjectOnly) {
     Object(1, 1000);
     CSObject* cut = Object(2, 3000);
     Object(1, 5000);
-    doc.m_pCurrentObject = cut;
+    doc.Sketch().SetCurrentObject(cut);
     views.shift = true;
     doc.OnEditCut();
-    EXPECT_EQ(doc.GetObjectCount(), 2);
-    EXPECT_FALSE(doc.IsInList(cut));
-    EXPECT_EQ(doc.m_UndoCount, 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_FALSE(doc.Sketch().IsInList(cut));
+    EXPECT_EQ(doc.Sketch().UndoCount(), 2);
     ASSERT_NE(doc.m_pClipboard, nullptr);
     EXPECT_EQ(doc.m_pClipboard->GetStrokeCount(), 2);
 }
 
 TEST_F(SketchServicesTest, ClipboardCommandsActOnTheSketchAsDrawnOnly) {
     CSObject* o = Object(1, 1000);
-    doc.m_pCurrentObject = o;
+    doc.Sketch().SetCurrentObject(o);
     doc.OnEditCopy();
     for (int mode : {static_cast<int>(ViewInterpreted), static_cast<int>(ViewFormal)}) {
         SCOPED_TRACE(mode);
         views.mode = mode;
         doc.OnEditPaste();
         doc.OnEditDuplicate();
-        EXPECT_EQ(doc.GetObjectCount(), 1);
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
         doc.OnEditCopy();
         EXPECT_EQ(doc.m_pClipboard, nullptr) << "Copy empties the clipboard first";
         views.mode = ViewSketch;
@@ -184,13 +184,13 @@ TEST_F(SketchServicesTest, ClipboardCommandsActOnTheSketchAsDrawnOnly) {
 
 TEST_F(SketchServicesTest, DuplicateAddsACopyAtTheDuplicateOffset) {
     CSObject* o = Object(2, 1000);
-    doc.m_pCurrentObject = o;
+    doc.Sketch().SetCurrentObject(o);
     doc.m_Saved = 1;
     const CRect rect = o->m_Rect;
-    const int next = doc.m_NextObjectNumber;
+    const int next = doc.Sketch().NextObjectNumber();
     ASSERT_TRUE(RunDocumentCommand(doc, CmdEditDuplicate));
-    ASSERT_EQ(doc.GetObjectCount(), 2);
-    CSObject* copy = doc.m_pCurrentObject;
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    CSObject* copy = doc.Sketch().CurrentObject();
     ASSERT_NE(copy, o);
     EXPECT_EQ(copy->m_ObjectNumber, next);
     EXPECT_EQ(FirstPoint(copy), FirstPoint(o) + CPoint(100, 100));
@@ -200,9 +200,9 @@ TEST_F(SketchServicesTest, DuplicateAddsACopyAtTheDuplicateOffset) {
     EXPECT_EQ(copy->m_StrokeList.front()->m_pObject, copy);
     EXPECT_EQ(doc.m_Saved, 0);
     // Without a current object nothing happens.
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     doc.OnEditDuplicate();
-    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
 }
 
 // ---- rotations ----
@@ -213,7 +213,7 @@ TEST_F(SketchServicesTest, RotateSketchTurnsEveryPointAboutTheSketchCentre) {
     doc.OnUpdateAllObjects();
     ASSERT_EQ(GetPendrixApp().m_StatusLights[0], LightGreen);
     std::list<CSObject*> all;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         all.push_back(o.get());
     const CRect r = doc.GetObjectsRect(all);
     const CPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -231,7 +231,7 @@ TEST_F(SketchServicesTest, RotateSketchTurnsEveryPointAboutTheSketchCentre) {
         const CSize d = before[i] - centre;
         EXPECT_EQ(after[i], centre + CPoint(-d.cy, d.cx)) << i;
     }
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         EXPECT_EQ(o->m_Type, ObjUnclassified);
     EXPECT_EQ(doc.m_ObjectsLight, LightRed);
 }
@@ -264,7 +264,7 @@ TEST_F(SketchServicesTest, RotatingTheSketchAFullTurnInStepsGivesItBack) {
 TEST_F(SketchServicesTest, RotateObjectTurnsTheCurrentObjectAboutItsOwnCentre) {
     CSObject* still = Box({1000, -1000}, {3000, -2000});
     CSObject* turned = Box({4000, -3000}, {5000, -5000});
-    doc.m_pCurrentObject = turned;
+    doc.Sketch().SetCurrentObject(turned);
     const std::vector<CPoint> stillBefore = [&] {
         std::vector<CPoint> p;
         for (const PPoint& q : still->m_StrokeList.front()->m_PointList)
@@ -295,7 +295,7 @@ TEST_F(SketchServicesTest, RotatingBy0StillResetsTheAnalysisAndDeletesTheRelatio
     CSObject* b = Box({4000, -3000}, {5000, -5000});
     doc.OnUpdateAllObjects();
     CSObject* pair[] = {a, b};
-    ASSERT_NE(doc.CreateGroupRelation(pair, RelationBinary), nullptr);
+    ASSERT_NE(doc.Network().CreateGroupRelation(pair, RelationBinary), nullptr);
     const std::vector<CPoint> before = AllPoints();
     doc.m_Saved = 1;
     views.rotationAngle = 0;
@@ -327,7 +327,7 @@ TEST_F(SketchServicesTest, AnnotateObjectNeedsACurrentObjectAndRunsTheDialogForI
 
     CSObject* o = Object(1, 1000);
     CSObject* other = Object(1, 3000);
-    doc.m_pCurrentObject = o;
+    doc.Sketch().SetCurrentObject(o);
     doc.m_Saved = 1;
     views.dialogScript = [](DocumentDialog, CSObject* object) {
         object->SetAnnotation("Church");
@@ -346,14 +346,14 @@ TEST_F(SketchServicesTest, AnnotateObjectNeedsACurrentObjectAndRunsTheDialogForI
     doc.AnnotateObject(other);
     ASSERT_EQ(views.dialogs.size(), 2u);
     EXPECT_EQ(views.dialogs[1].object, other);
-    EXPECT_EQ(doc.m_pCurrentObject, o);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), o);
     doc.AnnotateObject(nullptr);
     EXPECT_EQ(views.dialogs.size(), 2u);
 }
 
 TEST_F(SketchServicesTest, SketchAnnotationCommandsAndTheAnnotationBar) {
     CSObject* o = Object(1, 1000);
-    doc.m_pCurrentObject = o;
+    doc.Sketch().SetCurrentObject(o);
     views.dialogScript = [](DocumentDialog, CSObject* object) {
         object->AddAnnotation("Harbour");
         object->AddAnnotation("Old town");
@@ -363,7 +363,7 @@ TEST_F(SketchServicesTest, SketchAnnotationCommandsAndTheAnnotationBar) {
     ASSERT_EQ(views.dialogs.size(), 1u);
     EXPECT_EQ(views.dialogs[0].object, &doc.m_SketchLevelObject);
     EXPECT_TRUE(views.dialogs[0].object->m_Flags & SketchLevelFlag) << "the dialog's caption";
-    EXPECT_EQ(doc.m_pCurrentObject, o);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), o);
     EXPECT_EQ(views.annotation, "Harbour");
     EXPECT_EQ(doc.GetCommandState(CmdDeleteSketchAnnotation)->enabled, true);
 
@@ -392,13 +392,13 @@ TEST_F(SketchServicesTest, SketchAnnotationCommandsAndTheAnnotationBar) {
 
 TEST_F(SketchServicesTest, DisplayInfoShowsTheCurrentObjectsDescription) {
     CSObject* a = Object(1, 1000);
-    doc.m_pCurrentObject = a;
+    doc.Sketch().SetCurrentObject(a);
     RunDocumentCommand(doc, CmdDisplayInfo);
     ASSERT_EQ(views.dialogs.size(), 1u);
     EXPECT_EQ(views.dialogs[0].which, DocumentDialog::ObjectDescription);
     EXPECT_EQ(views.dialogs[0].object, a);
     doc.ShowObjectInfo(nullptr);
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     doc.OnDisplayInfo();
     EXPECT_EQ(views.dialogs.size(), 1u);
 }
@@ -484,10 +484,10 @@ TEST_F(SketchServicesTest, FileHooksAnswerWhatTheyDid) {
     EXPECT_EQ(messages.Texts()[0], "There are no objects to store!");
     // Open and Save As cancelled in the file dialog answer failure.
     EXPECT_FALSE(doc.OnOpenDocument(""));
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
 
     // A pasted object makes the close ask; Cancel keeps the sketch.
-    doc.m_pCurrentObject = Object(1, 1000);
+    doc.Sketch().SetCurrentObject(Object(1, 1000));
     doc.m_Saved = 1;
     doc.OnEditCopy();
     doc.OnEditPaste();

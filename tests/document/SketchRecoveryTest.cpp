@@ -72,7 +72,7 @@ TEST_F(SketchRecoveryTest, OnlyUnsavedSketchesWithObjectsAreKeptEachUnderItsName
     CPendrixDoc back;
     back.AttachViews(&views);
     ASSERT_TRUE(back.OpenDumpFile(at + "Sketch1.dmp"));
-    EXPECT_EQ(back.GetObjectCount(), first.GetObjectCount());
+    EXPECT_EQ(back.Sketch().GetObjectCount(), first.Sketch().GetObjectCount());
     for (CPendrixDoc* d : {&empty, &saved, &first, &second, &back})
         d->AttachViews(nullptr);
 }

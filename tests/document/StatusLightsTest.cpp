@@ -161,7 +161,7 @@ TEST_F(StatusLightsTest, ALightIsBlueWhileItsWorkRuns) {
         {"Update Relations", [&] { doc.OnUpdateAllRelations(); }, {N, B, R}, {N, N, R}},
         {"reprocess one object",
          [&] {
-             doc.m_pCurrentObject = doc.FirstObject();
+             doc.Sketch().SetCurrentObject(doc.Sketch().FirstObject());
              doc.OnProcessObject();
          },
          {B, N, R},
@@ -191,7 +191,7 @@ TEST_F(StatusLightsTest, UnderAnotherOperationsProgressBarTheLightsAreLeftAlone)
     views.progressBars = 0;
     ASSERT_TRUE(doc.CreateProgressBar(100, 1));
     views.lightsShown.clear();
-    doc.m_pCurrentObject = doc.FirstObject();
+    doc.Sketch().SetCurrentObject(doc.Sketch().FirstObject());
     doc.OnProcessObject();
     doc.OnProcessAllLines();
     EXPECT_TRUE(views.lightsShown.empty());

@@ -159,7 +159,7 @@ TEST_P(TinyInput, IsReadWithoutABox) {
     d.doc.OnUpdateAllObjects();
     d.doc.OnUpdateAllRelations();
     std::vector<int> types;
-    for (const auto& o : d.doc.m_ObjectList) {
+    for (const auto& o : d.doc.Sketch().Objects()) {
         types.push_back(o->m_Type);
         // A line has what the relations take of a line: its centre line and
         // its buffer.
@@ -207,11 +207,11 @@ TEST_P(SettingAtRangeEnd, OrdinarySketchShowsNoBox) {
     GetParam().set(GetPendrixApp());
     SketchPen pen(d.doc, 11);
     DrawMixedSketch(pen, 20, 4);
-    const int drawn = d.doc.GetObjectCount();
+    const int drawn = d.doc.Sketch().GetObjectCount();
     d.doc.OnUpdateAllObjects();
     d.doc.OnUpdateAllRelations();
-    EXPECT_EQ(d.doc.GetObjectCount(), drawn);
-    for (const auto& o : d.doc.m_ObjectList)
+    EXPECT_EQ(d.doc.Sketch().GetObjectCount(), drawn);
+    for (const auto& o : d.doc.Sketch().Objects())
         EXPECT_GT(o->GetStrokeCount(), 0);
     for (const std::string& t : d.messages.Texts())
         ADD_FAILURE() << "box: " << t;

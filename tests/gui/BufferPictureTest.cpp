@@ -55,7 +55,7 @@ long NotWhite(const wxImage& image) {
 // The back buffer's frame painted as the sketch window paints it, with the
 // buffers' picture given (or none).
 wxImage Paint(CPendrixDoc& doc, CSketchViewState& view, CWxLayerPicture* picture) {
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom);
     wxBitmap bitmap(Width, Height, 24);
     {
         wxMemoryDC dc(bitmap);

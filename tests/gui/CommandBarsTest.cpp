@@ -226,8 +226,8 @@ TEST_F(CommandBarsTest, StatesFollowTheSketchThroughDrawingSelectingUndoingAndMo
     Draw({5000, -5000}, {7000, -5000});
     synth.PauseWithinObject();
     Draw({5000, -5200}, {7000, -5200});
-    ASSERT_EQ(Model().GetObjectCount(), 2);
-    ASSERT_EQ(Model().m_pCurrentObject->GetStrokeCount(), 2);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 2);
+    ASSERT_EQ(Model().Sketch().CurrentObject()->GetStrokeCount(), 2);
     UpdateStates();
     for (int command : {CmdUndoButton, CmdBindButton, CmdDeleteButton, CmdFileSave, CmdUpdateObjects,
                         CmdToggleTextMode, CmdDetachButton})
@@ -238,20 +238,20 @@ TEST_F(CommandBarsTest, StatesFollowTheSketchThroughDrawingSelectingUndoingAndMo
     EXPECT_FALSE(ToolState(CmdUpdateRelations).enabled);
 
     // Selecting both strokes of the current object: nothing to split off.
-    for (const StrokePtr& s : Model().m_pCurrentObject->m_StrokeList)
-        Model().AddToStrokeSelection(s.get());
+    for (const StrokePtr& s : Model().Sketch().CurrentObject()->m_StrokeList)
+        Model().Sketch().AddToStrokeSelection(s.get());
     UpdateStates();
     EXPECT_EQ(ToolState(CmdGroupUngroup), (State{false, false}));
-    Model().ClearSelection();
+    Model().Sketch().ClearSelection();
 
     // Undoing from the Edit menu: the second stroke goes, Redo comes.
     FromMenu(CmdEditUndo);
-    EXPECT_EQ(Model().m_UndoCount, 1);
+    EXPECT_EQ(Model().Sketch().UndoCount(), 1);
     UpdateStates();
     EXPECT_TRUE(ToolState(CmdRedoButton).enabled);
     EXPECT_EQ(ToolState(CmdGroupUngroup), (State{false, false}));
     FromToolBar(CmdRedoButton);
-    EXPECT_EQ(Model().m_UndoCount, 0);
+    EXPECT_EQ(Model().Sketch().UndoCount(), 0);
     UpdateStates();
     EXPECT_FALSE(ToolState(CmdRedoButton).enabled);
 
@@ -280,14 +280,14 @@ TEST_F(CommandBarsTest, StatesFollowTheSketchThroughDrawingSelectingUndoingAndMo
     EXPECT_EQ(ToolState(CmdToggleTextMode), (State{true, false}));
 
     // With no current object the idle pass makes the last one current.
-    Model().m_pCurrentObject = nullptr;
+    Model().Sketch().SetCurrentObject(nullptr);
     UpdateStates();
-    EXPECT_EQ(Model().m_pCurrentObject, Model().LastObject());
+    EXPECT_EQ(Model().Sketch().CurrentObject(), Model().Sketch().LastObject());
     EXPECT_TRUE(ToolState(CmdBindButton).enabled);
 
     // Deleting from the tool bar.
     FromToolBar(CmdDeleteButton);
-    EXPECT_EQ(Model().GetObjectCount(), 1);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 1);
     UpdateStates();
     EXPECT_FALSE(ToolState(CmdBindButton).enabled);
 
@@ -308,13 +308,13 @@ TEST_F(CommandBarsTest, TheKeyTableReachesTheDocumentsCommands) {
     int undone = 0;
     for (const auto& [key, modifiers] : presses) {
         ASSERT_TRUE(keys.Char(key, modifiers));
-        for (int i = 0; i < 10 && Model().m_UndoCount == undone; ++i) {
+        for (int i = 0; i < 10 && Model().Sketch().UndoCount() == undone; ++i) {
             PumpEvents();
             wxMilliSleep(20);
         }
-        EXPECT_EQ(Model().m_UndoCount, ++undone) << key;
+        EXPECT_EQ(Model().Sketch().UndoCount(), ++undone) << key;
     }
-    EXPECT_EQ(Model().GetObjectCount(), 0);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 0);
 }
 
 TEST_F(CommandBarsTest, ContextMenusHoldTheirItemsAndFollowTheMode) {

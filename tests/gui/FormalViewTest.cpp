@@ -65,7 +65,7 @@ protected:
             ASSERT_TRUE(model.FinishStroke(stroke()).accepted);
             synth.PauseBetweenObjects();
         }
-        ASSERT_EQ(model.GetObjectCount(), 5);
+        ASSERT_EQ(model.Sketch().GetObjectCount(), 5);
         model.m_ForceAll = 1;
         model.OnUpdateAllObjects();
         model.OnUpdateAllRelations();
@@ -138,7 +138,7 @@ TEST_F(FormalViewTest, TheFormalViewShowsTheSketchAsAGraphOfSymbols) {
     const wxImage shown = Shown(formal);
     const int cell = layout->GetCellSize();
     std::vector<CPoint> cells;
-    for (const auto& o : model.m_ObjectList) {
+    for (const auto& o : model.Sketch().Objects()) {
         if (!HasFormalSymbol(*o)) continue;
         EXPECT_EQ(o->m_SymbolPos.x % cell, 0);
         EXPECT_EQ(o->m_SymbolPos.y % cell, 0);

@@ -121,7 +121,7 @@ TEST_F(FramesTest, LightsChangeColourAsASketchIsDrawnProcessedAndQueried) {
     DrawObject({1000, -1000}, {3000, -1500});
     DrawObject({5000, -4000}, {6000, -6000});
     DrawObject({2000, -7000}, {4500, -7000});
-    ASSERT_EQ(Model().GetObjectCount(), 3);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 3);
     // Drawn: the objects are not all analysed, no relations, nothing for
     // the database yet.
     Model().RefreshStatusLights();
@@ -191,7 +191,7 @@ TEST_F(FramesTest, ProgressGaugeAdvancesDuringProcessRelationsAndIsGoneAfterward
             const CPoint at(400 + 900 * column, -400 - 900 * row);
             DrawObject(at, at + CPoint(300, -150 + 30 * ((row + column) % 10)));
         }
-    ASSERT_EQ(Model().GetObjectCount(), 100);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 100);
     ASSERT_TRUE(RunDocumentCommand(Model(), CmdUpdateObjects));
     PumpEvents();
     ASSERT_EQ(Lights()[0], LightGreen);

@@ -280,8 +280,8 @@ TEST_F(ObjectDialogsTest, ChangeBesideTheLocationOpensTheLocationBrowser) {
 TEST_F(ObjectDialogsTest, AnalyzeSelectedFromTheMenuDescribesTheCurrentObject) {
     auto line = DrawnLine({{1000, -1000}, {1800, -1400}});
     CPendrixDoc& model = doc->GetModel();
-    CSObject* const before = model.m_pCurrentObject;
-    model.m_pCurrentObject = line.get();
+    CSObject* const before = model.Sketch().CurrentObject();
+    model.Sketch().SetCurrentObject(line.get());
     DialogScript script;
     script.Then([&](wxDialog* d) {
         EXPECT_EQ(Description(d)->m_Type->GetLabel(), " Line");
@@ -290,7 +290,7 @@ TEST_F(ObjectDialogsTest, AnalyzeSelectedFromTheMenuDescribesTheCurrentObject) {
     wxCommandEvent event(wxEVT_MENU, WxCommandId(CmdAnalyzeSelected));
     wxGetApp().GetMainFrame()->ProcessWindowEvent(event);
     PumpEvents();
-    model.m_pCurrentObject = before;
+    model.Sketch().SetCurrentObject(before);
     EXPECT_EQ(script.Opened(), 1);
     EXPECT_TRUE(messages.Texts().empty());
 }

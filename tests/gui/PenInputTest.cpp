@@ -159,7 +159,7 @@ protected:
     // The current object is assessed, as the next object's first stroke
     // would have it assessed; text detection on when asked.
     void Finish(bool detectText = false) {
-        CSObject* last = Model().m_pCurrentObject;
+        CSObject* last = Model().Sketch().CurrentObject();
         ASSERT_NE(last, nullptr);
         app.Settings().AutoDetectText = detectText ? 1 : 0;
         Model().AssessObject(last, last->m_Type);
@@ -200,11 +200,11 @@ protected:
         Stroke({At(300, 1400), At(2000, 1500)});
         Finish();
         PauseBetweenObjects();
-        ASSERT_EQ(Model().GetObjectCount(), 3);
+        ASSERT_EQ(Model().Sketch().GetObjectCount(), 3);
     }
-    CSObject* SecondObject() { return std::next(Model().m_ObjectList.begin())->get(); }
+    CSObject* SecondObject() { return std::next(Model().Sketch().Objects().begin())->get(); }
     bool Holds(const CSObject* object) {
-        for (const auto& o : Model().m_ObjectList)
+        for (const auto& o : Model().Sketch().Objects())
             if (o.get() == object) return true;
         return false;
     }
@@ -241,22 +241,22 @@ TEST_F(PenInputTest, DrawnShapesBecomeObjectsOfTheirKind) {
         {"a zig-zag beside a region", [this] { Text(At(1000, 250), 4); }, ObjText, 4, true},
     };
     for (const Case& c : cases) {
-        const int before = Model().GetObjectCount();
+        const int before = Model().Sketch().GetObjectCount();
         c.draw();
-        ASSERT_EQ(Model().GetObjectCount(), before + 1) << c.name;
-        CSObject* o = Model().LastObject();
+        ASSERT_EQ(Model().Sketch().GetObjectCount(), before + 1) << c.name;
+        CSObject* o = Model().Sketch().LastObject();
         EXPECT_EQ(o->GetStrokeCount(), c.strokes) << c.name;
         Finish(c.detectText);
         EXPECT_EQ(o->m_Type, c.type) << c.name;
         PauseBetweenObjects();
     }
-    ASSERT_EQ(Model().GetObjectCount(), 5);
-    CSObject* road = std::next(Model().m_ObjectList.begin(), 3)->get();
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 5);
+    CSObject* road = std::next(Model().Sketch().Objects().begin(), 3)->get();
     EXPECT_EQ(road->m_Kernels.size(), 1u) << "the road is one line";
     // The text labels the rectangle it was written over.
-    CSObject* text = Model().LastObject();
+    CSObject* text = Model().Sketch().LastObject();
     ASSERT_FALSE(text->m_Affiliations.empty());
-    EXPECT_EQ(text->m_Affiliations.front().pObject, Model().FirstObject());
+    EXPECT_EQ(text->m_Affiliations.front().pObject, Model().Sketch().FirstObject());
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
@@ -269,19 +269,19 @@ TEST_F(PenInputTest, TheEraseGestureDeletesAnObjectAndUndoTakesBackTheLastStroke
     Stroke({corner + CPoint(-106, -106), corner + CPoint(106, 106)});
     Pause(0.3);
     Stroke({corner + CPoint(-106, 106), corner + CPoint(106, -106)});
-    EXPECT_EQ(Model().GetObjectCount(), 0);
-    EXPECT_EQ(Model().m_pCurrentObject, nullptr);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(Model().Sketch().CurrentObject(), nullptr);
     // Redo brings the erased rectangle back.
     Command(CmdRedoButton);
-    ASSERT_EQ(Model().GetObjectCount(), 1);
-    EXPECT_EQ(Model().FirstObject()->GetStrokeCount(), 1);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(Model().Sketch().FirstObject()->GetStrokeCount(), 1);
 
     PauseBetweenObjects();
     Stroke({At(300, 1500), At(1500, 1600)});
-    ASSERT_EQ(Model().GetObjectCount(), 2);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 2);
     Command(CmdUndoButton);
-    EXPECT_EQ(Model().GetObjectCount(), 1) << "the last stroke is taken back";
-    EXPECT_EQ(Model().FirstObject()->GetStrokeCount(), 1);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 1) << "the last stroke is taken back";
+    EXPECT_EQ(Model().Sketch().FirstObject()->GetStrokeCount(), 1);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
@@ -304,9 +304,9 @@ TEST_F(PenInputTest, ARepaintInTheMiddleOfAStrokeKeepsTheStroke) {
     // Leaving the window ends the stroke.
     Send(wxEVT_MOTION, CPoint(canvas->GetClientSize().x + 5, path.back().y), true);
     EXPECT_FALSE(canvas->HasCapture());
-    EXPECT_EQ(Model().GetObjectCount(), 1);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 1);
     Send(wxEVT_LEFT_UP, path.back(), false);
-    EXPECT_EQ(Model().GetObjectCount(), 1);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 1);
 }
 
 TEST_F(PenInputTest, AHandDrawnMapWithItsAnalysisLayers) {
@@ -333,9 +333,9 @@ TEST_F(PenInputTest, AHandDrawnMapWithItsAnalysisLayers) {
     PauseBetweenObjects();
     Text(At(350, 250), 3);
     Finish(true);
-    EXPECT_EQ(Model().GetObjectCount(), 10);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 10);
     int regions = 0, lines = 0, texts = 0;
-    for (const auto& o : Model().m_ObjectList) {
+    for (const auto& o : Model().Sketch().Objects()) {
         regions += o->m_Type == ObjRegion;
         lines += o->m_Type == ObjLine;
         texts += o->m_Type == ObjText;
@@ -380,9 +380,9 @@ TEST_F(PenInputTest, OnePressOfDeleteDeletesOneObject) {
         CSObject* rectangle = SecondObject();
         Command(CmdSelectMode);
         way.pick();
-        ASSERT_EQ(Model().m_pCurrentObject, rectangle);
+        ASSERT_EQ(Model().Sketch().CurrentObject(), rectangle);
         PressKey(WXK_DELETE);
-        EXPECT_EQ(Model().GetObjectCount(), 2);
+        EXPECT_EQ(Model().Sketch().GetObjectCount(), 2);
         EXPECT_FALSE(Holds(rectangle));
         EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     }
@@ -398,12 +398,12 @@ TEST_F(PenInputTest, ShiftDeleteDeletesTheWholeSketchOnlyAfterTheQuestion) {
         messages.Clear();
         messages.Answer(MsgAnswer::Cancel);
         PressKey(WXK_DELETE, wxMOD_SHIFT);
-        EXPECT_EQ(Model().GetObjectCount(), 3) << "Cancel deletes nothing";
+        EXPECT_EQ(Model().Sketch().GetObjectCount(), 3) << "Cancel deletes nothing";
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
         messages.Clear();
         messages.Answer(MsgAnswer::OK);
         PressKey(WXK_DELETE, wxMOD_SHIFT);
-        EXPECT_EQ(Model().GetObjectCount(), 0) << "OK deletes the sketch";
+        EXPECT_EQ(Model().Sketch().GetObjectCount(), 0) << "OK deletes the sketch";
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
         EXPECT_EQ(Model().m_pClipboard.get(), nullptr) << "nothing was cut on the way";
     }
@@ -459,14 +459,14 @@ TEST_F(PenInputTest, ShiftDeleteAsksHoweverTheKeysArrive) {
     ThreeObjects();
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        Model().m_pCurrentObject = SecondObject();
+        Model().Sketch().SetCurrentObject(SecondObject());
         Model().m_DrawingMode = ModeSelect;
         controller->m_Active = 1;
         messages.Clear();
         messages.Answer(MsgAnswer::Cancel);
         way.press();
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
-        EXPECT_EQ(Model().GetObjectCount(), 3) << "Cancel deletes nothing";
+        EXPECT_EQ(Model().Sketch().GetObjectCount(), 3) << "Cancel deletes nothing";
         EXPECT_EQ(Model().m_pClipboard.get(), nullptr) << "nothing was cut";
     }
     EXPECT_TRUE(SaveScreenshot("shift-delete-cancelled.png"));
@@ -480,12 +480,12 @@ TEST_F(PenInputTest, ClicksInDigitizeModeMakeOnePolygon) {
         Click(corner);
         Pause(0.3);
     }
-    EXPECT_EQ(Model().GetObjectCount(), 0) << "the polygon is still open";
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 0) << "the polygon is still open";
     EXPECT_TRUE(SaveScreenshot("digitize-open-polygon.png"));
     // A click on the first corner closes it.
     Click(corners[0]);
-    ASSERT_EQ(Model().GetObjectCount(), 1);
-    CSObject* polygon = Model().FirstObject();
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 1);
+    CSObject* polygon = Model().Sketch().FirstObject();
     ASSERT_EQ(polygon->GetStrokeCount(), 1);
     const CStroke& stroke = *polygon->m_StrokeList.front();
     ASSERT_EQ(stroke.m_PointList.size(), 5u);
@@ -559,11 +559,11 @@ TEST_F(AnalysisLayersTest, ProcessingAllObjectsSwitchesTheOutlinesOn) {
 TEST_F(AnalysisLayersTest, ALineTurnedIntoARegionIsDrawnAtOnce) {
     Road(At(300, 1400), At(2000, 1400), 80);
     Finish();
-    ASSERT_EQ(Model().m_pCurrentObject->m_Type, ObjLine);
+    ASSERT_EQ(Model().Sketch().CurrentObject()->m_Type, ObjLine);
     Switches(0, 0);
     EXPECT_EQ(Outlines(), 0);
     Command(CmdToggleObjectType);
-    ASSERT_EQ(Model().m_pCurrentObject->m_Type, ObjRegion);
+    ASSERT_EQ(Model().Sketch().CurrentObject()->m_Type, ObjRegion);
     EXPECT_GT(Outlines(), 100) << "the new region's outline is drawn over the sketch";
     EXPECT_TRUE(SaveScreenshot("toggled-object-drawn-now.png"));
 }
@@ -600,7 +600,7 @@ TEST_F(PenInputTest, CreateRandomDatasetsLeavesTheWindowEmptyAndSaysSo) {
     DatabaseTools::GenerateRandomDatasets(Model(), settings, 7);
     PumpEvents();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(made), std::filesystem::directory_iterator()), 2);
-    EXPECT_EQ(Model().GetObjectCount(), 0);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 0);
     EXPECT_EQ(drawn(), 0) << "no copy of the sketch is left in the window";
     const std::string said = wxGetApp().GetMainFrame()->GetLightStatusBar()->GetMessageText().utf8_string();
     EXPECT_NE(said.find("is empty now"), std::string::npos) << said;
@@ -655,7 +655,7 @@ TEST_F(PenInputTest, ADeletedObjectTakesItsAnnotationAlong) {
          [this] {
              Command(CmdSelectMode);
              Click(At(1300, 650));
-             ASSERT_EQ(Model().m_pCurrentObject, SecondObject());
+             ASSERT_EQ(Model().Sketch().CurrentObject(), SecondObject());
              PressKey(WXK_DELETE);
          }},
         {"Undo of the line's only stroke", 2, [this] { Command(CmdUndoButton); }},
@@ -664,7 +664,7 @@ TEST_F(PenInputTest, ADeletedObjectTakesItsAnnotationAlong) {
         SCOPED_TRACE(way.name);
         Model().ClearSketch();
         ThreeObjects();
-        CSObject* labelled = std::next(Model().m_ObjectList.begin(), way.object)->get();
+        CSObject* labelled = std::next(Model().Sketch().Objects().begin(), way.object)->get();
         labelled->AddAnnotation("Harbour");
         doc->GetSketchViews().InvalidateAll(true);
         PumpEvents();
@@ -673,7 +673,7 @@ TEST_F(PenInputTest, ADeletedObjectTakesItsAnnotationAlong) {
             EXPECT_TRUE(SaveScreenshot("annotation-before-delete.png"));
         }
         way.remove();
-        ASSERT_EQ(Model().GetObjectCount(), 2);
+        ASSERT_EQ(Model().Sketch().GetObjectCount(), 2);
         EXPECT_EQ(PixelsOf(label), 0) << "the annotation went with its object";
         // Later repaints of the window show the same.
         canvas->Refresh(true);
@@ -701,16 +701,16 @@ TEST_F(PenInputTest, RedoBringsBackWhatDeleteTookFromAProcessedSketch) {
     const CRect where = rectangle->m_Rect;
     Command(CmdSelectMode);
     Click(At(1300, 650));
-    ASSERT_EQ(Model().m_pCurrentObject, rectangle);
+    ASSERT_EQ(Model().Sketch().CurrentObject(), rectangle);
     PressKey(WXK_DELETE);
-    ASSERT_EQ(Model().GetObjectCount(), 2);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 2);
     EXPECT_TRUE(RedoEnabled());
     for (int k = 0; k < strokes; ++k)
         Command(CmdRedoButton);
-    ASSERT_EQ(Model().GetObjectCount(), 3) << "the rectangle is back";
-    EXPECT_EQ(Model().LastObject()->GetStrokeCount(), strokes);
-    EXPECT_EQ(Model().LastObject()->m_Rect, where);
-    EXPECT_EQ(Model().m_UndoCount, 0);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 3) << "the rectangle is back";
+    EXPECT_EQ(Model().Sketch().LastObject()->GetStrokeCount(), strokes);
+    EXPECT_EQ(Model().Sketch().LastObject()->m_Rect, where);
+    EXPECT_EQ(Model().Sketch().UndoCount(), 0);
     EXPECT_FALSE(RedoEnabled()) << "nothing is left to redo";
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     EXPECT_TRUE(SaveScreenshot("redo-after-delete-processed.png"));
@@ -737,7 +737,7 @@ TEST_F(PenInputTest, AHandWrittenLabelLeavesTheRelationsToBeProcessed) {
     Command(CmdSketchMode);
     Command(CmdUpdateObjects);
     int labels = 0;
-    for (const auto& o : Model().m_ObjectList)
+    for (const auto& o : Model().Sketch().Objects())
         labels += o->m_Type == ObjText;
     EXPECT_GE(labels, 1);
     EXPECT_EQ(ObjectsLight(), LightGreen) << "a label needs no processing";
@@ -753,7 +753,7 @@ TEST_F(PenInputTest, AHandWrittenLabelLeavesTheRelationsToBeProcessed) {
     // The whole sketch deleted, its label with it: nothing is left to process.
     messages.Answer(MsgAnswer::OK);
     Command(CmdDeleteSketch);
-    EXPECT_EQ(Model().GetObjectCount(), 0);
+    EXPECT_EQ(Model().Sketch().GetObjectCount(), 0);
     EXPECT_EQ(ObjectsLight(), LightGrey);
 }
 
@@ -777,8 +777,8 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     Command(CmdSketchMode);
     Command(CmdUpdateObjects);
     Command(CmdUpdateRelations);
-    CSObject* lake = Model().FirstObject();
-    CSObject* river = std::next(Model().m_ObjectList.begin())->get();
+    CSObject* lake = Model().Sketch().FirstObject();
+    CSObject* river = std::next(Model().Sketch().Objects().begin())->get();
     lake->AddAnnotation("Lake Constance");
     river->AddAnnotation("Rhine");
     lake->m_ShapeFlags = 0x08; // chosen: Ellipse
@@ -808,8 +808,8 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     FrameCommand(wxID_OPEN);
     doc = dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument());
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(Model().GetObjectCount(), 2) << "the label has no block of its own";
-    EXPECT_EQ(std::next(Model().m_ObjectList.begin())->get()->m_Weight, 40);
+    ASSERT_EQ(Model().Sketch().GetObjectCount(), 2) << "the label has no block of its own";
+    EXPECT_EQ(std::next(Model().Sketch().Objects().begin())->get()->m_Weight, 40);
     Model().m_Saved = 1;
     SetFileChooser(previous);
     // The recent files are the other tests' again.

@@ -21,6 +21,7 @@
 
 #include "app/PendrixWxDoc.h"
 #include "app/SketchViews.h"
+#include "database/QuerySession.h"
 #include "dialogs/PrintFormatDlg.h"
 #include "document/PendrixDoc.h"
 #include "gui/DialogScript.h"
@@ -210,7 +211,7 @@ protected:
     void TearDown() override {
         PendrixPrintData() = saved;
         if (doc) {
-            doc->GetModel().ClearDBRecords();
+            doc->GetModel().Session().ClearDBRecords();
             doc->GetModel().ClearSketch();
         }
     }

@@ -108,7 +108,7 @@ protected:
         GetSettings().SK_ShowAttachmentChk = savedShowAttachments;
         if (doc) {
             CPendrixDoc& model = doc->GetModel();
-            model.ClearDBRecords();
+            model.Session().ClearDBRecords();
             model.ClearSketch();
         }
     }
@@ -131,7 +131,7 @@ TEST_F(PrintoutTest, TheDrawnSketchFillsItsPageAboveTheFooter) {
     CPendrixDoc& model = doc->GetModel();
     StrokeSynth synth(5);
     DrawSketch(model, synth, 6);
-    ASSERT_GT(model.GetObjectCount(), 0);
+    ASSERT_GT(model.Sketch().GetObjectCount(), 0);
     const std::string ps = PrintTo("sketch.ps");
     doc->GetSketchViews().PrintSketchPage(SketchPrintMode::Direct);
     ASSERT_TRUE(fs::exists(ps));
@@ -149,14 +149,14 @@ TEST_F(PrintoutTest, TheDrawnSketchFillsItsPageAboveTheFooter) {
     KeepPicture(folder + "sketch.png", "print-sketch.png");
     // The sketch's extent on the page as the layout places it, in the
     // picture's pixels (a Letter page of 2159 x 2794 tenths of a millimetre).
-    const SketchPrintLayout l = LayoutSketchPage(CRect(0, 0, 2159, -2794), model.m_Extent, 30);
+    const SketchPrintLayout l = LayoutSketchPage(CRect(0, 0, 2159, -2794), model.Sketch().Extent(), 30);
     const double px = dpi / 254.0;
     const auto at = [&](int x, int y) {
         return wxPoint(static_cast<int>((l.origin.x + x * l.scale) * px),
                        static_cast<int>(-(l.origin.y + y * l.scale) * px));
     };
-    const wxPoint topLeft = at(model.m_Extent.left, model.m_Extent.bottom);
-    const wxPoint bottomRight = at(model.m_Extent.right, model.m_Extent.top);
+    const wxPoint topLeft = at(model.Sketch().Extent().left, model.Sketch().Extent().bottom);
+    const wxPoint bottomRight = at(model.Sketch().Extent().right, model.Sketch().Extent().top);
     wxRect box(topLeft, bottomRight);
     box.Inflate(6);
     const int inside = InkIn(page, box);

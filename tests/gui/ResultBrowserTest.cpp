@@ -135,7 +135,7 @@ protected:
     }
     void TearDown() override {
         Model().ClearSketch();
-        Model().ClearDBRecords();
+        Model().Session().ClearDBRecords();
         // The status bar as the frame began, for the tests that look at it.
         wxGetApp().GetMainFrame()->GetStatusBar()->SetStatusText("Ready", 0);
     }
@@ -348,7 +348,7 @@ TEST_F(ResultBrowserTest, ASketchDrawnWithTheMouseFindsTheRecordItWasDrawnAfter)
         app.m_StartTime -= 5.0;
     }
     PumpEvents();
-    ASSERT_EQ(doc.GetObjectCount(), static_cast<int>(order.size()));
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), static_cast<int>(order.size()));
     EXPECT_TRUE(SaveScreenshot("query-drawn-with-the-mouse.png"));
 
     std::string first;
@@ -383,8 +383,8 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
         // its first stroke point selects.
         CSObject* a = nullptr;
         CSObject* holder = nullptr;
-        for (const auto& x : Model().m_ObjectList) {
-            for (const auto& y : Model().m_ObjectList) {
+        for (const auto& x : Model().Sketch().Objects()) {
+            for (const auto& y : Model().Sketch().Objects()) {
                 if (x == y || x->m_Type != y->m_Type || record->GetMatch(x->m_ID) < 0 ||
                     record->GetMatch(y->m_ID) < 0)
                     continue;
@@ -469,7 +469,7 @@ TEST_F(ResultBrowserTest, SelectingAndAssociatingByHandWithTheMouse) {
         GetSettings().DB_ShowAttachmentChk = shown;
 
         PressId(d, CResultDlg::IDC_UPDATE);
-        const CDBRecord* updated = Model().FindDBRecord(name);
+        const CDBRecord* updated = Model().Session().FindDBRecord(name);
         ASSERT_NE(updated, nullptr);
         keysAfter = updated->m_KeyArray;
         totalAfter = updated->m_TotalSim;
@@ -523,7 +523,7 @@ std::string StorePictureRecord(const std::string& base, const std::string& pictu
     StrokeSynth synth(2121);
     DrawMapSketch(d, synth, DistortMapSketch(original, 22, 0.04), order);
     std::list<CSObject*> all;
-    for (const auto& o : d.m_ObjectList)
+    for (const auto& o : d.Sketch().Objects())
         all.push_back(o.get());
     const CRect r = d.GetObjectsRect(all);
     d.m_Attachments = {picture};
@@ -739,7 +739,7 @@ TEST_F(ResultBrowserTest, AnObjectTakenOutAndPutBackAndARelationsSheetFromTheSke
         // A paired sketch object that a click on its first stroke point selects.
         CSObject* o = nullptr;
         wxPoint at;
-        for (const auto& x : Model().m_ObjectList) {
+        for (const auto& x : Model().Sketch().Objects()) {
             if (x->m_Type == ObjText || key(x.get()) < 0) continue;
             at = browser->ToPixels(1, x->m_StrokeList.front()->m_PointList.front().Pt());
             MouseAt(d, wxEVT_LEFT_UP, at);

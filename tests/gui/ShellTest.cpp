@@ -184,7 +184,7 @@ TEST_F(ShellTest, OneEmptySketchWindowOpensAtStart) {
     EXPECT_TRUE(doc->GetTitle().StartsWith("Sketch"));
     EXPECT_EQ(doc->GetModel().m_Title, doc->GetTitle().utf8_string());
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->GetModel().GetObjectCount(), 0);
+    EXPECT_EQ(doc->GetModel().Sketch().GetObjectCount(), 0);
     EXPECT_EQ(doc->GetModel().m_Query.m_BaseFolder, GetPendrixApp().m_AppFolder);
     EXPECT_EQ(doc->GetModel().m_Query.m_DBFolder, "database/");
     EXPECT_EQ(GetPendrixApp().GetDocumentCount(), 1);
@@ -428,7 +428,7 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
     ASSERT_NE(doc, nullptr);
     StrokeSynth synth(5);
     DrawSketch(doc->GetModel(), synth, 3);
-    const int objects = doc->GetModel().GetObjectCount();
+    const int objects = doc->GetModel().Sketch().GetObjectCount();
     ASSERT_GT(objects, 0);
     PumpEvents();
     {
@@ -457,8 +457,8 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
     int recovered = -1;
     CPendrixView* shown = nullptr;
     for (wxDocument* d : Docs()->GetDocumentsVector())
-        if (auto* open = dynamic_cast<CPendrixWxDoc*>(d); open && open->GetModel().GetObjectCount() > 0) {
-            recovered = open->GetModel().GetObjectCount();
+        if (auto* open = dynamic_cast<CPendrixWxDoc*>(d); open && open->GetModel().Sketch().GetObjectCount() > 0) {
+            recovered = open->GetModel().Sketch().GetObjectCount();
             EXPECT_TRUE(open->IsModified()) << "the sketch is still to be saved";
             if (!open->GetSketchViews().SketchViews().empty())
                 shown = open->GetSketchViews().SketchViews()[0];
@@ -474,7 +474,7 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
     EXPECT_EQ(controller->m_CenterPending, 0);
     const wxSize client = shown->GetCanvas()->GetClientSize();
     ASSERT_NE(shown->GetModel(), nullptr);
-    const CRect extent = shown->GetModel()->m_Extent;
+    const CRect extent = shown->GetModel()->Sketch().Extent();
     ASSERT_GT(extent.Width(), 0);
     CRect onScreen = shown->GetClientMapping().LPtoDP(CRect(extent.left, extent.top, extent.right, extent.bottom));
     onScreen.NormalizeRect();
@@ -649,7 +649,7 @@ TEST_F(ShellTest, KeptSketchesAreOfferedAlsoWhenTheProgramStartsWithAFile) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_NE(messages.Texts()[0].find("Do you want to open them now?"), std::string::npos) << messages.Texts()[0];
     ASSERT_EQ(Docs()->GetDocuments().size(), 1u);
-    EXPECT_GT(dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument())->GetModel().GetObjectCount(), 0);
+    EXPECT_GT(dynamic_cast<CPendrixWxDoc*>(Docs()->GetCurrentDocument())->GetModel().Sketch().GetObjectCount(), 0);
     app.m_AppFolder = appFolder;
     app.Settings().m_SaveOnExit = 1;
 }

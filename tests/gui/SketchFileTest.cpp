@@ -42,7 +42,7 @@ public:
 // The points of every stroke of every object, in order.
 std::vector<std::vector<CPoint>> StrokePoints(const CPendrixDoc& doc) {
     std::vector<std::vector<CPoint>> out;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         for (const StrokePtr& s : o->m_StrokeList) {
             std::vector<CPoint> points;
             for (const PPoint& p : s->m_PointList)
@@ -187,7 +187,7 @@ TEST_F(SketchFileTest, OpenShowsTheObjectsOfAFileTheModelWrote) {
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_FALSE(asked[0].first) << "the open dialog";
-    EXPECT_EQ(model.GetObjectCount(), 3);
+    EXPECT_EQ(model.Sketch().GetObjectCount(), 3);
     EXPECT_EQ(StrokePoints(model), StrokePoints(reference));
     EXPECT_EQ(doc->GetTitle(), "three.dmp");
     EXPECT_EQ(doc->GetFilename(), wxString::FromUTF8(path));
@@ -198,7 +198,7 @@ TEST_F(SketchFileTest, OpenShowsTheObjectsOfAFileTheModelWrote) {
     CPendrixView* view = ViewOf(doc);
     const wxRect area(0, 0, 1400, 1100);
     const wxImage shown = Render(view, area);
-    for (const auto& o : model.m_ObjectList) {
+    for (const auto& o : model.Sketch().Objects()) {
         const Color c = o->m_StrokeList.front()->m_Color;
         const uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         for (const PPoint& p : o->m_StrokeList.front()->m_PointList)
@@ -209,7 +209,7 @@ TEST_F(SketchFileTest, OpenShowsTheObjectsOfAFileTheModelWrote) {
     // Open again: the file's objects are added to those there.
     choices = {path};
     Command(wxID_OPEN);
-    EXPECT_EQ(doc->GetModel().GetObjectCount(), 6);
+    EXPECT_EQ(doc->GetModel().Sketch().GetObjectCount(), 6);
 }
 
 TEST_F(SketchFileTest, SaveAsWritesWhatTheModelWritesAndTheRecentFilesHoldIt) {
@@ -217,7 +217,7 @@ TEST_F(SketchFileTest, SaveAsWritesWhatTheModelWritesAndTheRecentFilesHoldIt) {
     WriteModelSketch(original);
     choices = {original};
     Command(wxID_OPEN);
-    ASSERT_EQ(ActiveDoc()->GetModel().GetObjectCount(), 3);
+    ASSERT_EQ(ActiveDoc()->GetModel().Sketch().GetObjectCount(), 3);
 
     std::filesystem::create_directories(folder + "copy");
     const std::string copy = folder + "copy/three.dmp";
@@ -251,7 +251,7 @@ TEST_F(SketchFileTest, SaveAsWritesWhatTheModelWritesAndTheRecentFilesHoldIt) {
         break;
     }
     EXPECT_EQ(static_cast<int>(Docs()->GetDocumentsVector().size()), before + 1);
-    EXPECT_EQ(ActiveDoc()->GetModel().GetObjectCount(), 3);
+    EXPECT_EQ(ActiveDoc()->GetModel().Sketch().GetObjectCount(), 3);
     EXPECT_EQ(ActiveDoc()->GetTitle(), "three.dmp");
     EXPECT_EQ(asked.size(), 3u) << "no dialog for a recent file";
 }
@@ -262,7 +262,7 @@ TEST_F(SketchFileTest, FailedOpenAndSaveLeaveSketchAndFileAndSayWhy) {
     choices = {good};
     Command(wxID_OPEN);
     CPendrixWxDoc* doc = ActiveDoc();
-    ASSERT_EQ(doc->GetModel().GetObjectCount(), 3);
+    ASSERT_EQ(doc->GetModel().Sketch().GetObjectCount(), 3);
     const auto points = StrokePoints(doc->GetModel());
     const wxString title = doc->GetTitle();
 
@@ -387,7 +387,7 @@ TEST_F(SketchFileTest, ADumpFileNamedOnTheCommandLineOpensAtStart) {
         ASSERT_EQ(Docs()->GetDocumentsVector().size(), 1u);
         CPendrixWxDoc* doc = ActiveDoc();
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(doc->GetModel().GetObjectCount(), c.objects);
+        EXPECT_EQ(doc->GetModel().Sketch().GetObjectCount(), c.objects);
         EXPECT_EQ(wxGetApp().GetDocumentCount(), 1);
         if (c.message) {
             ASSERT_EQ(messages.Texts().size(), 1u);
@@ -473,9 +473,9 @@ TEST_F(SketchFileTest, PngBackgroundFromTheFirstAttachmentLiesBehindTheStrokes) 
     // Corner (4460, -4595) is pixel (1650, 1700).
     EXPECT_EQ(Rgb(shown, 1650 + 50 - area.x, 1700 + 20 - area.y), TopColour);
     EXPECT_EQ(Rgb(shown, 1650 + 50 - area.x, 1700 + 280 - area.y), BottomColour);
-    const Color c = model.m_ObjectList.front()->m_StrokeList.front()->m_Color;
+    const Color c = model.Sketch().Objects().front()->m_StrokeList.front()->m_Color;
     const uint32_t strokeRgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    const PPointList& drawn = model.m_ObjectList.front()->m_StrokeList.front()->m_PointList;
+    const PPointList& drawn = model.Sketch().Objects().front()->m_StrokeList.front()->m_PointList;
     const CPoint middle((drawn.front().X + drawn.back().X) / 2, (drawn.front().Y + drawn.back().Y) / 2);
     EXPECT_TRUE(ColourNear(shown, area, middle, strokeRgb)) << "the stroke over the image";
 

@@ -96,13 +96,13 @@ protected:
 
     // An object of one straight stroke between two client points.
     CSObject* Object(CPoint from, CPoint to) {
-        auto object = model().NewObject();
+        auto object = model().Sketch().NewObject();
         const CTimeStamp t(1.0);
         auto stroke = std::make_shared<CStroke>(InSketch(from), InSketch(to), t, t, NewStrokeColor, 5, 0);
         stroke->m_Straight = 1;
         object->AddElement(stroke);
         object->UpdateGeometry();
-        CSObject* added = model().AddObject(std::move(object));
+        CSObject* added = model().Sketch().AddObject(std::move(object));
         view->GetCanvas()->Refresh();
         return added;
     }
@@ -122,8 +122,8 @@ TEST_F(ViewCommandsGuiTest, FitAfterDrawingAtTheFarCornerShowsTheWholeSketch) {
     // Large enough for the fitting zoom to stay within its range.
     Drag(Line({client.cx - 700, client.cy - 450}, {client.cx - 40, client.cy - 380}));
     Drag(Line({client.cx - 700, client.cy - 100}, {client.cx - 60, client.cy - 30}));
-    ASSERT_GE(model().GetObjectCount(), 1);
-    const CRect extent = model().m_Extent;
+    ASSERT_GE(model().Sketch().GetObjectCount(), 1);
+    const CRect extent = model().Sketch().Extent();
     ASSERT_GT(extent.left, 8000);
     ASSERT_LT(extent.top, -8000);
 
@@ -181,7 +181,7 @@ TEST_F(ViewCommandsGuiTest, LassoDrawnWithTheMouseSelectsTheObjectsInsideIt) {
     // Two objects in the window, one inside the lasso, one far off.
     CSObject* inside = Object({c.x - 60, c.y - 20}, {c.x + 40, c.y + 10});
     CSObject* outside = Object({30, client.cy - 40}, {120, client.cy - 60});
-    model().m_pCurrentObject = outside;
+    model().Sketch().SetCurrentObject(outside);
 
     model().m_DrawingMode = ModeSelect;
     // Shift and a press away from every stroke start a lasso.
@@ -195,8 +195,8 @@ TEST_F(ViewCommandsGuiTest, LassoDrawnWithTheMouseSelectsTheObjectsInsideIt) {
         for (const CPoint& p : Line(corners[k], corners[k + 1], 8))
             loop.push_back(p);
     Drag(loop, true);
-    EXPECT_EQ(model().m_pCurrentObject, inside);
-    EXPECT_TRUE(model().m_ObjectSelection.empty());
+    EXPECT_EQ(model().Sketch().CurrentObject(), inside);
+    EXPECT_TRUE(model().Sketch().ObjectSelection().empty());
     EXPECT_TRUE(commands->m_Lasso.empty());
     EXPECT_EQ(commands->m_LassoActive, 0);
 }
@@ -204,8 +204,8 @@ TEST_F(ViewCommandsGuiTest, LassoDrawnWithTheMouseSelectsTheObjectsInsideIt) {
 TEST_F(ViewCommandsGuiTest, AKeyReachingTheMainWindowGoesToTheView) {
     const CPoint c = commands->GetClientCenter();
     Drag(Line({c.x - 60, c.y}, {c.x + 60, c.y}));
-    ASSERT_NE(model().m_pCurrentObject, nullptr);
-    const int objects = model().GetObjectCount();
+    ASSERT_NE(model().Sketch().CurrentObject(), nullptr);
+    const int objects = model().Sketch().GetObjectCount();
     commands->m_Active = 1;
     wxFrame* frame = wxGetApp().GetMainFrame();
     for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
@@ -215,13 +215,13 @@ TEST_F(ViewCommandsGuiTest, AKeyReachingTheMainWindowGoesToTheView) {
         frame->GetEventHandler()->ProcessEvent(e);
     }
     PumpEvents();
-    EXPECT_EQ(model().GetObjectCount(), objects - 1);
+    EXPECT_EQ(model().Sketch().GetObjectCount(), objects - 1);
 }
 
 TEST_F(ViewCommandsGuiTest, TypingALabelMakesAnAnnotationAndTheCaretBlinks) {
     const CPoint c = commands->GetClientCenter();
     Drag(Line({c.x - 60, c.y}, {c.x + 60, c.y}));
-    CSObject* target = model().m_pCurrentObject;
+    CSObject* target = model().Sketch().CurrentObject();
     ASSERT_NE(target, nullptr);
     commands->m_Active = 1;
     canvas->SetFocus();
@@ -267,7 +267,7 @@ TEST_F(ViewCommandsGuiTest, TypingALabelMakesAnAnnotationAndTheCaretBlinks) {
 TEST_F(ViewCommandsGuiTest, TheCaretBlockLeavesTheWindowWhenTypingEnds) {
     const CPoint c = commands->GetClientCenter();
     Drag(Line({c.x - 60, c.y + 90}, {c.x + 60, c.y + 90}));
-    ASSERT_NE(model().m_pCurrentObject, nullptr);
+    ASSERT_NE(model().Sketch().CurrentObject(), nullptr);
     commands->m_Active = 1;
     canvas->SetFocus();
     const auto darkAt = [&](wxPoint p) {

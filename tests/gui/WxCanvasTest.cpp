@@ -480,7 +480,7 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         view.m_Zoom = c.zoom;
         view.m_ViewMode = c.viewMode;
         if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
-        const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
+        const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom);
         enum class Drawing { Batched, CallByCall, Segments, ToolkitText, ToolkitStrokes };
         auto paint = [&](Drawing drawing) {
             wxBitmap bitmap(1280, 1024, 24);
@@ -647,7 +647,7 @@ TEST(WxCanvasTest, KeptBufferPictureGivesThePixelsOfTheBuffersDrawn) {
     for (const double zoom : {0.27, 1.0, 3.0}) {
         SCOPED_TRACE(testing::Message() << "zoom " << zoom);
         view.m_Zoom = zoom;
-        const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, zoom);
+        const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), zoom);
         auto paint = [&](CSketchViewState& shown, bool kept, bool inPart) {
             wxBitmap bitmap(1280, 1024, 24);
             {
@@ -699,7 +699,7 @@ TEST(WxCanvasTest, KeptBufferPictureGivesThePixelsOfTheBuffersDrawn) {
                                            wxBITMAP_TYPE_PNG));
     }
     // Another buffer is another picture.
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, 3.0);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), 3.0);
     const uint64_t before = CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations());
     for (CSRelation* r : doc.Network().AllRelations())
         if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && !bin->m_WorkRegionA.IsEmpty()) {

@@ -229,7 +229,7 @@ TEST_F(ConfigSheetTest, ResetActsAtOnceWhateverTheOutcome) {
     doc.m_Query.m_RelationCompWeight = 9;
     StrokeSynth synth(3);
     DrawSketch(doc, synth, 2);
-    doc.FirstObject()->m_Weight = 7;
+    doc.Sketch().FirstObject()->m_Weight = 7;
     views.configScript = [this](CConfigSheetModel& s) {
         s.Activate(1);
         s.m_Query.OnResetWeights(&doc);
@@ -242,10 +242,10 @@ TEST_F(ConfigSheetTest, ResetActsAtOnceWhateverTheOutcome) {
     EXPECT_EQ(messages.Texts().back(), "Should all weights be reset?\n(Sketch object and relation weights)");
     EXPECT_EQ(doc.m_Query.m_GeometryWeight, 100) << "Cancel keeps the reset weights";
     EXPECT_EQ(doc.m_Query.m_RelationCompWeight, 25);
-    EXPECT_EQ(doc.FirstObject()->m_Weight, 7);
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_Weight, 7);
     messages.Answer(MsgAnswer::Yes);
     EXPECT_EQ(doc.OnEditConfiguration(), 0);
-    EXPECT_EQ(doc.FirstObject()->m_Weight, 100) << "Yes resets the objects' weights too";
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_Weight, 100) << "Yes resets the objects' weights too";
 }
 
 TEST_F(ConfigSheetTest, TheBackgroundIsLoadedAgainOnlyWhenTheImageSettingsAskForIt) {

@@ -88,13 +88,13 @@ protected:
     void TearDown() override { doc.AttachViews(nullptr); }
 
     CSObject* AddRegion(int x, int y, int side = 200) {
-        return doc.AddObject(RegionObject(Square(x, y, side)));
+        return doc.Sketch().AddObject(RegionObject(Square(x, y, side)));
     }
     CSObject* AddLine(int x, int y, int length = 400) {
-        return doc.AddObject(LineObject({{x, y}, {x + length, y - 50}}));
+        return doc.Sketch().AddObject(LineObject({{x, y}, {x + length, y - 50}}));
     }
     CSRelation* Relate(std::vector<CSObject*> objects) {
-        CSRelation* r = doc.CreateRelation(objects, objects.size() > 2 ? RelationMultiple : RelationBinary);
+        CSRelation* r = doc.Network().CreateRelation(objects, objects.size() > 2 ? RelationMultiple : RelationBinary);
         doc.Network().List(SlotActive).push_back(r);
         return r;
     }
@@ -227,7 +227,7 @@ TEST_F(FormalLayoutTest, LabelPositionsAreTheCentresInWindowPixelsWhenEverything
 TEST_F(FormalLayoutTest, ASketchBeyondTheWindowIsFittedIntoIt) {
     CSObject* a = AddRegion(0, 0, 1000);        // rect (-8, -1008, 1008, 8)
     CSObject* b = AddRegion(9000, -4000, 1000); // rect (8992, -5008, 10008, -3992)
-    doc.m_Extent = CRect(0, -5000, 10000, 0);   // min x, min y, max x, max y
+    doc.Sketch().SetExtent(CRect(0, -5000, 10000, 0));   // min x, min y, max x, max y
     const Mapping m{{0, 0}, {10, 10}, {0, 0}, {1, -1}};
     UpdateLabelPositions(doc, m, CSize(500, 400)); // shows 5000 x 4000 units: b is outside
 
@@ -241,7 +241,7 @@ TEST_F(FormalLayoutTest, ASketchBeyondTheWindowIsFittedIntoIt) {
 
 TEST_F(FormalLayoutTest, ASketchWithoutExtentDividesByNothing) {
     CSObject* a = AddRegion(20000, -20000, 100); // beyond every window
-    doc.m_Extent = CRect(20000, -20000, 20000, -20000);
+    doc.Sketch().SetExtent(CRect(20000, -20000, 20000, -20000));
     UpdateLabelPositions(doc, Mapping{{0, 0}, {10, 10}, {0, 0}, {1, -1}}, CSize(500, 400));
     EXPECT_GT(a->m_SymbolPos.x, -1000000);
 }

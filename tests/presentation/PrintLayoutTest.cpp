@@ -226,7 +226,7 @@ protected:
             ASSERT_TRUE(doc.FinishStroke(synth.Line({500 + 300 * k, -500}, {600 + 300 * k, -2500})).accepted);
             synth.PauseBetweenObjects();
         }
-        ASSERT_EQ(doc.GetObjectCount(), count);
+        ASSERT_EQ(doc.Sketch().GetObjectCount(), count);
     }
     void AddRecord(const std::string& name, double total) {
         CDBRecord r;
@@ -244,7 +244,7 @@ protected:
 TEST_F(PrintPagesTest, EveryObjectInItsPaletteColourTheEleventhInTheFirstAgain) {
     DrawLines(11);
     SketchPrintJob job;
-    job.layout = LayoutSketchPage(CRect(0, 0, 2159, -2794), doc.m_Extent, 30);
+    job.layout = LayoutSketchPage(CRect(0, 0, 2159, -2794), doc.Sketch().Extent(), 30);
     job.colors = PrintPalette(2);
     job.footerText = "  File: x  ";
     RecordingCanvas dc;

@@ -311,8 +311,8 @@ TEST_F(ResultBrowserTest, AnUpdateRanksAsAQueryWithTheChangedSettings) {
         EXPECT_EQ(BrowserQuery::TotalsOf(edited), BrowserQuery::TotalsOf(fresh));
         // The record shown before is shown at its new rank.
         EXPECT_EQ(b.FileName(), shown);
-        ASSERT_NE(edited.FindDBRecord(shown), nullptr);
-        EXPECT_EQ(Rank(b), edited.FindDBRecord(shown)->m_Rank);
+        ASSERT_NE(edited.Session().FindDBRecord(shown), nullptr);
+        EXPECT_EQ(Rank(b), edited.Session().FindDBRecord(shown)->m_Rank);
         EXPECT_FALSE(b.Buttons().Update);
         EXPECT_EQ(b.m_Marks, BrowserMarks());
         fresh.AttachViews(nullptr);
@@ -323,7 +323,7 @@ TEST_F(ResultBrowserTest, AnUpdateRanksAsAQueryWithTheChangedSettings) {
 TEST_F(ResultBrowserTest, TheUpdatePlanFollowsTheMarks) {
     CResultBrowser b(&Doc());
     Open(b, 0);
-    Doc().SelectAllDBRecords(0);
+    Doc().Session().SelectAllDBRecords(0);
     auto r = Doc().Session().Records().begin();
     r->m_Selected = 1;
     (++r)->m_Selected = 1;
@@ -485,7 +485,7 @@ TEST_F(ResultBrowserTest, ChoosingARecordByItsName) {
     CResultBrowser b(&Doc());
     Open(b, 0);
     const std::string third = query.Ranking()[2];
-    b.ChooseRecord(Doc().FindDBRecord(third)->GetDisplayName());
+    b.ChooseRecord(Doc().Session().FindDBRecord(third)->GetDisplayName());
     EXPECT_EQ(b.FileName(), third);
     EXPECT_EQ(Rank(b), 3);
     EXPECT_EQ(b.GetRecordName("no such record"), "");
@@ -725,8 +725,8 @@ public:
     int Key(const CSObject* o) const { return record->GetMatch(o->m_ID); }
     // Two matched sketch objects of one type, and their record partners.
     bool FindSameTypePair(CSObject*& a, CSObject*& bb) {
-        for (const auto& x : Doc().m_ObjectList)
-            for (const auto& y : Doc().m_ObjectList)
+        for (const auto& x : Doc().Sketch().Objects())
+            for (const auto& y : Doc().Sketch().Objects())
                 if (x != y && x->m_Type == y->m_Type && x->m_Type != ObjText && Key(x.get()) >= 0 &&
                     Key(y.get()) >= 0) {
                     a = x.get();
@@ -755,7 +755,7 @@ public:
 
 TEST_F(BrowserSelectionTest, StepsThroughObjectsAndWithShiftThroughMatchedRelations) {
     b.StepSelection(true, false);
-    EXPECT_EQ(b.Selection().Object, Doc().GetNextNonTextObject(nullptr));
+    EXPECT_EQ(b.Selection().Object, Doc().Sketch().GetNextNonTextObject(nullptr));
     EXPECT_EQ(b.Selection().Partner, b.FindRecordObject(Key(b.Selection().Object)));
     const CSObject* first = b.Selection().Object;
     int steps = 1;
@@ -767,7 +767,7 @@ TEST_F(BrowserSelectionTest, StepsThroughObjectsAndWithShiftThroughMatchedRelati
 
     b.StepSelection(true, true);
     ASSERT_NE(b.Selection().Relation, nullptr);
-    EXPECT_EQ(b.Selection().Relation, Doc().GetNextActiveRelation(nullptr));
+    EXPECT_EQ(b.Selection().Relation, Doc().Network().GetNextActiveRelation(nullptr));
     EXPECT_EQ(b.Selection().Object, nullptr);
     EXPECT_EQ(b.Selection().RelA, b.Selection().Relation->m_pObjA);
     EXPECT_EQ(b.Selection().RelPartnerB, b.FindRecordObject(Key(b.Selection().RelB)));
@@ -831,7 +831,7 @@ TEST_F(BrowserSelectionTest, TheThreeCasesOfAssociatingByHand) {
         record->SetMatch(holder->m_ID, kb);
         b.m_Marks = BrowserMarks();
         c.before();
-        Doc().SelectAllDBRecords(0);
+        Doc().Session().SelectAllDBRecords(0);
         b.AssociateObjects(x);
         EXPECT_EQ(Key(a), c.expect.keyA);
         EXPECT_EQ(Key(holder), c.expect.keyB);
@@ -873,7 +873,7 @@ TEST_F(BrowserSelectionTest, AHandAssociationCountsAfterUpdate) {
     b.SelectObject(a);
     b.AssociateObjects(b.FindRecordObject(kb));
     b.Update();
-    const CDBRecord* after = Doc().FindDBRecord(name);
+    const CDBRecord* after = Doc().Session().FindDBRecord(name);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetMatch(a->m_ID), kb);
     EXPECT_EQ(after->GetMatch(holder->m_ID), ka);
@@ -930,7 +930,7 @@ TEST_F(BrowserSelectionTest, AnObjectTakenOutAndPutBackAndARelationSwitchedOff) 
 }
 
 TEST_F(BrowserSelectionTest, PickingWithTheMouse) {
-    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    CSObject* first = Doc().Sketch().GetNextNonTextObject(nullptr);
     // An object, then the same object again: cleared.
     b.PickInSketch(nullptr, first);
     EXPECT_EQ(b.Selection().Object, first);
@@ -1171,7 +1171,7 @@ TEST_F(BrowserSelectionTest, SymbolsAreClearOfTheObjectsAndOfEachOther) {
         const CPoint c = s->Points[2];
         EXPECT_EQ(std::abs(s->Points[1].x - c.x) + std::abs(s->Points[1].y - c.y), g);
         EXPECT_EQ(s->Points[3].x - c.x, -(s->Points[1].x - c.x));
-        for (const auto& o : Doc().m_ObjectList)
+        for (const auto& o : Doc().Sketch().Objects())
             EXPECT_FALSE(o->IsInsideOutline(c, 0));
         for (const CRect& other : squares)
             EXPECT_FALSE(std::abs(other.CenterPoint().x - c.x) < 2 * g &&
@@ -1210,7 +1210,7 @@ std::vector<Color> StrokeColours(const RecordingCanvas& dc) {
 }
 
 TEST_F(BrowserSelectionTest, AClickInAPaneHitsWhatLiesUnderThePointer) {
-    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    CSObject* first = Doc().Sketch().GetNextNonTextObject(nullptr);
     ASSERT_NE(first, nullptr);
     const int key = Key(first);
     ASSERT_GE(key, 0);
@@ -1303,13 +1303,13 @@ TEST_F(BrowserSelectionTest, ThePanesShowTheirCaptionsObjectsSelectionAndSymbols
     EXPECT_EQ(texts[0].font.height, 14);
     // Every stroke a line; the matched objects black, the others light grey.
     std::vector<Color> colours = StrokeColours(dc);
-    EXPECT_EQ(colours.size(), DrawnStrokes(Doc().m_ObjectList));
+    EXPECT_EQ(colours.size(), DrawnStrokes(Doc().Sketch().Objects()));
     for (Color c : colours)
         EXPECT_TRUE(c == MakeRGB(0, 0, 0) || c == MakeRGB(222, 222, 222)) << std::hex << c;
     EXPECT_EQ(dc.Count(Op::LineTo), 0u) << "no symbol and no object out of the query";
 
     // The selected object and its partner in the selection's colour.
-    CSObject* first = Doc().GetNextNonTextObject(nullptr);
+    CSObject* first = Doc().Sketch().GetNextNonTextObject(nullptr);
     b.SelectObject(first);
     const Color selected = MakeRGB(21, 104, 184);
     for (int pane : {1, 2}) {

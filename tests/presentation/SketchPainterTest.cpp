@@ -48,10 +48,10 @@ protected:
         pen.Line({{1000, -3000}, {2500, -3600}});
         pen.Text({3000, -3000}, 4);
         pen.Finish();
-        doc.m_pCurrentObject = nullptr;
+        doc.Sketch().SetCurrentObject(nullptr);
     }
     CSObject* OfType(int type) {
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             if (o->m_Type == type) return o.get();
         return nullptr;
     }
@@ -97,7 +97,7 @@ protected:
     // The last stroke drawn in the strokes layer: the one of the last object.
     std::function<bool(const Call&)> LastStroke() {
         const std::vector<CPoint> last =
-            PointPositions(doc.m_ObjectList.back()->m_StrokeList.back()->m_PointList);
+            PointPositions(doc.Sketch().Objects().back()->m_StrokeList.back()->m_PointList);
         return [last](const Call& c) { return c.op == Op::Polyline && c.points == last; };
     }
     // A line drawn with the pen.
@@ -149,13 +149,13 @@ protected:
 
 TEST_F(SketchPainterTest, TheDefaultLayersAreTheStrokesInListOrder) {
     DrawSmallSketch();
-    ASSERT_EQ(doc.GetObjectCount(), 4);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 4);
     ASSERT_NE(OfType(ObjRegion), nullptr);
     ASSERT_NE(OfType(ObjLine), nullptr);
     ASSERT_NE(OfType(ObjText), nullptr);
     const std::vector<Call> calls = Paint();
     size_t last = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         const size_t at = First(calls, StrokeOf(o.get()));
         ASSERT_LT(at, calls.size());
         EXPECT_GE(at, last) << "in list order";
@@ -326,7 +326,7 @@ TEST_F(SketchPainterTest, TheGreySurroundAndTheCullingByThePaintedPart) {
 TEST_F(SketchPainterTest, ThePartHighlightsGoWhenTheCurrentObjectChanges) {
     DrawSmallSketch();
     CSObject* region = OfType(ObjRegion);
-    doc.m_pCurrentObject = region;
+    doc.Sketch().SetCurrentObject(region);
     Paint();
     EXPECT_EQ(view.m_pLastCurrent, region);
     view.m_RegionPartPos = 0;
@@ -335,12 +335,12 @@ TEST_F(SketchPainterTest, ThePartHighlightsGoWhenTheCurrentObjectChanges) {
     view.m_RegionPartPos = -1;
     EXPECT_GT(calls.size(), Paint().size()) << "the highlighted region is drawn";
     view.m_RegionPartPos = 0;
-    doc.m_pCurrentObject = OfType(ObjLine);
+    doc.Sketch().SetCurrentObject(OfType(ObjLine));
     Paint();
     EXPECT_EQ(view.m_RegionPartPos, -1);
     EXPECT_EQ(view.m_LinePartPos, -1);
     // A place beyond the object's lists draws nothing and fails nothing.
-    doc.m_pCurrentObject = region;
+    doc.Sketch().SetCurrentObject(region);
     Paint();
     view.m_RegionPartPos = 1000;
     view.m_LinePartPos = 1000;
@@ -380,7 +380,7 @@ TEST_F(SketchPainterTest, AffiliatedObjectsAreHatchedBehindTheCurrentOne) {
     CSObject* region = OfType(ObjRegion);
     text->AddAffiliatedObject(0, region);
     region->AddAffiliatedObject(1, text);
-    doc.m_pCurrentObject = text;
+    doc.Sketch().SetCurrentObject(text);
     std::vector<Call> calls = Paint();
     const size_t hatch = First(calls, [](const Call& c) {
         return c.op == Op::FillRect && c.brush.style == BrushStyle::HatchDiagCross &&
@@ -398,7 +398,7 @@ TEST_F(SketchPainterTest, TheHighlightedObjectIsDrawnBetweenTheAnalysisAndTheStr
     DrawSmallSketch();
     CSObject* road = OfType(ObjLine);
     CSObject* lastLine = nullptr; // the last line object: the end of the analysis under the strokes
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Type == ObjLine) lastLine = o.get();
     ASSERT_NE(lastLine, road);
     view.m_ShowDebugInfo = 1;
@@ -425,7 +425,7 @@ TEST_F(SketchPainterTest, TheHighlightedObjectIsDrawnBetweenTheAnalysisAndTheStr
             {{"the last line's outline lines", And(On(lastLine->m_OutlineLines.front().m_PointList),
                                                    LineIn(lastLine->m_Colors[2], lastLine->m_PenWidth))},
              {"the highlight", highlight},
-             {"the strokes", OwnStrokeOf(doc.m_ObjectList.front().get())}},
+             {"the strokes", OwnStrokeOf(doc.Sketch().Objects().front().get())}},
             c.name);
     }
 }
@@ -463,7 +463,7 @@ TEST_F(SketchPainterTest, TheSelectedBackgroundOfTheCurrentObject) {
     };
     for (const Case& c : cases) {
         GetSettings().ShowSelectedBkgr = c.setting;
-        doc.m_pCurrentObject = c.current;
+        doc.Sketch().SetCurrentObject(c.current);
         view.m_HasSelection = c.hasSelection;
         const std::vector<Call> calls = Paint();
         EXPECT_EQ(Count(calls, fill) > 0, c.filled) << c.name;
@@ -471,7 +471,7 @@ TEST_F(SketchPainterTest, TheSelectedBackgroundOfTheCurrentObject) {
         EXPECT_EQ(Count(calls, kernels), c.kernelsDrawn ? road->m_Kernels.size() : 0u) << c.name;
         EXPECT_EQ(dc.Count(Op::Arc), 0u) << c.name << ": no end markers";
         const Step labels{"the annotation labels", Text("road")};
-        const Step after{"the address labels", Text(AddressOf(doc.m_ObjectList.front().get()))};
+        const Step after{"the address labels", Text(AddressOf(doc.Sketch().Objects().front().get()))};
         if (c.filled)
             ExpectInOrder(calls, {{"the fill", fill}, {"the strokes", OwnStrokeOf(region)}}, c.name);
         if (c.outlined)
@@ -486,7 +486,7 @@ TEST_F(SketchPainterTest, TheSelectedBackgroundOfTheCurrentObject) {
 TEST_F(SketchPainterTest, SegmentsAreDrawnWithEachObjectsAddressLabel) {
     DrawSmallSketch();
     size_t segments = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         segments += o->m_Segments.size();
     ASSERT_GE(segments, 3u);
     const auto segmentOf = [](const CSegment& s) {
@@ -508,7 +508,7 @@ TEST_F(SketchPainterTest, SegmentsAreDrawnWithEachObjectsAddressLabel) {
         const std::vector<Call> calls = Paint();
         size_t drawn = 0;
         std::vector<Step> order{{"the strokes", LastStroke()}};
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             order.push_back({"an address label", Text(AddressOf(o.get()))});
             for (const CSegment& s : o->m_Segments) {
                 drawn += Count(calls, segmentOf(s));
@@ -583,8 +583,8 @@ TEST_F(SketchPainterTest, RelationBuffersAreDrawnLast) {
     for (CPoint p : {CPoint(2900, -850), CPoint(5100, -850), CPoint(5100, -1150), CPoint(2900, -1150),
                      CPoint(2900, -850)})
         pair->m_WorkRegionB.AddPoint(p);
-    doc.AddRelation(std::move(pair));
-    doc.AddRelation(std::make_unique<CSBinRelation>()); // no buffers
+    doc.Network().AddRelation(std::move(pair));
+    doc.Network().AddRelation(std::make_unique<CSBinRelation>()); // no buffers
     doc.m_TypedText = "lake";
     view.m_TypedTextPos = CPoint(4000, -4000);
     view.m_CaretPos = CPoint(4300, -4000);

@@ -164,8 +164,8 @@ TEST_F(SketchViewControllerTest, AFreehandStrokeGrowsOnTheOverlayAndBecomesAnObj
     view.OnLButtonUp(0, path.back());
 
     ExpectIdle("after button up");
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    CSObject* o = doc.FirstObject();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    CSObject* o = doc.Sketch().FirstObject();
     ASSERT_EQ(o->GetStrokeCount(), 1);
     const CStroke* s = o->GetFirstElement();
     EXPECT_EQ(s->m_StartPoint, view.GetMapping().DPtoLP(path.front()));
@@ -177,8 +177,8 @@ TEST_F(SketchViewControllerTest, AFreehandStrokeGrowsOnTheOverlayAndBecomesAnObj
     // The next stroke takes the next number: the temporary strokes take none.
     PauseBetweenObjects();
     Draw({{4000, -4000}, {5000, -4200}});
-    ASSERT_EQ(doc.GetObjectCount(), 2);
-    EXPECT_EQ(doc.LastObject()->GetFirstElement()->m_StrokeNumber, 1);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().LastObject()->GetFirstElement()->m_StrokeNumber, 1);
     EXPECT_EQ(doc.m_StrokeCounter, 2);
     EXPECT_TRUE(messages.Texts().empty());
 }
@@ -186,10 +186,10 @@ TEST_F(SketchViewControllerTest, AFreehandStrokeGrowsOnTheOverlayAndBecomesAnObj
 TEST_F(SketchViewControllerTest, AClickWithoutAMoveMakesNoStrokeAndEmptiesTheUndoStack) {
     Draw({{1000, -1000}, {2000, -1000}});
     doc.OnUndoButton();
-    ASSERT_EQ(doc.m_UndoStack.size(), 1u);
+    ASSERT_EQ(doc.Sketch().UndoStack().size(), 1u);
     Click(Device({3000, -3000}));
-    EXPECT_TRUE(doc.m_UndoStack.empty());
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_TRUE(doc.Sketch().UndoStack().empty());
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     ExpectIdle("after the click");
 }
 
@@ -198,11 +198,11 @@ TEST_F(SketchViewControllerTest, AShortFreehandStrokeIsDroppedButAStraightOneIsK
     const CPoint a = Device({2000, -2000});
     const std::vector<CPoint> path = {a, a + CPoint(2, 2)};
     Drag(path);
-    EXPECT_EQ(doc.GetObjectCount(), 0) << "freehand: shorter than MinStrokelength";
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0) << "freehand: shorter than MinStrokelength";
     ExpectIdle("freehand");
     Drag(path, MK_SHIFT);
-    ASSERT_EQ(doc.GetObjectCount(), 1) << "straight: no length test";
-    EXPECT_EQ(doc.FirstObject()->GetFirstElement()->m_Straight, 1);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1) << "straight: no length test";
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetFirstElement()->m_Straight, 1);
     ExpectIdle("straight");
 }
 
@@ -217,8 +217,8 @@ TEST_F(SketchViewControllerTest, AStraightStrokeFollowsTheMouseAsOneSegment) {
         << "the temporary stroke runs from the start to the pointer";
     EXPECT_TRUE(view.m_RubberShown);
     view.OnLButtonUp(MK_SHIFT, path.back());
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    const CStroke* s = doc.FirstObject()->GetFirstElement();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    const CStroke* s = doc.Sketch().FirstObject()->GetFirstElement();
     EXPECT_EQ(s->m_PointList.size(), 2u);
     EXPECT_EQ(s->m_PointList.back().Pt(), view.GetMapping().DPtoLP(path.back()));
     ExpectIdle("after the straight stroke");
@@ -231,7 +231,7 @@ TEST_F(SketchViewControllerTest, LeavingTheWindowOrLosingTheMouseEndsTheStroke) 
     };
     for (const Case c : {Case{"leaving", true}, Case{"lost capture", false}}) {
         PauseBetweenObjects();
-        const int before = doc.GetObjectCount();
+        const int before = doc.Sketch().GetObjectCount();
         const std::vector<CPoint> path =
             DevicePath(view.GetMapping(), {{1000, -1000 - 500 * before}, {2500, -1000 - 500 * before}});
         view.OnLButtonDown(MK_LBUTTON, path.front());
@@ -247,13 +247,13 @@ TEST_F(SketchViewControllerTest, LeavingTheWindowOrLosingTheMouseEndsTheStroke) 
             host.capture = false; // the toolkit took it
             view.OnCaptureLost();
         }
-        EXPECT_EQ(doc.GetObjectCount(), before + 1) << c.name << ": the stroke ends as at button up";
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), before + 1) << c.name << ": the stroke ends as at button up";
         ExpectIdle(c.name);
         // Moves with the button still held draw nothing more.
         view.OnMouseMove(MK_LBUTTON, path.front());
         EXPECT_EQ(view.m_pStroke, nullptr) << c.name;
         view.OnLButtonUp(0, path.front());
-        EXPECT_EQ(doc.GetObjectCount(), before + 1) << c.name;
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), before + 1) << c.name;
     }
 }
 
@@ -262,8 +262,8 @@ TEST_F(SketchViewControllerTest, AStrokeStartedOutsideTheAreaBeginsWhereThePenEn
     host.scroll = CPoint(-100, 0);
     const std::vector<CPoint> path = DevicePath(view.GetMapping(), {{-200, -1000}, {800, -1000}});
     Drag(path);
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    const CStroke* s = doc.FirstObject()->GetFirstElement();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    const CStroke* s = doc.Sketch().FirstObject()->GetFirstElement();
     EXPECT_EQ(s->m_PointList.front().X, 0) << "the entry point on the border";
     EXPECT_EQ(s->m_StartPoint.x, 0);
     ExpectIdle("after the stroke");
@@ -282,34 +282,34 @@ TEST_F(SketchViewControllerTest, ADoubleClickSwapsTheModesAndTheNextButtonUpDoes
     view.OnLButtonUp(0, p + CPoint(30, 30));
     EXPECT_EQ(view.m_SkipButtonUp, 0);
     EXPECT_EQ(view.m_BandActive, 0);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     ExpectIdle("after the double click");
 }
 
 TEST_F(SketchViewControllerTest, WriteModeMakesTheObjectText) {
     Draw({{1000, -1000}, {2000, -1000}});
-    ASSERT_EQ(doc.m_pCurrentObject->m_Type, ObjUnclassified);
+    ASSERT_EQ(doc.Sketch().CurrentObject()->m_Type, ObjUnclassified);
     doc.m_DrawingMode = ModeWrite;
     host.seconds += 0.3; // the same object
     Draw({{1000, -1100}, {2000, -1100}});
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.m_pCurrentObject->m_Type, ObjText);
-    EXPECT_EQ(doc.m_pCurrentObject->GetStrokeCount(), 2);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().CurrentObject()->m_Type, ObjText);
+    EXPECT_EQ(doc.Sketch().CurrentObject()->GetStrokeCount(), 2);
 }
 
 TEST_F(SketchViewControllerTest, AnEraseGestureOverAnObjectDeletesItAndTheNextStrokeStartsAnew) {
     DrawRectangle({500, -500}, {1500, -1200});
-    ASSERT_EQ(doc.GetObjectCount(), 1);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
     PauseBetweenObjects();
     Draw({{394, -606}, {606, -394}});
     host.seconds += 0.3;
     Draw({{394, -394}, {606, -606}});
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
     host.seconds += 0.3;
     Draw({{3000, -3000}, {4000, -3000}});
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 1);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 1);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -325,8 +325,8 @@ TEST_F(SketchViewControllerTest, AStrokeInAModeThatIsNoneIsDroppedWithTheMessage
     view.OnLButtonUp(0, path.back());
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Not valid Drawing Mode.\n Program will be terminated!)");
-    EXPECT_EQ(doc.GetObjectCount(), 1) << "the sketch stays as it was";
-    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1) << "the sketch stays as it was";
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 1);
     ExpectIdle("after the refused stroke");
 }
 
@@ -338,12 +338,12 @@ TEST_F(SketchViewControllerTest, SelectModePicksByClickAndByBand) {
     DrawRectangle({2000, -1000}, {2500, -1500});
     PauseBetweenObjects();
     Draw({{5000, -5000}, {6000, -5000}});
-    ASSERT_EQ(doc.GetObjectCount(), 3);
-    CSObject* first = doc.FirstObject();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
+    CSObject* first = doc.Sketch().FirstObject();
     doc.m_DrawingMode = ModeSelect;
 
     Click(Device({1000, -1200}));
-    EXPECT_EQ(doc.m_pCurrentObject, first) << "a click on its stroke";
+    EXPECT_EQ(doc.Sketch().CurrentObject(), first) << "a click on its stroke";
     ExpectIdle("click");
 
     // A band round the two rectangles: both selected, the last one current.
@@ -354,17 +354,17 @@ TEST_F(SketchViewControllerTest, SelectModePicksByClickAndByBand) {
     EXPECT_EQ(view.m_BandRect, CRect(from, to));
     EXPECT_FALSE(host.overlays.empty()) << "the band is transient drawing";
     view.OnLButtonUp(0, to);
-    EXPECT_EQ(doc.m_ObjectSelection.size(), 2u);
-    EXPECT_EQ(doc.m_pCurrentObject, std::next(doc.m_ObjectList.begin())->get());
+    EXPECT_EQ(doc.Sketch().ObjectSelection().size(), 2u);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), std::next(doc.Sketch().Objects().begin())->get());
     ExpectIdle("band");
 
     // A band that meets nothing clears the selections and keeps the current object.
-    CSObject* current = doc.m_pCurrentObject;
+    CSObject* current = doc.Sketch().CurrentObject();
     view.OnLButtonDown(MK_LBUTTON, Device({7000, -7000}));
     view.OnMouseMove(MK_LBUTTON, Device({8000, -8000}));
     view.OnLButtonUp(0, Device({8000, -8000}));
-    EXPECT_TRUE(doc.m_ObjectSelection.empty());
-    EXPECT_EQ(doc.m_pCurrentObject, current);
+    EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
+    EXPECT_EQ(doc.Sketch().CurrentObject(), current);
 
     // Shift on empty paper starts a lasso.
     view.OnLButtonDown(MK_LBUTTON | MK_SHIFT, Device({7000, -7000}));
@@ -382,8 +382,8 @@ TEST_F(SketchViewControllerTest, ARotationPreviewIsRebuiltOnlyAfterMoreThanTwoDe
     DrawRectangle({2000, -2000}, {3000, -3000});
     doc.m_DrawingMode = ModeSelect;
     Click(Device({2000, -2500}));
-    ASSERT_NE(doc.m_pCurrentObject, nullptr);
-    const CPoint centre = doc.m_pCurrentObject->m_Rect.CenterPoint();
+    ASSERT_NE(doc.Sketch().CurrentObject(), nullptr);
+    const CPoint centre = doc.Sketch().CurrentObject()->m_Rect.CenterPoint();
     // From the object's right side round the centre, by steps of 1.5 degrees.
     auto at = [&](double degrees) {
         const double a = degrees * M_PI / 180.0;
@@ -405,12 +405,12 @@ TEST_F(SketchViewControllerTest, ARotationPreviewIsRebuiltOnlyAfterMoreThanTwoDe
             EXPECT_GT(std::fabs(angles[i] - angles[i - 1]), 2.0);
         }
     EXPECT_LT(std::set<double>(angles.begin(), angles.end()).size(), angles.size());
-    const CPoint before = doc.m_pCurrentObject->GetFirstElement()->m_PointList.front().Pt();
+    const CPoint before = doc.Sketch().CurrentObject()->GetFirstElement()->m_PointList.front().Pt();
     view.OnLButtonUp(MK_CONTROL, at(9));
     EXPECT_EQ(view.m_pPreview, nullptr);
-    EXPECT_NE(doc.m_pCurrentObject->GetFirstElement()->m_PointList.front().Pt(), before)
+    EXPECT_NE(doc.Sketch().CurrentObject()->GetFirstElement()->m_PointList.front().Pt(), before)
         << "the object turned";
-    EXPECT_EQ(doc.GetObjectCount(), 1) << "the preview is no object of the sketch";
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1) << "the preview is no object of the sketch";
     ExpectIdle("after the rotation");
 }
 
@@ -446,10 +446,10 @@ TEST_F(SketchViewControllerTest, DigitizedVerticesCloseIntoAPolygonNearTheFirst)
         Click(Device(vertices[i]));
     ASSERT_NE(view.m_pDigiStroke, nullptr);
     EXPECT_EQ(view.m_pDigiStroke->m_PointList.size(), 4u);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     Click(Device(vertices[0]) + CPoint(1, 1));
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    const CStroke* s = doc.FirstObject()->GetFirstElement();
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    const CStroke* s = doc.Sketch().FirstObject()->GetFirstElement();
     EXPECT_EQ(s->m_PointList.back().Pt(), CPoint(1000, -1000)) << "closed on the first vertex";
     EXPECT_EQ(view.m_pDigiStroke, nullptr);
     EXPECT_EQ(view.m_DigiCount, 0);
@@ -466,7 +466,7 @@ TEST_F(SketchViewControllerTest, TheRightButtonOpensTheMenuForWhatLiesUnderIt) {
     EXPECT_EQ(host.menus[0].kind, ContextObject);
     EXPECT_EQ(host.menus[0].checked, CmdSketchMode);
     EXPECT_EQ(host.menus[0].info,
-              doc.FirstObject()->m_Type == ObjRegion || doc.FirstObject()->m_Type == ObjLine);
+              doc.Sketch().FirstObject()->m_Type == ObjRegion || doc.Sketch().FirstObject()->m_Type == ObjLine);
     EXPECT_EQ(host.menus[1].kind, ContextNoObject);
     EXPECT_EQ(host.menus[1].at, Device({6000, -6000}));
 }
@@ -501,7 +501,7 @@ TEST_F(SketchViewControllerTest, TheCursorFollowsTheMode) {
 
 TEST_F(SketchViewControllerTest, TheViewForgetsWhatTheDocumentDeletes) {
     DrawRectangle({1000, -1000}, {2000, -2000});
-    CSObject* o = doc.FirstObject();
+    CSObject* o = doc.Sketch().FirstObject();
     view.m_pHighlightObject = o;
     view.m_pLastCurrent = o;
     view.m_LinePartPos = 0;

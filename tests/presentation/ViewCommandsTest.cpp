@@ -67,7 +67,7 @@ protected:
 
     // An object of straight strokes between the given pairs of points.
     CSObject* Object(const std::vector<std::pair<CPoint, CPoint>>& strokes, int type = ObjUnclassified) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (const auto& [from, to] : strokes) {
             auto s = StrokeSynth::Finished(synth.Line(from, to));
             StrokeSynth::SetTimes(*s, clock, clock + 1.0);
@@ -76,7 +76,7 @@ protected:
         }
         o->m_Type = type;
         o->UpdateGeometry();
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     CPoint ToDevice(CPoint logical) { return view.GetMapping().LPtoDP(logical); }
     // A lasso through the logical vertices, closed, as the pen input
@@ -219,7 +219,7 @@ TEST_F(ViewCommandsTest, TheFirstPaintCentresTheAreaOrShowsTheWholeSketchWhenAsk
     auto reset = [&](const Case& c) {
         view.SetZoomFactor(1.0);
         host.ScrollTo({0, 0});
-        doc.m_Extent = c.extent;
+        doc.Sketch().SetExtent(c.extent);
         if (c.image)
             doc.m_pBackgroundImage = std::make_unique<CDibImage>();
         else
@@ -296,7 +296,7 @@ TEST_F(ViewCommandsTest, FitFillsAboutNinetyPercentOfTheLimitingDimension) {
         view.m_Zoom = 1.0;
         view.UpdateScrollSizes();
         host.ScrollTo({0, 0});
-        doc.m_Extent = c.extent;
+        doc.Sketch().SetExtent(c.extent);
         view.OnFitSketch();
         const Mapping m = view.GetMapping();
         CRect shown = m.LPtoDP(CRect(c.extent.left, c.extent.bottom, c.extent.right, c.extent.top));
@@ -314,20 +314,20 @@ TEST_F(ViewCommandsTest, FitFillsAboutNinetyPercentOfTheLimitingDimension) {
 
 TEST_F(ViewCommandsTest, FitOfAnEmptyOrFlatSketchKeepsAValidZoom) {
     view.UpdateScrollSizes();
-    doc.m_Extent = CRect();
+    doc.Sketch().SetExtent(CRect());
     view.OnFitSketch();
     EXPECT_DOUBLE_EQ(view.m_Zoom, 1.0);
-    doc.m_Extent = CRect(1000, -2000, 1000, -2000); // one point
+    doc.Sketch().SetExtent(CRect(1000, -2000, 1000, -2000)); // one point
     view.OnFitSketch();
     EXPECT_DOUBLE_EQ(view.m_Zoom, 1.0);
-    doc.m_Extent = CRect(1000, -2000, 2000, -2000); // a horizontal line
+    doc.Sketch().SetExtent(CRect(1000, -2000, 2000, -2000)); // a horizontal line
     view.OnFitSketch();
     EXPECT_TRUE(std::isfinite(view.m_Zoom));
     EXPECT_GT(view.m_Zoom, 1.0);
 }
 
 TEST_F(ViewCommandsTest, ZoomDialogAndFitDoNothingWhileThereIsABackgroundImage) {
-    doc.m_Extent = CRect(4000, -6000, 7000, -4000);
+    doc.Sketch().SetExtent(CRect(4000, -6000, 7000, -4000));
     views.scalePercent = 250.0;
     struct Case {
         int id;
@@ -470,14 +470,14 @@ TEST_F(ViewCommandsTest, StrokeIsCutWhereItLeavesTheArea) {
     };
     for (const Case& c : cases) {
         doc.ClearSketch();
-        doc.m_LatestTime = CTimeStamp();
+        doc.Sketch().SetLatestTime(CTimeStamp());
         host.seconds = start;
         view.OnLButtonDown(MK_LBUTTON, at(c.path.front()));
         for (size_t k = 1; k < c.path.size(); ++k)
             move(c.path[k], start + static_cast<double>(k));
         view.OnLButtonUp(0, at(c.path.back()));
-        ASSERT_EQ(doc.GetObjectCount(), 1) << c.name;
-        const CStroke* s = doc.LastObject()->GetFirstElement();
+        ASSERT_EQ(doc.Sketch().GetObjectCount(), 1) << c.name;
+        const CStroke* s = doc.Sketch().LastObject()->GetFirstElement();
         ASSERT_NE(s, nullptr) << c.name;
         const PPoint& first = s->m_PointList.front();
         const PPoint& last = s->m_PointList.back();
@@ -525,24 +525,24 @@ TEST_F(ViewCommandsTest, LassoKeepsAPointAtEveryDashMark) {
 
 TEST_F(ViewCommandsTest, LassoOfFivePointsSelectsNothingAndOfSixIsEvaluated) {
     CSObject* a = Object({{{1000, -1000}, {1400, -1000}}});
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     // Five corners: selects nothing.
     view.SetRectLasso(ToDevice({500, -500}).x, ToDevice({500, -500}).y, ToDevice({3000, -3000}).x,
                       ToDevice({3000, -3000}).y);
     view.m_LassoRect = CRect(ToDevice({500, -500}), ToDevice({3000, -3000}));
     ASSERT_EQ(view.m_Lasso.size(), 5u);
     EXPECT_EQ(view.SelectInLasso(), 0);
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
     EXPECT_TRUE(view.m_Lasso.empty());
     // Six points.
     DrawLassoThrough({{500, -500}, {3000, -500}, {3000, -3000}, {1750, -3200}, {500, -3000}});
     ASSERT_EQ(view.m_Lasso.size(), 6u);
     EXPECT_EQ(view.SelectInLasso(), 1);
-    EXPECT_EQ(doc.m_pCurrentObject, a);
-    EXPECT_TRUE(doc.m_ObjectSelection.empty());
+    EXPECT_EQ(doc.Sketch().CurrentObject(), a);
+    EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
     EXPECT_TRUE(view.m_Lasso.empty());
     EXPECT_TRUE(view.m_LassoDashes.empty());
-    EXPECT_TRUE(doc.m_LassoList.empty());
+    EXPECT_TRUE(doc.Sketch().LassoList().empty());
     // An empty lasso cannot be converted.
     EXPECT_FALSE(view.LassoToLP());
     EXPECT_EQ(messages.Texts().back(), "Error in: CPendrixView::LassoToLP(CDC* pDC)\nLasso is empty!");
@@ -574,22 +574,22 @@ TEST_F(ViewCommandsTest, LassoSelectsObjectsInsideAndStrokesOfACrossingOne) {
         CSObject* b =
             c.crossing ? Object({{{1000, -2000}, {1400, -2000}}, {{2800, -2200}, {3600, -2200}}}) : nullptr;
         Object({{{1000, -1500}, {1400, -1500}}}, ObjText); // text is never selected
-        doc.m_pCurrentObject = missing;
-        doc.m_StrokeSelection.push_back(missing->GetFirstElement()); // emptied first
+        doc.Sketch().SetCurrentObject(missing);
+        doc.Sketch().AddToStrokeSelection(missing->GetFirstElement()); // emptied first
         DrawLassoThrough(lasso);
         EXPECT_EQ(view.SelectInLasso(), 1) << c.name;
         CSObject* expected = std::string(c.current) == "a"   ? a
                              : std::string(c.current) == "d" ? d
                              : std::string(c.current) == "b" ? b
                                                              : missing;
-        EXPECT_EQ(doc.m_pCurrentObject, expected) << c.name;
-        EXPECT_EQ(doc.m_ObjectSelection.size(), c.objectsSelected) << c.name;
-        EXPECT_EQ(doc.m_StrokeSelection.size(), c.strokesSelected) << c.name;
+        EXPECT_EQ(doc.Sketch().CurrentObject(), expected) << c.name;
+        EXPECT_EQ(doc.Sketch().ObjectSelection().size(), c.objectsSelected) << c.name;
+        EXPECT_EQ(doc.Sketch().StrokeSelection().size(), c.strokesSelected) << c.name;
         if (c.strokesSelected) {
-            EXPECT_EQ(doc.m_StrokeSelection.front(), b->GetFirstElement()) << c.name;
+            EXPECT_EQ(doc.Sketch().StrokeSelection().front(), b->GetFirstElement()) << c.name;
         }
         if (c.objectsSelected == 2) {
-            EXPECT_EQ(doc.m_ObjectSelection, (std::list<CSObject*>{a, d})) << c.name;
+            EXPECT_EQ(doc.Sketch().ObjectSelection(), (std::list<CSObject*>{a, d})) << c.name;
         }
     }
 }
@@ -618,15 +618,16 @@ TEST_F(ViewCommandsTest, BandSelectsTheObjectsWhollyInsideIt) {
         CSObject* b = Object({{{2000, -1000}, {2400, -1000}}});
         CSObject* cross = Object({{{2900, -1000}, {3600, -1000}}});
         Object({{{1100, -1050}, {1300, -1050}}}, ObjText);
-        doc.m_pCurrentObject = cross;
-        doc.m_ObjectSelection = {cross};
+        doc.Sketch().SetCurrentObject(cross);
+        doc.Sketch().ClearObjectSelection();
+        doc.Sketch().AddToObjectSelection(cross);
         Band(c.from, c.to);
         EXPECT_EQ(view.SelectInRectangle(), c.result) << c.name;
         CSObject* expected = std::string(c.current) == "a" ? a : std::string(c.current) == "b" ? b : cross;
-        EXPECT_EQ(doc.m_pCurrentObject, expected) << c.name;
-        EXPECT_EQ(doc.m_ObjectSelection.size(), c.selected) << c.name;
-        EXPECT_TRUE(doc.m_LassoList.empty()) << c.name;
-        EXPECT_EQ(doc.m_LassoCount, 0) << c.name;
+        EXPECT_EQ(doc.Sketch().CurrentObject(), expected) << c.name;
+        EXPECT_EQ(doc.Sketch().ObjectSelection().size(), c.selected) << c.name;
+        EXPECT_TRUE(doc.Sketch().LassoList().empty()) << c.name;
+        EXPECT_EQ(doc.Sketch().LassoCount(), 0) << c.name;
     }
 }
 
@@ -637,7 +638,7 @@ protected:
     void SetUp() override {
         ViewCommandsTest::SetUp();
         target = Object({{{1000, -1000}, {1400, -1000}}});
-        doc.m_pCurrentObject = target;
+        doc.Sketch().SetCurrentObject(target);
         doc.m_DrawingMode = ModeSketch;
         doc.m_PrevDrawingMode = ModeSelect;
         view.m_Active = 1;
@@ -747,7 +748,7 @@ TEST_F(TypingTest, TextAndCaretAreLaidOutAtTheClientCentre) {
 }
 
 TEST_F(TypingTest, WithoutACurrentObjectKeysGoToTheAnnotationBar) {
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     doc.m_DrawingMode = ModeType;
     view.OnChar('a');
     view.OnChar(ViewKeyReturn);
@@ -810,23 +811,23 @@ TEST_F(TypingTest, DeleteKeyInTypeModeIsABackspace) {
 
 TEST_F(TypingTest, DeleteLetGoDeletesOnceAndWithShiftAsTheKeysCameAsksFirst) {
     CSObject* other = Object({{{2000, -1000}, {2400, -1000}}});
-    doc.m_pCurrentObject = other;
+    doc.Sketch().SetCurrentObject(other);
     view.OnKeyDown(ViewKeyDelete, true);
-    EXPECT_EQ(doc.GetObjectCount(), 2) << "the press deletes nothing";
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 2) << "the press deletes nothing";
     view.OnKeyUp(ViewKeyDelete);
-    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
     EXPECT_TRUE(messages.Texts().empty());
 
     // Shift went down before Delete and comes up after it: the keyboard may
     // show it up already when the release of Delete is handled.
-    doc.m_pCurrentObject = target;
+    doc.Sketch().SetCurrentObject(target);
     messages.Answer(MsgAnswer::Cancel);
     view.OnKeyDown(ViewKeyShift, true);
     view.OnKeyDown(ViewKeyDelete, true);
     view.OnKeyUp(ViewKeyDelete);
     view.OnKeyUp(ViewKeyShift);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
-    EXPECT_EQ(doc.GetObjectCount(), 1) << "Cancel";
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1) << "Cancel";
     EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
 }
 
@@ -846,7 +847,7 @@ TEST_F(TypingTest, ShiftDeleteAsksHoweverTheKeysComeAndOnlyThePressTheViewTookDe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.m_pCurrentObject = target;
+        doc.Sketch().SetCurrentObject(target);
         messages.Clear();
         messages.Answer(MsgAnswer::Cancel);
         for (const auto& [down, key] : c.keys) {
@@ -858,7 +859,7 @@ TEST_F(TypingTest, ShiftDeleteAsksHoweverTheKeysComeAndOnlyThePressTheViewTookDe
             }
         }
         EXPECT_EQ(messages.Texts().size(), static_cast<size_t>(c.wantQuestions));
-        EXPECT_EQ(doc.GetObjectCount(), c.wantObjects);
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), c.wantObjects);
         EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
         EXPECT_EQ(view.m_DeletePressed, 0);
         EXPECT_EQ(view.m_DeleteWithShift, 0);
@@ -867,12 +868,12 @@ TEST_F(TypingTest, ShiftDeleteAsksHoweverTheKeysComeAndOnlyThePressTheViewTookDe
 
 TEST_F(TypingTest, TabStepsThroughTheObjects) {
     CSObject* second = Object({{{2000, -1000}, {2400, -1000}}});
-    doc.m_pCurrentObject = target;
+    doc.Sketch().SetCurrentObject(target);
     view.OnKeyDown(ViewKeyTab, true);
-    EXPECT_EQ(doc.m_pCurrentObject, second);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), second);
     doc.m_ShiftDown = 1;
     view.OnKeyDown(ViewKeyTab, true);
-    EXPECT_EQ(doc.m_pCurrentObject, target);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), target);
 }
 
 TEST_F(TypingTest, ShiftAndControlKeys) {
@@ -936,7 +937,7 @@ TEST_F(ViewCommandsTest, CursorFollowsTheModeAndIsSetOnlyOnChange) {
         doc.m_DrawingMode = c.mode;
         view.m_SelectStroke = c.selectStroke;
         view.m_PanMode = c.panMode;
-        doc.m_pCurrentObject = c.current ? o : nullptr;
+        doc.Sketch().SetCurrentObject(c.current ? o : nullptr);
         host.cursors.clear();
         view.m_CurCursor = -1;
         view.UpdateCursor();
@@ -1047,7 +1048,7 @@ TEST_F(ViewCommandsTest, AnalyzeSelectedDescribesTheCurrentObject) {
     EXPECT_TRUE(view.RunCommand(CmdAnalyzeSelected));
     EXPECT_TRUE(views.dialogs.empty());
     CSObject* o = Object({{{1000, -1000}, {1400, -1000}}});
-    doc.m_pCurrentObject = o;
+    doc.Sketch().SetCurrentObject(o);
     EXPECT_EQ(view.GetCommandState(CmdAnalyzeSelected), (CommandUi{true, false}));
     EXPECT_TRUE(view.RunCommand(CmdAnalyzeSelected));
     ASSERT_EQ(views.dialogs.size(), 1u);
@@ -1058,7 +1059,7 @@ TEST_F(ViewCommandsTest, AnalyzeSelectedDescribesTheCurrentObject) {
 // ---- part stepping ----
 
 TEST_F(ViewCommandsTest, PartSteppingWithoutACurrentObjectDoesNothing) {
-    doc.m_pCurrentObject = nullptr;
+    doc.Sketch().SetCurrentObject(nullptr);
     view.OnNextLinePart();
     view.OnNextRegionPart();
     EXPECT_EQ(view.m_LinePartPos, -1);
@@ -1069,7 +1070,7 @@ TEST_F(ViewCommandsTest, PartSteppingWithoutACurrentObjectDoesNothing) {
 TEST_F(ViewCommandsTest, PartSteppingWalksTheLinesAndStartsAgain) {
     CSObject* o = Object({{{1000, -1000}, {1400, -1000}}});
     o->m_OutlineLines.resize(2);
-    doc.m_pCurrentObject = o;
+    doc.Sketch().SetCurrentObject(o);
     const std::vector<int> expected{0, 1, -1, 0};
     for (int e : expected) {
         view.OnNextLinePart();
@@ -1088,11 +1089,11 @@ TEST_F(ViewCommandsTest, DigitizedPolygonClosesOnItsFirstPoint) {
     EXPECT_FALSE(view.DigiEndCondition({1500, -1500}));
     EXPECT_TRUE(view.DigiEndCondition({1010, -1005}));
     view.m_PenSize = 5;
-    const int objects = doc.GetObjectCount();
+    const int objects = doc.Sketch().GetObjectCount();
     view.EndDigitizing({1010, -1005}, CTimeStamp(6.0));
-    ASSERT_EQ(doc.GetObjectCount(), objects + 1);
-    CSObject* o = doc.LastObject();
-    EXPECT_EQ(doc.m_pCurrentObject, o);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), objects + 1);
+    CSObject* o = doc.Sketch().LastObject();
+    EXPECT_EQ(doc.Sketch().CurrentObject(), o);
     const CStroke* s = o->GetFirstElement();
     const PPoint& first = s->m_PointList.front();
     const PPoint& last = s->m_PointList.back();
@@ -1108,7 +1109,7 @@ TEST_F(ViewCommandsTest, ShortDigitizedStrokeIsDiscarded) {
     const CTimeStamp t(5.0);
     view.m_pDigiStroke = std::make_shared<CStroke>(CPoint(100, -100), CPoint(110, -100), t, t, 255, 4, 3);
     view.EndDigitizing(NoPoint, t);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(view.m_pDigiStroke, nullptr);
     EXPECT_FALSE(view.DigiEndCondition({100, -100}));
     EXPECT_EQ(messages.Texts().back(), "Error in CPendrixView::DigiEndCondition()\nNULL ptr");

@@ -55,7 +55,7 @@ TEST(KernelLengthTest, StemExtendedOntoTheBarCountsWithItsNewLength) {
         doc.AttachViews(&views);
         StrokeSynth synth(17);
         ASSERT_TRUE(doc.FinishStroke(synth.Line(c.barFrom, c.barTo)).accepted);
-        CSObject* drawn = doc.m_pCurrentObject;
+        CSObject* drawn = doc.Sketch().CurrentObject();
         synth.PauseWithinObject();
         ASSERT_TRUE(doc.FinishStroke(synth.Line(c.stemFrom, c.stemTo)).accepted);
         synth.PauseBetweenObjects();

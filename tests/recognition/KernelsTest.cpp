@@ -260,11 +260,11 @@ TEST_F(KernelsTest, BufferRegionsOfLineAndRegionObjects) {
 TEST_F(KernelsTest, RegionKernelsAreTheAxesOfItsTightRectangles) {
     CPendrixDoc doc;
     StrokeSynth synth(3);
-    auto o = doc.NewObject();
+    auto o = doc.Sketch().NewObject();
     o->AddElement(StrokeSynth::Finished(synth.Rectangle({1000, -1000}, {1600, -1400})));
     synth.PauseBetweenObjects();
     o->AddElement(StrokeSynth::Finished(synth.Rectangle({3000, -1000}, {3200, -1200})));
-    CSObject* object = doc.AddObject(std::move(o));
+    CSObject* object = doc.Sketch().AddObject(std::move(o));
     doc.AssessObject(object, -1);
     ASSERT_EQ(object->m_Type, ObjRegion);
     ASSERT_EQ(object->m_Regions.size(), 2u);

@@ -24,14 +24,14 @@ protected:
 
     // An object in the document made of the given strokes, not yet assessed.
     CSObject* Object(const std::vector<CStroke>& strokes) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (const CStroke& raw : strokes) {
             StrokePtr s = StrokeSynth::Finished(raw);
             EXPECT_NE(s, nullptr);
             if (s) o->AddElement(s);
             synth.Pause(0.3);
         }
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
     CSObject* Assessed(const std::vector<CStroke>& strokes) {
         CSObject* o = Object(strokes);

@@ -114,7 +114,7 @@ protected:
 
     // An object of the document from pen strokes, assessed as while drawing.
     CSObject* Draw(const std::vector<CStroke>& strokes) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (const CStroke& raw : strokes) {
             StrokePtr s = StrokeSynth::Finished(raw);
             EXPECT_NE(s, nullptr);
@@ -122,7 +122,7 @@ protected:
             synth.PauseWithinObject();
         }
         synth.PauseBetweenObjects();
-        CSObject* object = doc.AddObject(std::move(o));
+        CSObject* object = doc.Sketch().AddObject(std::move(o));
         doc.AssessObject(object, -1);
         return object;
     }
@@ -809,7 +809,7 @@ TEST_F(ObjectGeometryTest, ScaleIsLimitedAndKeptInsideTheDocument) {
         EXPECT_NEAR(o->GetLength(), length * applied, 0.05 * length * applied + 2);
         EXPECT_NEAR(o->m_StrokeList.front()->m_Rect.Width(), 200 * applied, 2);
     }
-    EXPECT_FALSE(doc.m_ObjectList.front()->Scale(2.0, nullptr, doc.GetActiveView(), 0));
+    EXPECT_FALSE(doc.Sketch().Objects().front()->Scale(2.0, nullptr, doc.GetActiveView(), 0));
 }
 
 TEST_F(ObjectGeometryTest, EnlargementMustStayInsideTheDocumentAndTheView) {

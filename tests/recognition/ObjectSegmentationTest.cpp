@@ -434,9 +434,9 @@ TEST_F(ObjectSegmentationTest, AreaByType) {
 // The document's assessment segments the object it assesses.
 TEST_F(ObjectSegmentationTest, AssessObjectSegments) {
     CPendrixDoc doc;
-    auto made = doc.NewObject();
+    auto made = doc.Sketch().NewObject();
     made->AddElement(StrokeSynth::Finished(synth.Rectangle({100, -100}, {700, -500})));
-    CSObject* o = doc.AddObject(std::move(made));
+    CSObject* o = doc.Sketch().AddObject(std::move(made));
     doc.AssessObject(o, -1);
     EXPECT_FALSE(o->m_Segments.empty());
     EXPECT_EQ(o->m_Segmented, 0);

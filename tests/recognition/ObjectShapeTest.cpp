@@ -46,14 +46,14 @@ protected:
     StrokeSynth synth{3};
 
     CSObject* Draw(const std::vector<CStroke>& strokes) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (const CStroke& raw : strokes) {
             StrokePtr s = StrokeSynth::Finished(raw);
             EXPECT_NE(s, nullptr);
             if (s) o->AddElement(s);
             synth.PauseWithinObject();
         }
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
 };
 

@@ -33,7 +33,7 @@ struct Outcome {
 
 Outcome OutcomeOf(CPendrixDoc& doc, CSObject& o) {
     Outcome r;
-    r.objects = static_cast<int>(doc.m_ObjectList.size());
+    r.objects = static_cast<int>(doc.Sketch().Objects().size());
     r.type = o.m_Type;
     r.area = o.GetArea();
     r.regions = o.m_Regions.size();
@@ -82,10 +82,10 @@ protected:
         CSObject* first = nullptr;
         for (const CStroke& s : strokes) {
             EXPECT_TRUE(doc.FinishStroke(s).accepted);
-            if (!first) first = doc.m_pCurrentObject;
+            if (!first) first = doc.Sketch().CurrentObject();
         }
-        EXPECT_NE(doc.m_pCurrentObject, first);
-        EXPECT_TRUE(first && doc.IsInList(first));
+        EXPECT_NE(doc.Sketch().CurrentObject(), first);
+        EXPECT_TRUE(first && doc.Sketch().IsInList(first));
         return first;
     }
 
@@ -107,14 +107,14 @@ TEST_F(ReassessmentTest, OneStrokeRectangleStaysARegionWhenAssessedAgain) {
     const std::vector<CStroke> strokes = LoadPenFixture("reassess/rectangle-one-stroke.txt");
     ASSERT_EQ(strokes.size(), 2u);
     ASSERT_TRUE(doc.FinishStroke(strokes.front()).accepted);
-    CSObject* rectangle = doc.m_pCurrentObject;
+    CSObject* rectangle = doc.Sketch().CurrentObject();
     ASSERT_NE(rectangle, nullptr);
     // Thinned now as the assessment would, so that the points it starts
     // from are known.
     rectangle->SimplifyObject();
     const std::vector<Drawn> drawn = DrawnPoints(*rectangle->m_StrokeList.front());
     ASSERT_TRUE(doc.FinishStroke(strokes.back()).accepted);
-    ASSERT_NE(doc.m_pCurrentObject, rectangle);
+    ASSERT_NE(doc.Sketch().CurrentObject(), rectangle);
     ASSERT_EQ(rectangle->GetStrokeCount(), 1);
     const Outcome first = OutcomeOf(doc, *rectangle);
     EXPECT_EQ(first.type, ObjRegion);
@@ -175,11 +175,11 @@ TEST(ReassessmentProperty, AssessedAgainOrMovedAnObjectStaysWhatItWas) {
                                         : RoughHatch(synth, random);
             for (const CStroke& s : strokes)
                 ASSERT_TRUE(doc.FinishStroke(s).accepted);
-            CSObject* object = doc.m_pCurrentObject;
+            CSObject* object = doc.Sketch().CurrentObject();
             ASSERT_EQ(object->GetStrokeCount(), static_cast<int>(strokes.size()));
             synth.PauseBetweenObjects();
             ASSERT_TRUE(doc.FinishStroke(synth.Line({100, -9000}, {400, -9000})).accepted);
-            ASSERT_TRUE(doc.IsInList(object));
+            ASSERT_TRUE(doc.Sketch().IsInList(object));
             const Outcome once = OutcomeOf(doc, *object);
             if (once.type == ObjRegion) ++regions;
 

@@ -235,15 +235,15 @@ TEST_P(PenInput, BecomesAnAnalysedObject) {
 
     for (const CStroke& stroke : c.draw(synth))
         ASSERT_TRUE(doc.FinishStroke(stroke).accepted);
-    CSObject* drawn = doc.m_pCurrentObject;
+    CSObject* drawn = doc.Sketch().CurrentObject();
     ASSERT_NE(drawn, nullptr);
     const int strokes = drawn->GetStrokeCount();
     // Starting the next object far away and later assesses this one.
     synth.PauseBetweenObjects();
     const StrokeOutcome next = doc.FinishStroke(synth.Line({100, -5000}, {400, -5000}));
     ASSERT_TRUE(next.accepted);
-    ASSERT_NE(doc.m_pCurrentObject, drawn);
-    ASSERT_TRUE(doc.IsInList(drawn));
+    ASSERT_NE(doc.Sketch().CurrentObject(), drawn);
+    ASSERT_TRUE(doc.Sketch().IsInList(drawn));
     EXPECT_EQ(drawn->GetStrokeCount(), strokes);
     EXPECT_EQ(drawn->m_NeedsAssessment, 0);
 

@@ -68,11 +68,11 @@ TEST(RoadKernelTest, HandDrawnRoadsGiveCentreLinesBetweenTheStrokes) {
         ASSERT_EQ(strokes.size(), 3u);
         // The two strokes of the road, then one far away that assesses it.
         ASSERT_TRUE(doc.FinishStroke(strokes[0]).accepted);
-        CSObject* road = doc.m_pCurrentObject;
+        CSObject* road = doc.Sketch().CurrentObject();
         ASSERT_TRUE(doc.FinishStroke(strokes[1]).accepted);
-        ASSERT_EQ(doc.m_pCurrentObject, road);
+        ASSERT_EQ(doc.Sketch().CurrentObject(), road);
         ASSERT_TRUE(doc.FinishStroke(strokes[2]).accepted);
-        ASSERT_NE(doc.m_pCurrentObject, road);
+        ASSERT_NE(doc.Sketch().CurrentObject(), road);
 
         EXPECT_EQ(road->m_Type, ObjLine);
         ASSERT_EQ(road->m_OutlineLines.size(), 2u);

@@ -180,9 +180,9 @@ TEST(SketchObjectTest, MoveByStaysInsideTheSheet) {
     ScopedMessageCapture messages;
     CPendrixDoc doc;
     StrokeSynth synth(6);
-    auto object = doc.NewObject();
+    auto object = doc.Sketch().NewObject();
     object->AddElement(StrokeSynth::Finished(synth.Line({100, -100}, {400, -300})));
-    CSObject* o = doc.AddObject(std::move(object));
+    CSObject* o = doc.Sketch().AddObject(std::move(object));
     const CRect start = o->m_Rect;
     struct Case {
         CPoint offset;

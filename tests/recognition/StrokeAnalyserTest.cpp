@@ -27,10 +27,10 @@ protected:
     }
     // An object of one stroke, made and listed by the document.
     CSObject* Object(CPoint a, CPoint b, double t0, double t1, int type = ObjUnclassified) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->AddElement(Stroke(a, b, t0, t1));
         o->m_Type = type;
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
 };
 
@@ -129,13 +129,13 @@ TEST_F(StrokeAnalyserTest, AssignmentDecidesCurrentEarlierOrNew) {
         t += 0.5;
         const int answer = AssignStrokeToObject(doc.Sketch(), stroke);
         EXPECT_EQ(answer, s.answer) << s.what;
-        EXPECT_EQ(doc.GetObjectCount(), s.objects) << s.what;
-        ASSERT_NE(doc.m_pCurrentObject, nullptr);
-        EXPECT_TRUE(doc.m_pCurrentObject->HasStroke(stroke.get())) << s.what;
+        EXPECT_EQ(doc.Sketch().GetObjectCount(), s.objects) << s.what;
+        ASSERT_NE(doc.Sketch().CurrentObject(), nullptr);
+        EXPECT_TRUE(doc.Sketch().CurrentObject()->HasStroke(stroke.get())) << s.what;
         EXPECT_EQ(stroke->m_State, 1);
-        EXPECT_EQ(stroke->m_pObject, doc.m_pCurrentObject);
+        EXPECT_EQ(stroke->m_pObject, doc.Sketch().CurrentObject());
     }
-    EXPECT_EQ(doc.m_pCurrentObject, doc.FirstObject());
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().FirstObject());
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -143,11 +143,11 @@ TEST_F(StrokeAnalyserTest, TheLatestAcceptingObjectWins) {
     CSObject* older = Object({100, -1000}, {500, -1000}, 1.0, 2.0);
     CSObject* newer = Object({900, -1000}, {510, -1000}, 3.0, 4.0);
     CSObject* current = Object({5000, -5000}, {5400, -5000}, 5.0, 6.0);
-    doc.m_pCurrentObject = current;
+    doc.Sketch().SetCurrentObject(current);
     // Both ends lie within the snap distance of both objects' ends.
     auto s = Stroke({505, -1005}, {505, -1400}, 20.0, 21.0);
     EXPECT_EQ(AssignStrokeToObject(doc.Sketch(), s), 4);
-    EXPECT_EQ(doc.m_pCurrentObject, newer);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), newer);
     EXPECT_EQ(older->GetStrokeCount(), 1);
     EXPECT_EQ(newer->GetStrokeCount(), 2);
 }
@@ -156,27 +156,27 @@ TEST_F(StrokeAnalyserTest, SearchEndsAfterOnePassOverTextAndUnacceptingObjects) 
     Object({100, -100}, {300, -100}, 1.0, 2.0, ObjText);
     Object({100, -300}, {300, -300}, 2.5, 3.0, ObjText);
     CSObject* far = Object({9000, -9000}, {9500, -9000}, 3.5, 4.0);
-    doc.m_pCurrentObject = far;
+    doc.Sketch().SetCurrentObject(far);
     auto s = Stroke({4000, -4000}, {4400, -4000}, 30.0, 31.0);
     EXPECT_EQ(AssignStrokeToObject(doc.Sketch(), s), 3);
-    EXPECT_EQ(doc.GetObjectCount(), 4);
-    EXPECT_EQ(doc.m_pCurrentObject, doc.LastObject());
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 4);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
     // With nothing but text besides the current object the answer is the same.
     ScopedAppFolder other;
     CPendrixDoc textOnly;
-    auto t1 = textOnly.NewObject();
+    auto t1 = textOnly.Sketch().NewObject();
     t1->AddElement(Stroke({100, -100}, {300, -100}, 1.0, 2.0));
     t1->m_Type = ObjText;
-    textOnly.AddObject(std::move(t1));
-    auto cur = textOnly.NewObject();
+    textOnly.Sketch().AddObject(std::move(t1));
+    auto cur = textOnly.Sketch().NewObject();
     cur->AddElement(Stroke({6000, -6000}, {6300, -6000}, 2.5, 3.0));
-    textOnly.m_pCurrentObject = textOnly.AddObject(std::move(cur));
+    textOnly.Sketch().SetCurrentObject(textOnly.Sketch().AddObject(std::move(cur)));
     EXPECT_EQ(AssignStrokeToObject(textOnly.Sketch(), Stroke({3000, -3000}, {3300, -3000}, 30.0, 31.0)), 3);
 }
 
 TEST_F(StrokeAnalyserTest, OverlappingTimeAlwaysJoinsWithEqualWeights) {
     CSObject* o = Object({100, -1000}, {500, -1000}, 10.0, 12.0);
-    doc.m_pCurrentObject = o;
+    doc.Sketch().SetCurrentObject(o);
     const CPoint far[] = {{9000, -9000}, {5000, -200}, {200, -9800}};
     for (CPoint p : far) {
         auto s = Stroke(p, p + CPoint(300, -100), 10.5, 11.0);
@@ -192,10 +192,10 @@ TEST_F(StrokeAnalyserTest, AnAnswerOutsideOneToFourIsReportedAndTheStrokeKept) {
     EXPECT_EQ(doc.CheckAnalyserAnswer(7, s), 3);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Something went wrong in the Stroke Analyzer (OnLButtonUp)");
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_TRUE(doc.FirstObject()->HasStroke(s.get()));
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_TRUE(doc.Sketch().FirstObject()->HasStroke(s.get()));
     EXPECT_EQ(doc.CheckAnalyserAnswer(0, s), 2); // already in an object: it stays there
-    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
     EXPECT_EQ(doc.CheckAnalyserAnswer(4, s), 4);
 }
 
@@ -255,18 +255,18 @@ protected:
 TEST_F(EraseGestureTest, ACrossOverACornerErasesTheObjectUnderIt) {
     const StrokeOutcome out = DrawRectangleAndCross({500, -500});
     EXPECT_TRUE(out.erased);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
-    EXPECT_EQ(doc.m_UndoCount, 1); // the rectangle's stroke, for Redo
-    ASSERT_EQ(doc.m_UndoStack.size(), 1u);
-    EXPECT_EQ(doc.m_UndoStack.back()->m_pObject, nullptr);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 1); // the rectangle's stroke, for Redo
+    ASSERT_EQ(doc.Sketch().UndoStack().size(), 1u);
+    EXPECT_EQ(doc.Sketch().UndoStack().back()->m_pObject, nullptr);
     EXPECT_EQ(views.forgotten.size(), 2u);
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
     // Redo brings the rectangle back as an object with its old number.
     doc.OnRedoButton();
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.FirstObject()->m_ObjectNumber, 0);
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_ObjectNumber, 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -274,10 +274,10 @@ TEST_F(EraseGestureTest, ACrossOverTheMiddleOfALongSideFindsNoVictim) {
     // The thinned rectangle keeps only its corners: no point lies under the cross.
     const StrokeOutcome out = DrawRectangleAndCross({1000, -500});
     EXPECT_TRUE(out.erased);
-    ASSERT_EQ(doc.GetObjectCount(), 1);
-    EXPECT_EQ(doc.FirstObject()->GetStrokeCount(), 1);
-    EXPECT_EQ(doc.m_UndoCount, 0);
-    EXPECT_EQ(doc.m_pCurrentObject, nullptr);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 1);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
+    EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
 }
 
 TEST_F(EraseGestureTest, ACrossOverNothingErasesOnlyItself) {
@@ -285,8 +285,8 @@ TEST_F(EraseGestureTest, ACrossOverNothingErasesOnlyItself) {
     synth.Pause(0.3);
     const StrokeOutcome out = doc.FinishStroke(synth.Line({894, -894}, {1106, -1106}));
     EXPECT_TRUE(out.erased);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    EXPECT_EQ(doc.m_UndoCount, 0);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     // The next stroke starts a new object.
     synth.Pause(0.3);
     EXPECT_EQ(doc.FinishStroke(synth.Line({3000, -3000}, {3300, -3000})).answer, 1);
@@ -296,8 +296,8 @@ TEST_F(EraseGestureTest, WithoutViewsTheGestureStillErases) {
     doc.AttachViews(nullptr);
     const StrokeOutcome out = DrawRectangleAndCross({500, -500});
     EXPECT_TRUE(out.erased);
-    EXPECT_EQ(doc.GetObjectCount(), 0);
-    EXPECT_EQ(doc.m_UndoCount, 1);
+    EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(doc.Sketch().UndoCount(), 1);
 }
 
 } // namespace

@@ -392,14 +392,14 @@ protected:
     StrokeSynth synth{11};
 
     CSObject* Draw(const std::vector<CStroke>& strokes) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (const CStroke& raw : strokes) {
             StrokePtr s = StrokeSynth::Finished(raw);
             EXPECT_NE(s, nullptr);
             if (s) o->AddElement(s);
             synth.PauseWithinObject();
         }
-        CSObject* object = doc.AddObject(std::move(o));
+        CSObject* object = doc.Sketch().AddObject(std::move(o));
         doc.AssessObject(object, -1);
         object->CleanSegments();
         object->m_Type = ObjUnclassified;

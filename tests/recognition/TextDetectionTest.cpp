@@ -25,7 +25,7 @@ protected:
 
     // An object of the given strokes, outside the document's list.
     std::unique_ptr<CSObject> Object(const std::vector<CStroke>& strokes) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         for (const CStroke& raw : strokes) {
             StrokePtr s = StrokeSynth::Finished(raw);
             EXPECT_NE(s, nullptr);
@@ -137,13 +137,13 @@ TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
     GetSettings().AutoDetectText = 1;
     // A building and, just below it, its name written in five letters.
     ASSERT_TRUE(doc.FinishStroke(synth.Rectangle({100, -100}, {700, -500})).accepted);
-    CSObject* building = doc.m_pCurrentObject;
+    CSObject* building = doc.Sketch().CurrentObject();
     synth.PauseBetweenObjects();
     for (const CStroke& letter : Letters(5, {150, -650}, {90, 0})) {
         ASSERT_TRUE(doc.FinishStroke(letter).accepted);
         synth.Pause(0.3);
     }
-    CSObject* name = doc.m_pCurrentObject;
+    CSObject* name = doc.Sketch().CurrentObject();
     ASSERT_NE(name, building);
     ASSERT_EQ(name->GetStrokeCount(), 5);
 

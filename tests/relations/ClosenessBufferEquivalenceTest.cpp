@@ -72,7 +72,7 @@ TEST(ClosenessBufferEquivalence, OneWorkRegionWrittenAgainAndAgainIsLeftAsAFresh
     {
         CBufferBaseScope run;
         CSRegion shared;
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             if (o->m_Type != ObjRegion && o->m_Type != ObjLine) continue;
             for (double d : distances) {
                 CSRegion fresh;

@@ -481,13 +481,13 @@ protected:
         doc.OnUpdateAllRelations();
     }
     CSObject* AddPoint(CPoint at) {
-        auto o = doc.NewObject();
+        auto o = doc.Sketch().NewObject();
         o->AddElement(
             doc.NewStroke(at, CPoint(at.x + 1, at.y), CTimeStamp(90.0), CTimeStamp(90.1), 0, 5, o.get()));
         o->UpdateGeometry();
         o->m_Type = ObjPoint;
         o->m_Segmented = 1;
-        return doc.AddObject(std::move(o));
+        return doc.Sketch().AddObject(std::move(o));
     }
 
     ScopedAppFolder app;
@@ -535,8 +535,8 @@ TEST_F(DescriptionDocTest, DescriptionIsFilledFromTheObject) {
     synth.PauseBetweenObjects();
     doc.FinishStroke(synth.Line({4000, -4000}, {4900, -4300}));
     Process();
-    CSObject* region = doc.FirstObject();
-    CSObject* line = doc.LastObject();
+    CSObject* region = doc.Sketch().FirstObject();
+    CSObject* line = doc.Sketch().LastObject();
     region->m_VoronoiNeighbors = {1, 7};
     region->m_Weight = 80;
     for (CSObject* o : {region, line}) {
@@ -568,12 +568,12 @@ TEST_F(DescriptionDocTest, ObjectsWithoutWholeDescriptionsAndMissingRelationsKee
     doc.FinishStroke(synth.Rectangle({7000, -7000}, {7600, -7400}));
     Process();
     // A region object that lost its regions has no whole description.
-    CSObject* broken = doc.FirstObject();
+    CSObject* broken = doc.Sketch().FirstObject();
     broken->m_Regions.clear();
     broken->m_TMBR = TMBRRecord();
     // And one pair lost its relation.
     doc.Network().AllRelations().pop_back();
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_Relations.clear();
     MemoryFile f;
     EXPECT_EQ(doc.OnPutAllObjects(f.file), 2);

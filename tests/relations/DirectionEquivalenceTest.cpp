@@ -137,7 +137,7 @@ protected:
 
     std::vector<CSObject*> MeasuredObjects() {
         std::vector<CSObject*> out;
-        for (const auto& o : m_Doc.m_ObjectList)
+        for (const auto& o : m_Doc.Sketch().Objects())
             if (Measured(o.get())) out.push_back(o.get());
         return out;
     }
@@ -243,7 +243,7 @@ TEST_F(DirectionEquivalence, ManyRandomPenDrawnPairs) {
         doc.OnUpdateAllObjects();
         doc.NumberObjects();
         std::vector<CSObject*> objects;
-        for (const auto& o : doc.m_ObjectList)
+        for (const auto& o : doc.Sketch().Objects())
             if (Measured(o.get())) objects.push_back(o.get());
         for (CSObject* a : objects)
             for (CSObject* b : objects)

@@ -83,11 +83,11 @@ TEST(InsideLengthEquivalence, ThePairFormIsTheEdgeByEdgeOne) {
             DrawMixedSketch(sketch, s.objects, s.seed);
         doc->OnUpdateAllObjects();
         doc->NumberObjects();
-        doc->ClearRelations();
-        doc->CollectObjectPairs();
-        doc->InsertAllIntersections();
-        for (const auto& a : doc->m_ObjectList)
-            for (const auto& b : doc->m_ObjectList) {
+        doc->Network().ClearRelations();
+        doc->Network().CollectObjectPairs();
+        doc->Network().InsertAllIntersections();
+        for (const auto& a : doc->Sketch().Objects())
+            for (const auto& b : doc->Sketch().Objects()) {
                 if (a == b || !IsRectIntersect(a->m_Rect, b->m_Rect)) continue;
                 const Lengths want = EdgeByEdge(*a, *b);
                 double meet = -1.0;

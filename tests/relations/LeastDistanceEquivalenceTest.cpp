@@ -98,7 +98,7 @@ TEST_P(LeastDistanceEquivalence, DrawnObjectsAnswerTheLiteralDistance) {
     doc.ProcessRelations();
     std::vector<CSObject*> objects;
     int lines = 0;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if ((o->m_Type == ObjRegion && !o->m_Regions.empty()) ||
             (o->m_Type == ObjLine && !o->m_Kernels.empty() && !o->GetLineRegions().empty())) {
             objects.push_back(o.get());

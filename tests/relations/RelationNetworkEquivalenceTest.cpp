@@ -73,14 +73,14 @@ void CreateRelation(CPendrixDoc& doc, const std::vector<CSObject*>& objects) {
         o->m_Active = 1;
         o->AddRelationRef(pair.get());
     }
-    doc.AddRelation(std::move(pair));
+    doc.Network().AddRelation(std::move(pair));
 }
 
 void CollectObjectPairs(CPendrixDoc& doc) {
-    if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
-    for (auto a = doc.m_ObjectList.begin(); a != doc.m_ObjectList.end(); ++a) {
+    if (doc.Sketch().NoObjectHasRegions() && doc.Sketch().NoObjectHasLines()) return;
+    for (auto a = doc.Sketch().Objects().begin(); a != doc.Sketch().Objects().end(); ++a) {
         if ((*a)->m_Type != ObjRegion && (*a)->m_Type != ObjLine) continue;
-        for (auto b = std::next(a); b != doc.m_ObjectList.end(); ++b) {
+        for (auto b = std::next(a); b != doc.Sketch().Objects().end(); ++b) {
             if ((*b)->m_Type != ObjRegion && (*b)->m_Type != ObjLine) continue;
             CreateRelation(doc, {a->get(), b->get()});
         }
@@ -88,19 +88,19 @@ void CollectObjectPairs(CPendrixDoc& doc) {
 }
 
 void ClassifyVoronoiEdges(CPendrixDoc& doc) {
-    if (doc.Network().MeshEdges().empty() || doc.m_ObjectList.empty()) return;
+    if (doc.Network().MeshEdges().empty() || doc.Sketch().Objects().empty()) return;
     for (MeshEdge& edge : doc.Network().MeshEdges()) {
-        std::array<CPendrixDoc::ElementAt, 4> end1, end2;
-        const int n1 = doc.GetObjectsAtPoint({edge.x1, edge.y1}, end1);
-        const int n2 = doc.GetObjectsAtPoint({edge.x2, edge.y2}, end2);
+        std::array<CRelationNetwork::ElementAt, 4> end1, end2;
+        const int n1 = doc.Network().GetObjectsAtPoint({edge.x1, edge.y1}, end1);
+        const int n2 = doc.Network().GetObjectsAtPoint({edge.x2, edge.y2}, end2);
         edge.edgeClass = 0;
         for (int i = 0; i < n1; ++i)
             for (int j = 0; j < n2; ++j) {
-                const CPendrixDoc::ElementAt& p = end1[i];
-                const CPendrixDoc::ElementAt& q = end2[j];
+                const CRelationNetwork::ElementAt& p = end1[i];
+                const CRelationNetwork::ElementAt& q = end2[j];
                 int candidate;
                 if (p.element == q.element)
-                    candidate = doc.FindElementOfEdge(edge) ? 4 : 1;
+                    candidate = doc.Network().FindElementOfEdge(edge) ? 4 : 1;
                 else
                     candidate = p.object == q.object ? 2 : 3;
                 if (candidate == 4 || candidate > edge.edgeClass) {
@@ -125,7 +125,7 @@ void PopulateVoronoiList(CPendrixDoc& doc) {
             if ((a == e.object1 && b == e.object2) || (a == e.object2 && b == e.object1)) known = true;
         if (!known) pairs.emplace_back(e.object1, e.object2);
     }
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_VoronoiNeighbors.clear();
     for (const auto& [a, b] : pairs) {
         CSBinRelation* r = nullptr;
@@ -155,7 +155,7 @@ void PopulateVoronoiList(CPendrixDoc& doc) {
 // Points on one line: each distinct point joined to the next one along it.
 void ChainPointsOnOneLine(CPendrixDoc& doc) {
     PPointList points;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_Active) o->GetAllPoints(points);
     std::set<std::pair<int, int>> distinct;
     for (const PPoint& p : points)
@@ -173,7 +173,7 @@ void ChainPointsOnOneLine(CPendrixDoc& doc) {
 }
 
 void GetVoronoiNeighbors(CPendrixDoc& doc) {
-    PPointList* hull = doc.ComputeConvexHull();
+    PPointList* hull = doc.Network().ComputeConvexHull();
     std::vector<CPoint2> polygon;
     if (hull)
         for (const PPoint& p : *hull)
@@ -197,7 +197,7 @@ void GetVoronoiNeighbors(CPendrixDoc& doc) {
         ShowMessage("Error in GetVoronoiNeighbors: Could not extract Convex Hull!");
         return;
     }
-    doc.AddObjectsToMesh(mesh);
+    doc.Network().AddObjectsToMesh(mesh);
     DelaunayUpdateEdges(mesh, &doc.Network().MeshEdges(), 0.0, 0.0, 1.0);
     DelaunayDelete(mesh);
     ClassifyVoronoiEdges(doc);
@@ -209,11 +209,11 @@ bool Listed(const RelationList& list, const CSRelation* r) {
 }
 
 void BuildTemporalList(CPendrixDoc& doc) {
-    if (doc.m_ObjectList.empty()) return;
+    if (doc.Sketch().Objects().empty()) return;
     RelationList& temporal = doc.Network().List(SlotTemporal);
     temporal.clear();
     std::vector<std::pair<CSObject*, double>> entries;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         if (doc.m_Query.m_TimeConstraintLevel == 1)
             entries.emplace_back(o.get(), o->m_StartTime.GetSeconds());
         else
@@ -232,7 +232,7 @@ void BuildTemporalList(CPendrixDoc& doc) {
 }
 
 void UpdateObjRelList(CPendrixDoc& doc) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->m_Relations.clear();
     if (doc.Network().AllRelations().empty()) return;
     const RelationList& source =
@@ -272,12 +272,12 @@ void BuildActiveRelationList(CPendrixDoc& doc) {
 
 // Every object with every later one, element pair by element pair.
 void InsertAllIntersections(CPendrixDoc& doc) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         o->InsertKernelIntersections();
-    for (auto a = doc.m_ObjectList.begin(); a != doc.m_ObjectList.end(); ++a)
-        for (auto b = std::next(a); b != doc.m_ObjectList.end(); ++b)
+    for (auto a = doc.Sketch().Objects().begin(); a != doc.Sketch().Objects().end(); ++a)
+        for (auto b = std::next(a); b != doc.Sketch().Objects().end(); ++b)
             (*a)->InsertIntersectionsWith(b->get());
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         o->RecalcArea();
         o->RecalcLength();
     }
@@ -286,20 +286,20 @@ void InsertAllIntersections(CPendrixDoc& doc) {
 void ProcessRelations(CPendrixDoc& doc) {
     ScopedMessageOnce once;
     doc.NumberObjects();
-    doc.ClearRelations();
-    if (doc.NoObjectHasRegions() && doc.NoObjectHasLines()) return;
+    doc.Network().ClearRelations();
+    if (doc.Sketch().NoObjectHasRegions() && doc.Sketch().NoObjectHasLines()) return;
     CollectObjectPairs(doc);
     InsertAllIntersections(doc);
     for (RelationList& list : doc.Network().Lists())
         list.clear();
     GetVoronoiNeighbors(doc);
-    doc.FilterCloseRelations();
+    doc.Network().FilterCloseRelations();
     BuildTemporalList(doc);
     BuildActiveRelationList(doc);
-    doc.ComputeAllTopologies();
-    doc.ComputeAllMetrics();
-    doc.ComputeAllDirections();
-    doc.UpdateAllCompleteness();
+    doc.Network().ComputeAllTopologies();
+    doc.Network().ComputeAllMetrics();
+    doc.Network().ComputeAllDirections();
+    doc.Network().UpdateAllCompleteness();
 }
 
 } // namespace reference
@@ -320,7 +320,7 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
     std::map<const CSObject*, int> objectAt;
     std::map<const CSElement*, std::string> elementAt;
     int k = 0;
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         objectAt[o.get()] = k;
         int e = 0;
         for (CSRegion& r : o->m_Regions)
@@ -367,7 +367,7 @@ NetworkState Capture(CPendrixDoc& doc, const std::vector<std::string>& messages)
                           obj(e.object1) + "/" + elem(e.element1) + " " + obj(e.object2) + "/" +
                           elem(e.element2));
     }
-    for (const auto& o : doc.m_ObjectList) {
+    for (const auto& o : doc.Sketch().Objects()) {
         std::string row = "id" + std::to_string(o->m_ID) + " v";
         for (int n : o->m_VoronoiNeighbors) {
             row += ' ';
@@ -503,8 +503,8 @@ TEST(RelationNetworkEquivalence, AVertexKeepsItsFirstFourElements) {
         lines.push_back(sketch.Line({centre, end}, true));
     sketch.Finish();
     doc.OnUpdateAllObjects();
-    std::array<CPendrixDoc::ElementAt, 4> found;
-    ASSERT_EQ(doc.GetObjectsAtPoint(centre, found), 4);
+    std::array<CRelationNetwork::ElementAt, 4> found;
+    ASSERT_EQ(doc.Network().GetObjectsAtPoint(centre, found), 4);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(found[k].object, lines[k]);
 }

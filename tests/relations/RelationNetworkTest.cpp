@@ -33,7 +33,7 @@ protected:
         doc.OnUpdateAllObjects();
         doc.OnUpdateAllRelations();
     }
-    RelationList& List(unsigned type) { return *doc.GetRelationList(type); }
+    RelationList& List(unsigned type) { return *doc.Network().GetRelationList(type); }
     static bool Contains(const RelationList& list, const CSRelation* r) {
         return std::find(list.begin(), list.end(), r) != list.end();
     }
@@ -51,10 +51,10 @@ TEST_F(RelationNetworkTest, RegionsSideBySideAreVoronoiNeighbours) {
     CSObject* b = sketch.Rect({1416, -1000}, {1816, -1400}, true);
     CSObject* far = sketch.Circle({4000, -4000}, 200);
     Process();
-    ASSERT_EQ(doc.GetObjectCount(), 3);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
     ASSERT_EQ(a->m_Type, ObjRegion);
     ASSERT_EQ(b->m_Type, ObjRegion);
-    CSBinRelation* ab = doc.FindRelation(a, b);
+    CSBinRelation* ab = doc.Network().FindRelation(a, b);
     ASSERT_NE(ab, nullptr);
     EXPECT_TRUE(Contains(List(ListVoronoi), ab));
     auto lists = [](const CSObject* o, int id) {
@@ -97,9 +97,9 @@ TEST_F(RelationNetworkTest, ALineWhoseKernelsCrossIsNotItsOwnNeighbour) {
     for (int id : plus->m_VoronoiNeighbors)
         EXPECT_NE(id, plus->m_ID);
     EXPECT_EQ(doc.Network().AllRelations().size(), 1u);
-    EXPECT_EQ(doc.FindRelation(plus, plus), nullptr);
+    EXPECT_EQ(doc.Network().FindRelation(plus, plus), nullptr);
     EXPECT_EQ(List(ListVoronoi).size(), 1u);
-    EXPECT_EQ(List(ListVoronoi).front(), doc.FindRelation(plus, box));
+    EXPECT_EQ(List(ListVoronoi).front(), doc.Network().FindRelation(plus, box));
 }
 
 // A row of objects for the list tests: nine objects on a 3 x 3 grid, the
@@ -127,18 +127,18 @@ TEST_F(RelationNetworkTest, TheMethodChoosesTheListsOfTheActiveList) {
 
     // 0: every relation, in creation order.
     doc.m_Query.m_RLMethod = 0;
-    doc.RefreshRelations();
+    doc.Network().RefreshRelations();
     EXPECT_EQ(List(ListActive), doc.Network().AllRelations());
 
     // 3: the Voronoi relations, then the close ones not among them.
     doc.m_Query.m_RLMethod = 3;
-    doc.RefreshRelations();
+    doc.Network().RefreshRelations();
     RelationList expected = voronoi;
     for (CSRelation* r : close)
         if (!Contains(voronoi, r)) expected.push_back(r);
     EXPECT_EQ(List(ListActive), expected);
     // Each object lists the active relations it takes part in, and no other.
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         for (CSRelation* r : o->m_Relations)
             EXPECT_TRUE(Contains(expected, r));
 
@@ -172,7 +172,7 @@ TEST_F(RelationNetworkTest, StrokesDrawnXYXLinkXAndYOnceAtBothLevels) {
         Process();
         const RelationList& temporal = List(ListTemporal);
         ASSERT_EQ(temporal.size(), 1u);
-        EXPECT_EQ(temporal.front(), doc.FindRelation(x, y));
+        EXPECT_EQ(temporal.front(), doc.Network().FindRelation(x, y));
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(RelationNetworkTest, TwelveObjectsDrawnInTurnMakeAChain) {
     Process();
     RelationList chain;
     for (size_t k = 1; k < drawn.size(); ++k)
-        chain.push_back(doc.FindRelation(drawn[k - 1], drawn[k]));
+        chain.push_back(doc.Network().FindRelation(drawn[k - 1], drawn[k]));
     EXPECT_EQ(List(ListTemporal), chain);
     EXPECT_EQ(List(ListActive), chain);
     // The ranks by time: 1 for the first drawn.
@@ -221,27 +221,27 @@ TEST_F(RelationNetworkTest, CreateRelationRefusesWhatDoesNotFit) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         messages.Clear();
-        EXPECT_EQ(doc.CreateRelation(k.objects, k.kind), nullptr);
+        EXPECT_EQ(doc.Network().CreateRelation(k.objects, k.kind), nullptr);
         EXPECT_EQ(messages.Texts(), k.messages);
     }
     EXPECT_TRUE(doc.Network().AllRelations().empty());
 
     CSObject* const ab[] = {a, b};
     CSObject* const ba[] = {b, a};
-    auto* made = static_cast<CSBinRelation*>(doc.CreateRelation(ab, RelationBinary));
+    auto* made = static_cast<CSBinRelation*>(doc.Network().CreateRelation(ab, RelationBinary));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->m_pObjA, a);
     EXPECT_EQ(made->m_pObjB, b);
     EXPECT_EQ(a->m_Relations.back(), made);
     EXPECT_EQ(b->m_Relations.back(), made);
     // The pair exists in either order.
-    EXPECT_EQ(doc.CreateRelation(ba, RelationBinary), nullptr);
-    EXPECT_EQ(doc.RelationExists(ba), made);
-    EXPECT_EQ(doc.FindRelation(b, a), made);
+    EXPECT_EQ(doc.Network().CreateRelation(ba, RelationBinary), nullptr);
+    EXPECT_EQ(doc.Network().RelationExists(ba), made);
+    EXPECT_EQ(doc.Network().FindRelation(b, a), made);
     EXPECT_EQ(doc.Network().AllRelations().size(), 1u);
     CSObject* const one[] = {a};
     messages.Clear();
-    EXPECT_EQ(doc.RelationExists(one), nullptr);
+    EXPECT_EQ(doc.Network().RelationExists(one), nullptr);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Error in CPendrixDoc::RelationExists()\nNot enough objects!"});
 }
@@ -253,10 +253,10 @@ TEST_F(RelationNetworkTest, GroupingTwiceGivesOneRelationListedOnce) {
     Process();
     const size_t before = doc.Network().AllRelations().size();
     CSObject* const group[] = {a, b, c};
-    CSRelation* first = doc.CreateGroupRelation(group, RelationMultiple);
+    CSRelation* first = doc.Network().CreateGroupRelation(group, RelationMultiple);
     ASSERT_NE(first, nullptr);
     CSObject* const again[] = {c, a, b};
-    EXPECT_EQ(doc.CreateGroupRelation(again, RelationMultiple), first);
+    EXPECT_EQ(doc.Network().CreateGroupRelation(again, RelationMultiple), first);
     EXPECT_EQ(doc.Network().AllRelations().size(), before + 1);
     const RelationList& active = List(ListActive);
     EXPECT_EQ(std::count(active.begin(), active.end(), first), 1);
@@ -268,12 +268,12 @@ TEST_F(RelationNetworkTest, GroupingTwiceGivesOneRelationListedOnce) {
     for (CSObject* o : group)
         EXPECT_EQ(std::count(o->m_Relations.begin(), o->m_Relations.end(), first), 1);
     // A refresh builds the active list anew; the group stays a relation.
-    doc.RefreshRelations();
+    doc.Network().RefreshRelations();
     EXPECT_FALSE(Contains(List(ListActive), first));
     EXPECT_TRUE(Contains(doc.Network().AllRelations(), first));
     // Removing a relation takes it from its objects and the active list only.
     CSRelation* pair = List(ListActive).front();
-    doc.RemoveRelation(pair);
+    doc.Network().RemoveRelation(pair);
     EXPECT_FALSE(Contains(List(ListActive), pair));
     EXPECT_TRUE(Contains(doc.Network().AllRelations(), pair));
 }
@@ -282,7 +282,7 @@ TEST_F(RelationNetworkTest, BrowsingTheMatchedRelationsWraps) {
     DrawGrid(sketch);
     doc.m_Query.m_RLMethod = 0;
     Process();
-    EXPECT_EQ(doc.GetNextActiveRelation(nullptr), nullptr); // nothing matched
+    EXPECT_EQ(doc.Network().GetNextActiveRelation(nullptr), nullptr); // nothing matched
     std::vector<CSRelation*> matched;
     int k = 0;
     for (CSRelation* r : List(ListActive))
@@ -291,16 +291,16 @@ TEST_F(RelationNetworkTest, BrowsingTheMatchedRelationsWraps) {
             matched.push_back(r);
         }
     ASSERT_GE(matched.size(), 3u);
-    EXPECT_EQ(doc.GetNextActiveRelation(nullptr), matched.front());
-    EXPECT_EQ(doc.GetNextActiveRelation(matched[0]), matched[1]);
-    EXPECT_EQ(doc.GetNextActiveRelation(matched.back()), matched.front());
-    EXPECT_EQ(doc.GetPrevActiveRelation(nullptr), matched.back());
-    EXPECT_EQ(doc.GetPrevActiveRelation(matched.front()), matched.back());
-    EXPECT_EQ(doc.GetPrevActiveRelation(matched[1]), matched[0]);
+    EXPECT_EQ(doc.Network().GetNextActiveRelation(nullptr), matched.front());
+    EXPECT_EQ(doc.Network().GetNextActiveRelation(matched[0]), matched[1]);
+    EXPECT_EQ(doc.Network().GetNextActiveRelation(matched.back()), matched.front());
+    EXPECT_EQ(doc.Network().GetPrevActiveRelation(nullptr), matched.back());
+    EXPECT_EQ(doc.Network().GetPrevActiveRelation(matched.front()), matched.back());
+    EXPECT_EQ(doc.Network().GetPrevActiveRelation(matched[1]), matched[0]);
     // From an unmatched relation the walk goes on to the next matched one.
-    EXPECT_EQ(doc.GetNextActiveRelation(List(ListActive).front()), matched[0]);
+    EXPECT_EQ(doc.Network().GetNextActiveRelation(List(ListActive).front()), matched[0]);
     doc.Network().List(SlotActive).clear();
-    EXPECT_EQ(doc.GetNextActiveRelation(matched[0]), nullptr);
+    EXPECT_EQ(doc.Network().GetNextActiveRelation(matched[0]), nullptr);
 }
 
 TEST_F(RelationNetworkTest, ListTypesAndSlots) {
@@ -309,11 +309,11 @@ TEST_F(RelationNetworkTest, ListTypesAndSlots) {
                                               {ListAll, SlotOther},     {3u, SlotVoronoi}};
     for (auto [type, slot] : slots)
         EXPECT_EQ(GetRelationListIndex(type), slot) << type;
-    EXPECT_EQ(doc.GetRelationList(ListAll), &doc.Network().AllRelations());
-    EXPECT_EQ(doc.GetRelationList(ListTemporal), &doc.Network().List(SlotTemporal));
-    EXPECT_EQ(doc.GetRelationList(8), nullptr);
-    EXPECT_EQ(doc.IsRelationListEmpty(ListActive), 1);
-    EXPECT_EQ(doc.IsRelationListEmpty(8), 0);
+    EXPECT_EQ(doc.Network().GetRelationList(ListAll), &doc.Network().AllRelations());
+    EXPECT_EQ(doc.Network().GetRelationList(ListTemporal), &doc.Network().List(SlotTemporal));
+    EXPECT_EQ(doc.Network().GetRelationList(8), nullptr);
+    EXPECT_EQ(doc.Network().IsRelationListEmpty(ListActive), 1);
+    EXPECT_EQ(doc.Network().IsRelationListEmpty(8), 0);
 }
 
 TEST_F(RelationNetworkTest, RanksByAreaLengthAndTime) {
@@ -331,7 +331,7 @@ TEST_F(RelationNetworkTest, RanksByAreaLengthAndTime) {
     EXPECT_DOUBLE_EQ(doc.Network().MeanLineLength(), (line->GetLength() + longer->GetLength()) / 2);
     // Two objects begun at the same time: the later in the list ranks first.
     large->m_StartTime = small->m_StartTime;
-    doc.RankObjects();
+    doc.Network().RankObjects();
     EXPECT_EQ(large->m_TimeRank, 1);
     EXPECT_EQ(small->m_TimeRank, 2);
     EXPECT_EQ(line->m_TimeRank, 3);
@@ -342,21 +342,21 @@ TEST_F(RelationNetworkTest, ActivityEnablesTheRelationsOfActiveObjects) {
     CSObject* a = sketch.Rect({1000, -1000}, {1400, -1400});
     CSObject* b = sketch.Rect({2000, -1000}, {2400, -1400});
     Process();
-    CSRelation* ab = doc.FindRelation(a, b);
+    CSRelation* ab = doc.Network().FindRelation(a, b);
     ASSERT_NE(ab, nullptr);
     b->m_Active = 0;
-    doc.EnableObjectRelations(a, 1);
+    doc.Network().EnableObjectRelations(a, 1);
     EXPECT_EQ(ab->m_Enabled, 0);
     EXPECT_TRUE(views.invalidatedRelations.empty()); // the formal view is not active
-    doc.ActivateAllObjects();
+    doc.Network().ActivateAllObjects();
     views.formal = true;
-    doc.EnableObjectRelations(a, 1);
+    doc.Network().EnableObjectRelations(a, 1);
     EXPECT_EQ(ab->m_Enabled, 1);
     EXPECT_EQ(views.invalidatedRelations, std::vector<const CSRelation*>{ab});
     views.formal = false;
-    doc.EnableObjectRelations(a, 0);
+    doc.Network().EnableObjectRelations(a, 0);
     EXPECT_EQ(ab->m_Enabled, 0);
-    doc.EnableActiveRelations();
+    doc.Network().EnableActiveRelations();
     EXPECT_EQ(ab->m_Enabled, 1);
 }
 
@@ -381,11 +381,11 @@ TEST_F(RelationNetworkTest, HitTestsFindTheAnalysedObjects) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
         CSObject* found = nullptr;
         CSElement* element = nullptr;
-        EXPECT_EQ(doc.FindObjectAtPoint(c.point, found, element), c.atPoint != nullptr);
+        EXPECT_EQ(doc.Sketch().FindObjectAtPoint(c.point, found, element), c.atPoint != nullptr);
         EXPECT_EQ(found, c.atPoint);
         EXPECT_EQ(element != nullptr, c.atPoint != nullptr);
         CSObject* within = nullptr;
-        EXPECT_EQ(doc.FindObjectInsideOutline(c.point, within), c.inside != nullptr);
+        EXPECT_EQ(doc.Sketch().FindObjectInsideOutline(c.point, within), c.inside != nullptr);
         EXPECT_EQ(within, c.inside);
     }
 }
@@ -423,7 +423,7 @@ TEST_F(RelationNetworkTest, ObjectRelationListsListEachRelationOnce) {
     doc.m_Query.m_RLMethod = 0;
     Process();
     std::vector<CSObject*> objects;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         objects.push_back(o.get());
     ASSERT_GE(objects.size(), 3u);
     auto listed = [&]() {
@@ -433,14 +433,14 @@ TEST_F(RelationNetworkTest, ObjectRelationListsListEachRelationOnce) {
         return lists;
     };
     // Every relation once, none twice.
-    doc.UpdateObjRelList();
+    doc.Network().UpdateObjRelList();
     EXPECT_EQ(listed(), ListedByHand(objects, doc.Network().AllRelations()));
     // A group naming an object twice is listed by it once.
     auto group = std::make_unique<CSMultiRelation>();
     for (CSObject* o : {objects[0], objects[1], objects[0], objects[2]})
         group->m_Members.push_back({o, 0, 0});
-    doc.AddRelation(std::move(group));
-    doc.UpdateObjRelList();
+    doc.Network().AddRelation(std::move(group));
+    doc.Network().UpdateObjRelList();
     EXPECT_EQ(listed(), ListedByHand(objects, doc.Network().AllRelations()));
     // An object of no sketch keeps the relations it lists and gains the
     // others once.
@@ -449,14 +449,14 @@ TEST_F(RelationNetworkTest, ObjectRelationListsListEachRelationOnce) {
     auto pair = std::make_unique<CSBinRelation>();
     pair->m_pObjA = objects[1];
     pair->m_pObjB = &stray;
-    CSRelation* strayPair = doc.AddRelation(std::move(pair));
+    CSRelation* strayPair = doc.Network().AddRelation(std::move(pair));
     stray.m_Relations.push_back(strayPair);
-    doc.UpdateObjRelList();
+    doc.Network().UpdateObjRelList();
     EXPECT_EQ(listed(), ListedByHand(objects, doc.Network().AllRelations()));
     EXPECT_EQ(std::vector<const CSRelation*>(stray.m_Relations.begin(), stray.m_Relations.end()),
               std::vector<const CSRelation*>{strayPair});
     // The stray object goes before the document: the relation no longer
     // names it.
-    doc.RemoveRelation(strayPair);
+    doc.Network().RemoveRelation(strayPair);
     static_cast<CSBinRelation*>(strayPair)->m_pObjB = nullptr;
 }

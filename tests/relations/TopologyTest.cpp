@@ -209,7 +209,7 @@ TEST(TopologyTest, TextAndCurvePairsHaveNoPairTypeAndAreAskedAgain) {
         ASSERT_TRUE(sketch.doc.FinishStroke(sketch.synth.ZigZag({3000 + 90 * k, -1300}, 4, 15, 80)).accepted);
         sketch.synth.Pause(0.3);
     }
-    CSObject* text = sketch.doc.m_pCurrentObject;
+    CSObject* text = sketch.doc.Sketch().CurrentObject();
     sketch.synth.PauseBetweenObjects();
     CSObject* line = sketch.Line({{1000, -2000}, {1800, -2100}});
     sketch.Prepare(region, line);

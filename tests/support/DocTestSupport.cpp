@@ -70,7 +70,7 @@ bool FakeViews::RunConfigurationSheet(CPendrixDoc& doc) {
 
 std::string CheckStrokeOwners(const CPendrixDoc& doc) {
     std::set<const CSObject*> live;
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         live.insert(o.get());
     if (doc.m_pClipboard) live.insert(doc.m_pClipboard.get());
     live.insert(&doc.m_SketchLevelObject);
@@ -81,18 +81,18 @@ std::string CheckStrokeOwners(const CPendrixDoc& doc) {
         }
         return {};
     };
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (auto e = check(*o); !e.empty()) return e;
     if (doc.m_pClipboard)
         if (auto e = check(*doc.m_pClipboard); !e.empty()) return e;
-    for (const StrokePtr& s : doc.m_UndoStack)
+    for (const StrokePtr& s : doc.Sketch().UndoStack())
         if (s->m_pObject && !live.count(s->m_pObject)) return "an undone stroke names a deleted object";
-    if (doc.m_pCurrentObject && !live.count(doc.m_pCurrentObject)) return "the current object is gone";
-    for (const CSObject* o : doc.m_ObjectSelection)
+    if (doc.Sketch().CurrentObject() && !live.count(doc.Sketch().CurrentObject())) return "the current object is gone";
+    for (const CSObject* o : doc.Sketch().ObjectSelection())
         if (!live.count(o)) return "a selected object is gone";
-    for (const CSObject* o : doc.m_LassoList)
+    for (const CSObject* o : doc.Sketch().LassoList())
         if (!live.count(o)) return "a lasso object is gone";
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         for (const AffiliationEntry& e : o->m_Affiliations)
             if (!live.count(e.pObject)) return "an affiliation names a deleted object";
     return {};

@@ -69,7 +69,7 @@ public:
     }
 
     void AddDocument(CPendrixDoc& doc) {
-        for (const auto& o : doc.m_ObjectList) {
+        for (const auto& o : doc.Sketch().Objects()) {
             Add(o->m_ID);
             Add(o->GetArea());
             Add(o->GetTotalLength());

@@ -52,7 +52,7 @@ CSObject* SketchPen::Draw(const std::function<std::vector<CStroke>(StrokeSynth&,
             m_DetectNext = false;
             first = false;
         }
-        object = m_Doc.m_pCurrentObject;
+        object = m_Doc.Sketch().CurrentObject();
     }
     if (!taken) object = nullptr;
     if (object && shift != CSize(0, 0)) {
@@ -60,7 +60,7 @@ CSObject* SketchPen::Draw(const std::function<std::vector<CStroke>(StrokeSynth&,
             object = nullptr;
         if (object) {
             object->UpdateGeometry();
-            m_Doc.UpdateSketchExtent();
+            m_Doc.Sketch().UpdateSketchExtent();
         }
     }
     synth.PauseBetweenObjects();
@@ -128,7 +128,7 @@ CSObject* SketchPen::Write(const std::vector<std::vector<CPoint>>& strokes) {
 }
 
 void SketchPen::Finish() {
-    CSObject* last = m_Doc.m_pCurrentObject;
+    CSObject* last = m_Doc.Sketch().CurrentObject();
     if (!last || !last->m_NeedsAssessment) return;
     CPendrixApp& app = GetPendrixApp();
     const int detect = app.Settings().AutoDetectText;
@@ -140,7 +140,7 @@ void SketchPen::Finish() {
 }
 
 void PenDocument::Prepare(CSObject* a, CSObject* b) {
-    for (const auto& o : doc.m_ObjectList)
+    for (const auto& o : doc.Sketch().Objects())
         if (o->m_NeedsAssessment) {
             doc.AssessObject(o.get(), o->m_Type);
             o->m_NeedsAssessment = 0;
@@ -671,7 +671,7 @@ CSObject* DrawObjectStrokes(CPendrixDoc& doc, StrokeSynth& synth, size_t count, 
         if (k > 0) between();
         doc.FinishStroke(stroke(k));
     }
-    CSObject* object = doc.m_pCurrentObject;
+    CSObject* object = doc.Sketch().CurrentObject();
     doc.m_DrawingMode = mode;
     synth.PauseBetweenObjects();
     return object;
@@ -727,7 +727,7 @@ void DrawSketchObject(CPendrixDoc& doc, StrokeSynth& s, int k, CPoint origin, in
 
 void DrawSketch(CPendrixDoc& doc, StrokeSynth& synth, int count) {
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
-    const int cell = std::min(doc.m_DocSize.cx, doc.m_DocSize.cy) / columns;
+    const int cell = std::min(doc.Sketch().DocSize().cx, doc.Sketch().DocSize().cy) / columns;
     for (int k = 0; k < count; ++k)
         DrawSketchObject(doc, synth, k, CPoint((k % columns) * cell, -(k / columns) * cell), cell);
 }
