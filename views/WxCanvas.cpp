@@ -287,6 +287,10 @@ void CWxCanvas::HeldBatch::Clear() {
     circles.clear();
     pixels.clear();
     boxes.clear();
+    dropped.clear();
+    polygon = false;
+    if (text) g_object_unref(text);
+    text = nullptr;
 }
 
 namespace {
@@ -295,8 +299,9 @@ template <class Box> bool Meet(const Box& a, const Box& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// At most this many batches are held; the oldest is drawn to make room.
-constexpr size_t MaxBatches = 32;
+// At most this many batches (held texts among them) are held; the oldest
+// is drawn to make room.
+constexpr size_t MaxBatches = 4096;
 
 // The box of the points [begin, end), widened by the margin on every side.
 template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int margin) {
@@ -310,31 +315,28 @@ template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
+// A hash of the pen and the points of a run.
+template <class Key> uint64_t RunHash(const Key& pen, const wxPoint* begin, const wxPoint* end) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    auto add = [&](uint64_t v) {
+        hash = (hash ^ v) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    };
+    add(static_cast<uint64_t>(pen.style));
+    add(static_cast<uint64_t>(pen.pixels));
+    add(pen.color);
+    for (const wxPoint* p = begin; p != end; ++p)
+        add(static_cast<uint64_t>(static_cast<uint32_t>(p->x)) << 32 | static_cast<uint32_t>(p->y));
+    return hash;
+}
+
 } // namespace
 
-CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box) {
-    HeldBatch* found = nullptr;
-    for (size_t i = m_BatchCount; i-- > 0;) {
-        HeldBatch& batch = m_Batches[i];
-        if (batch.pen == pen) {
-            found = &batch;
-            break;
-        }
-        // Drawn before a batch of another colour, the piece must not touch
-        // anything in it; the order of pixels of one colour does not show.
-        if (batch.pen.color != pen.color && Meet(batch.bounds, box) &&
-            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
-            break;
-    }
+CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box, const wxPoint* run,
+                                          const wxPoint* runEnd) {
+    HeldBatch* found = HeldBatchFor(pen, box, run, runEnd);
     if (!found) {
-        if (m_BatchCount == MaxBatches) {
-            DrawBatch(m_Batches.front());
-            std::rotate(m_Batches.begin(), m_Batches.begin() + 1, m_Batches.begin() + m_BatchCount);
-            --m_BatchCount;
-        }
-        if (m_Batches.size() == m_BatchCount) m_Batches.emplace_back();
-        found = &m_Batches[m_BatchCount++];
-        found->Clear();
+        found = &NewBatch();
         found->pen = pen;
     }
     HeldBatch& batch = *found;
@@ -347,15 +349,94 @@ CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box)
     return batch;
 }
 
+CWxCanvas::HeldBatch* CWxCanvas::HeldBatchFor(const PenKey& pen, const HeldBox& box, const wxPoint* run,
+                                              const wxPoint* runEnd) {
+    // The batches are drawn in their order, and that gives the pixels of
+    // every call drawn in its own: a piece goes before held things only
+    // where it touches none of their pixels, or they are lines of its
+    // colour. Held texts and polygons are things of their own in that
+    // order, so that lines before and after one of them that do not touch
+    // it go to the same batches, as across lines of another colour.
+    //
+    // Whether the piece touches the box of a text or a polygon: the stroke
+    // of a run stays within the boxes of its segments widened by the pen
+    // and a margin, as within its whole box.
+    const int margin = pen.pixels + 2;
+    auto meetsText = [&](const HeldBox& text) {
+        if (!Meet(text, box)) return false;
+        if (!run) return true;
+        for (const wxPoint* p = run; p + 1 != runEnd; ++p)
+            if (Meet(text, PointsBox<HeldBox>(p, p + 2, margin))) return true;
+        return false;
+    };
+    HeldBatch* found = nullptr;
+    for (size_t i = m_BatchCount; i-- > 0;) {
+        HeldBatch& batch = m_Batches[i];
+        if (!batch.Single() && batch.pen == pen) {
+            found = &batch;
+            break;
+        }
+        // Drawn before a batch of another colour, the piece must not touch
+        // anything in it; the order of pixels of one colour does not show.
+        // Nor may it touch a held text or polygon it would be drawn before:
+        // a text's glyphs are blended with what lies under them, whatever
+        // its colour.
+        if (batch.Single()) {
+            if (meetsText(batch.bounds)) break;
+        } else if (batch.pen.color != pen.color && Meet(batch.bounds, box) &&
+                   std::any_of(batch.boxes.begin(), batch.boxes.end(),
+                               [&](const HeldBox& b) { return Meet(b, box); })) {
+            break;
+        }
+    }
+    return found;
+}
+
+CWxCanvas::HeldBatch& CWxCanvas::NewBatch() {
+    if (m_BatchCount == MaxBatches) {
+        DrawBatch(m_Batches.front());
+        std::rotate(m_Batches.begin(), m_Batches.begin() + 1, m_Batches.begin() + m_BatchCount);
+        --m_BatchCount;
+    }
+    if (m_Batches.size() == m_BatchCount) m_Batches.emplace_back();
+    HeldBatch& batch = m_Batches[m_BatchCount++];
+    batch.Clear();
+    batch.serial = ++m_NextSerial;
+    return batch;
+}
+
 void CWxCanvas::PlaceOpenRun() {
     if (!m_RunOpen) return;
     m_RunOpen = false;
     if (m_Open.size() >= 2) {
         const wxPoint* points = m_Open.data();
-        HeldBatch& batch =
-            BatchFor(m_OpenPen, PointsBox<HeldBox>(points, points + m_Open.size(), m_OpenPen.pixels + 2));
+        const wxPoint* end = points + m_Open.size();
+        const HeldBox box = PointsBox<HeldBox>(points, end, m_OpenPen.pixels + 2);
+        // The same run held before with the same pen is dropped: this one
+        // gives each of its pixels the same colour, after whatever came
+        // between, and the lines held with either are drawn after what
+        // they must lie over all the same. (Its box stays: the pieces
+        // held after it were placed with it.)
+        uint64_t hash = 0;
+        if (m_DroppedRepeats) {
+            hash = RunHash(m_OpenPen, points, end);
+            if (const auto it = m_HeldRuns.find(hash); it != m_HeldRuns.end()) {
+                // Its batch, unless that was drawn or moved since.
+                const HeldRun& held = it->second;
+                HeldBatch* before = held.batch < m_BatchCount ? &m_Batches[held.batch] : nullptr;
+                if (before && before->serial == held.serial && held.end - held.begin == m_Open.size() &&
+                    std::equal(points, end, before->run.begin() + static_cast<std::ptrdiff_t>(held.begin)))
+                    before->dropped[held.index] = 1;
+            }
+        }
+        HeldBatch& batch = BatchFor(m_OpenPen, box, points, end);
+        const size_t begin = batch.run.size();
         batch.run.insert(batch.run.end(), m_Open.begin(), m_Open.end());
         batch.runEnds.push_back(batch.run.size());
+        batch.dropped.push_back(0);
+        if (m_DroppedRepeats)
+            m_HeldRuns[hash] = HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial,
+                                       batch.runEnds.size() - 1, begin, batch.run.size()};
     }
     m_Open.clear();
 }
@@ -408,7 +489,8 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
     size_t begin = 0;
     for (const size_t end : batch.runEnds) {
         int group = -1;
-        if (end - begin >= 2) group = groupFor(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
+        if (end - begin >= 2 && !batch.dropped[batch.runGroups.size()])
+            group = groupFor(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
         batch.runGroups.push_back(group);
         begin = end;
     }
@@ -499,7 +581,11 @@ void SetSource(cairo_t* cr, const wxColour& c) {
 } // namespace
 
 void CWxCanvas::DrawBatch(HeldBatch& batch) {
-    if (wxGraphicsContext* gc = m_Dc.GetGraphicsContext()) {
+    if (batch.text) {
+        DrawHeldText(batch);
+    } else if (batch.polygon) {
+        DrawHeldPolygon(batch);
+    } else if (wxGraphicsContext* gc = m_Dc.GetGraphicsContext()) {
         const size_t groups = GroupHeldPieces(batch);
         if (groups) {
             gc->SetPen(GraphicsPenFor(*gc, batch.pen));
@@ -518,9 +604,10 @@ void CWxCanvas::DrawBatch(HeldBatch& batch) {
     } else {
         m_Dc.SetPen(PenFor(batch.pen));
         size_t begin = 0;
-        for (const size_t end : batch.runEnds) {
-            if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &batch.run[begin]);
-            begin = end;
+        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+            const size_t end = batch.runEnds[r];
+            if (end - begin >= 2 && !batch.dropped[r])
+                m_Dc.DrawLines(static_cast<int>(end - begin), &batch.run[begin]);
         }
     }
     batch.Clear();
@@ -531,6 +618,7 @@ void CWxCanvas::FlushLines() {
     for (size_t i = 0; i < m_BatchCount; ++i)
         DrawBatch(m_Batches[i]);
     m_BatchCount = 0;
+    m_HeldRuns.clear();
 }
 
 void CWxCanvas::FlushLinesMeeting(const HeldBox& box) {
@@ -541,7 +629,8 @@ void CWxCanvas::FlushLinesMeeting(const HeldBox& box) {
     for (size_t i = 0; i < m_BatchCount; ++i) {
         const HeldBatch& batch = m_Batches[i];
         if (Meet(batch.bounds, box) &&
-            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
+            (batch.Single() || std::any_of(batch.boxes.begin(), batch.boxes.end(),
+                                           [&](const HeldBox& b) { return Meet(b, box); })))
             drawn = i + 1;
     }
     for (size_t i = 0; i < drawn; ++i)
@@ -588,8 +677,48 @@ void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
     const std::vector<wxPoint>& device = DevicePoints(points);
     // The fill and the outline stay within the points' box widened by the
     // pen.
-    PrepareDcFor(PointsBox<HeldBox>(device.data(), device.data() + device.size(), PenPixels(m_Pen.width) + 2));
+    const HeldBox box =
+        PointsBox<HeldBox>(device.data(), device.data() + device.size(), PenPixels(m_Pen.width) + 2);
+    if (HoldsDrawings()) {
+        PlaceOpenRun();
+        HeldBatch& held = NewBatch();
+        held.polygon = true;
+        held.run.assign(device.begin(), device.end());
+        held.polygonPen = PenKeyOf(m_Pen);
+        held.polygonBrush = BrushKey{m_Brush.style, m_Brush.color};
+        held.textColor = m_TextColor;
+        held.bkColor = m_BkColor;
+        held.bkTransparent = m_BkTransparent;
+        held.bounds = box;
+        return;
+    }
+    PrepareDcFor(box);
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
+}
+
+bool CWxCanvas::HoldsDrawings() const {
+    return m_HeldDrawings && m_BatchedLines && m_JoinedLines && !m_Printing && m_Mix == DrawMix::Copy &&
+           m_Dc.GetGraphicsContext();
+}
+
+void CWxCanvas::DrawHeldPolygon(const HeldBatch& batch) {
+    // As it is drawn when it comes: the context with the polygon's pen,
+    // brush and text colours. What draws on the context by itself later
+    // gives it its own again.
+    const wxPen pen = PenFor(batch.polygonPen);
+    if (m_GcPenStale || !Selected(m_Dc.GetPen(), pen)) {
+        m_Dc.SetPen(pen);
+        m_GcPenStale = false;
+    }
+    const wxColour fg = ToWx(batch.textColor), bg = ToWx(batch.bkColor);
+    if (m_Dc.GetTextForeground() != fg) m_Dc.SetTextForeground(fg);
+    if (m_Dc.GetTextBackground() != bg) m_Dc.SetTextBackground(bg);
+    const int mode = batch.bkTransparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID;
+    if (m_Dc.GetBackgroundMode() != mode) m_Dc.SetBackgroundMode(mode);
+    const wxBrush brush = BrushFor(batch.polygonBrush.style, batch.polygonBrush.color);
+    if (!Selected(m_Dc.GetBrush(), brush)) m_Dc.SetBrush(brush);
+    m_Dc.DrawPolygon(static_cast<int>(batch.run.size()), batch.run.data());
+    ApplyBrush();
 }
 
 void CWxCanvas::Rectangle(const CRect& r) {
@@ -862,23 +991,52 @@ bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::strin
     const std::string& key = layouts.Key(font.face, font.pixels, font.bold, font.italic, *m_FontScaling, text);
     const TextLayoutCache::Kept* kept = layouts.Find(key);
     if (!kept) kept = &layouts.Add(key, FontFor(m_Font), *m_FontScaling, Utf8(text));
-    // Held lines that touch none of the text's pixels may be drawn after it.
-    FlushLinesMeeting({at.x + kept->left, at.y + kept->top, at.x + kept->right, at.y + kept->bottom});
+    const HeldBox box{at.x + kept->left, at.y + kept->top, at.x + kept->right, at.y + kept->bottom};
+    // Held, the text keeps its place among the held lines: those held
+    // before it that it touches are drawn before it, and those that touch
+    // it after it are held after it; the others may be drawn together with
+    // lines on either side of it. Otherwise the held lines that touch none
+    // of its pixels may be drawn after it.
+    const bool held = HoldsDrawings();
+    if (held)
+        PlaceOpenRun();
+    else
+        FlushLinesMeeting(box);
+    HeldBatch& shown = NewBatch();
+    shown.text = g_object_ref(kept->layout);
+    shown.textX = at.x;
+    shown.textY = at.y;
+    shown.textWidth = kept->width;
+    shown.textHeight = kept->height;
+    shown.textColor = m_TextColor;
+    shown.bkColor = m_BkColor;
+    shown.bkTransparent = m_BkTransparent;
+    shown.bounds = box;
+    if (!held) {
+        DrawBatch(shown);
+        --m_BatchCount;
+    }
+    return true;
+}
+
+void CWxCanvas::DrawHeldText(const HeldBatch& batch) {
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr) return;
     // What the context does for its text: the background as a rectangle of
     // the text's extent, then the layout from the given point, in the text
     // colour, over what is there.
-    const wxCompositionMode mode = gc.GetCompositionMode();
-    gc.SetCompositionMode(wxCOMPOSITION_OVER);
-    if (!m_BkTransparent) {
-        SetSource(cr, ToWx(m_BkColor));
-        cairo_rectangle(cr, at.x, at.y, kept->width, kept->height);
+    const wxCompositionMode mode = gc->GetCompositionMode();
+    gc->SetCompositionMode(wxCOMPOSITION_OVER);
+    if (!batch.bkTransparent) {
+        SetSource(cr, ToWx(batch.bkColor));
+        cairo_rectangle(cr, batch.textX, batch.textY, batch.textWidth, batch.textHeight);
         cairo_fill(cr);
     }
-    SetSource(cr, ToWx(m_TextColor));
-    cairo_move_to(cr, at.x, at.y);
-    pango_cairo_show_layout(cr, kept->layout);
-    gc.SetCompositionMode(mode);
-    return true;
+    SetSource(cr, ToWx(batch.textColor));
+    cairo_move_to(cr, batch.textX, batch.textY);
+    pango_cairo_show_layout(cr, static_cast<PangoLayout*>(batch.text));
+    gc->SetCompositionMode(mode);
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {
