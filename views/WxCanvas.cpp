@@ -288,6 +288,7 @@ void CWxCanvas::HeldBatch::Clear() {
     pixels.clear();
     boxes.clear();
     dropped.clear();
+    circlesDropped.clear();
     polygon = false;
     if (text) g_object_unref(text);
     text = nullptr;
@@ -315,6 +316,26 @@ template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
+// A hash of the pen and the centre, radius and angles of a circle, apart
+// from those of runs.
+template <class Key, class Circle> uint64_t CircleHash(const Key& pen, const Circle& c) {
+    uint64_t hash = 0x84222325CBF29CE4ull;
+    auto add = [&](uint64_t v) {
+        hash = (hash ^ v) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    };
+    add(static_cast<uint64_t>(pen.style));
+    add(static_cast<uint64_t>(pen.pixels));
+    add(pen.color);
+    add(static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32 | static_cast<uint32_t>(c.y));
+    for (const double v : {c.radius, c.start, c.end}) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        add(bits);
+    }
+    return hash | 1;
+}
+
 // A hash of the pen and the points of a run.
 template <class Key> uint64_t RunHash(const Key& pen, const wxPoint* begin, const wxPoint* end) {
     uint64_t hash = 0xCBF29CE484222325ull;
@@ -327,7 +348,7 @@ template <class Key> uint64_t RunHash(const Key& pen, const wxPoint* begin, cons
     add(pen.color);
     for (const wxPoint* p = begin; p != end; ++p)
         add(static_cast<uint64_t>(static_cast<uint32_t>(p->x)) << 32 | static_cast<uint32_t>(p->y));
-    return hash;
+    return hash | 1;
 }
 
 } // namespace
@@ -420,9 +441,9 @@ void CWxCanvas::PlaceOpenRun() {
         uint64_t hash = 0;
         if (m_DroppedRepeats) {
             hash = RunHash(m_OpenPen, points, end);
-            if (const auto it = m_HeldRuns.find(hash); it != m_HeldRuns.end()) {
+            if (const HeldRun* found = FindHeldRun(hash)) {
                 // Its batch, unless that was drawn or moved since.
-                const HeldRun& held = it->second;
+                const HeldRun& held = *found;
                 HeldBatch* before = held.batch < m_BatchCount ? &m_Batches[held.batch] : nullptr;
                 if (before && before->serial == held.serial && held.end - held.begin == m_Open.size() &&
                     std::equal(points, end, before->run.begin() + static_cast<std::ptrdiff_t>(held.begin)))
@@ -435,10 +456,38 @@ void CWxCanvas::PlaceOpenRun() {
         batch.runEnds.push_back(batch.run.size());
         batch.dropped.push_back(0);
         if (m_DroppedRepeats)
-            m_HeldRuns[hash] = HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial,
-                                       batch.runEnds.size() - 1, begin, batch.run.size()};
+            KeepHeldRun(hash, HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial,
+                                      batch.runEnds.size() - 1, begin, batch.run.size()});
     }
     m_Open.clear();
+}
+
+void CWxCanvas::HoldCircle(const PenKey& pen, const HeldCircle& circle) {
+    const int reach = static_cast<int>(std::ceil(circle.radius)) + pen.pixels + 2;
+    const HeldBox box{circle.x - reach, circle.y - reach, circle.x + reach, circle.y + reach};
+    // As a run held again (see PlaceOpenRun): the same circle with the same
+    // pen paints the same pixels.
+    auto same = [&](const HeldCircle& c) {
+        return c.x == circle.x && c.y == circle.y && c.radius == circle.radius && c.start == circle.start &&
+               c.end == circle.end;
+    };
+    uint64_t hash = 0;
+    if (m_DroppedRepeats) {
+        hash = CircleHash(pen, circle);
+        if (const HeldRun* found = FindHeldRun(hash)) {
+            const HeldRun& held = *found;
+            HeldBatch* before = held.batch < m_BatchCount ? &m_Batches[held.batch] : nullptr;
+            if (before && before->serial == held.serial && held.index < before->circles.size() &&
+                same(before->circles[held.index]))
+                before->circlesDropped[held.index] = 1;
+        }
+    }
+    HeldBatch& batch = BatchFor(pen, box);
+    batch.circles.push_back(circle);
+    batch.circlesDropped.push_back(0);
+    if (m_DroppedRepeats)
+        KeepHeldRun(hash,
+                    HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial, batch.circles.size() - 1, 0, 0});
 }
 
 void CWxCanvas::EndRun() {
@@ -497,7 +546,9 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
     batch.circleGroups.clear();
     for (const HeldCircle& c : batch.circles) {
         const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
-        batch.circleGroups.push_back(groupFor({c.x - reach, c.y - reach, c.x + reach, c.y + reach}));
+        batch.circleGroups.push_back(batch.circlesDropped[batch.circleGroups.size()]
+                                         ? -1
+                                         : groupFor({c.x - reach, c.y - reach, c.x + reach, c.y + reach}));
     }
     return groups;
 }
@@ -618,7 +669,35 @@ void CWxCanvas::FlushLines() {
     for (size_t i = 0; i < m_BatchCount; ++i)
         DrawBatch(m_Batches[i]);
     m_BatchCount = 0;
-    m_HeldRuns.clear();
+    if (m_HeldRunsUsed) {
+        for (HeldRunSlot& slot : m_HeldRuns)
+            slot.hash = 0;
+        m_HeldRunsUsed = 0;
+    }
+}
+
+const CWxCanvas::HeldRun* CWxCanvas::FindHeldRun(uint64_t hash) const {
+    if (m_HeldRuns.empty()) return nullptr;
+    const size_t mask = m_HeldRuns.size() - 1;
+    for (size_t i = hash & mask; m_HeldRuns[i].hash; i = (i + 1) & mask)
+        if (m_HeldRuns[i].hash == hash) return &m_HeldRuns[i].run;
+    return nullptr;
+}
+
+void CWxCanvas::KeepHeldRun(uint64_t hash, const HeldRun& run) {
+    if ((m_HeldRunsUsed + 1) * 2 > m_HeldRuns.size()) {
+        std::vector<HeldRunSlot> old(std::max<size_t>(1024, m_HeldRuns.size() * 2), HeldRunSlot{0, {}});
+        old.swap(m_HeldRuns);
+        m_HeldRunsUsed = 0;
+        for (const HeldRunSlot& slot : old)
+            if (slot.hash) KeepHeldRun(slot.hash, slot.run);
+    }
+    const size_t mask = m_HeldRuns.size() - 1;
+    size_t i = hash & mask;
+    while (m_HeldRuns[i].hash && m_HeldRuns[i].hash != hash)
+        i = (i + 1) & mask;
+    if (!m_HeldRuns[i].hash) ++m_HeldRunsUsed;
+    m_HeldRuns[i] = HeldRunSlot{hash, run};
 }
 
 void CWxCanvas::FlushLinesMeeting(const HeldBox& box) {
@@ -746,8 +825,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
         const double radius = box.height / 2.0;
         const PenKey pen = PenKeyOf(m_Pen);
         const int reach = static_cast<int>(std::ceil(radius)) + pen.pixels + 2;
-        BatchFor(pen, {cx - reach, cy - reach, cx + reach, cy + reach})
-            .circles.push_back({cx, cy, radius, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
+        HoldCircle(pen, {cx, cy, radius, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
         return;
     }
     if (holds && (box.width <= 0 || box.height <= 0) && FillsPoints()) {

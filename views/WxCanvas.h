@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,7 +65,7 @@ public:
     // across lines of other colours they do not touch. Texts drawn from
     // kept layouts and polygons are held in their place among them, so
     // that the lines held before and after one that they do not touch are
-    // drawn together; a run held twice with one pen is drawn once.
+    // drawn together; a run or circle held twice with one pen is drawn once.
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
@@ -118,10 +117,10 @@ public:
         FlushLines();
         m_HeldDrawings = held;
     }
-    // Off: every run is drawn as often as it comes. On (the default), a
-    // run still held when the same run comes again with the same pen is
-    // dropped: the later one paints all of its pixels again, in the same
-    // colour, over whatever came between.
+    // Off: every run and circle is drawn as often as it comes. On (the
+    // default), a run or a whole circle still held when the same one comes
+    // again with the same pen is dropped: the later one paints all of its
+    // pixels again, in the same colour, over whatever came between.
     void SetDroppedRepeats(bool dropped) {
         FlushLines();
         m_DroppedRepeats = dropped;
@@ -187,6 +186,10 @@ private:
     // The same without drawing anything; a run held already with the same
     // pen is dropped from where it is (see the source).
     void PlaceOpenRun();
+    struct HeldCircle;
+    // Holds a whole circle (centre and radius in device pixels); a circle
+    // held already with the same pen is dropped from where it is.
+    void HoldCircle(const PenKey& pen, const HeldCircle& circle);
     bool HasHeld() const { return m_RunOpen || m_BatchCount > 0; }
     // Starts a new run at p (device pixels) with the selected pen.
     void BeginPiece(wxPoint p);
@@ -272,8 +275,8 @@ private:
         // The group of each run (-1 for a run of one point or a run
         // dropped) and circle.
         std::vector<int> runGroups, circleGroups;
-        // The runs dropped, by their place.
-        std::vector<uint8_t> dropped;
+        // The runs and circles dropped, by their place.
+        std::vector<uint8_t> dropped, circlesDropped;
         // A held text instead of lines: its layout (a PangoLayout, with a
         // reference of its own), the point it is drawn at, its background's
         // size and its colours; its one box is the pixels it may touch.
@@ -299,15 +302,24 @@ private:
     std::vector<wxPoint> m_Open;
     PenKey m_OpenPen{};
     bool m_RunOpen = false; // the open run ends at m_Pos
-    // Where each run held is, by a hash of its pen and points: the place
-    // and serial of its batch, the run's place among its runs and where
-    // its points begin and end there.
+    // Where each run and circle held is, by a hash of its pen and points:
+    // the place and serial of its batch, its place among the batch's runs
+    // or circles and, for a run, where its points begin and end there.
     struct HeldRun {
         size_t batch;
         uint64_t serial;
         size_t index, begin, end;
     };
-    std::unordered_map<uint64_t, HeldRun> m_HeldRuns;
+    // An open table by hash (never 0, which marks a free slot), at most
+    // half full; it is forgotten when nothing is held.
+    struct HeldRunSlot {
+        uint64_t hash;
+        HeldRun run;
+    };
+    std::vector<HeldRunSlot> m_HeldRuns;
+    size_t m_HeldRunsUsed = 0;
+    const HeldRun* FindHeldRun(uint64_t hash) const;
+    void KeepHeldRun(uint64_t hash, const HeldRun& run);
     uint64_t m_NextSerial = 0;
     // The boxes of each group's pieces and their bounds, while grouping.
     std::vector<std::vector<HeldBox>> m_GroupBoxes;
