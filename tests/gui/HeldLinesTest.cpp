@@ -1,12 +1,13 @@
 // The lines the window canvas holds back: the labels and the filled
 // regions are held in their place among them, so that the lines on either
 // side of one that do not touch it are drawn together at the end, and a
-// run or circle held again with the same pen is drawn once. The picture is the one
-// of every label and region drawn when it comes, after the held batches up
-// to the last one under it, and of every run and circle drawn as often as it comes:
-// with every analysis layer and the labels, and with every display switch,
-// at three zooms, to the pixel. Against the lines drawn call by call, the
-// pixels that differ are printed (a few where lines of one colour cross).
+// run or circle held again with the same pen is drawn once. The picture is
+// the one of every label and region drawn when it comes, after the held
+// batches up to the last one under it, and of every run and circle drawn
+// as often as it comes: with every analysis layer and the labels, and with
+// every display switch, at three zooms, to the pixel. Against the lines
+// drawn call by call, the pixels that differ are printed (a few where
+// lines of one colour cross).
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
