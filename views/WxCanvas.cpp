@@ -486,8 +486,8 @@ void CWxCanvas::HoldCircle(const PenKey& pen, const HeldCircle& circle) {
     batch.circles.push_back(circle);
     batch.circlesDropped.push_back(0);
     if (m_DroppedRepeats)
-        KeepHeldRun(hash,
-                    HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial, batch.circles.size() - 1, 0, 0});
+        KeepHeldRun(hash, HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial,
+                                  batch.circles.size() - 1, 0, 0});
 }
 
 void CWxCanvas::EndRun() {
