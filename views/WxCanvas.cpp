@@ -316,39 +316,45 @@ template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
-// A hash of the pen and the centre, radius and angles of a circle, apart
-// from those of runs.
-template <class Key, class Circle> uint64_t CircleHash(const Key& pen, const Circle& c) {
-    uint64_t hash = 0x84222325CBF29CE4ull;
-    auto add = [&](uint64_t v) {
-        hash = (hash ^ v) * 0x9E3779B97F4A7C15ull;
-        hash ^= hash >> 29;
-    };
-    add(static_cast<uint64_t>(pen.style));
-    add(static_cast<uint64_t>(pen.pixels));
-    add(pen.color);
-    add(static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32 | static_cast<uint32_t>(c.y));
-    for (const double v : {c.radius, c.start, c.end}) {
+// A hash of a held piece: its pen, its kind and its coordinates; never 0.
+class PieceHash {
+public:
+    template <class Key> PieceHash(const Key& pen, uint64_t kind) {
+        for (const uint64_t v : {static_cast<uint64_t>(pen.style), static_cast<uint64_t>(pen.pixels),
+                                 static_cast<uint64_t>(pen.color), kind})
+            Add(v);
+    }
+    void Add(uint64_t v) {
+        m_Hash = (m_Hash ^ v) * 0x9E3779B97F4A7C15ull;
+        m_Hash ^= m_Hash >> 29;
+    }
+    void Add(int x, int y) {
+        Add(static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
+    }
+    void Add(double v) {
         uint64_t bits = 0;
         std::memcpy(&bits, &v, sizeof bits);
-        add(bits);
+        Add(bits);
     }
-    return hash | 1;
+    uint64_t Value() const { return m_Hash | 1; }
+
+private:
+    uint64_t m_Hash = 0xCBF29CE484222325ull;
+};
+
+template <class Key> uint64_t RunHash(const Key& pen, const wxPoint* begin, const wxPoint* end) {
+    PieceHash hash(pen, 1);
+    for (const wxPoint* p = begin; p != end; ++p)
+        hash.Add(p->x, p->y);
+    return hash.Value();
 }
 
-// A hash of the pen and the points of a run.
-template <class Key> uint64_t RunHash(const Key& pen, const wxPoint* begin, const wxPoint* end) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    auto add = [&](uint64_t v) {
-        hash = (hash ^ v) * 0x9E3779B97F4A7C15ull;
-        hash ^= hash >> 29;
-    };
-    add(static_cast<uint64_t>(pen.style));
-    add(static_cast<uint64_t>(pen.pixels));
-    add(pen.color);
-    for (const wxPoint* p = begin; p != end; ++p)
-        add(static_cast<uint64_t>(static_cast<uint32_t>(p->x)) << 32 | static_cast<uint32_t>(p->y));
-    return hash | 1;
+template <class Key, class Circle> uint64_t CircleHash(const Key& pen, const Circle& c) {
+    PieceHash hash(pen, 2);
+    hash.Add(c.x, c.y);
+    for (const double v : {c.radius, c.start, c.end})
+        hash.Add(v);
+    return hash.Value();
 }
 
 } // namespace
