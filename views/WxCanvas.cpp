@@ -300,9 +300,9 @@ template <class Box> bool Meet(const Box& a, const Box& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// At most this many batches (held texts among them) are held; the oldest
-// is drawn to make room.
-constexpr size_t MaxBatches = 4096;
+// At most this many batches (held texts and polygons among them) are
+// held; the older half is drawn to make room.
+constexpr size_t MaxBatches = 1024;
 
 // The box of the points [begin, end), widened by the margin on every side.
 template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int margin) {
@@ -421,9 +421,13 @@ CWxCanvas::HeldBatch* CWxCanvas::HeldBatchFor(const PenKey& pen, const HeldBox& 
 
 CWxCanvas::HeldBatch& CWxCanvas::NewBatch() {
     if (m_BatchCount == MaxBatches) {
-        DrawBatch(m_Batches.front());
-        std::rotate(m_Batches.begin(), m_Batches.begin() + 1, m_Batches.begin() + m_BatchCount);
-        --m_BatchCount;
+        // The older half is drawn, in its order: what is held before
+        // waits for nothing.
+        const size_t drawn = MaxBatches / 2;
+        for (size_t i = 0; i < drawn; ++i)
+            DrawBatch(m_Batches[i]);
+        std::rotate(m_Batches.begin(), m_Batches.begin() + drawn, m_Batches.begin() + m_BatchCount);
+        m_BatchCount -= drawn;
     }
     if (m_Batches.size() == m_BatchCount) m_Batches.emplace_back();
     HeldBatch& batch = m_Batches[m_BatchCount++];

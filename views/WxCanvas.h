@@ -212,7 +212,7 @@ private:
     // The batch a piece would go to, if one held has its pen; nothing is
     // added to it.
     HeldBatch* HeldBatchFor(const PenKey& pen, const HeldBox& box, const wxPoint* run, const wxPoint* runEnd);
-    // A new batch at the end, the oldest drawn if there is no room.
+    // A new batch at the end, the older half drawn if there is no room.
     HeldBatch& NewBatch();
     // Whether texts and polygons drawn now may be held.
     bool HoldsDrawings() const;
