@@ -834,7 +834,6 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
         const int cy = static_cast<int>(box.y + box.height / 2.0);
         const double radius = box.height / 2.0;
         const PenKey pen = PenKeyOf(m_Pen);
-        const int reach = static_cast<int>(std::ceil(radius)) + pen.pixels + 2;
         HoldCircle(pen, {cx, cy, radius, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
         return;
     }
