@@ -290,6 +290,11 @@ void CWxCanvas::HeldBatch::Clear() {
     circles.clear();
     pixels.clear();
     boxes.clear();
+    dropped.clear();
+    circlesDropped.clear();
+    polygon = false;
+    if (text) g_object_unref(text);
+    text = nullptr;
 }
 
 namespace {
@@ -298,8 +303,9 @@ template <class Box> bool Meet(const Box& a, const Box& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-// At most this many batches are held; the oldest is drawn to make room.
-constexpr size_t MaxBatches = 32;
+// At most this many batches (held texts and polygons among them) are
+// held; the older half is drawn to make room.
+constexpr size_t MaxBatches = 1024;
 
 // The box of the points [begin, end), widened by the margin on every side.
 template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int margin) {
@@ -313,31 +319,54 @@ template <class Box> Box PointsBox(const wxPoint* begin, const wxPoint* end, int
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
+// A hash of a held piece: its pen, its kind and its coordinates; never 0.
+class PieceHash {
+public:
+    template <class Key> PieceHash(const Key& pen, uint64_t kind) {
+        for (const uint64_t v : {static_cast<uint64_t>(pen.style), static_cast<uint64_t>(pen.pixels),
+                                 static_cast<uint64_t>(pen.color), kind})
+            Add(v);
+    }
+    void Add(uint64_t v) {
+        m_Hash = (m_Hash ^ v) * 0x9E3779B97F4A7C15ull;
+        m_Hash ^= m_Hash >> 29;
+    }
+    void Add(int x, int y) {
+        Add(static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
+    }
+    void Add(double v) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(bits);
+    }
+    uint64_t Value() const { return m_Hash | 1; }
+
+private:
+    uint64_t m_Hash = 0xCBF29CE484222325ull;
+};
+
+template <class Key> uint64_t RunHash(const Key& pen, const wxPoint* begin, const wxPoint* end) {
+    PieceHash hash(pen, 1);
+    for (const wxPoint* p = begin; p != end; ++p)
+        hash.Add(p->x, p->y);
+    return hash.Value();
+}
+
+template <class Key, class Circle> uint64_t CircleHash(const Key& pen, const Circle& c) {
+    PieceHash hash(pen, 2);
+    hash.Add(c.x, c.y);
+    for (const double v : {c.radius, c.start, c.end})
+        hash.Add(v);
+    return hash.Value();
+}
+
 } // namespace
 
-CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box) {
-    HeldBatch* found = nullptr;
-    for (size_t i = m_BatchCount; i-- > 0;) {
-        HeldBatch& batch = m_Batches[i];
-        if (batch.pen == pen) {
-            found = &batch;
-            break;
-        }
-        // Drawn before a batch of another colour, the piece must not touch
-        // anything in it; the order of pixels of one colour does not show.
-        if (batch.pen.color != pen.color && Meet(batch.bounds, box) &&
-            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
-            break;
-    }
+CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box, const wxPoint* run,
+                                          const wxPoint* runEnd) {
+    HeldBatch* found = HeldBatchFor(pen, box, run, runEnd);
     if (!found) {
-        if (m_BatchCount == MaxBatches) {
-            DrawBatch(m_Batches.front());
-            std::rotate(m_Batches.begin(), m_Batches.begin() + 1, m_Batches.begin() + m_BatchCount);
-            --m_BatchCount;
-        }
-        if (m_Batches.size() == m_BatchCount) m_Batches.emplace_back();
-        found = &m_Batches[m_BatchCount++];
-        found->Clear();
+        found = &NewBatch();
         found->pen = pen;
     }
     HeldBatch& batch = *found;
@@ -350,17 +379,128 @@ CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box)
     return batch;
 }
 
+CWxCanvas::HeldBatch* CWxCanvas::HeldBatchFor(const PenKey& pen, const HeldBox& box, const wxPoint* run,
+                                              const wxPoint* runEnd) {
+    // The batches are drawn in their order, and that gives the pixels of
+    // every call drawn in its own: a piece goes before held things only
+    // where it touches none of their pixels, or they are lines of its
+    // colour. Held texts and polygons are things of their own in that
+    // order, so that lines before and after one of them that do not touch
+    // it go to the same batches, as across lines of another colour.
+    //
+    // Whether the piece touches the box of a text or a polygon: the stroke
+    // of a run stays within the boxes of its segments widened by the pen
+    // and a margin, as within its whole box.
+    const int margin = pen.pixels + 2;
+    auto meetsText = [&](const HeldBox& text) {
+        if (!Meet(text, box)) return false;
+        if (!run) return true;
+        for (const wxPoint* p = run; p + 1 != runEnd; ++p)
+            if (Meet(text, PointsBox<HeldBox>(p, p + 2, margin))) return true;
+        return false;
+    };
+    HeldBatch* found = nullptr;
+    for (size_t i = m_BatchCount; i-- > 0;) {
+        HeldBatch& batch = m_Batches[i];
+        if (!batch.Single() && batch.pen == pen) {
+            found = &batch;
+            break;
+        }
+        // Drawn before a batch of another colour, the piece must not touch
+        // anything in it; the order of pixels of one colour does not show.
+        // Nor may it touch a held text or polygon it would be drawn before:
+        // a text's glyphs are blended with what lies under them, whatever
+        // its colour.
+        if (batch.Single()) {
+            if (meetsText(batch.bounds)) break;
+        } else if (batch.pen.color != pen.color && Meet(batch.bounds, box) &&
+                   std::any_of(batch.boxes.begin(), batch.boxes.end(),
+                               [&](const HeldBox& b) { return Meet(b, box); })) {
+            break;
+        }
+    }
+    return found;
+}
+
+CWxCanvas::HeldBatch& CWxCanvas::NewBatch() {
+    if (m_BatchCount == MaxBatches) {
+        // The older half is drawn, in its order: what is held before
+        // waits for nothing.
+        const size_t drawn = MaxBatches / 2;
+        for (size_t i = 0; i < drawn; ++i)
+            DrawBatch(m_Batches[i]);
+        std::rotate(m_Batches.begin(), m_Batches.begin() + drawn, m_Batches.begin() + m_BatchCount);
+        m_BatchCount -= drawn;
+    }
+    if (m_Batches.size() == m_BatchCount) m_Batches.emplace_back();
+    HeldBatch& batch = m_Batches[m_BatchCount++];
+    batch.Clear();
+    batch.serial = ++m_NextSerial;
+    return batch;
+}
+
 void CWxCanvas::PlaceOpenRun() {
     if (!m_RunOpen) return;
     m_RunOpen = false;
     if (m_Open.size() >= 2) {
         const wxPoint* points = m_Open.data();
-        HeldBatch& batch =
-            BatchFor(m_OpenPen, PointsBox<HeldBox>(points, points + m_Open.size(), m_OpenPen.pixels + 2));
+        const wxPoint* end = points + m_Open.size();
+        const HeldBox box = PointsBox<HeldBox>(points, end, m_OpenPen.pixels + 2);
+        // The same run held before with the same pen is dropped: this one
+        // gives each of its pixels the same colour, after whatever came
+        // between, and the lines held with either are drawn after what
+        // they must lie over all the same. (Its box stays: the pieces
+        // held after it were placed with it.)
+        uint64_t hash = 0;
+        if (m_DroppedRepeats) {
+            hash = RunHash(m_OpenPen, points, end);
+            if (const HeldRun* found = FindHeldRun(hash)) {
+                // Its batch, unless that was drawn or moved since.
+                const HeldRun& held = *found;
+                HeldBatch* before = held.batch < m_BatchCount ? &m_Batches[held.batch] : nullptr;
+                if (before && before->serial == held.serial && held.end - held.begin == m_Open.size() &&
+                    std::equal(points, end, before->run.begin() + static_cast<std::ptrdiff_t>(held.begin)))
+                    before->dropped[held.index] = 1;
+            }
+        }
+        HeldBatch& batch = BatchFor(m_OpenPen, box, points, end);
+        const size_t begin = batch.run.size();
         batch.run.insert(batch.run.end(), m_Open.begin(), m_Open.end());
         batch.runEnds.push_back(batch.run.size());
+        batch.dropped.push_back(0);
+        if (m_DroppedRepeats)
+            KeepHeldRun(hash, HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial,
+                                      batch.runEnds.size() - 1, begin, batch.run.size()});
     }
     m_Open.clear();
+}
+
+void CWxCanvas::HoldCircle(const PenKey& pen, const HeldCircle& circle) {
+    const int reach = static_cast<int>(std::ceil(circle.radius)) + pen.pixels + 2;
+    const HeldBox box{circle.x - reach, circle.y - reach, circle.x + reach, circle.y + reach};
+    // As a run held again (see PlaceOpenRun): the same circle with the same
+    // pen paints the same pixels.
+    auto same = [&](const HeldCircle& c) {
+        return c.x == circle.x && c.y == circle.y && c.radius == circle.radius && c.start == circle.start &&
+               c.end == circle.end;
+    };
+    uint64_t hash = 0;
+    if (m_DroppedRepeats) {
+        hash = CircleHash(pen, circle);
+        if (const HeldRun* found = FindHeldRun(hash)) {
+            const HeldRun& held = *found;
+            HeldBatch* before = held.batch < m_BatchCount ? &m_Batches[held.batch] : nullptr;
+            if (before && before->serial == held.serial && held.index < before->circles.size() &&
+                same(before->circles[held.index]))
+                before->circlesDropped[held.index] = 1;
+        }
+    }
+    HeldBatch& batch = BatchFor(pen, box);
+    batch.circles.push_back(circle);
+    batch.circlesDropped.push_back(0);
+    if (m_DroppedRepeats)
+        KeepHeldRun(hash, HeldRun{static_cast<size_t>(&batch - m_Batches.data()), batch.serial,
+                                  batch.circles.size() - 1, 0, 0});
 }
 
 void CWxCanvas::EndRun() {
@@ -411,14 +551,17 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
     size_t begin = 0;
     for (const size_t end : batch.runEnds) {
         int group = -1;
-        if (end - begin >= 2) group = groupFor(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
+        if (end - begin >= 2 && !batch.dropped[batch.runGroups.size()])
+            group = groupFor(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
         batch.runGroups.push_back(group);
         begin = end;
     }
     batch.circleGroups.clear();
     for (const HeldCircle& c : batch.circles) {
         const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
-        batch.circleGroups.push_back(groupFor({c.x - reach, c.y - reach, c.x + reach, c.y + reach}));
+        batch.circleGroups.push_back(batch.circlesDropped[batch.circleGroups.size()]
+                                         ? -1
+                                         : groupFor({c.x - reach, c.y - reach, c.x + reach, c.y + reach}));
     }
     return groups;
 }
@@ -502,7 +645,11 @@ void SetSource(cairo_t* cr, const wxColour& c) {
 } // namespace
 
 void CWxCanvas::DrawBatch(HeldBatch& batch) {
-    if (wxGraphicsContext* gc = m_Dc.GetGraphicsContext()) {
+    if (batch.text) {
+        DrawHeldText(batch);
+    } else if (batch.polygon) {
+        DrawHeldPolygon(batch);
+    } else if (wxGraphicsContext* gc = m_Dc.GetGraphicsContext()) {
         const size_t groups = GroupHeldPieces(batch);
         if (groups) {
             gc->SetPen(GraphicsPenFor(*gc, batch.pen));
@@ -521,9 +668,10 @@ void CWxCanvas::DrawBatch(HeldBatch& batch) {
     } else {
         m_Dc.SetPen(PenFor(batch.pen));
         size_t begin = 0;
-        for (const size_t end : batch.runEnds) {
-            if (end - begin >= 2) m_Dc.DrawLines(static_cast<int>(end - begin), &batch.run[begin]);
-            begin = end;
+        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+            const size_t end = batch.runEnds[r];
+            if (end - begin >= 2 && !batch.dropped[r])
+                m_Dc.DrawLines(static_cast<int>(end - begin), &batch.run[begin]);
         }
     }
     batch.Clear();
@@ -534,6 +682,35 @@ void CWxCanvas::FlushLines() {
     for (size_t i = 0; i < m_BatchCount; ++i)
         DrawBatch(m_Batches[i]);
     m_BatchCount = 0;
+    if (m_HeldRunsUsed) {
+        for (HeldRunSlot& slot : m_HeldRuns)
+            slot.hash = 0;
+        m_HeldRunsUsed = 0;
+    }
+}
+
+const CWxCanvas::HeldRun* CWxCanvas::FindHeldRun(uint64_t hash) const {
+    if (m_HeldRuns.empty()) return nullptr;
+    const size_t mask = m_HeldRuns.size() - 1;
+    for (size_t i = hash & mask; m_HeldRuns[i].hash; i = (i + 1) & mask)
+        if (m_HeldRuns[i].hash == hash) return &m_HeldRuns[i].run;
+    return nullptr;
+}
+
+void CWxCanvas::KeepHeldRun(uint64_t hash, const HeldRun& run) {
+    if ((m_HeldRunsUsed + 1) * 2 > m_HeldRuns.size()) {
+        std::vector<HeldRunSlot> old(std::max<size_t>(1024, m_HeldRuns.size() * 2), HeldRunSlot{0, {}});
+        old.swap(m_HeldRuns);
+        m_HeldRunsUsed = 0;
+        for (const HeldRunSlot& slot : old)
+            if (slot.hash) KeepHeldRun(slot.hash, slot.run);
+    }
+    const size_t mask = m_HeldRuns.size() - 1;
+    size_t i = hash & mask;
+    while (m_HeldRuns[i].hash && m_HeldRuns[i].hash != hash)
+        i = (i + 1) & mask;
+    if (!m_HeldRuns[i].hash) ++m_HeldRunsUsed;
+    m_HeldRuns[i] = HeldRunSlot{hash, run};
 }
 
 void CWxCanvas::FlushLinesMeeting(const HeldBox& box) {
@@ -544,7 +721,8 @@ void CWxCanvas::FlushLinesMeeting(const HeldBox& box) {
     for (size_t i = 0; i < m_BatchCount; ++i) {
         const HeldBatch& batch = m_Batches[i];
         if (Meet(batch.bounds, box) &&
-            std::any_of(batch.boxes.begin(), batch.boxes.end(), [&](const HeldBox& b) { return Meet(b, box); }))
+            (batch.Single() || std::any_of(batch.boxes.begin(), batch.boxes.end(),
+                                           [&](const HeldBox& b) { return Meet(b, box); })))
             drawn = i + 1;
     }
     for (size_t i = 0; i < drawn; ++i)
@@ -591,8 +769,48 @@ void CWxCanvas::Polygon(const std::vector<CPoint>& points) {
     const std::vector<wxPoint>& device = DevicePoints(points);
     // The fill and the outline stay within the points' box widened by the
     // pen.
-    PrepareDcFor(PointsBox<HeldBox>(device.data(), device.data() + device.size(), PenPixels(m_Pen.width) + 2));
+    const HeldBox box =
+        PointsBox<HeldBox>(device.data(), device.data() + device.size(), PenPixels(m_Pen.width) + 2);
+    if (HoldsDrawings()) {
+        PlaceOpenRun();
+        HeldBatch& held = NewBatch();
+        held.polygon = true;
+        held.run.assign(device.begin(), device.end());
+        held.polygonPen = PenKeyOf(m_Pen);
+        held.polygonBrush = BrushKey{m_Brush.style, m_Brush.color};
+        held.textColor = m_TextColor;
+        held.bkColor = m_BkColor;
+        held.bkTransparent = m_BkTransparent;
+        held.bounds = box;
+        return;
+    }
+    PrepareDcFor(box);
     m_Dc.DrawPolygon(static_cast<int>(device.size()), device.data());
+}
+
+bool CWxCanvas::HoldsDrawings() const {
+    return m_HeldDrawings && m_BatchedLines && m_JoinedLines && !m_Printing && m_Mix == DrawMix::Copy &&
+           m_Dc.GetGraphicsContext();
+}
+
+void CWxCanvas::DrawHeldPolygon(const HeldBatch& batch) {
+    // As it is drawn when it comes: the context with the polygon's pen,
+    // brush and text colours. What draws on the context by itself later
+    // gives it its own again.
+    const wxPen pen = PenFor(batch.polygonPen);
+    if (m_GcPenStale || !Selected(m_Dc.GetPen(), pen)) {
+        m_Dc.SetPen(pen);
+        m_GcPenStale = false;
+    }
+    const wxColour fg = ToWx(batch.textColor), bg = ToWx(batch.bkColor);
+    if (m_Dc.GetTextForeground() != fg) m_Dc.SetTextForeground(fg);
+    if (m_Dc.GetTextBackground() != bg) m_Dc.SetTextBackground(bg);
+    const int mode = batch.bkTransparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID;
+    if (m_Dc.GetBackgroundMode() != mode) m_Dc.SetBackgroundMode(mode);
+    const wxBrush brush = BrushFor(batch.polygonBrush.style, batch.polygonBrush.color);
+    if (!Selected(m_Dc.GetBrush(), brush)) m_Dc.SetBrush(brush);
+    m_Dc.DrawPolygon(static_cast<int>(batch.run.size()), batch.run.data());
+    ApplyBrush();
 }
 
 void CWxCanvas::Rectangle(const CRect& r) {
@@ -619,9 +837,7 @@ void CWxCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
         const int cy = static_cast<int>(box.y + box.height / 2.0);
         const double radius = box.height / 2.0;
         const PenKey pen = PenKeyOf(m_Pen);
-        const int reach = static_cast<int>(std::ceil(radius)) + pen.pixels + 2;
-        BatchFor(pen, {cx - reach, cy - reach, cx + reach, cy + reach})
-            .circles.push_back({cx, cy, radius, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
+        HoldCircle(pen, {cx, cy, radius, wxDegToRad(-sa), wxDegToRad(-(sa + 360.0))});
         return;
     }
     if (holds && (box.width <= 0 || box.height <= 0) && FillsPoints()) {
@@ -865,23 +1081,52 @@ bool CWxCanvas::DrawKeptText(wxGraphicsContext& gc, wxPoint at, const std::strin
     const std::string& key = layouts.Key(font.face, font.pixels, font.bold, font.italic, *m_FontScaling, text);
     const TextLayoutCache::Kept* kept = layouts.Find(key);
     if (!kept) kept = &layouts.Add(key, FontFor(m_Font), *m_FontScaling, Utf8(text));
-    // Held lines that touch none of the text's pixels may be drawn after it.
-    FlushLinesMeeting({at.x + kept->left, at.y + kept->top, at.x + kept->right, at.y + kept->bottom});
+    const HeldBox box{at.x + kept->left, at.y + kept->top, at.x + kept->right, at.y + kept->bottom};
+    // Held, the text keeps its place among the held lines: those held
+    // before it that it touches are drawn before it, and those that touch
+    // it after it are held after it; the others may be drawn together with
+    // lines on either side of it. Otherwise the held lines that touch none
+    // of its pixels may be drawn after it.
+    const bool held = HoldsDrawings();
+    if (held)
+        PlaceOpenRun();
+    else
+        FlushLinesMeeting(box);
+    HeldBatch& shown = NewBatch();
+    shown.text = g_object_ref(kept->layout);
+    shown.textX = at.x;
+    shown.textY = at.y;
+    shown.textWidth = kept->width;
+    shown.textHeight = kept->height;
+    shown.textColor = m_TextColor;
+    shown.bkColor = m_BkColor;
+    shown.bkTransparent = m_BkTransparent;
+    shown.bounds = box;
+    if (!held) {
+        DrawBatch(shown);
+        --m_BatchCount;
+    }
+    return true;
+}
+
+void CWxCanvas::DrawHeldText(const HeldBatch& batch) {
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr) return;
     // What the context does for its text: the background as a rectangle of
     // the text's extent, then the layout from the given point, in the text
     // colour, over what is there.
-    const wxCompositionMode mode = gc.GetCompositionMode();
-    gc.SetCompositionMode(wxCOMPOSITION_OVER);
-    if (!m_BkTransparent) {
-        SetSource(cr, ToWx(m_BkColor));
-        cairo_rectangle(cr, at.x, at.y, kept->width, kept->height);
+    const wxCompositionMode mode = gc->GetCompositionMode();
+    gc->SetCompositionMode(wxCOMPOSITION_OVER);
+    if (!batch.bkTransparent) {
+        SetSource(cr, ToWx(batch.bkColor));
+        cairo_rectangle(cr, batch.textX, batch.textY, batch.textWidth, batch.textHeight);
         cairo_fill(cr);
     }
-    SetSource(cr, ToWx(m_TextColor));
-    cairo_move_to(cr, at.x, at.y);
-    pango_cairo_show_layout(cr, kept->layout);
-    gc.SetCompositionMode(mode);
-    return true;
+    SetSource(cr, ToWx(batch.textColor));
+    cairo_move_to(cr, batch.textX, batch.textY);
+    pango_cairo_show_layout(cr, static_cast<PangoLayout*>(batch.text));
+    gc->SetCompositionMode(mode);
 }
 
 void CWxCanvas::TextOut(CPoint p, const std::string& text) {

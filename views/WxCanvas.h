@@ -64,7 +64,10 @@ public:
     // and single pixels drawn with solid pens are held back, by pen, and
     // drawn together when anything else is drawn: what lies under them is
     // drawn before them either way. Lines of one pen are held together
-    // across lines of other colours they do not touch.
+    // across lines of other colours they do not touch. Texts drawn from
+    // kept layouts and polygons are held in their place among them, so
+    // that the lines held before and after one that they do not touch are
+    // drawn together; a run or circle held twice with one pen is drawn once.
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
@@ -106,6 +109,23 @@ public:
     void SetDirectStrokes(bool direct) {
         FlushLines();
         m_DirectStrokes = direct;
+    }
+    // Off: a text or a polygon is drawn when it comes, after the held
+    // batches up to the last one that touches it. On (the default), texts
+    // from kept layouts and polygons on graphics contexts are held in
+    // their place among the lines (see BatchFor in the source); the pixels
+    // are the same.
+    void SetHeldDrawings(bool held) {
+        FlushLines();
+        m_HeldDrawings = held;
+    }
+    // Off: every run and circle is drawn as often as it comes. On (the
+    // default), a run or a whole circle still held when the same one comes
+    // again with the same pen is dropped: the later one paints all of its
+    // pixels again, in the same colour, over whatever came between.
+    void SetDroppedRepeats(bool dropped) {
+        FlushLines();
+        m_DroppedRepeats = dropped;
     }
     // Off: text is laid out by the toolkit each time it is drawn. On (the
     // default), screen contexts keep the layout of each text in each font
@@ -181,8 +201,13 @@ private:
     // The next LineTo starts a new piece: the open run is held as it is
     // (and drawn at once where lines are not batched).
     void EndRun();
-    // The same without drawing anything.
+    // The same without drawing anything; a run held already with the same
+    // pen is dropped from where it is (see the source).
     void PlaceOpenRun();
+    struct HeldCircle;
+    // Holds a whole circle (centre and radius in device pixels); a circle
+    // held already with the same pen is dropped from where it is.
+    void HoldCircle(const PenKey& pen, const HeldCircle& circle);
     bool HasHeld() const { return m_RunOpen || m_BatchCount > 0; }
     // Starts a new run at p (device pixels) with the selected pen.
     void BeginPiece(wxPoint p);
@@ -196,9 +221,23 @@ private:
     void PrepareDcFor(const HeldBox& box);
     struct HeldBatch;
     // The batch a piece of the pen covering the box goes to: the last
-    // batch of that pen if nothing of another colour held after it touches
-    // the box, otherwise a new one at the end. The box is added to it.
-    HeldBatch& BatchFor(const PenKey& pen, const HeldBox& box);
+    // batch of that pen if nothing of another colour, no text and no
+    // polygon held after it touches the box, otherwise a new one at the
+    // end. The box is added to it. A run's points, when given, are tested
+    // segment by segment against texts and polygons.
+    HeldBatch& BatchFor(const PenKey& pen, const HeldBox& box, const wxPoint* run = nullptr,
+                        const wxPoint* runEnd = nullptr);
+    // The batch a piece would go to, if one held has its pen; nothing is
+    // added to it.
+    HeldBatch* HeldBatchFor(const PenKey& pen, const HeldBox& box, const wxPoint* run, const wxPoint* runEnd);
+    // A new batch at the end, the older half drawn if there is no room.
+    HeldBatch& NewBatch();
+    // Whether texts and polygons drawn now may be held.
+    bool HoldsDrawings() const;
+    // Draws a held text as the toolkit draws it.
+    void DrawHeldText(const HeldBatch& batch);
+    // Draws a held polygon with its pen, brush and text colours.
+    void DrawHeldPolygon(const HeldBatch& batch);
     void DrawBatch(HeldBatch& batch);
     // Puts the batch's runs and circles into groups whose pieces lie apart
     // (see GroupHeldPieces in the source); gives the number of groups.
@@ -251,8 +290,27 @@ private:
         std::vector<wxPoint> pixels; // filled in the pen's colour
         std::vector<HeldBox> boxes;  // of every piece
         HeldBox bounds{};            // of all the boxes
-        // The group of each run (-1 for a run of one point) and circle.
+        // The group of each run (-1 for a run of one point or a run
+        // dropped) and circle.
         std::vector<int> runGroups, circleGroups;
+        // The runs and circles dropped, by their place.
+        std::vector<uint8_t> dropped, circlesDropped;
+        // A held text instead of lines: its layout (a PangoLayout, with a
+        // reference of its own), the point it is drawn at, its background's
+        // size and its colours; its one box is the pixels it may touch.
+        void* text = nullptr;
+        int textX = 0, textY = 0, textWidth = 0, textHeight = 0;
+        // A held polygon instead: its points are run, drawn with its pen
+        // and brush; the text colours are those of both.
+        bool polygon = false;
+        PenKey polygonPen{};
+        BrushKey polygonBrush{};
+        Color textColor = 0, bkColor = 0;
+        bool bkTransparent = false;
+        // A text or a polygon: one thing with one box.
+        bool Single() const { return text || polygon; }
+        // Told apart from the batches held before in the same place.
+        uint64_t serial = 0;
         void Clear();
     };
     // The batches in drawing order: the first m_BatchCount are held.
@@ -262,6 +320,25 @@ private:
     std::vector<wxPoint> m_Open;
     PenKey m_OpenPen{};
     bool m_RunOpen = false; // the open run ends at m_Pos
+    // Where each run and circle held is, by a hash of its pen and points:
+    // the place and serial of its batch, its place among the batch's runs
+    // or circles and, for a run, where its points begin and end there.
+    struct HeldRun {
+        size_t batch;
+        uint64_t serial;
+        size_t index, begin, end;
+    };
+    // An open table by hash (never 0, which marks a free slot), at most
+    // half full; it is forgotten when nothing is held.
+    struct HeldRunSlot {
+        uint64_t hash;
+        HeldRun run;
+    };
+    std::vector<HeldRunSlot> m_HeldRuns;
+    size_t m_HeldRunsUsed = 0;
+    const HeldRun* FindHeldRun(uint64_t hash) const;
+    void KeepHeldRun(uint64_t hash, const HeldRun& run);
+    uint64_t m_NextSerial = 0;
     // The boxes of each group's pieces and their bounds, while grouping.
     std::vector<std::vector<HeldBox>> m_GroupBoxes;
     std::vector<HeldBox> m_GroupBounds;
@@ -282,6 +359,8 @@ private:
     bool m_JoinedLines = true;
     bool m_BatchedLines = true;
     bool m_DirectStrokes = true;
+    bool m_HeldDrawings = true;
+    bool m_DroppedRepeats = true;
     bool m_KeptText = true;
     // The scaling the toolkit gives fonts on this context, asked once;
     // none where it cannot be known.

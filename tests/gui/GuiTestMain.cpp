@@ -24,6 +24,7 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/Clock.h"
 #include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
@@ -183,6 +184,18 @@ public:
 };
 
 } // namespace
+
+void DrawAnalysedMixedSketch(CPendrixDoc& doc, int objects) {
+    GetSettings().m_SaveOnExit = 0;
+    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
+    {
+        SketchPen sketch(doc, 17);
+        sketch.synth.jitter = 1;
+        DrawMixedSketch(sketch, objects, 5);
+        sketch.Finish();
+    }
+    doc.OnUpdateAllObjects();
+}
 
 void StoreDrawnSketches(CPendrixDoc& model, const std::string& folder, int count, unsigned firstSeed, int sizes) {
     model.m_Query.m_BaseFolder = folder;

@@ -45,6 +45,10 @@ std::string ReadWholeFile(const std::string& path);
 // from seed firstSeed + k with 2 + k % sizes objects.
 void StoreDrawnSketches(CPendrixDoc& model, const std::string& folder, int count, unsigned firstSeed, int sizes);
 
+// A mixed sketch of the given number of objects drawn with the pen of seed
+// 17 and analysed, on a fixed clock (it seeds the clipping's retries).
+void DrawAnalysedMixedSketch(CPendrixDoc& doc, int objects);
+
 class wxImage;
 class wxWindow;
 

@@ -58,20 +58,6 @@ int DarkInColumn(const wxImage& image, int x) {
     return n;
 }
 
-// A mixed sketch of the given number of objects drawn with the pen of seed
-// 17 and analysed, on a fixed clock (it seeds the clipping's retries).
-void DrawAnalysedMixedSketch(CPendrixDoc& doc, int objects) {
-    GetSettings().m_SaveOnExit = 0;
-    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
-    {
-        SketchPen sketch(doc, 17);
-        sketch.synth.jitter = 1;
-        DrawMixedSketch(sketch, objects, 5);
-        sketch.Finish();
-    }
-    doc.OnUpdateAllObjects();
-}
-
 TEST(WxCanvasTest, PenWidthZeroIsOnePixelAndOtherWidthsScale) {
     struct Case {
         const char* name;
