@@ -39,7 +39,7 @@ enum class Flushing { Held, AsTheyCome, CallByCall };
 // The sketch with every layer on, painted into a back buffer as the view
 // paints it.
 Frame PaintFrame(CPendrixDoc& doc, CSketchViewState& view, Flushing flushing) {
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc.m_DocSize, view.m_Zoom);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom);
     wxBitmap bitmap(1280, 1024, 24);
     {
         wxMemoryDC dc(bitmap);
