@@ -592,15 +592,40 @@ void CWxCanvas::StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch&
     }
 }
 
-bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
-    if (!m_DirectStrokes || m_Printing || gc.GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+void CWxCanvas::SetCairoPen(wxGraphicsContext& gc, const PenKey& key) {
     auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
-    if (!cr) return false;
+    for (const auto& [k, pen] : m_CairoPens)
+        if (k == key) {
+            cairo_set_source_rgba(cr, pen.red, pen.green, pen.blue, pen.alpha);
+            cairo_set_line_width(cr, pen.width);
+            cairo_set_line_cap(cr, static_cast<cairo_line_cap_t>(pen.cap));
+            cairo_set_line_join(cr, static_cast<cairo_line_join_t>(pen.join));
+            cairo_set_dash(cr, pen.dashes.data(), static_cast<int>(pen.dashes.size()), pen.dashOffset);
+            return;
+        }
     // The toolkit gives the context its pen (colour, width, caps, joins,
     // dashes) for every path it strokes, and stroking nothing draws
     // nothing; the pen stays for the strokes below.
     if (m_EmptyPath.IsNull()) m_EmptyPath = gc.CreatePath();
     gc.StrokePath(m_EmptyPath);
+    // Kept where the colour is a plain one, as the toolkit gives a pen's.
+    CairoPen pen{};
+    if (cairo_pattern_get_rgba(cairo_get_source(cr), &pen.red, &pen.green, &pen.blue, &pen.alpha) != CAIRO_STATUS_SUCCESS)
+        return;
+    pen.width = cairo_get_line_width(cr);
+    pen.cap = cairo_get_line_cap(cr);
+    pen.join = cairo_get_line_join(cr);
+    pen.dashes.resize(static_cast<size_t>(cairo_get_dash_count(cr)));
+    cairo_get_dash(cr, pen.dashes.data(), &pen.dashOffset);
+    if (m_CairoPens.size() >= MaxCached) m_CairoPens.clear();
+    m_CairoPens.emplace_back(key, std::move(pen));
+}
+
+bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
+    if (!m_DirectStrokes || m_Printing || gc.GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+    auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
+    if (!cr) return false;
+    SetCairoPen(gc, batch.pen);
     // Lines of odd widths are moved by half a pixel onto the pixels'
     // centres, as the toolkit moves each path it strokes.
     double offset = 0;

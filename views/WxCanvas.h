@@ -345,6 +345,18 @@ private:
     // An empty toolkit path, stroked to have the toolkit set its pen up on
     // the cairo context.
     wxGraphicsPath m_EmptyPath;
+    // What the toolkit set up on the cairo context for a pen, read back the
+    // first time and given to the context itself after that.
+    struct CairoPen {
+        double red, green, blue, alpha;
+        double width;
+        int cap, join;
+        std::vector<double> dashes;
+        double dashOffset;
+    };
+    std::vector<std::pair<PenKey, CairoPen>> m_CairoPens;
+    // Gives the context the pen as the toolkit gives it for a stroke.
+    void SetCairoPen(wxGraphicsContext& gc, const PenKey& key);
     // The graphics context's pen is not the device context's.
     bool m_GcPenStale = false;
     Mapping m_Mapping;
