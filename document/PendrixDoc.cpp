@@ -129,7 +129,7 @@ void CPendrixDoc::ClearSketch() {
     m_DuplicateOffset = CPoint(100, 100);
     m_ProgressRange = 100;
     m_ProgressStep = 10;
-    m_ProgressCounter = 0;
+    m_Network.ResetProgressCounter();
     m_TypedText.clear();
     m_StatusSuffix.clear();
     m_DBFileName.clear();

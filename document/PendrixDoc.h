@@ -290,7 +290,6 @@ public:
     int m_SegmentCounter = 0;
     int m_ProgressRange = 100;
     int m_ProgressStep = 10;
-    int m_ProgressCounter = 0;
     int m_StrokeCounter = 0;
     int m_BindPending = 0;
     int m_DeleteWholeSketch = 0;
@@ -438,9 +437,6 @@ public:
     void OnCreateRandomDatasets();
 
 private:
-    // The relation network's questions about the sketch (IRelationNetworkHost).
-    bool NoObjectHasRegions() const override { return m_Sketch.NoObjectHasRegions(); }
-    bool NoObjectHasLines() const override { return m_Sketch.NoObjectHasLines(); }
     // The query session's view of the views (IQuerySessionHost); nothing
     // without views.
     bool IsViewsProgressBarShown() const override;
@@ -463,7 +459,7 @@ private:
     bool m_HasProgressBar = false;
 
     // The relations between the objects; after the members it refers to.
-    CRelationNetwork m_Network{m_Sketch, m_Query, m_ProgressCounter, *this};
+    CRelationNetwork m_Network{m_Sketch, m_Query, *this};
     // The query side; after the network and the views it refers to.
     std::unique_ptr<CQuerySession> m_pSession;
 

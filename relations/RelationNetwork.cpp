@@ -179,10 +179,8 @@ CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) co
 
 // ---- the network ----
 
-CRelationNetwork::CRelationNetwork(CSketch& sketch, const CQuerySettings& query, int& progressCounter,
-                                   IRelationNetworkHost& host)
-    : m_Sketch(sketch), m_ObjectList(sketch.Objects()), m_Query(query), m_ProgressCounter(progressCounter),
-      m_Host(host) {}
+CRelationNetwork::CRelationNetwork(CSketch& sketch, const CQuerySettings& query, IRelationNetworkHost& host)
+    : m_Sketch(sketch), m_ObjectList(sketch.Objects()), m_Query(query), m_Host(host) {}
 
 void CRelationNetwork::SetMeanSizes(double regionArea, double lineLength) {
     m_MeanRegionArea = regionArea;
@@ -361,7 +359,7 @@ void CRelationNetwork::ClearRelations() {
 }
 
 void CRelationNetwork::CollectObjectPairs() {
-    if (NoObjectHasRegions() && NoObjectHasLines()) return;
+    if (m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines()) return;
     std::vector<CSObject*> candidates;
     for (const auto& o : m_ObjectList)
         if (o->m_Type == ObjRegion || o->m_Type == ObjLine) candidates.push_back(o.get());

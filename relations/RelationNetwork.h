@@ -114,8 +114,6 @@ public:
     virtual IRelationViews* GetActiveView() const = 0;
     virtual void ClearFormalView() = 0;
     virtual void RefreshFormalView() = 0;
-    virtual bool NoObjectHasRegions() const = 0;
-    virtual bool NoObjectHasLines() const = 0;
     // One step of the progress bar, when one shows.
     virtual void StepProgressBar() = 0;
 };
@@ -123,12 +121,11 @@ public:
 // The relations between the objects of one sketch: every relation (owned),
 // the typed lists, the Voronoi mesh edges, the hull of the active objects
 // and the mean object sizes the ranking finds. The sketch (whose objects it
-// relates), the query settings and the progress counter are the document's;
-// the network keeps references to them, so the document must outlive it.
+// relates) and the query settings are the document's; the network keeps
+// references to them, so the document must outlive it.
 class CRelationNetwork {
 public:
-    CRelationNetwork(CSketch& sketch, const CQuerySettings& query, int& progressCounter,
-                     IRelationNetworkHost& host);
+    CRelationNetwork(CSketch& sketch, const CQuerySettings& query, IRelationNetworkHost& host);
     CRelationNetwork(const CRelationNetwork&) = delete;
     CRelationNetwork& operator=(const CRelationNetwork&) = delete;
 
@@ -220,6 +217,10 @@ public:
     // The threads the last bulk computation of values (ComputeAll...) ran
     // on; 0 before the first.
     unsigned PairThreadsUsed() const { return m_PairThreadsUsed; }
+    // The binary relations whose values the bulk computations computed (a
+    // progress step each) since the count was last reset.
+    int ProgressCounter() const { return m_ProgressCounter; }
+    void ResetProgressCounter() { m_ProgressCounter = 0; }
     // While ComputeAllMetrics runs on several threads, the number of binary
     // relations (in list order) whose closeness buffers are made: the
     // buffers of the others may be in the making and are not to be read.
@@ -247,15 +248,13 @@ private:
     IRelationViews* GetActiveView() const { return m_Host.GetActiveView(); }
     void ClearFormalView() { m_Host.ClearFormalView(); }
     void RefreshFormalView() { m_Host.RefreshFormalView(); }
-    bool NoObjectHasRegions() const { return m_Host.NoObjectHasRegions(); }
-    bool NoObjectHasLines() const { return m_Host.NoObjectHasLines(); }
     void StepProgressBar() { m_Host.StepProgressBar(); }
     CSketch& m_Sketch;
     // The sketch's objects.
     SketchObjectList& m_ObjectList;
     const CQuerySettings& m_Query;
-    int& m_ProgressCounter;
     IRelationNetworkHost& m_Host;
+    int m_ProgressCounter = 0;
 
     // The object names this network's document as its own: the network
     // keeps its relations.

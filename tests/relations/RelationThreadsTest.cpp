@@ -51,7 +51,7 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads) {
         DrawMixedSketch(sketch, objects, seed);
     doc->OnUpdateAllObjects();
     messages.Clear();
-    doc->m_ProgressCounter = 0;
+    doc->Network().ResetProgressCounter();
     doc->ProcessRelations();
     Outcome out;
     for (CSRelation* r : doc->Network().AllRelations()) {
@@ -63,7 +63,7 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads) {
     all.AddDocument(*doc);
     out.document = all.Value();
     out.messages = messages.Texts();
-    out.progress = doc->m_ProgressCounter;
+    out.progress = doc->Network().ProgressCounter();
     out.threadsUsed = doc->Network().PairThreadsUsed();
     return out;
 }
