@@ -745,9 +745,11 @@ bool CSketchViews::RunAttachmentDialog(std::list<std::string>& attachments) {
     return dialog.ShowModal() == wxID_OK;
 }
 
-bool CSketchViews::RunDirSelectionDialog(CDirSelectionModel& chooser) {
-    CDirSelectionDlg dialog(MainFrame(), chooser);
-    return dialog.ShowModal() == wxID_OK;
+bool CSketchViews::RunDirSelectionDialog(FolderChoice& choice) {
+    return RunDirSelectionModel(choice, [this](CDirSelectionModel& chooser) {
+        CDirSelectionDlg dialog(MainFrame(), chooser);
+        return dialog.ShowModal() == wxID_OK;
+    });
 }
 
 void CSketchViews::ShowDatabaseAnalysis(const CDBAnalysisValues& values) {
@@ -755,9 +757,11 @@ void CSketchViews::ShowDatabaseAnalysis(const CDBAnalysisValues& values) {
     dialog.ShowModal();
 }
 
-bool CSketchViews::RunRandomDBDialog(CRandomDBModel& values) {
-    CRandomDBDlg dialog(MainFrame(), values);
-    return dialog.ShowModal() == wxID_OK;
+bool CSketchViews::RunRandomDBDialog(RandomDatasetsChoice& choice) {
+    return RunRandomDBModel(GetPendrixApp(), choice, [this](CRandomDBModel& values) {
+        CRandomDBDlg dialog(MainFrame(), values);
+        return dialog.ShowModal() == wxID_OK;
+    });
 }
 
 bool CSketchViews::RunRotationDialog(int& angle) {

@@ -165,9 +165,9 @@ public:
     bool RunConfigurationSheet(CPendrixDoc& doc) override;
     void ZoomOneAndCenter() override;
     bool RunAttachmentDialog(std::list<std::string>& attachments) override;
-    bool RunDirSelectionDialog(CDirSelectionModel& chooser) override;
+    bool RunDirSelectionDialog(FolderChoice& choice) override;
     void ShowDatabaseAnalysis(const CDBAnalysisValues& values) override;
-    bool RunRandomDBDialog(CRandomDBModel& values) override;
+    bool RunRandomDBDialog(RandomDatasetsChoice& choice) override;
     bool RunRotationDialog(int& angle) override;
     bool ConfirmStore(int& confirmEachTime) override;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "document/DatabaseToolValues.h"
 #include "platform/Random.h"
-#include "presentation/DocumentDialogs.h"
 
 class CPendrixDoc;
 
@@ -81,11 +81,11 @@ struct RandomDraw {
 
 // Draws the values whose setting is above 0 from the sequence; the others
 // keep the value drawn last (0 at first).
-void DrawRandomOffsets(const CRandomDBModel& settings, CRand15Sequence& random, RandomDraw& draw);
+void DrawRandomOffsets(const RandomDatasetsChoice& settings, CRand15Sequence& random, RandomDraw& draw);
 
-// The sketch varied and stored m_RecordCount times into the folder the
+// The sketch varied and stored recordCount times into the folder the
 // dialog chose (nothing is stored when it only animates), the draws taken
 // from a 15-bit sequence of their own started with seed. The sketch is empty afterwards.
-void GenerateRandomDatasets(CPendrixDoc& doc, const CRandomDBModel& settings, uint32_t seed);
+void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& settings, uint32_t seed);
 
 } // namespace DatabaseTools

@@ -24,8 +24,8 @@ class CSObject;
 class CSRelation;
 class CSBinRelation;
 class CPendrixDoc;
-class CDirSelectionModel;
-class CRandomDBModel;
+struct FolderChoice;
+struct RandomDatasetsChoice;
 struct CDBAnalysisValues;
 struct QueryRun;
 
@@ -203,13 +203,16 @@ public:
     // The "Configuration" sheet over the document's and the application's
     // values; true after OK, when the values are applied to both.
     virtual bool RunConfigurationSheet(CPendrixDoc& /*doc*/) = 0;
-    // The directory selection over its preset values; true after OK.
-    virtual bool RunDirSelectionDialog(CDirSelectionModel& /*chooser*/) = 0;
+    // The directory selection preset with the folder; true after OK, with
+    // the folder chosen.
+    virtual bool RunDirSelectionDialog(FolderChoice& /*choice*/) = 0;
     // The database analysis dialog showing the values, until closed.
     virtual void ShowDatabaseAnalysis(const CDBAnalysisValues& /*values*/) = 0;
-    // The random database dialog; true after OK (it has then stored its
-    // values in the settings).
-    virtual bool RunRandomDBDialog(CRandomDBModel& /*values*/) = 0;
+    // The random database dialog, preset from the settings with a new
+    // database folder proposed in the application folder's "RandDBs"; true
+    // after OK, with what the dialog left (it has then stored its values in
+    // the settings).
+    virtual bool RunRandomDBDialog(RandomDatasetsChoice& /*choice*/) = 0;
 };
 
 // Printing: the sketch page, the database, the printer set-up, the ranking.

@@ -79,9 +79,9 @@ public:
     void SetCurrentDocument(bool /*current*/) override {}
     bool RunConfigurationSheet(CPendrixDoc& /*doc*/) override { return false; }
     void ZoomOneAndCenter() override {}
-    bool RunDirSelectionDialog(CDirSelectionModel& /*chooser*/) override { return false; }
+    bool RunDirSelectionDialog(FolderChoice& /*choice*/) override { return false; }
     void ShowDatabaseAnalysis(const CDBAnalysisValues& /*values*/) override {}
-    bool RunRandomDBDialog(CRandomDBModel& /*values*/) override { return false; }
+    bool RunRandomDBDialog(RandomDatasetsChoice& /*choice*/) override { return false; }
     bool PrintResultRanking(const std::vector<std::string>& /*sketches*/,
                             const std::vector<std::string>& /*descriptions*/, const std::string& /*remarks*/,
                             int /*lastItem*/) override {

@@ -353,6 +353,19 @@ int CDirSelectionModel::FindFirstFolder(std::string& first, int& index) const {
     return count;
 }
 
+bool RunDirSelectionModel(FolderChoice& choice, const std::function<bool(CDirSelectionModel&)>& show) {
+    CDirSelectionModel chooser;
+    chooser.m_Name = choice.name;
+    chooser.m_Path = choice.path;
+    chooser.m_Base = choice.base;
+    chooser.m_AppFolder = choice.appFolder;
+    if (!show(chooser)) return false;
+    choice.name = chooser.m_Name;
+    choice.path = chooser.m_Path;
+    choice.base = chooser.m_Base;
+    return true;
+}
+
 // ---- user preferences ----
 
 const std::array<CPreferencesModel::Slider, 6>& CPreferencesModel::Sliders() {
@@ -454,5 +467,31 @@ bool CRandomDBModel::OnOK(CPendrixApp& app, bool currentWindowChecked) {
     app.Settings().m_DeltaScaleS = m_SketchScale;
     app.Settings().m_RandDBRecordCount = m_RecordCount;
     m_CurrentWindow = currentWindowChecked ? 1 : 0;
+    return true;
+}
+
+RandomDatasetsChoice CRandomDBModel::Choice() const {
+    RandomDatasetsChoice c;
+    c.objectRotation = m_ObjectRotation;
+    c.sketchRotation = m_SketchRotation;
+    c.objectScale = m_ObjectScale;
+    c.sketchScale = m_SketchScale;
+    c.deltaX = m_DeltaX;
+    c.deltaY = m_DeltaY;
+    c.fullPath = m_FullPath;
+    c.recordCount = m_RecordCount;
+    c.animateOnly = m_AnimateOnly;
+    c.mainFolder = m_MainFolder;
+    c.name = m_Name;
+    c.currentWindow = m_CurrentWindow;
+    return c;
+}
+
+bool RunRandomDBModel(const CPendrixApp& app, RandomDatasetsChoice& choice,
+                      const std::function<bool(CRandomDBModel&)>& show) {
+    CRandomDBModel values;
+    values.Init(app);
+    if (!show(values)) return false;
+    choice = values.Choice();
     return true;
 }

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
+
+#include "document/DatabaseToolValues.h"
 
 class CPendrixApp;
 
@@ -69,26 +72,6 @@ std::string AttachFilesFilter();
 
 // ---- database analysis ----
 
-struct CDBAnalysisValues {
-    int objectTotal = 0;
-    int sketchCount = 0;
-    int binaryTotal = 0;
-    int voronoiTotal = 0;
-    int regionTotal = 0;
-    int lineTotal = 0;
-    int pointTotal = 0;
-    double averageParts = 0.0;
-    double averageNeighbours = 0.0;
-    double neighboursDeviation = 0.0;
-    double linesDeviation = 0.0;
-    double objectsDeviation = 0.0;
-    double pointsDeviation = 0.0;
-    double regionsDeviation = 0.0;
-    double binaryDeviation = 0.0;
-    double voronoiDeviation = 0.0;
-    double partsDeviation = 0.0;
-};
-
 // The controls 1240 to 1260 of the analysis dialog, in order.
 constexpr int AnalysisFirstControl = 1240;
 constexpr int AnalysisTextCount = 21;
@@ -125,6 +108,11 @@ public:
     // The number of folder entries, and the first of them with its index.
     int FindFirstFolder(std::string& first, int& index) const;
 };
+
+// The chooser preset with the folder, run by show (the dialog's window, or a
+// test playing the user); show's answer, with the folder chosen in choice
+// after OK.
+bool RunDirSelectionModel(FolderChoice& choice, const std::function<bool(CDirSelectionModel&)>& show);
 
 // ---- user preferences ----
 
@@ -178,10 +166,18 @@ public:
     // animating, and the seven values go to the settings. False when the
     // dialog is to be cancelled.
     bool OnOK(CPendrixApp& app, bool currentWindowChecked);
+    // What the dialog leaves for the random datasets.
+    RandomDatasetsChoice Choice() const;
 
     // The number fields and their ranges.
     static const std::array<FieldRange, 7>& Fields();
 };
+
+// The model preset from the application (Init), run by show (the dialog's
+// window, or a test playing the user); show's answer, with what the dialog
+// left in choice after OK.
+bool RunRandomDBModel(const CPendrixApp& app, RandomDatasetsChoice& choice,
+                      const std::function<bool(CRandomDBModel&)>& show);
 
 // The controls of the random database dialog's fields.
 enum : int {

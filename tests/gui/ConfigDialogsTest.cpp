@@ -305,11 +305,11 @@ TEST_F(ConfigDialogsTest, TheDirectoryDialogChoosesAFolderByDoubleClick) {
     const std::string root = MakeTestFolder("dirs");
     fs::create_directories(root + "base/first/inner");
     fs::create_directories(root + "base/second");
-    CDirSelectionModel chooser;
-    chooser.m_Base = root;
-    chooser.m_Name = "base/";
-    chooser.m_Path = root + "base/";
-    chooser.m_AppFolder = GetPendrixApp().m_AppFolder;
+    FolderChoice chooser;
+    chooser.base = root;
+    chooser.name = "base/";
+    chooser.path = root + "base/";
+    chooser.appFolder = GetPendrixApp().m_AppFolder;
     WhenShown<CDirSelectionDlg>([&root](CDirSelectionDlg& d) {
         auto* list = dynamic_cast<wxListBox*>(d.FindWindow(CDirSelectionDlg::IdList));
         ASSERT_NE(list, nullptr);
@@ -327,9 +327,9 @@ TEST_F(ConfigDialogsTest, TheDirectoryDialogChoosesAFolderByDoubleClick) {
         Click(&d, wxID_OK);
     });
     EXPECT_TRUE(Views().RunDirSelectionDialog(chooser));
-    EXPECT_EQ(chooser.m_Base, root + "base/");
-    EXPECT_EQ(chooser.m_Name, "first");
-    EXPECT_EQ(chooser.m_Path, root + "base/first/");
+    EXPECT_EQ(chooser.base, root + "base/");
+    EXPECT_EQ(chooser.name, "first");
+    EXPECT_EQ(chooser.path, root + "base/first/");
 }
 
 TEST_F(ConfigDialogsTest, TheAttachmentDialogPreviewsAddsAndReorders) {
@@ -429,9 +429,9 @@ TEST_F(ConfigDialogsTest, ThePreferencesResetAndStore) {
 TEST_F(ConfigDialogsTest, TheRandomDatabaseDialogStoresItsValues) {
     CPendrixApp& app = GetPendrixApp();
     app.Settings().m_DeltaX = 12;
-    CRandomDBModel values;
-    values.Init(app);
-    const std::string proposed = values.m_FullPath;
+    CRandomDBModel preset;
+    preset.Init(app);
+    const std::string proposed = preset.m_FullPath;
     WhenShown<CRandomDBDlg>([this, &proposed](CRandomDBDlg& d) {
         EXPECT_EQ(TextOf(&d, CRandomDBDlg::IdPath), wxString::FromUTF8(proposed));
         EXPECT_EQ(TextOf(&d, RandomDeltaX), "12");
@@ -448,12 +448,15 @@ TEST_F(ConfigDialogsTest, TheRandomDatabaseDialogStoresItsValues) {
         SetText(&d, RandomObjectRotation, "45.5");
         Click(&d, wxID_OK);
     });
+    RandomDatasetsChoice values;
     EXPECT_TRUE(Views().RunRandomDBDialog(values));
     EXPECT_EQ(app.Settings().m_RandDBRecordCount, 5);
     EXPECT_DOUBLE_EQ(app.Settings().m_DeltaAlpha, 45.5);
     EXPECT_DOUBLE_EQ(app.Settings().m_DeltaX, 12);
     EXPECT_TRUE(fs::is_directory(proposed)) << "the folder is made";
-    EXPECT_EQ(values.m_CurrentWindow, 1);
+    EXPECT_EQ(values.currentWindow, 1);
+    EXPECT_EQ(values.recordCount, 5);
+    EXPECT_EQ(values.fullPath, proposed);
 }
 
 TEST_F(ConfigDialogsTest, TheRotationDialogReturnsTheAngle) {

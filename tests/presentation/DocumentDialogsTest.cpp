@@ -195,6 +195,35 @@ TEST_F(DocumentDialogsTest, FolderNameHelpers) {
     EXPECT_NE(root.m_Entries[0], "[..]") << "the root has no parent";
 }
 
+TEST_F(DocumentDialogsTest, TheDirectoryChooserRunsOverTheFolderChoice) {
+    fs::create_directories(Dir() + "db/inner");
+    FolderChoice choice;
+    choice.base = Dir();
+    choice.name = "db";
+    choice.path = Dir() + "db/";
+    choice.appFolder = app.Folder();
+    CDirSelectionModel shown;
+    EXPECT_FALSE(RunDirSelectionModel(choice, [&shown](CDirSelectionModel& d) {
+        shown = d;
+        d.OnChangeName("elsewhere");
+        return false;
+    }));
+    EXPECT_EQ(shown.m_Base, Dir());
+    EXPECT_EQ(shown.m_Name, "db");
+    EXPECT_EQ(shown.m_Path, Dir() + "db/");
+    EXPECT_EQ(shown.m_AppFolder, app.Folder());
+    EXPECT_EQ(choice.name, "db") << "Cancel leaves the choice";
+    EXPECT_TRUE(RunDirSelectionModel(choice, [](CDirSelectionModel& d) {
+        d.Init();
+        d.OnDoubleClick(1);
+        return d.OnOK();
+    }));
+    EXPECT_EQ(choice.base, Dir() + "db/");
+    EXPECT_EQ(choice.name, "inner");
+    EXPECT_EQ(choice.path, Dir() + "db/inner/");
+    EXPECT_EQ(choice.appFolder, app.Folder());
+}
+
 // ---- user preferences ----
 
 TEST_F(DocumentDialogsTest, PreferencesFromTheSettingsResetAndStored) {
@@ -266,6 +295,37 @@ TEST_F(DocumentDialogsTest, TheRandomDatabaseProposesTheNextFreeName) {
     EXPECT_FALSE(r.OnOK(a, true));
     EXPECT_EQ(messages.Texts().back(),
               "Error in CRandomDBDlg::OnInitDialog()\nCould not create selected DB Directory");
+}
+
+TEST_F(DocumentDialogsTest, TheRandomDatabaseModelRunsFromTheSettingsAndGivesItsChoice) {
+    CPendrixApp& a = GetPendrixApp();
+    a.Settings().m_DeltaY = 4;
+    a.Settings().m_DeltaAlphaS = 6;
+    RandomDatasetsChoice choice;
+    CRandomDBModel shown;
+    EXPECT_FALSE(RunRandomDBModel(a, choice, [&shown](CRandomDBModel& r) {
+        shown = r;
+        return false;
+    }));
+    EXPECT_EQ(shown.m_Name, "RandDB1");
+    EXPECT_DOUBLE_EQ(shown.m_DeltaY, 4);
+    EXPECT_TRUE(fs::is_directory(app.Folder() + "RandDBs")) << "the main folder is made on opening";
+    EXPECT_TRUE(choice.name.empty()) << "Cancel leaves the choice";
+    EXPECT_TRUE(RunRandomDBModel(a, choice, [&a](CRandomDBModel& r) {
+        r.m_RecordCount = 3;
+        r.m_ObjectRotation = 9;
+        r.m_AnimateOnly = 1;
+        return r.OnOK(a, false);
+    }));
+    EXPECT_EQ(choice.recordCount, 3);
+    EXPECT_DOUBLE_EQ(choice.objectRotation, 9);
+    EXPECT_DOUBLE_EQ(choice.deltaY, 4);
+    EXPECT_DOUBLE_EQ(choice.sketchRotation, 6);
+    EXPECT_EQ(choice.animateOnly, 1);
+    EXPECT_EQ(choice.currentWindow, 0);
+    EXPECT_EQ(choice.mainFolder, app.Folder() + "RandDBs/");
+    EXPECT_EQ(choice.name, "RandDB1");
+    EXPECT_EQ(choice.fullPath, app.Folder() + "RandDBs/RandDB1");
 }
 
 TEST_F(DocumentDialogsTest, TheRandomDatabaseFieldsAndTheirRanges) {

@@ -68,6 +68,15 @@ bool FakeViews::RunConfigurationSheet(CPendrixDoc& doc) {
     return configScript && RunConfigSheetModel(doc, configScript);
 }
 
+bool FakeViews::RunDirSelectionDialog(FolderChoice& choice) {
+    return RunDirSelectionModel(choice, [this](CDirSelectionModel& d) { return dirScript && dirScript(d); });
+}
+
+bool FakeViews::RunRandomDBDialog(RandomDatasetsChoice& choice) {
+    return RunRandomDBModel(GetPendrixApp(), choice,
+                            [this](CRandomDBModel& r) { return randomScript && randomScript(r); });
+}
+
 std::string CheckStrokeOwners(const CPendrixDoc& doc) {
     std::set<const CSObject*> live;
     for (const auto& o : doc.Sketch().Objects())

@@ -293,15 +293,17 @@ public:
 
     // ---- configuration sheet and document dialogs ----
     // Each dialog runs its script, which plays the user and answers whether
-    // the dialog ended with OK; without a script it is cancelled.
+    // the dialog ended with OK; without a script it is cancelled. The
+    // models are made as the windows make them (the random database's
+    // preset from the settings, its folder proposed).
     std::function<bool(CConfigSheetModel&)> configScript;
     std::function<bool(CDirSelectionModel&)> dirScript;
     std::function<bool(CRandomDBModel&)> randomScript;
     std::vector<CDBAnalysisValues> analysesShown;
     int zoomResets = 0;
     bool RunConfigurationSheet(CPendrixDoc& doc) override;
-    bool RunDirSelectionDialog(CDirSelectionModel& d) override { return dirScript && dirScript(d); }
-    bool RunRandomDBDialog(CRandomDBModel& r) override { return randomScript && randomScript(r); }
+    bool RunDirSelectionDialog(FolderChoice& choice) override;
+    bool RunRandomDBDialog(RandomDatasetsChoice& choice) override;
     void ShowDatabaseAnalysis(const CDBAnalysisValues& v) override { analysesShown.push_back(v); }
     void ZoomOneAndCenter() override { ++zoomResets; }
 };
