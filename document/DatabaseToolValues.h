@@ -8,34 +8,34 @@
 #include <string>
 
 // A folder as the directory selection shows it: its name, its full path
-// and the folder it lies in (base); appFolder stands in where a folder is
-// needed and none is left.
+// and the folder it lies in (base); the application folder stands in where
+// a folder is needed and none is left.
 struct FolderChoice {
-    std::string name;
-    std::string path;
-    std::string base;
-    std::string appFolder;
+    std::string m_Name;
+    std::string m_Path;
+    std::string m_Base;
+    std::string m_AppFolder;
 };
 
-// What the random database dialog leaves: how far each object may move
-// (deltaX, deltaY), turn and grow and how far the whole sketch may, the
-// number of records, the database folder (name in mainFolder; fullPath
-// without a trailing separator), whether only to animate, and whether the
-// computational limits are those of the current window (1) or of the
-// entire document (0).
+// What the random database dialog leaves: how far each object may turn,
+// grow and move (m_DeltaX, m_DeltaY) and how far the whole sketch may turn
+// and grow, the database folder (m_Name in m_MainFolder; m_FullPath without
+// a trailing separator), the number of records, whether only to animate,
+// and whether the computational limits are those of the current window (1)
+// or of the entire document (0).
 struct RandomDatasetsChoice {
-    double objectRotation = 0.0;
-    double sketchRotation = 0.0;
-    double objectScale = 0.0;
-    double sketchScale = 0.0;
-    double deltaX = 0.0;
-    double deltaY = 0.0;
-    std::string fullPath;
-    int recordCount = 0;
-    int animateOnly = 0;
-    std::string mainFolder;
-    std::string name;
-    int currentWindow = 1;
+    double m_ObjectRotation = 0.0;
+    double m_SketchRotation = 0.0;
+    double m_ObjectScale = 0.0;
+    double m_SketchScale = 0.0;
+    double m_DeltaX = 0.0;
+    double m_DeltaY = 0.0;
+    std::string m_FullPath;
+    int m_RecordCount = 0;
+    int m_AnimateOnly = 0;
+    std::string m_MainFolder;
+    std::string m_Name;
+    int m_CurrentWindow = 1;
 };
 
 // The statistics of a database folder that Analyze Datasets finds and its

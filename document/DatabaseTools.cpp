@@ -151,17 +151,17 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
         return;
     }
     FolderChoice chooser;
-    chooser.base = doc->m_Query.m_BaseFolder;
-    chooser.name = doc->m_Query.m_DBFolder;
-    chooser.path = doc->GetDBFolderPath();
-    chooser.appFolder = app.m_AppFolder;
+    chooser.m_Base = doc->m_Query.m_BaseFolder;
+    chooser.m_Name = doc->m_Query.m_DBFolder;
+    chooser.m_Path = doc->GetDBFolderPath();
+    chooser.m_AppFolder = app.m_AppFolder;
     IDocumentViews* views = doc->GetActiveView();
     if (!views || !views->RunDirSelectionDialog(chooser)) {
         finish(nullptr);
         return;
     }
-    doc->m_Query.m_DBFolder = Files::WithTrailingSeparator(chooser.name);
-    doc->m_Query.m_BaseFolder = chooser.base;
+    doc->m_Query.m_DBFolder = Files::WithTrailingSeparator(chooser.m_Name);
+    doc->m_Query.m_BaseFolder = chooser.m_Base;
     app.WriteIniFile(&doc->m_Query);
     written = doc->m_Query;
     fileForced = true;
@@ -357,18 +357,18 @@ void AnalyzeDatasets(IDatabaseToolsHost& host) {
     if (!views) return;
     Files::ScopedWorkingDirectory keep;
     FolderChoice chooser;
-    chooser.base = Files::GetWorkingDirectory();
-    chooser.name = "database";
-    chooser.appFolder = GetPendrixApp().m_AppFolder;
-    if (Files::FolderExists(chooser.base + "database")) {
-        chooser.path = chooser.base + "database";
+    chooser.m_Base = Files::GetWorkingDirectory();
+    chooser.m_Name = "database";
+    chooser.m_AppFolder = GetPendrixApp().m_AppFolder;
+    if (Files::FolderExists(chooser.m_Base + "database")) {
+        chooser.m_Path = chooser.m_Base + "database";
     } else {
-        chooser.path = chooser.base;
-        chooser.name.clear();
+        chooser.m_Path = chooser.m_Base;
+        chooser.m_Name.clear();
     }
-    if (!views->RunDirSelectionDialog(chooser) || chooser.path.empty()) return;
+    if (!views->RunDirSelectionDialog(chooser) || chooser.m_Path.empty()) return;
     CDBAnalysisValues values;
-    if (AnalyzeFolder(doc, chooser.path, values)) views->ShowDatabaseAnalysis(values);
+    if (AnalyzeFolder(doc, chooser.m_Path, values)) views->ShowDatabaseAnalysis(values);
 }
 
 // ---- Create Random Datasets ----
@@ -378,11 +378,11 @@ void DrawRandomOffsets(const RandomDatasetsChoice& s, CRand15Sequence& random, R
         const double r = static_cast<double>(random.Next()) / RAND15_MAX;
         return r * (2 * d + 1) - d;
     };
-    if (s.deltaX > 0) draw.dx = spread(s.deltaX);
-    if (s.deltaY > 0) draw.dy = spread(s.deltaY);
-    if (s.objectRotation > 0) draw.objectRotation = spread(s.objectRotation);
-    if (s.sketchRotation > 0) draw.sketchRotation = spread(s.sketchRotation);
-    if (s.objectScale > 0) draw.scale = std::clamp(spread(s.objectScale) * 0.01 + 1, 0.1, 10.0);
+    if (s.m_DeltaX > 0) draw.dx = spread(s.m_DeltaX);
+    if (s.m_DeltaY > 0) draw.dy = spread(s.m_DeltaY);
+    if (s.m_ObjectRotation > 0) draw.objectRotation = spread(s.m_ObjectRotation);
+    if (s.m_SketchRotation > 0) draw.sketchRotation = spread(s.m_SketchRotation);
+    if (s.m_ObjectScale > 0) draw.scale = std::clamp(spread(s.m_ObjectScale) * 0.01 + 1, 0.1, 10.0);
 }
 
 void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uint32_t seed) {
@@ -393,8 +393,8 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
     // when the window closes all keep the folder the user chose.
     const CQuerySettings query = doc.m_Query;
     doc.m_ConfirmStore = 0;
-    doc.m_Query.m_BaseFolder = Files::WithTrailingSeparator(s.mainFolder);
-    doc.m_Query.m_DBFolder = Files::WithTrailingSeparator(s.name);
+    doc.m_Query.m_BaseFolder = Files::WithTrailingSeparator(s.m_MainFolder);
+    doc.m_Query.m_DBFolder = Files::WithTrailingSeparator(s.m_Name);
 
     IDocumentViews* view = doc.GetActiveView();
     auto formal = [&doc] { return doc.IsFormalViewActive(); };
@@ -411,7 +411,7 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
     // (jittered polygons), which must not change the variations drawn here.
     CRand15Sequence random(seed);
     RandomDraw draw;
-    const int count = s.recordCount;
+    const int count = s.m_RecordCount;
     for (int k = 1; k <= count; ++k) {
         doc.m_StatusSuffix = "  (" + std::to_string(k) + "/" + std::to_string(count) + ")";
         for (const auto& owned : doc.Sketch().Objects()) {
@@ -421,17 +421,18 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
             DrawRandomOffsets(s, random, draw);
             o->m_Type = -1;
             o->MoveBy(CPoint(static_cast<int32_t>(draw.dx), static_cast<int32_t>(draw.dy)), &doc.Sketch(),
-                      doc.GetActiveView(), s.currentWindow);
+                      doc.GetActiveView(), s.m_CurrentWindow);
             o->ResetAnalysis(-1);
             o->UpdateGeometry();
             o->RotateAboutCenter(draw.objectRotation);
             o->ResetAnalysis(-1);
             o->UpdateGeometry();
-            if (draw.scale != 0.0) o->Scale(draw.scale, &doc.Sketch(), doc.GetActiveView(), s.currentWindow);
+            if (draw.scale != 0.0)
+                o->Scale(draw.scale, &doc.Sketch(), doc.GetActiveView(), s.m_CurrentWindow);
             o->ResetAnalysis(-1);
             o->m_TMBR.Area = 0.0;
             o->UpdateGeometry();
-            if (!s.animateOnly) {
+            if (!s.m_AnimateOnly) {
                 o->m_NeedsAssessment = 0;
                 if (simplified.count(o)) o->m_Simplified = 1;
                 doc.AssessObject(o, -1);
@@ -449,7 +450,7 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
             view->InvalidateAll(true);
             view->UpdateNow();
         }
-        if (!s.animateOnly) {
+        if (!s.m_AnimateOnly) {
             doc.StoreSketchInDB(0);
             if (k < count) {
                 doc.SetStatusLights(LightGreen, LightRed, LightRed);
@@ -470,10 +471,10 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
     // The window shows the emptied sketch, and says where the sketch went.
     if (IDocumentViews* v = doc.GetActiveView()) {
         v->UpdateAllViews();
-        v->SetStatusText(s.animateOnly
-                             ? std::string("The sketch was animated and is empty now")
-                             : "The sketch went into the random datasets in " +
-                                   Files::WithTrailingSeparator(s.mainFolder) + s.name + " and is empty now");
+        v->SetStatusText(s.m_AnimateOnly ? std::string("The sketch was animated and is empty now")
+                                         : "The sketch went into the random datasets in " +
+                                               Files::WithTrailingSeparator(s.m_MainFolder) + s.m_Name +
+                                               " and is empty now");
     }
 }
 

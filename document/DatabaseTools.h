@@ -83,7 +83,7 @@ struct RandomDraw {
 // keep the value drawn last (0 at first).
 void DrawRandomOffsets(const RandomDatasetsChoice& settings, CRand15Sequence& random, RandomDraw& draw);
 
-// The sketch varied and stored recordCount times into the folder the
+// The sketch varied and stored m_RecordCount times into the folder the
 // dialog chose (nothing is stored when it only animates), the draws taken
 // from a 15-bit sequence of their own started with seed. The sketch is empty afterwards.
 void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& settings, uint32_t seed);

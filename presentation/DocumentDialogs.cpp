@@ -355,14 +355,9 @@ int CDirSelectionModel::FindFirstFolder(std::string& first, int& index) const {
 
 bool RunDirSelectionModel(FolderChoice& choice, const std::function<bool(CDirSelectionModel&)>& show) {
     CDirSelectionModel chooser;
-    chooser.m_Name = choice.name;
-    chooser.m_Path = choice.path;
-    chooser.m_Base = choice.base;
-    chooser.m_AppFolder = choice.appFolder;
+    static_cast<FolderChoice&>(chooser) = choice;
     if (!show(chooser)) return false;
-    choice.name = chooser.m_Name;
-    choice.path = chooser.m_Path;
-    choice.base = chooser.m_Base;
+    choice = chooser;
     return true;
 }
 
@@ -470,28 +465,11 @@ bool CRandomDBModel::OnOK(CPendrixApp& app, bool currentWindowChecked) {
     return true;
 }
 
-RandomDatasetsChoice CRandomDBModel::Choice() const {
-    RandomDatasetsChoice c;
-    c.objectRotation = m_ObjectRotation;
-    c.sketchRotation = m_SketchRotation;
-    c.objectScale = m_ObjectScale;
-    c.sketchScale = m_SketchScale;
-    c.deltaX = m_DeltaX;
-    c.deltaY = m_DeltaY;
-    c.fullPath = m_FullPath;
-    c.recordCount = m_RecordCount;
-    c.animateOnly = m_AnimateOnly;
-    c.mainFolder = m_MainFolder;
-    c.name = m_Name;
-    c.currentWindow = m_CurrentWindow;
-    return c;
-}
-
 bool RunRandomDBModel(const CPendrixApp& app, RandomDatasetsChoice& choice,
                       const std::function<bool(CRandomDBModel&)>& show) {
     CRandomDBModel values;
     values.Init(app);
     if (!show(values)) return false;
-    choice = values.Choice();
+    choice = values;
     return true;
 }

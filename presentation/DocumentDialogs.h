@@ -80,14 +80,9 @@ std::array<std::string, AnalysisTextCount> FormatAnalysisTexts(const CDBAnalysis
 
 // ---- directory selection ----
 
-class CDirSelectionModel {
+// Over the caller's folder (FolderChoice), which the user's actions change.
+class CDirSelectionModel : public FolderChoice {
 public:
-    // The caller's three values; appFolder stands in where a folder is
-    // needed and none is left.
-    std::string m_Name;
-    std::string m_Path;
-    std::string m_Base;
-    std::string m_AppFolder;
     // The list box: "[..]" for the parent (not at the root), then every
     // folder of the base as "[name]", by name.
     std::vector<std::string> m_Entries;
@@ -137,22 +132,12 @@ struct CPreferencesModel {
 
 // ---- random database ----
 
-class CRandomDBModel {
+// The values the dialog leaves (RandomDatasetsChoice) and how it proposes
+// a new database folder.
+class CRandomDBModel : public RandomDatasetsChoice {
 public:
-    double m_ObjectRotation = 0.0;
-    double m_SketchRotation = 0.0;
-    double m_ObjectScale = 0.0;
-    double m_SketchScale = 0.0;
-    double m_DeltaX = 0.0;
-    double m_DeltaY = 0.0;
-    std::string m_FullPath;
-    int m_RecordCount = 0;
-    int m_AnimateOnly = 0;
     std::string m_Prefix = "RandDB";
-    std::string m_MainFolder;
-    std::string m_Name;
     std::string m_MainPart = "RandDBs/";
-    int m_CurrentWindow = 1;
 
     // The values from the settings and a new database folder proposed in
     // the application folder's "RandDBs" (made when missing). The working
@@ -166,8 +151,6 @@ public:
     // animating, and the seven values go to the settings. False when the
     // dialog is to be cancelled.
     bool OnOK(CPendrixApp& app, bool currentWindowChecked);
-    // What the dialog leaves for the random datasets.
-    RandomDatasetsChoice Choice() const;
 
     // The number fields and their ranges.
     static const std::array<FieldRange, 7>& Fields();

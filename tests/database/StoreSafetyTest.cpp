@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "document/DatabaseTools.h"
 #include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/DatabaseTools.h"
@@ -24,6 +25,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "presentation/DocumentDialogs.h"
 #include "relations/DescriptionTables.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchPen.h"
@@ -211,10 +213,10 @@ TEST_F(StoreSafetyTest, ARandomDatasetRunGivesTheUsersFoldersAndSettingsBack) {
     doc.m_Query.m_DBFolder = "mydb/";
     doc.m_Query.m_TopologyWeight = 37;
     const CQuerySettings chosen = doc.m_Query;
-    RandomDatasetsChoice s;
-    s.recordCount = 2;
-    s.mainFolder = (folder.Path() / "RandDBs").string() + "/";
-    s.name = "RandDB1";
+    CRandomDBModel s;
+    s.m_RecordCount = 2;
+    s.m_MainFolder = (folder.Path() / "RandDBs").string() + "/";
+    s.m_Name = "RandDB1";
     fs::create_directories(folder.Path() / "RandDBs" / "RandDB1");
     DatabaseTools::GenerateRandomDatasets(doc, s, 5);
     EXPECT_EQ(FolderNames(folder.Path() / "RandDBs" / "RandDB1"),

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/resource.h>
 
+#include "document/DatabaseTools.h"
 #include "database/QuerySession.h"
 #include "database/RecordFiles.h"
 #include "document/DatabaseTools.h"
@@ -483,30 +484,25 @@ TEST_F(DatabaseToolsTest, TheAnalyzeCommandOffersTheDatabaseFolderAndShowsTheRes
 
 class RandomDatasetsTest : public DatabaseToolsTest {
 public:
-    // What the dialog leaves when it opened on the settings.
-    static RandomDatasetsChoice Proposed() {
-        CRandomDBModel dialog;
-        dialog.Init(GetPendrixApp());
-        return dialog.Choice();
-    }
     // The dialog's values as it would store them, into RandDBs/RandDB1 of
     // the application folder.
-    RandomDatasetsChoice Settings(int count) const {
-        RandomDatasetsChoice s = Proposed();
-        s.recordCount = count;
-        s.deltaX = 20;
-        s.deltaY = 10;
-        s.objectRotation = 5;
-        s.objectScale = 10;
-        s.sketchRotation = 2;
-        s.sketchScale = 2;
+    CRandomDBModel Settings(int count) const {
+        CRandomDBModel s;
+        s.Init(GetPendrixApp());
+        s.m_RecordCount = count;
+        s.m_DeltaX = 20;
+        s.m_DeltaY = 10;
+        s.m_ObjectRotation = 5;
+        s.m_ObjectScale = 10;
+        s.m_SketchRotation = 2;
+        s.m_SketchScale = 2;
         return s;
     }
-    fs::path Made(const RandomDatasetsChoice& s) const { return fs::path(s.mainFolder) / s.name; }
+    fs::path Made(const CRandomDBModel& s) const { return fs::path(s.m_MainFolder) / s.m_Name; }
 };
 
 TEST_F(RandomDatasetsTest, TheDrawsOfAFixedSeed) {
-    RandomDatasetsChoice s = Settings(1);
+    CRandomDBModel s = Settings(1);
     SeedRand15(4711);
     std::vector<double> r;
     for (int i = 0; i < 10; ++i)
@@ -520,8 +516,8 @@ TEST_F(RandomDatasetsTest, TheDrawsOfAFixedSeed) {
     EXPECT_DOUBLE_EQ(d.sketchRotation, r[3] * 5 - 2);
     EXPECT_DOUBLE_EQ(d.scale, std::clamp((r[4] * 21 - 10) * 0.01 + 1, 0.1, 10.0));
     // A setting of 0 keeps the value drawn before and draws nothing.
-    s.deltaY = 0;
-    s.objectScale = 0;
+    s.m_DeltaY = 0;
+    s.m_ObjectScale = 0;
     SeedRand15(1); // the shared sequence restarted meanwhile changes nothing
     DatabaseTools::DrawRandomOffsets(s, random, d);
     EXPECT_DOUBLE_EQ(d.dx, r[5] * 41 - 20);
@@ -531,7 +527,7 @@ TEST_F(RandomDatasetsTest, TheDrawsOfAFixedSeed) {
     EXPECT_DOUBLE_EQ(d.scale, std::clamp((r[4] * 21 - 10) * 0.01 + 1, 0.1, 10.0));
     // Nothing drawn at all: no offsets and no scaling.
     DatabaseTools::RandomDraw none;
-    RandomDatasetsChoice zero;
+    CRandomDBModel zero;
     DatabaseTools::DrawRandomOffsets(zero, random, none);
     EXPECT_EQ(none.dx, 0.0);
     EXPECT_EQ(none.scale, 0.0);
@@ -543,8 +539,8 @@ TEST_F(RandomDatasetsTest, AFixedSeedGivesTheSameReadableDatabase) {
         Point(v.doc);
         StrokeSynth synth(21);
         DrawSketch(v.doc, synth, 5);
-        RandomDatasetsChoice s = Settings(6);
-        s.name = name;
+        CRandomDBModel s = Settings(6);
+        s.m_Name = name;
         fs::create_directory(Made(s));
         DatabaseTools::GenerateRandomDatasets(v.doc, s, 99);
         EXPECT_EQ(v.doc.Sketch().GetObjectCount(), 0) << "the sketch is empty afterwards";
@@ -575,9 +571,10 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     Point(v.doc);
     StrokeSynth synth(8);
     DrawSketch(v.doc, synth, 4);
-    RandomDatasetsChoice s = Proposed();
-    s.deltaX = s.deltaY = s.objectRotation = s.objectScale = s.sketchRotation = s.sketchScale = 0;
-    s.recordCount = 3;
+    CRandomDBModel s;
+    s.Init(GetPendrixApp());
+    s.m_DeltaX = s.m_DeltaY = s.m_ObjectRotation = s.m_ObjectScale = s.m_SketchRotation = s.m_SketchScale = 0;
+    s.m_RecordCount = 3;
     fs::create_directory(Made(s));
     DatabaseTools::GenerateRandomDatasets(v.doc, s, 1);
     EXPECT_EQ(v.doc.Sketch().GetObjectCount(), 0);
@@ -599,9 +596,9 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     Point(anim.doc);
     StrokeSynth synth2(8);
     DrawSketch(anim.doc, synth2, 4);
-    RandomDatasetsChoice a = Settings(4);
-    a.name = "RandDB9";
-    a.animateOnly = 1;
+    CRandomDBModel a = Settings(4);
+    a.m_Name = "RandDB9";
+    a.m_AnimateOnly = 1;
     fs::create_directory(Made(a));
     DatabaseTools::GenerateRandomDatasets(anim.doc, a, 1);
     EXPECT_TRUE(FolderNames(Made(a)).empty());

@@ -306,10 +306,10 @@ TEST_F(ConfigDialogsTest, TheDirectoryDialogChoosesAFolderByDoubleClick) {
     fs::create_directories(root + "base/first/inner");
     fs::create_directories(root + "base/second");
     FolderChoice chooser;
-    chooser.base = root;
-    chooser.name = "base/";
-    chooser.path = root + "base/";
-    chooser.appFolder = GetPendrixApp().m_AppFolder;
+    chooser.m_Base = root;
+    chooser.m_Name = "base/";
+    chooser.m_Path = root + "base/";
+    chooser.m_AppFolder = GetPendrixApp().m_AppFolder;
     WhenShown<CDirSelectionDlg>([&root](CDirSelectionDlg& d) {
         auto* list = dynamic_cast<wxListBox*>(d.FindWindow(CDirSelectionDlg::IdList));
         ASSERT_NE(list, nullptr);
@@ -327,9 +327,9 @@ TEST_F(ConfigDialogsTest, TheDirectoryDialogChoosesAFolderByDoubleClick) {
         Click(&d, wxID_OK);
     });
     EXPECT_TRUE(Views().RunDirSelectionDialog(chooser));
-    EXPECT_EQ(chooser.base, root + "base/");
-    EXPECT_EQ(chooser.name, "first");
-    EXPECT_EQ(chooser.path, root + "base/first/");
+    EXPECT_EQ(chooser.m_Base, root + "base/");
+    EXPECT_EQ(chooser.m_Name, "first");
+    EXPECT_EQ(chooser.m_Path, root + "base/first/");
 }
 
 TEST_F(ConfigDialogsTest, TheAttachmentDialogPreviewsAddsAndReorders) {
@@ -454,9 +454,9 @@ TEST_F(ConfigDialogsTest, TheRandomDatabaseDialogStoresItsValues) {
     EXPECT_DOUBLE_EQ(app.Settings().m_DeltaAlpha, 45.5);
     EXPECT_DOUBLE_EQ(app.Settings().m_DeltaX, 12);
     EXPECT_TRUE(fs::is_directory(proposed)) << "the folder is made";
-    EXPECT_EQ(values.currentWindow, 1);
-    EXPECT_EQ(values.recordCount, 5);
-    EXPECT_EQ(values.fullPath, proposed);
+    EXPECT_EQ(values.m_CurrentWindow, 1);
+    EXPECT_EQ(values.m_RecordCount, 5);
+    EXPECT_EQ(values.m_FullPath, proposed);
 }
 
 TEST_F(ConfigDialogsTest, TheRotationDialogReturnsTheAngle) {

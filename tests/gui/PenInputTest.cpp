@@ -591,12 +591,11 @@ TEST_F(PenInputTest, CreateRandomDatasetsLeavesTheWindowEmptyAndSaysSo) {
     Finish();
     const auto drawn = [this] { return PixelsOf(0xF28769) + PixelsOf(0x5EBC79); };
     ASSERT_GT(drawn(), 100);
-    CRandomDBModel dialog;
-    dialog.Init(app);
-    RandomDatasetsChoice settings = dialog.Choice();
-    settings.recordCount = 2;
-    settings.deltaX = 300;
-    const std::filesystem::path made = std::filesystem::path(settings.mainFolder) / settings.name;
+    CRandomDBModel settings;
+    settings.Init(app);
+    settings.m_RecordCount = 2;
+    settings.m_DeltaX = 300;
+    const std::filesystem::path made = std::filesystem::path(settings.m_MainFolder) / settings.m_Name;
     std::filesystem::create_directories(made);
     DatabaseTools::GenerateRandomDatasets(Model(), settings, 7);
     PumpEvents();
@@ -605,7 +604,7 @@ TEST_F(PenInputTest, CreateRandomDatasetsLeavesTheWindowEmptyAndSaysSo) {
     EXPECT_EQ(drawn(), 0) << "no copy of the sketch is left in the window";
     const std::string said = wxGetApp().GetMainFrame()->GetLightStatusBar()->GetMessageText().utf8_string();
     EXPECT_NE(said.find("is empty now"), std::string::npos) << said;
-    EXPECT_NE(said.find(settings.name), std::string::npos) << said;
+    EXPECT_NE(said.find(settings.m_Name), std::string::npos) << said;
     EXPECT_TRUE(SaveScreenshot("random-datasets-empty-window.png"));
     app.m_AppFolder = appFolder;
 }

@@ -198,10 +198,10 @@ TEST_F(DocumentDialogsTest, FolderNameHelpers) {
 TEST_F(DocumentDialogsTest, TheDirectoryChooserRunsOverTheFolderChoice) {
     fs::create_directories(Dir() + "db/inner");
     FolderChoice choice;
-    choice.base = Dir();
-    choice.name = "db";
-    choice.path = Dir() + "db/";
-    choice.appFolder = app.Folder();
+    choice.m_Base = Dir();
+    choice.m_Name = "db";
+    choice.m_Path = Dir() + "db/";
+    choice.m_AppFolder = app.Folder();
     CDirSelectionModel shown;
     EXPECT_FALSE(RunDirSelectionModel(choice, [&shown](CDirSelectionModel& d) {
         shown = d;
@@ -212,16 +212,16 @@ TEST_F(DocumentDialogsTest, TheDirectoryChooserRunsOverTheFolderChoice) {
     EXPECT_EQ(shown.m_Name, "db");
     EXPECT_EQ(shown.m_Path, Dir() + "db/");
     EXPECT_EQ(shown.m_AppFolder, app.Folder());
-    EXPECT_EQ(choice.name, "db") << "Cancel leaves the choice";
+    EXPECT_EQ(choice.m_Name, "db") << "Cancel leaves the choice";
     EXPECT_TRUE(RunDirSelectionModel(choice, [](CDirSelectionModel& d) {
         d.Init();
         d.OnDoubleClick(1);
         return d.OnOK();
     }));
-    EXPECT_EQ(choice.base, Dir() + "db/");
-    EXPECT_EQ(choice.name, "inner");
-    EXPECT_EQ(choice.path, Dir() + "db/inner/");
-    EXPECT_EQ(choice.appFolder, app.Folder());
+    EXPECT_EQ(choice.m_Base, Dir() + "db/");
+    EXPECT_EQ(choice.m_Name, "inner");
+    EXPECT_EQ(choice.m_Path, Dir() + "db/inner/");
+    EXPECT_EQ(choice.m_AppFolder, app.Folder());
 }
 
 // ---- user preferences ----
@@ -310,22 +310,22 @@ TEST_F(DocumentDialogsTest, TheRandomDatabaseModelRunsFromTheSettingsAndGivesIts
     EXPECT_EQ(shown.m_Name, "RandDB1");
     EXPECT_DOUBLE_EQ(shown.m_DeltaY, 4);
     EXPECT_TRUE(fs::is_directory(app.Folder() + "RandDBs")) << "the main folder is made on opening";
-    EXPECT_TRUE(choice.name.empty()) << "Cancel leaves the choice";
+    EXPECT_TRUE(choice.m_Name.empty()) << "Cancel leaves the choice";
     EXPECT_TRUE(RunRandomDBModel(a, choice, [&a](CRandomDBModel& r) {
         r.m_RecordCount = 3;
         r.m_ObjectRotation = 9;
         r.m_AnimateOnly = 1;
         return r.OnOK(a, false);
     }));
-    EXPECT_EQ(choice.recordCount, 3);
-    EXPECT_DOUBLE_EQ(choice.objectRotation, 9);
-    EXPECT_DOUBLE_EQ(choice.deltaY, 4);
-    EXPECT_DOUBLE_EQ(choice.sketchRotation, 6);
-    EXPECT_EQ(choice.animateOnly, 1);
-    EXPECT_EQ(choice.currentWindow, 0);
-    EXPECT_EQ(choice.mainFolder, app.Folder() + "RandDBs/");
-    EXPECT_EQ(choice.name, "RandDB1");
-    EXPECT_EQ(choice.fullPath, app.Folder() + "RandDBs/RandDB1");
+    EXPECT_EQ(choice.m_RecordCount, 3);
+    EXPECT_DOUBLE_EQ(choice.m_ObjectRotation, 9);
+    EXPECT_DOUBLE_EQ(choice.m_DeltaY, 4);
+    EXPECT_DOUBLE_EQ(choice.m_SketchRotation, 6);
+    EXPECT_EQ(choice.m_AnimateOnly, 1);
+    EXPECT_EQ(choice.m_CurrentWindow, 0);
+    EXPECT_EQ(choice.m_MainFolder, app.Folder() + "RandDBs/");
+    EXPECT_EQ(choice.m_Name, "RandDB1");
+    EXPECT_EQ(choice.m_FullPath, app.Folder() + "RandDBs/RandDB1");
 }
 
 TEST_F(DocumentDialogsTest, TheRandomDatabaseFieldsAndTheirRanges) {
