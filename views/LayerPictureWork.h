@@ -43,6 +43,14 @@ public:
 
     // Whether everything asked was drawn.
     bool AllDrawn() const { return m_AllDrawn; }
+    // From now on GetClipBox answers this box (logical units) instead of
+    // the surface's extent: the layer leaves out what does not meet it.
+    void SetCullBox(const CRect& logical) {
+        m_Cull = logical;
+        m_Culled = true;
+    }
+    // The widest pen it stroked with, in pixels (0 when none).
+    int WidestPen() const { return m_WidestPen; }
     // Ends the line being drawn; then the pixels its strokes may have
     // covered: x0, y0, x1, y1 (empty when nothing was drawn).
     void DrawnBox(int& x0, int& y0, int& x1, int& y1);
@@ -86,9 +94,6 @@ public:
     }
 
 private:
-    // The pixel width a pen of the given logical width draws with, as on
-    // the window canvas.
-    int PenPixels(int logicalWidth) const;
     void EndRun();
     void Cannot() {
         EndRun();
@@ -111,7 +116,44 @@ private:
     Pen m_RunPen;
     bool m_AllDrawn = true;
     int m_X0, m_Y0, m_X1, m_Y1;
+    CRect m_Cull;
+    bool m_Culled = false;
+    int m_WidestPen = 0;
 };
+
+// What a layer's picture is drawn with: paint(layer, first, last) draws the
+// parts [first, last) on layer.
+using LayerPaint = std::function<void(Canvas& layer, size_t first, size_t last)>;
+
+// Moves a layer's picture drawn with the mapping from on surface (an image
+// surface of the ARGB32 format, the size of the context it is shown on)
+// to where the mapping to puts it, and draws anew what cannot be moved, so
+// that it holds the pixels a new picture drawn with to gives. The mappings
+// must have the same scale and put every point of the layer by the same
+// whole number of pixels apart (checked: an origin moved in device pixels
+// always does; one moved in logical units where it is a whole number of
+// pixels, and the points that rounding could put otherwise are asked of
+// paint). Drawn anew are the strip that comes into view and, where parts
+// are left out by the layer canvas's clip box (paint leaves out what does
+// not meet GetClipBox), the pixels that depend on it at the other edges:
+// those parts of the layer drawn with CCairoLineCanvas on the calling
+// thread, with offset as it is given. False, the surface holding nothing
+// sure, when the mappings differ otherwise or by more than most of the
+// picture, or when paint draws what CCairoLineCanvas cannot or with pens
+// wider than the margin it leaves for them (maxPenWidth, logical units):
+// then a new picture is to be drawn.
+bool ShiftLayerPicture(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset,
+                       int maxPenWidth, size_t parts, const LayerPaint& paint);
+
+// The part of a layer's surface that may hold pixels, as far as it is
+// known, kept with the surface: the box (x0, y0, x1, y1) it was last drawn
+// within, or, unknown, all of it. A surface of cairo's own begins empty;
+// one the toolkit drew on is unknown.
+void SetSurfaceDrawn(cairo_surface_t* surface, int x0, int y0, int x1, int y1);
+void SetSurfaceUnknown(cairo_surface_t* surface);
+void SurfaceDrawn(cairo_surface_t* surface, int box[4]);
+// Makes the surface transparent where it may hold pixels.
+void ClearSurface(cairo_surface_t* surface);
 
 // draw(cr, first, last, box) draws the parts [first, last) on cr, a context
 // on a surface of the picture's size, on a thread of the run's own; it
