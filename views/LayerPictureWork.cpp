@@ -41,7 +41,6 @@ void CCairoLineCanvas::DrawnBox(int& x0, int& y0, int& x1, int& y1) {
 void CCairoLineCanvas::EndRun() {
     if (m_Run.size() >= 2) {
         const int pixels = PenPixelsFor(m_Mapping, m_RunPen.width);
-        m_WidestPen = std::max(m_WidestPen, pixels);
         // The toolkit's cairo pen: its colour, opaque, and width, round
         // caps and joins, no dashes.
         cairo_set_source_rgba(m_Cr, GetRValue(m_RunPen.color) / 255.0, GetGValue(m_RunPen.color) / 255.0,
@@ -50,15 +49,23 @@ void CCairoLineCanvas::EndRun() {
         // Lines of odd widths go onto the pixels' centres.
         const double offset = m_Offset && pixels % 2 == 1 ? 0.5 : 0.0;
         if (offset > 0) cairo_translate(m_Cr, offset, offset);
-        cairo_move_to(m_Cr, m_Run.front().x, m_Run.front().y);
         int x0 = m_Run.front().x, y0 = m_Run.front().y, x1 = x0, y1 = y0;
-        for (size_t k = 1; k < m_Run.size(); ++k) {
-            const CPoint& p = m_Run[k];
-            cairo_line_to(m_Cr, p.x, p.y);
+        for (const CPoint& p : m_Run) {
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
+        }
+        // A line cut where it stays away from the draw box is a path of
+        // pieces, stroked at once.
+        size_t next = 0;
+        for (size_t k = 0; k < m_Run.size(); ++k) {
+            if (k == 0 || (next < m_Breaks.size() && m_Breaks[next] == k)) {
+                if (k > 0) ++next;
+                cairo_move_to(m_Cr, m_Run[k].x, m_Run[k].y);
+            } else {
+                cairo_line_to(m_Cr, m_Run[k].x, m_Run[k].y);
+            }
         }
         cairo_stroke(m_Cr);
         if (offset > 0) cairo_translate(m_Cr, -offset, -offset);
@@ -69,11 +76,26 @@ void CCairoLineCanvas::EndRun() {
         m_Y1 = std::max(m_Y1, y1 + margin + 1);
     }
     m_Run.clear();
+    m_Breaks.clear();
+    m_Broken = false;
 }
 
 Pen CCairoLineCanvas::SelectPen(const Pen& pen) {
     EndRun();
+    m_WidestPen = std::max(m_WidestPen, PenPixelsFor(m_Mapping, pen.width));
     return std::exchange(m_Pen, pen);
+}
+
+void CCairoLineCanvas::SetDrawBox(int x0, int y0, int x1, int y1, int reach) {
+    EndRun();
+    // Device pixels round to the nearest: a pixel more covers that.
+    m_Box = m_Mapping.DPtoLP(CRect(x0 - reach - 1, y0 - reach - 1, x1 + reach + 1, y1 + reach + 1));
+    m_Box.NormalizeRect();
+    // cairo leaves out what lies beyond the surface itself, in a way of
+    // its own: lines there are given to it as they come.
+    m_Inside = m_Mapping.DPtoLP(CRect(reach + 1, reach + 1, m_Width - reach - 1, m_Height - reach - 1));
+    m_Inside.NormalizeRect();
+    m_Boxed = true;
 }
 
 DrawMix CCairoLineCanvas::SetMix(DrawMix mix) {
@@ -91,9 +113,27 @@ void CCairoLineCanvas::LineTo(CPoint p) {
         Cannot();
         return;
     }
+    if (m_Boxed &&
+        (std::max(m_Pos.x, p.x) < m_Box.left || std::min(m_Pos.x, p.x) > m_Box.right ||
+         std::max(m_Pos.y, p.y) < m_Box.top || std::min(m_Pos.y, p.y) > m_Box.bottom) &&
+        std::min(m_Pos.x, p.x) > m_Inside.left && std::max(m_Pos.x, p.x) < m_Inside.right &&
+        std::min(m_Pos.y, p.y) > m_Inside.top && std::max(m_Pos.y, p.y) < m_Inside.bottom) {
+        // A segment within the surface that cannot reach the box is left
+        // out, and the line cut there: with round caps and joins a line's
+        // pixels are its segments' own, each reaching half the pen's
+        // width around it, and the cap that ends it differs from the join
+        // only around the end, as far from the box.
+        if (!m_Run.empty()) m_Broken = true;
+        m_Pos = p;
+        return;
+    }
     if (m_Run.empty()) {
         m_RunPen = m_Pen;
         m_Run.push_back(m_Mapping.LPtoDP(m_Pos));
+    } else if (m_Broken) {
+        m_Breaks.push_back(m_Run.size());
+        m_Run.push_back(m_Mapping.LPtoDP(m_Pos));
+        m_Broken = false;
     }
     m_Run.push_back(m_Mapping.LPtoDP(p));
     m_Pos = p;
@@ -549,35 +589,44 @@ struct PixelBox {
 // without a clip on a surface of its own that reaches safety pixels
 // beyond it (or to the picture's edge), and its pixels copied from there.
 bool DrawBox(cairo_surface_t* target, const PixelBox& box, const Mapping& mapping, const CRect& window, bool offset,
-             int margin, int safety, int widestPen, size_t parts, const LayerPaint& paint) {
+             int margin, int safety, int widestPen, unsigned threads, size_t parts, const LayerPaint& paint) {
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     const PixelBox piece{std::max(box.x0 - safety, 0), std::max(box.y0 - safety, 0), std::min(box.x1 + safety, width),
                          std::min(box.y1 + safety, height)};
     if (box.x1 <= box.x0 || box.y1 <= box.y0) return true;
+    CRect cull = mapping.DPtoLP(CRect(box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin));
+    cull.NormalizeRect();
+    // What meets the box and the whole picture's clip box meets where
+    // they overlap.
+    cull = CRect(std::max(cull.left, window.left), std::max(cull.top, window.top), std::min(cull.right, window.right),
+                 std::min(cull.bottom, window.bottom));
+    const bool any = cull.left <= cull.right && cull.top <= cull.bottom;
+    // An empty box would ask for everything: the whole picture's then,
+    // which holds it.
+    if (cull.IsRectEmpty()) cull = window;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, piece.x1 - piece.x0, piece.y1 - piece.y0);
     bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    if (ok) {
-        cairo_t* cr = cairo_create(surface);
+    auto draw = [&](cairo_t* cr, size_t first, size_t last, int drawn[4]) {
         cairo_translate(cr, -piece.x0, -piece.y0);
-        {
-            CCairoLineCanvas layer(cr, mapping, width, height, offset);
-            CRect cull = mapping.DPtoLP(CRect(box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin));
-            cull.NormalizeRect();
-            // What meets the box and the whole picture's clip box meets
-            // where they overlap.
-            cull = CRect(std::max(cull.left, window.left), std::max(cull.top, window.top),
-                         std::min(cull.right, window.right), std::min(cull.bottom, window.bottom));
-            if (cull.left <= cull.right && cull.top <= cull.bottom) {
-                // An empty box would ask for everything: the whole
-                // picture's then, which holds it.
-                layer.SetCullBox(cull.IsRectEmpty() ? window : cull);
-                paint(layer, 0, parts);
-            }
-            int drawn[4];
-            layer.DrawnBox(drawn[0], drawn[1], drawn[2], drawn[3]);
-            ok = layer.AllDrawn() && layer.WidestPen() <= widestPen;
-        }
-        ok = ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        CCairoLineCanvas layer(cr, mapping, width, height, offset);
+        layer.SetDrawBox(box.x0, box.y0, box.x1, box.y1, margin);
+        layer.SetCullBox(cull);
+        if (any) paint(layer, first, last);
+        layer.DrawnBox(drawn[0], drawn[1], drawn[2], drawn[3]);
+        // On the piece's own pixels.
+        drawn[0] = std::clamp(drawn[0] - piece.x0, 0, piece.x1 - piece.x0);
+        drawn[2] = std::clamp(drawn[2] - piece.x0, drawn[0], piece.x1 - piece.x0);
+        drawn[1] = std::clamp(drawn[1] - piece.y0, 0, piece.y1 - piece.y0);
+        drawn[3] = std::clamp(drawn[3] - piece.y0, drawn[1], piece.y1 - piece.y0);
+        return layer.AllDrawn() && layer.WidestPen() <= widestPen && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    };
+    if (ok && threads > 1) {
+        CLayerRuns runs(surface, parts, threads, draw);
+        ok = runs.Finish();
+    } else if (ok) {
+        cairo_t* cr = cairo_create(surface);
+        int drawn[4];
+        ok = draw(cr, 0, parts, drawn);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
     }
@@ -597,7 +646,7 @@ bool DrawBox(cairo_surface_t* target, const PixelBox& box, const Mapping& mappin
 } // namespace
 
 bool ShiftLayerPicture(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset, int maxPenWidth,
-                       size_t parts, const LayerPaint& paint) {
+                       unsigned threads, size_t parts, const LayerPaint& paint) {
     if (from.windowExt != to.windowExt || from.viewportExt != to.viewportExt) return false;
     CPoint shift;
     if (!AxisShift(from.windowOrg.x, to.windowOrg.x, from.viewportOrg.x, to.viewportOrg.x, to.windowExt.cx,
@@ -657,7 +706,7 @@ bool ShiftLayerPicture(cairo_surface_t* surface, const Mapping& from, const Mapp
     window.NormalizeRect();
     bool ok = true;
     for (const PixelBox& box : boxes)
-        ok = ok && DrawBox(surface, box, to, window, offset, margin, margin + 16, widestPen, parts, paint);
+        ok = ok && DrawBox(surface, box, to, window, offset, margin, margin + 16, widestPen, threads, parts, paint);
     cairo_surface_mark_dirty(surface);
     return ok;
 }

@@ -49,7 +49,12 @@ public:
         m_Cull = logical;
         m_Culled = true;
     }
-    // The widest pen it stroked with, in pixels (0 when none).
+    // From now on only the pixels (x0, y0) to (x1, y1), exclusive, are
+    // wanted: the segments of lines that stay farther than reach pixels
+    // from them, and as far within the surface's edges, are left out
+    // (reach must be more than half the widest pen's width).
+    void SetDrawBox(int x0, int y0, int x1, int y1, int reach);
+    // The widest pen selected on it, in pixels (0 when none).
     int WidestPen() const { return m_WidestPen; }
     // Ends the line being drawn; then the pixels its strokes may have
     // covered: x0, y0, x1, y1 (empty when nothing was drawn).
@@ -58,6 +63,8 @@ public:
     const Mapping& GetMapping() const override { return m_Mapping; }
     void SetMapping(const Mapping& m) override {
         EndRun();
+        // The draw box is the first mapping's.
+        if (m_Boxed && !(m == m_Mapping)) m_AllDrawn = false;
         m_Mapping = m;
     }
     Pen SelectPen(const Pen& pen) override;
@@ -113,11 +120,19 @@ private:
     CPoint m_Pos;
     // The run being drawn, in pixels, and its pen.
     std::vector<CPoint> m_Run;
+    // Where a piece of it begins after a segment left out, and whether
+    // the next segment drawn begins one.
+    std::vector<size_t> m_Breaks;
+    bool m_Broken = false;
     Pen m_RunPen;
     bool m_AllDrawn = true;
     int m_X0, m_Y0, m_X1, m_Y1;
     CRect m_Cull;
     bool m_Culled = false;
+    // The logical box segments must come near to be drawn, and the part
+    // of the surface within which the others are left out.
+    CRect m_Box, m_Inside;
+    bool m_Boxed = false;
     int m_WidestPen = 0;
 };
 
@@ -136,14 +151,15 @@ using LayerPaint = std::function<void(Canvas& layer, size_t first, size_t last)>
 // paint). Drawn anew are the strip that comes into view and, where parts
 // are left out by the layer canvas's clip box (paint leaves out what does
 // not meet GetClipBox), the pixels that depend on it at the other edges:
-// those parts of the layer drawn with CCairoLineCanvas on the calling
-// thread, with offset as it is given. False, the surface holding nothing
+// those parts of the layer drawn with CCairoLineCanvas in runs on threads
+// (CLayerRuns; on the calling thread with one), with offset as it is
+// given. False, the surface holding nothing
 // sure, when the mappings differ otherwise or by more than most of the
 // picture, or when paint draws what CCairoLineCanvas cannot or with pens
 // wider than the margin it leaves for them (maxPenWidth, logical units):
 // then a new picture is to be drawn.
 bool ShiftLayerPicture(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset,
-                       int maxPenWidth, size_t parts, const LayerPaint& paint);
+                       int maxPenWidth, unsigned threads, size_t parts, const LayerPaint& paint);
 
 // The part of a layer's surface that may hold pixels, as far as it is
 // known, kept with the surface: the box (x0, y0, x1, y1) it was last drawn

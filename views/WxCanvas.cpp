@@ -1464,8 +1464,10 @@ bool CWxLayerPicture::Follow(const Mapping& mapping, uint64_t key, wxSize size, 
     // the picture is done.
     constexpr unsigned Default = 7;
     if ((options & Default) != Default || m_Runs) return false;
+    const int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
+    const unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), parts);
     if (!ShiftLayerPicture(static_cast<cairo_surface_t*>(m_Surface), m_Mapping, mapping, (options & 8) != 0,
-                           ISketchLayerPicture::MaxPenWidth, parts, paint))
+                           ISketchLayerPicture::MaxPenWidth, threads, parts, paint))
         return false;
     m_Mapping = mapping;
     m_Parts = parts;

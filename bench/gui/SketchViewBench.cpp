@@ -284,7 +284,8 @@ BENCHMARK(BM_PaintNewBufferPicture)
 
 // A frame of a scroll with every display switch on, as the sketch window
 // paints it after each step: the window scrolls down the document by the
-// step, and back up at its end, the buffers' picture kept. args: zoom in
+// step, and back up at its end, the buffers' picture kept (at 27 % the
+// document is all in the window: a step down and back). args: zoom in
 // percent, the step in pixels (1024: a page, which no picture survives).
 void BM_ScrollWithBuffers(benchmark::State& state) {
     QuietMessages quiet;
@@ -299,8 +300,9 @@ void BM_ScrollWithBuffers(benchmark::State& state) {
     view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
     Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
     const int step = static_cast<int>(state.range(1));
-    // As far as the document reaches below the window, or four pages.
-    const int end = std::max(std::abs(mapping.viewportExt.cy) - Height, 4 * Height);
+    // As far as the document reaches below the window (or a step, where
+    // it is all in the window).
+    const int end = std::max(std::abs(mapping.viewportExt.cy) - Height, step);
     CSketchPainter painter;
     CWxLayerPicture picture;
     painter.m_BufferPicture = &picture;
