@@ -645,8 +645,40 @@ bool DrawBox(cairo_surface_t* target, const PixelBox& box, const Mapping& mappin
 
 } // namespace
 
-bool ShiftLayerPicture(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset, int maxPenWidth,
-                       unsigned threads, size_t parts, const LayerPaint& paint) {
+struct CLayerShift::Work {
+    cairo_surface_t* surface = nullptr;
+    std::thread thread;
+    bool started = false, finished = false, ok = false;
+};
+
+CLayerShift::CLayerShift(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset,
+                         int maxPenWidth, unsigned threads, size_t parts, LayerPaint paint)
+    : m_Work(std::make_unique<Work>()) {
+    m_Work->surface = surface;
+    if (!Begin(from, to, offset, maxPenWidth, threads, parts, std::move(paint))) m_Work->finished = true;
+}
+
+CLayerShift::~CLayerShift() {
+    Finish();
+}
+
+bool CLayerShift::Started() const {
+    return m_Work->started;
+}
+
+bool CLayerShift::Finish() {
+    Work& w = *m_Work;
+    if (!w.finished) {
+        w.finished = true;
+        if (w.thread.joinable()) w.thread.join();
+        cairo_surface_mark_dirty(w.surface);
+    }
+    return w.started && w.ok;
+}
+
+bool CLayerShift::Begin(const Mapping& from, const Mapping& to, bool offset, int maxPenWidth, unsigned threads,
+                        size_t parts, LayerPaint paint) {
+    cairo_surface_t* surface = m_Work->surface;
     if (from.windowExt != to.windowExt || from.viewportExt != to.viewportExt) return false;
     CPoint shift;
     if (!AxisShift(from.windowOrg.x, to.windowOrg.x, from.viewportOrg.x, to.viewportOrg.x, to.windowExt.cx,
@@ -704,9 +736,24 @@ bool ShiftLayerPicture(cairo_surface_t* surface, const Mapping& from, const Mapp
     else SetSurfaceDrawn(surface, drawn.x0, drawn.y0, drawn.x1, drawn.y1);
     CRect window = to.DPtoLP(CRect(0, 0, width, height));
     window.NormalizeRect();
-    bool ok = true;
-    for (const PixelBox& box : boxes)
-        ok = ok && DrawBox(surface, box, to, window, offset, margin, margin + 16, widestPen, threads, parts, paint);
-    cairo_surface_mark_dirty(surface);
-    return ok;
+    Work& w = *m_Work;
+    w.started = true;
+    auto draw = [&w, surface, boxes, to, window, offset, margin, widestPen, threads, parts, paint = std::move(paint)] {
+        bool ok = true;
+        try {
+            for (const PixelBox& box : boxes)
+                ok = ok &&
+                     DrawBox(surface, box, to, window, offset, margin, margin + 16, widestPen, threads, parts, paint);
+        } catch (...) {
+            ok = false;
+        }
+        w.ok = ok;
+    };
+    try {
+        w.thread = std::thread(draw);
+    } catch (...) {
+        // Without a thread of its own it is drawn here.
+        draw();
+    }
+    return true;
 }

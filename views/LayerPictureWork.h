@@ -148,18 +148,39 @@ using LayerPaint = std::function<void(Canvas& layer, size_t first, size_t last)>
 // whole number of pixels apart (checked: an origin moved in device pixels
 // always does; one moved in logical units where it is a whole number of
 // pixels, and the points that rounding could put otherwise are asked of
-// paint). Drawn anew are the strip that comes into view and, where parts
-// are left out by the layer canvas's clip box (paint leaves out what does
-// not meet GetClipBox), the pixels that depend on it at the other edges:
-// those parts of the layer drawn with CCairoLineCanvas in runs on threads
-// (CLayerRuns; on the calling thread with one), with offset as it is
-// given. False, the surface holding nothing
-// sure, when the mappings differ otherwise or by more than most of the
-// picture, or when paint draws what CCairoLineCanvas cannot or with pens
-// wider than the margin it leaves for them (maxPenWidth, logical units):
-// then a new picture is to be drawn.
-bool ShiftLayerPicture(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset,
-                       int maxPenWidth, unsigned threads, size_t parts, const LayerPaint& paint);
+// paint). Drawn anew are the strip that comes into view and the margins
+// at the picture's other edges that depend on them (what the clip box of
+// the layer canvas leaves out, paint leaving out what does not meet
+// GetClipBox; what cairo makes of lines beyond the surface's edge): those
+// parts of the layer drawn with CCairoLineCanvas in runs on threads
+// (CLayerRuns; in one piece with one thread), with offset as it is given,
+// on a thread of its own while the caller goes on, until Finish.
+class CLayerShift {
+public:
+    // Moves the pixels and begins drawing the strips; not Started, the
+    // surface untouched, when the mappings differ otherwise or by more
+    // than most of the picture: then a new picture is to be drawn. paint
+    // is kept until Finish.
+    CLayerShift(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset, int maxPenWidth,
+                unsigned threads, size_t parts, LayerPaint paint);
+    // Waits for the strips.
+    ~CLayerShift();
+    CLayerShift(const CLayerShift&) = delete;
+    CLayerShift& operator=(const CLayerShift&) = delete;
+
+    bool Started() const;
+    // Waits for the strips; false when not started or when paint drew
+    // what CCairoLineCanvas cannot or with pens wider than the margin it
+    // leaves for them (maxPenWidth, logical units): the surface holds
+    // nothing sure then.
+    bool Finish();
+
+private:
+    bool Begin(const Mapping& from, const Mapping& to, bool offset, int maxPenWidth, unsigned threads, size_t parts,
+               LayerPaint paint);
+    struct Work;
+    std::unique_ptr<Work> m_Work;
+};
 
 // The part of a layer's surface that may hold pixels, as far as it is
 // known, kept with the surface: the box (x0, y0, x1, y1) it was last drawn

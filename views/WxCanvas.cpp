@@ -1405,6 +1405,21 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     if (!picture.Follow(m_Mapping, key, size, options, parts, paint) &&
         !StartLayerPicture(picture, key, size, options, parts, paint))
         return false;
+    if (picture.m_Shift) {
+        // The strips that came into view are drawn; when the threads could
+        // not draw them, the picture is drawn here in one piece.
+        const bool drawn = picture.m_Shift->Finish();
+        picture.m_Shift.reset();
+        if (!drawn) {
+            ClearSurface(static_cast<cairo_surface_t*>(picture.m_Surface));
+            try {
+                DrawLayerPicture(picture);
+            } catch (...) {
+                picture.Clear();
+                throw;
+            }
+        }
+    }
     if (picture.m_Runs) {
         // The picture's runs are put together; when the threads could not
         // draw the layer, it is drawn here in one piece.
@@ -1463,25 +1478,29 @@ bool CWxLayerPicture::Follow(const Mapping& mapping, uint64_t key, wxSize size, 
     // Moved where the threads' canvas draws as the context draws, and
     // the picture is done.
     constexpr unsigned Default = 7;
-    if ((options & Default) != Default || m_Runs) return false;
+    if ((options & Default) != Default || m_Runs || m_Shift) return false;
     const int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
     const unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), parts);
-    if (!ShiftLayerPicture(static_cast<cairo_surface_t*>(m_Surface), m_Mapping, mapping, (options & 8) != 0,
-                           ISketchLayerPicture::MaxPenWidth, threads, parts, paint))
-        return false;
+    auto shift = std::make_unique<CLayerShift>(static_cast<cairo_surface_t*>(m_Surface), m_Mapping, mapping,
+                                               (options & 8) != 0, ISketchLayerPicture::MaxPenWidth, threads, parts,
+                                               paint);
+    if (!shift->Started()) return false;
+    m_Shift = std::move(shift);
     m_Mapping = mapping;
     m_Parts = parts;
+    m_Paint = paint;
     ++m_TimesMoved;
     return true;
 }
 
 void CWxLayerPicture::Abandon() {
-    if (m_Runs) Invalidate();
+    if (m_Runs || m_Shift) Invalidate();
 }
 
 void CWxLayerPicture::Invalidate() {
     // The runs' threads draw on the surface until they are over.
     m_Runs.reset();
+    m_Shift.reset();
     m_Paint = nullptr;
     if (m_Surface) m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
     m_Surface = nullptr;

@@ -34,6 +34,7 @@
 #include "presentation/SketchPainter.h"
 
 class CLayerRuns;
+class CLayerShift;
 class CWxLayerPicture;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -401,8 +402,8 @@ private:
 // Scrolled, the picture is moved: when the new mapping differs from the
 // picture's only in its origins and puts every point of the layer the same
 // whole number of pixels away, its pixels are moved and the strips that
-// come into view drawn anew on the painting thread (ShiftLayerPicture),
-// with the pixels a new picture has.
+// come into view drawn anew on other threads (CLayerShift), begun like a
+// new picture, with the pixels a new picture has.
 class CWxLayerPicture : public ISketchLayerPicture {
 public:
     CWxLayerPicture();
@@ -452,6 +453,8 @@ private:
     // The runs of the picture still being drawn, and how the layer is
     // drawn until the picture is done.
     std::unique_ptr<CLayerRuns> m_Runs;
+    // The strips of a moved picture still being drawn.
+    std::unique_ptr<CLayerShift> m_Shift;
     size_t m_Parts = 0;
     std::function<void(Canvas&, size_t, size_t)> m_Paint;
     // The surfaces of the runs, kept for the next picture, and where the
