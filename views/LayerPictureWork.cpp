@@ -83,7 +83,7 @@ void CCairoLineCanvas::EndRun() {
 Pen CCairoLineCanvas::SelectPen(const Pen& pen) {
     EndRun();
     m_WidestPen = std::max(m_WidestPen, PenPixelsFor(m_Mapping, pen.width));
-    return std::exchange(m_Pen, pen);
+    return CLineCanvasBase::SelectPen(pen);
 }
 
 void CCairoLineCanvas::SetDrawBox(int x0, int y0, int x1, int y1, int reach) {
@@ -100,7 +100,7 @@ void CCairoLineCanvas::SetDrawBox(int x0, int y0, int x1, int y1, int reach) {
 
 DrawMix CCairoLineCanvas::SetMix(DrawMix mix) {
     EndRun();
-    return std::exchange(m_Mix, mix);
+    return CLineCanvasBase::SetMix(mix);
 }
 
 void CCairoLineCanvas::MoveTo(CPoint p) {
@@ -483,7 +483,7 @@ bool Between(int32_t v, int32_t a, int32_t b) {
 // others, and compares them: a mapped coordinate n + 1/2 rounds away from
 // zero, so a point moves by the others' shift unless it lies strictly
 // between the two origins. Anything but lines it cannot check.
-class CShiftProbe : public Canvas {
+class CShiftProbe : public CLineCanvasBase {
 public:
     CShiftProbe(const Mapping& from, const Mapping& to, CPoint shift) : m_From(from), m_To(to), m_Shift(shift) {
         constexpr int32_t Far = INT_MAX / 4;
@@ -502,15 +502,6 @@ public:
 
     const Mapping& GetMapping() const override { return m_To; }
     void SetMapping(const Mapping&) override { m_Exact = false; }
-    Pen SelectPen(const Pen& pen) override { return std::exchange(m_Pen, pen); }
-    Brush SelectBrush(const Brush& brush) override { return std::exchange(m_Brush, brush); }
-    Font SelectFont(const Font& font) override { return std::exchange(m_Font, font); }
-    Pen CurrentPen() const override { return m_Pen; }
-    Brush CurrentBrush() const override { return m_Brush; }
-    DrawMix SetMix(DrawMix mix) override { return std::exchange(m_Mix, mix); }
-    Color SetTextColor(Color c) override { return std::exchange(m_TextColor, c); }
-    Color SetBkColor(Color c) override { return std::exchange(m_BkColor, c); }
-    bool SetBkTransparent(bool transparent) override { return std::exchange(m_BkTransparent, transparent); }
     void MoveTo(CPoint p) override { Check(p); }
     void LineTo(CPoint p) override { Check(p); }
     void Polyline(const std::vector<CPoint>& points) override {
@@ -547,12 +538,6 @@ private:
     CPoint m_Shift;
     CRect m_Box;
     bool m_Exact = true;
-    Pen m_Pen;
-    Brush m_Brush;
-    Font m_Font;
-    DrawMix m_Mix = DrawMix::Copy;
-    Color m_TextColor = 0, m_BkColor = 0xFFFFFF;
-    bool m_BkTransparent = false;
 };
 
 // The picture's pixels moved by (dx, dy); those that come into view keep

@@ -27,6 +27,30 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
+// A canvas that keeps what it is given to draw with, and draws no text:
+// what the line canvases of the pictures share.
+class CLineCanvasBase : public Canvas {
+public:
+    Pen SelectPen(const Pen& pen) override { return std::exchange(m_Pen, pen); }
+    Brush SelectBrush(const Brush& brush) override { return std::exchange(m_Brush, brush); }
+    Font SelectFont(const Font& font) override { return std::exchange(m_Font, font); }
+    Pen CurrentPen() const override { return m_Pen; }
+    Brush CurrentBrush() const override { return m_Brush; }
+    DrawMix SetMix(DrawMix mix) override { return std::exchange(m_Mix, mix); }
+    // Text is not drawn, nor its colours used.
+    Color SetTextColor(Color c) override { return std::exchange(m_TextColor, c); }
+    Color SetBkColor(Color c) override { return std::exchange(m_BkColor, c); }
+    bool SetBkTransparent(bool transparent) override { return std::exchange(m_BkTransparent, transparent); }
+
+protected:
+    Pen m_Pen;
+    Brush m_Brush;
+    Font m_Font;
+    DrawMix m_Mix = DrawMix::Copy;
+    Color m_TextColor = 0, m_BkColor = 0xFFFFFF;
+    bool m_BkTransparent = false;
+};
+
 // A canvas on a cairo context of a surface of the given size, for a
 // thread of its own: it draws the runs of LineTo and the polylines of solid
 // pens, one stroke each as they end, as CWxCanvas strokes its held lines on
@@ -34,7 +58,7 @@ typedef struct _cairo_surface cairo_surface_t;
 // lines of odd widths moved onto the pixels' centres where the context
 // moves them). Everything else it cannot draw: it draws nothing then, and
 // AllDrawn answers false.
-class CCairoLineCanvas : public Canvas {
+class CCairoLineCanvas : public CLineCanvasBase {
 public:
     CCairoLineCanvas(cairo_t* cr, const Mapping& mapping, int width, int height, bool offset);
     ~CCairoLineCanvas() override;
@@ -68,15 +92,7 @@ public:
         m_Mapping = m;
     }
     Pen SelectPen(const Pen& pen) override;
-    Brush SelectBrush(const Brush& brush) override { return std::exchange(m_Brush, brush); }
-    Font SelectFont(const Font& font) override { return std::exchange(m_Font, font); }
-    Pen CurrentPen() const override { return m_Pen; }
-    Brush CurrentBrush() const override { return m_Brush; }
     DrawMix SetMix(DrawMix mix) override;
-    // Text is not drawn, nor its colours used.
-    Color SetTextColor(Color c) override { return std::exchange(m_TextColor, c); }
-    Color SetBkColor(Color c) override { return std::exchange(m_BkColor, c); }
-    bool SetBkTransparent(bool transparent) override { return std::exchange(m_BkTransparent, transparent); }
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
@@ -111,12 +127,6 @@ private:
     Mapping m_Mapping;
     int m_Width, m_Height;
     bool m_Offset;
-    Pen m_Pen;
-    Brush m_Brush;
-    Font m_Font;
-    DrawMix m_Mix = DrawMix::Copy;
-    Color m_TextColor = 0, m_BkColor = 0xFFFFFF;
-    bool m_BkTransparent = false;
     CPoint m_Pos;
     // The run being drawn, in pixels, and its pen.
     std::vector<CPoint> m_Run;

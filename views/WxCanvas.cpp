@@ -1405,37 +1405,28 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     if (!picture.Follow(m_Mapping, key, size, options, parts, paint) &&
         !StartLayerPicture(picture, key, size, options, parts, paint))
         return false;
+    // The picture's runs are put together, or the strips that came into
+    // view drawn; when the threads could not draw them, the picture is
+    // drawn here in one piece.
+    bool drawn = true;
     if (picture.m_Shift) {
-        // The strips that came into view are drawn; when the threads could
-        // not draw them, the picture is drawn here in one piece.
-        const bool drawn = picture.m_Shift->Finish();
+        drawn = picture.m_Shift->Finish();
         picture.m_Shift.reset();
-        if (!drawn) {
-            ClearSurface(static_cast<cairo_surface_t*>(picture.m_Surface));
-            try {
-                DrawLayerPicture(picture);
-            } catch (...) {
-                picture.Clear();
-                throw;
-            }
-        }
     }
     if (picture.m_Runs) {
-        // The picture's runs are put together; when the threads could not
-        // draw the layer, it is drawn here in one piece.
-        const bool drawn = picture.m_Runs->Finish();
+        drawn = picture.m_Runs->Finish();
         // The next picture's runs are cut by what these cost.
         if (std::vector<std::pair<double, double>> profile = picture.m_Runs->Profile(); !profile.empty())
             picture.m_Profile = std::move(profile);
         picture.m_Runs.reset();
-        if (!drawn) {
-            ClearSurface(static_cast<cairo_surface_t*>(picture.m_Surface));
-            try {
-                DrawLayerPicture(picture);
-            } catch (...) {
-                picture.Clear();
-                throw;
-            }
+    }
+    if (!drawn) {
+        ClearSurface(static_cast<cairo_surface_t*>(picture.m_Surface));
+        try {
+            DrawLayerPicture(picture);
+        } catch (...) {
+            picture.Clear();
+            throw;
         }
     }
     picture.m_Paint = nullptr;
