@@ -115,7 +115,11 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         DrawRelationBuffers(layer, relations, first, last);
     };
     if (view.m_ShowBuffers && m_BufferPicture) {
-        buffersKey = RelationBuffersKey(dc.GetMapping(), relations, buffersReady);
+        // The picture follows the mapping's origins itself.
+        Mapping scale = dc.GetMapping();
+        scale.windowOrg = CPoint(0, 0);
+        scale.viewportOrg = CPoint(0, 0);
+        buffersKey = RelationBuffersKey(scale, relations, buffersReady);
         bufferParts = RelationBufferParts(relations, buffersReady);
         m_BufferPicture->Begin(dc, buffersKey, bufferParts, paintBuffers);
     }

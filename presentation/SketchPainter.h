@@ -27,11 +27,18 @@ struct CSketchViewState;
 // The layer is a sequence of parts, each drawn over those before it.
 class ISketchLayerPicture {
 public:
+    // The widest pen the layer draws with, in logical units. paint may
+    // leave out a part whose points, widened by it, do not meet the layer
+    // canvas's clip box (GetClipBox), and only such a part.
+    static constexpr int MaxPenWidth = 15;
+
     virtual ~ISketchLayerPicture() = default;
     // Puts the layer of the given number of parts over what the canvas
     // shows: the picture kept when it was drawn under the same key for a
-    // like canvas, otherwise one that paint draws anew (on canvases of its
-    // own with dc's mapping, covering all of dc's surface). paint(layer,
+    // like canvas with dc's mapping, or moved when the mappings differ only
+    // in their origins (the key leaves them out), otherwise one that paint
+    // draws anew (on canvases of its own with dc's mapping, covering all of
+    // dc's surface, or the part of it that came into view). paint(layer,
     // first, last) draws the parts [first, last) over those before them;
     // the picture may have the parts drawn in runs, each on a canvas of
     // its own and on a thread of its own, and put them together in order,
@@ -81,7 +88,9 @@ public:
     // How many binary relations the first form draws the buffers of.
     static size_t RelationBufferParts(const RelationList& relations, size_t ready = SIZE_MAX);
     // What the buffers DrawRelationBuffers draws with the mapping look
-    // like: the same key for the same points, pens and order.
+    // like: the same key for the same points, pens and order. The
+    // pictures of the buffers are kept under the key of the mapping
+    // without its origins.
     static uint64_t RelationBuffersKey(const Mapping& mapping, const RelationList& relations,
                                        size_t ready = SIZE_MAX);
     // The object's analysed form as a command shows it at once, whatever the

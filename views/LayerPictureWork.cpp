@@ -15,6 +15,8 @@
 
 #include <cairo.h>
 
+#include "views/PenPixels.h"
+
 CCairoLineCanvas::CCairoLineCanvas(cairo_t* cr, const Mapping& mapping, int width, int height, bool offset)
     : m_Cr(cr), m_Mapping(mapping), m_Width(width), m_Height(height), m_Offset(offset), m_X0(INT_MAX),
       m_Y0(INT_MAX), m_X1(INT_MIN), m_Y1(INT_MIN) {
@@ -36,15 +38,9 @@ void CCairoLineCanvas::DrawnBox(int& x0, int& y0, int& x1, int& y1) {
     y1 = std::clamp(m_Y1, y0, m_Height);
 }
 
-int CCairoLineCanvas::PenPixels(int logicalWidth) const {
-    if (logicalWidth <= 0) return 1;
-    const int px = std::abs(m_Mapping.LPtoDP(CSize(logicalWidth, 0)).cx);
-    return std::max(px, 1);
-}
-
 void CCairoLineCanvas::EndRun() {
     if (m_Run.size() >= 2) {
-        const int pixels = PenPixels(m_RunPen.width);
+        const int pixels = PenPixelsFor(m_Mapping, m_RunPen.width);
         // The toolkit's cairo pen: its colour, opaque, and width, round
         // caps and joins, no dashes.
         cairo_set_source_rgba(m_Cr, GetRValue(m_RunPen.color) / 255.0, GetGValue(m_RunPen.color) / 255.0,
@@ -53,15 +49,23 @@ void CCairoLineCanvas::EndRun() {
         // Lines of odd widths go onto the pixels' centres.
         const double offset = m_Offset && pixels % 2 == 1 ? 0.5 : 0.0;
         if (offset > 0) cairo_translate(m_Cr, offset, offset);
-        cairo_move_to(m_Cr, m_Run.front().x, m_Run.front().y);
         int x0 = m_Run.front().x, y0 = m_Run.front().y, x1 = x0, y1 = y0;
-        for (size_t k = 1; k < m_Run.size(); ++k) {
-            const CPoint& p = m_Run[k];
-            cairo_line_to(m_Cr, p.x, p.y);
+        for (const CPoint& p : m_Run) {
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
+        }
+        // A line cut where it stays away from the draw box is a path of
+        // pieces, stroked at once.
+        size_t next = 0;
+        for (size_t k = 0; k < m_Run.size(); ++k) {
+            if (k == 0 || (next < m_Breaks.size() && m_Breaks[next] == k)) {
+                if (k > 0) ++next;
+                cairo_move_to(m_Cr, m_Run[k].x, m_Run[k].y);
+            } else {
+                cairo_line_to(m_Cr, m_Run[k].x, m_Run[k].y);
+            }
         }
         cairo_stroke(m_Cr);
         if (offset > 0) cairo_translate(m_Cr, -offset, -offset);
@@ -72,16 +76,31 @@ void CCairoLineCanvas::EndRun() {
         m_Y1 = std::max(m_Y1, y1 + margin + 1);
     }
     m_Run.clear();
+    m_Breaks.clear();
+    m_Broken = false;
 }
 
 Pen CCairoLineCanvas::SelectPen(const Pen& pen) {
     EndRun();
-    return std::exchange(m_Pen, pen);
+    m_WidestPen = std::max(m_WidestPen, PenPixelsFor(m_Mapping, pen.width));
+    return CLineCanvasBase::SelectPen(pen);
+}
+
+void CCairoLineCanvas::SetDrawBox(int x0, int y0, int x1, int y1, int reach) {
+    EndRun();
+    // Device pixels round to the nearest: a pixel more covers that.
+    m_Box = m_Mapping.DPtoLP(CRect(x0 - reach - 1, y0 - reach - 1, x1 + reach + 1, y1 + reach + 1));
+    m_Box.NormalizeRect();
+    // cairo leaves out what lies beyond the surface itself, in a way of
+    // its own: lines there are given to it as they come.
+    m_Inside = m_Mapping.DPtoLP(CRect(reach + 1, reach + 1, m_Width - reach - 1, m_Height - reach - 1));
+    m_Inside.NormalizeRect();
+    m_Boxed = true;
 }
 
 DrawMix CCairoLineCanvas::SetMix(DrawMix mix) {
     EndRun();
-    return std::exchange(m_Mix, mix);
+    return CLineCanvasBase::SetMix(mix);
 }
 
 void CCairoLineCanvas::MoveTo(CPoint p) {
@@ -94,9 +113,27 @@ void CCairoLineCanvas::LineTo(CPoint p) {
         Cannot();
         return;
     }
+    if (m_Boxed &&
+        (std::max(m_Pos.x, p.x) < m_Box.left || std::min(m_Pos.x, p.x) > m_Box.right ||
+         std::max(m_Pos.y, p.y) < m_Box.top || std::min(m_Pos.y, p.y) > m_Box.bottom) &&
+        std::min(m_Pos.x, p.x) > m_Inside.left && std::max(m_Pos.x, p.x) < m_Inside.right &&
+        std::min(m_Pos.y, p.y) > m_Inside.top && std::max(m_Pos.y, p.y) < m_Inside.bottom) {
+        // A segment within the surface that cannot reach the box is left
+        // out, and the line cut there: with round caps and joins a line's
+        // pixels are its segments' own, each reaching half the pen's
+        // width around it, and the cap that ends it differs from the join
+        // only around the end, as far from the box.
+        if (!m_Run.empty()) m_Broken = true;
+        m_Pos = p;
+        return;
+    }
     if (m_Run.empty()) {
         m_RunPen = m_Pen;
         m_Run.push_back(m_Mapping.LPtoDP(m_Pos));
+    } else if (m_Broken) {
+        m_Breaks.push_back(m_Run.size());
+        m_Run.push_back(m_Mapping.LPtoDP(m_Pos));
+        m_Broken = false;
     }
     m_Run.push_back(m_Mapping.LPtoDP(p));
     m_Pos = p;
@@ -116,9 +153,55 @@ void CCairoLineCanvas::Polyline(const std::vector<CPoint>& points) {
 }
 
 CRect CCairoLineCanvas::GetClipBox() const {
+    if (m_Culled) return m_Cull;
     CRect logical = m_Mapping.DPtoLP(CRect(0, 0, m_Width, m_Height));
     logical.NormalizeRect();
     return logical;
+}
+
+namespace {
+
+cairo_user_data_key_t DrawnKey;
+
+} // namespace
+
+void SetSurfaceDrawn(cairo_surface_t* surface, int x0, int y0, int x1, int y1) {
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    auto* box = new int[4]{std::clamp(x0, 0, width), std::clamp(y0, 0, height), 0, 0};
+    box[2] = std::clamp(x1, box[0], width);
+    box[3] = std::clamp(y1, box[1], height);
+    if (cairo_surface_set_user_data(surface, &DrawnKey, box, [](void* p) { delete[] static_cast<int*>(p); }) !=
+        CAIRO_STATUS_SUCCESS)
+        delete[] box;
+}
+
+void SetSurfaceUnknown(cairo_surface_t* surface) {
+    cairo_surface_set_user_data(surface, &DrawnKey, nullptr, nullptr);
+}
+
+void SurfaceDrawn(cairo_surface_t* surface, int box[4]) {
+    if (const auto* drawn = static_cast<const int*>(cairo_surface_get_user_data(surface, &DrawnKey))) {
+        std::copy(drawn, drawn + 4, box);
+    } else {
+        box[0] = box[1] = 0;
+        box[2] = cairo_image_surface_get_width(surface);
+        box[3] = cairo_image_surface_get_height(surface);
+    }
+}
+
+void ClearSurface(cairo_surface_t* surface) {
+    int box[4];
+    SurfaceDrawn(surface, box);
+    if (box[2] > box[0] && box[3] > box[1]) {
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = box[1]; y < box[3]; ++y)
+            std::memset(data + static_cast<ptrdiff_t>(y) * stride + box[0] * 4, 0,
+                        static_cast<size_t>(box[2] - box[0]) * 4);
+        cairo_surface_mark_dirty(surface);
+    }
+    SetSurfaceDrawn(surface, 0, 0, 0, 0);
 }
 
 namespace {
@@ -237,13 +320,9 @@ struct CLayerRuns::Work {
     void Draw(Run& run) {
         bool ok = false;
         try {
-            if (run.surface != runs[0].surface) {
-                // A surface kept from an earlier picture is cleared first.
-                cairo_surface_flush(run.surface);
-                std::memset(cairo_image_surface_get_data(run.surface), 0,
-                            static_cast<size_t>(cairo_image_surface_get_stride(run.surface)) * height);
-                cairo_surface_mark_dirty(run.surface);
-            }
+            // A surface kept from an earlier picture is cleared first,
+            // where that one was drawn.
+            if (run.surface != runs[0].surface) ClearSurface(run.surface);
             cairo_t* cr = cairo_create(run.surface);
             const double start = ThreadSeconds();
             ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && draw(cr, run.first, run.last, run.box);
@@ -255,6 +334,10 @@ struct CLayerRuns::Work {
         }
         if (!ok) failed = true;
         run.drawn = ok;
+        if (run.surface != runs[0].surface) {
+            if (ok) SetSurfaceDrawn(run.surface, run.box[0], run.box[1], run.box[2], run.box[3]);
+            else SetSurfaceUnknown(run.surface);
+        }
     }
     void Compose() {
         // Rows a take.
@@ -295,7 +378,10 @@ CLayerRuns::CLayerRuns(cairo_surface_t* target, size_t parts, unsigned threads, 
                 surface = nullptr;
             }
         }
-        if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w.width, w.height);
+        if (!surface) {
+            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w.width, w.height);
+            if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) SetSurfaceDrawn(surface, 0, 0, 0, 0);
+        }
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) w.failed = true;
     }
     w.drawn = std::make_unique<std::barrier<>>(static_cast<std::ptrdiff_t>(count + 1));
@@ -335,6 +421,18 @@ bool CLayerRuns::Finish() {
                 cairo_surface_destroy(surface);
         }
         cairo_surface_mark_dirty(w.runs[0].surface);
+        // The picture holds what the runs drew.
+        int box[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (const Run& run : w.runs)
+            if (run.box[2] > run.box[0] && run.box[3] > run.box[1]) {
+                box[0] = std::min(box[0], run.box[0]);
+                box[1] = std::min(box[1], run.box[1]);
+                box[2] = std::max(box[2], run.box[2]);
+                box[3] = std::max(box[3], run.box[3]);
+            }
+        if (w.failed) SetSurfaceUnknown(w.runs[0].surface);
+        else if (box[0] > box[2]) SetSurfaceDrawn(w.runs[0].surface, 0, 0, 0, 0);
+        else SetSurfaceDrawn(w.runs[0].surface, box[0], box[1], box[2], box[3]);
         w.draw = nullptr;
     }
     return !w.failed;
@@ -357,4 +455,290 @@ std::vector<std::pair<double, double>> CLayerRuns::Profile() const {
         profile.emplace_back(static_cast<double>(run.last) / static_cast<double>(w.parts), sum / total);
     }
     return profile;
+}
+
+namespace {
+
+// The pixels one axis of a picture moves by from one mapping to another of
+// the same extents: the viewport origin's move, less the window origin's
+// turned into pixels, where that is a whole number of them.
+bool AxisShift(int32_t fromWindow, int32_t toWindow, int32_t fromViewport, int32_t toViewport, int32_t windowExt,
+               int32_t viewportExt, int& shift) {
+    if (windowExt == 0 || viewportExt == 0) return false;
+    const int64_t moved = (static_cast<int64_t>(toWindow) - fromWindow) * viewportExt;
+    if (moved % windowExt != 0) return false;
+    const int64_t pixels = static_cast<int64_t>(toViewport) - fromViewport - moved / windowExt;
+    if (pixels < INT_MIN / 4 || pixels > INT_MAX / 4) return false;
+    shift = static_cast<int>(pixels);
+    return true;
+}
+
+// Whether a coordinate lies strictly between two others.
+bool Between(int32_t v, int32_t a, int32_t b) {
+    return a < b ? a < v && v < b : b < v && v < a;
+}
+
+// Asks the layer for the points whose pixels the rounding of a window
+// origin moved by a whole number of pixels could put otherwise than the
+// others, and compares them: a mapped coordinate n + 1/2 rounds away from
+// zero, so a point moves by the others' shift unless it lies strictly
+// between the two origins. Anything but lines it cannot check.
+class CShiftProbe : public CLineCanvasBase {
+public:
+    CShiftProbe(const Mapping& from, const Mapping& to, CPoint shift) : m_From(from), m_To(to), m_Shift(shift) {
+        constexpr int32_t Far = INT_MAX / 4;
+        const bool x = from.windowOrg.x != to.windowOrg.x, y = from.windowOrg.y != to.windowOrg.y;
+        // The parts that may have such points: those across the strip
+        // between the origins, or all when both move.
+        m_Box = CRect(-Far, -Far, Far, Far);
+        if (x && !y)
+            m_Box = CRect(std::min(from.windowOrg.x, to.windowOrg.x), -Far, std::max(from.windowOrg.x, to.windowOrg.x),
+                          Far);
+        if (y && !x)
+            m_Box = CRect(-Far, std::min(from.windowOrg.y, to.windowOrg.y), Far,
+                          std::max(from.windowOrg.y, to.windowOrg.y));
+    }
+    bool Exact() const { return m_Exact; }
+
+    const Mapping& GetMapping() const override { return m_To; }
+    void SetMapping(const Mapping&) override { m_Exact = false; }
+    void MoveTo(CPoint p) override { Check(p); }
+    void LineTo(CPoint p) override { Check(p); }
+    void Polyline(const std::vector<CPoint>& points) override {
+        for (const CPoint& p : points)
+            Check(p);
+    }
+    CRect GetClipBox() const override { return m_Box; }
+    void Polygon(const std::vector<CPoint>&) override { m_Exact = false; }
+    void Rectangle(const CRect&) override { m_Exact = false; }
+    void Ellipse(const CRect&) override { m_Exact = false; }
+    void Arc(const CRect&, CPoint, CPoint) override { m_Exact = false; }
+    void FillRect(const CRect&, const Brush&) override { m_Exact = false; }
+    void InvertRect(const CRect&) override { m_Exact = false; }
+    void SetPixel(CPoint, Color) override { m_Exact = false; }
+    void TextOut(CPoint, const std::string&) override { m_Exact = false; }
+    CSize GetTextExtent(const std::string&) override {
+        m_Exact = false;
+        return {};
+    }
+    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
+        m_Exact = false;
+        return 0;
+    }
+
+private:
+    void Check(CPoint p) {
+        if (!Between(p.x, m_From.windowOrg.x, m_To.windowOrg.x) && !Between(p.y, m_From.windowOrg.y, m_To.windowOrg.y))
+            return;
+        const CPoint a = m_From.LPtoDP(p), b = m_To.LPtoDP(p);
+        if (b.x != a.x + m_Shift.x || b.y != a.y + m_Shift.y) m_Exact = false;
+    }
+
+    Mapping m_From, m_To;
+    CPoint m_Shift;
+    CRect m_Box;
+    bool m_Exact = true;
+};
+
+// The picture's pixels moved by (dx, dy); those that come into view keep
+// what they held.
+void MovePixels(cairo_surface_t* surface, int dx, int dy) {
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int x0 = std::max(0, dx), x1 = std::min(width, width + dx);
+    if (x1 <= x0) return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+    auto row = [&](int y) {
+        std::memmove(data + static_cast<ptrdiff_t>(y) * stride + x0 * 4,
+                     data + static_cast<ptrdiff_t>(y - dy) * stride + (x0 - dx) * 4, bytes);
+    };
+    if (dy > 0) {
+        for (int y = height - 1; y >= dy; --y)
+            row(y);
+    } else {
+        for (int y = 0; y < height + dy; ++y)
+            row(y);
+    }
+}
+
+// The device pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0, y0, x1, y1;
+    long Area() const { return static_cast<long>(x1 - x0) * (y1 - y0); }
+};
+
+// The box of pixels of the picture drawn anew with the mapping: the parts
+// of the layer that meet it, widened by margin, and not left out by the
+// layer's clip box of a whole picture (window), drawn in their order
+// without a clip on a surface of its own that reaches safety pixels
+// beyond it (or to the picture's edge), and its pixels copied from there.
+bool DrawBox(cairo_surface_t* target, const PixelBox& box, const Mapping& mapping, const CRect& window, bool offset,
+             int margin, int safety, int widestPen, unsigned threads, size_t parts, const LayerPaint& paint) {
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const PixelBox piece{std::max(box.x0 - safety, 0), std::max(box.y0 - safety, 0), std::min(box.x1 + safety, width),
+                         std::min(box.y1 + safety, height)};
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return true;
+    CRect cull = mapping.DPtoLP(CRect(box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin));
+    cull.NormalizeRect();
+    // What meets the box and the whole picture's clip box meets where
+    // they overlap.
+    cull = CRect(std::max(cull.left, window.left), std::max(cull.top, window.top), std::min(cull.right, window.right),
+                 std::min(cull.bottom, window.bottom));
+    const bool any = cull.left <= cull.right && cull.top <= cull.bottom;
+    // An empty box would ask for everything: the whole picture's then,
+    // which holds it.
+    if (cull.IsRectEmpty()) cull = window;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, piece.x1 - piece.x0, piece.y1 - piece.y0);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    auto draw = [&](cairo_t* cr, size_t first, size_t last, int drawn[4]) {
+        cairo_translate(cr, -piece.x0, -piece.y0);
+        CCairoLineCanvas layer(cr, mapping, width, height, offset);
+        layer.SetDrawBox(box.x0, box.y0, box.x1, box.y1, margin);
+        layer.SetCullBox(cull);
+        if (any) paint(layer, first, last);
+        layer.DrawnBox(drawn[0], drawn[1], drawn[2], drawn[3]);
+        // On the piece's own pixels.
+        drawn[0] = std::clamp(drawn[0] - piece.x0, 0, piece.x1 - piece.x0);
+        drawn[2] = std::clamp(drawn[2] - piece.x0, drawn[0], piece.x1 - piece.x0);
+        drawn[1] = std::clamp(drawn[1] - piece.y0, 0, piece.y1 - piece.y0);
+        drawn[3] = std::clamp(drawn[3] - piece.y0, drawn[1], piece.y1 - piece.y0);
+        return layer.AllDrawn() && layer.WidestPen() <= widestPen && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    };
+    if (ok && threads > 1) {
+        CLayerRuns runs(surface, parts, threads, draw);
+        ok = runs.Finish();
+    } else if (ok) {
+        cairo_t* cr = cairo_create(surface);
+        int drawn[4];
+        ok = draw(cr, 0, parts, drawn);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    if (ok) {
+        unsigned char* to = cairo_image_surface_get_data(target);
+        const unsigned char* from = cairo_image_surface_get_data(surface);
+        const int toStride = cairo_image_surface_get_stride(target), fromStride = cairo_image_surface_get_stride(surface);
+        for (int y = box.y0; y < box.y1; ++y)
+            std::memcpy(to + static_cast<ptrdiff_t>(y) * toStride + box.x0 * 4,
+                        from + static_cast<ptrdiff_t>(y - piece.y0) * fromStride + (box.x0 - piece.x0) * 4,
+                        static_cast<size_t>(box.x1 - box.x0) * 4);
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+} // namespace
+
+struct CLayerShift::Work {
+    cairo_surface_t* surface = nullptr;
+    std::thread thread;
+    bool started = false, finished = false, ok = false;
+};
+
+CLayerShift::CLayerShift(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset,
+                         int maxPenWidth, unsigned threads, size_t parts, LayerPaint paint)
+    : m_Work(std::make_unique<Work>()) {
+    m_Work->surface = surface;
+    if (!Begin(from, to, offset, maxPenWidth, threads, parts, std::move(paint))) m_Work->finished = true;
+}
+
+CLayerShift::~CLayerShift() {
+    Finish();
+}
+
+bool CLayerShift::Started() const {
+    return m_Work->started;
+}
+
+bool CLayerShift::Finish() {
+    Work& w = *m_Work;
+    if (!w.finished) {
+        w.finished = true;
+        if (w.thread.joinable()) w.thread.join();
+        cairo_surface_mark_dirty(w.surface);
+    }
+    return w.started && w.ok;
+}
+
+bool CLayerShift::Begin(const Mapping& from, const Mapping& to, bool offset, int maxPenWidth, unsigned threads,
+                        size_t parts, LayerPaint paint) {
+    cairo_surface_t* surface = m_Work->surface;
+    if (from.windowExt != to.windowExt || from.viewportExt != to.viewportExt) return false;
+    CPoint shift;
+    if (!AxisShift(from.windowOrg.x, to.windowOrg.x, from.viewportOrg.x, to.viewportOrg.x, to.windowExt.cx,
+                   to.viewportExt.cx, shift.x) ||
+        !AxisShift(from.windowOrg.y, to.windowOrg.y, from.viewportOrg.y, to.viewportOrg.y, to.windowExt.cy,
+                   to.viewportExt.cy, shift.y))
+        return false;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (std::abs(shift.x) >= width || std::abs(shift.y) >= height) return false;
+    // The pixels a pen and the rounding of a part's extent may reach
+    // beyond its points.
+    const int widestPen = PenPixelsFor(to, maxPenWidth);
+    const int margin = widestPen + 3;
+    // Drawn anew: the strip that comes into view, widened by the margin
+    // (what the clip box of the earlier picture left out may show there),
+    // and the margin at the other edge (what the new one leaves out may
+    // have been drawn there), along each axis the picture moves.
+    std::vector<PixelBox> boxes;
+    auto strips = [&](int moved, int size, auto box) {
+        if (moved > 0) {
+            boxes.push_back(box(0, std::min(moved + margin, size)));
+            boxes.push_back(box(std::max(size - margin, 0), size));
+        } else if (moved < 0) {
+            boxes.push_back(box(std::max(size + moved - margin, 0), size));
+            boxes.push_back(box(0, std::min(margin, size)));
+        }
+    };
+    strips(shift.x, width, [&](int a, int b) { return PixelBox{a, 0, b, height}; });
+    strips(shift.y, height, [&](int a, int b) { return PixelBox{0, a, width, b}; });
+    long area = 0;
+    for (const PixelBox& box : boxes)
+        area += box.Area();
+    // More than a third of the picture is drawn faster anew on threads.
+    if (area * 3 > static_cast<long>(width) * height) return false;
+    if (from.windowOrg != to.windowOrg) {
+        CShiftProbe probe(from, to, shift);
+        paint(probe, 0, parts);
+        if (!probe.Exact()) return false;
+    }
+    cairo_surface_flush(surface);
+    MovePixels(surface, shift.x, shift.y);
+    // What it holds: what it held, moved, and the boxes drawn anew.
+    int held[4];
+    SurfaceDrawn(surface, held);
+    PixelBox drawn{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    auto add = [&](const PixelBox& box) {
+        if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
+        drawn = PixelBox{std::min(drawn.x0, box.x0), std::min(drawn.y0, box.y0), std::max(drawn.x1, box.x1),
+                         std::max(drawn.y1, box.y1)};
+    };
+    add(PixelBox{held[0] + shift.x, held[1] + shift.y, held[2] + shift.x, held[3] + shift.y});
+    for (const PixelBox& box : boxes)
+        add(box);
+    if (drawn.x0 > drawn.x1) SetSurfaceDrawn(surface, 0, 0, 0, 0);
+    else SetSurfaceDrawn(surface, drawn.x0, drawn.y0, drawn.x1, drawn.y1);
+    CRect window = to.DPtoLP(CRect(0, 0, width, height));
+    window.NormalizeRect();
+    Work& w = *m_Work;
+    w.started = true;
+    auto draw = [&w, surface, boxes, to, window, offset, margin, widestPen, threads, parts, paint = std::move(paint)] {
+        bool ok = true;
+        try {
+            for (const PixelBox& box : boxes)
+                ok = ok &&
+                     DrawBox(surface, box, to, window, offset, margin, margin + 16, widestPen, threads, parts, paint);
+        } catch (...) {
+            ok = false;
+        }
+        w.ok = ok;
+    };
+    try {
+        w.thread = std::thread(draw);
+    } catch (...) {
+        // Without a thread of its own it is drawn here.
+        draw();
+    }
+    return true;
 }

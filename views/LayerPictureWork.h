@@ -27,6 +27,30 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
+// A canvas that keeps what it is given to draw with, and draws no text:
+// what the line canvases of the pictures share.
+class CLineCanvasBase : public Canvas {
+public:
+    Pen SelectPen(const Pen& pen) override { return std::exchange(m_Pen, pen); }
+    Brush SelectBrush(const Brush& brush) override { return std::exchange(m_Brush, brush); }
+    Font SelectFont(const Font& font) override { return std::exchange(m_Font, font); }
+    Pen CurrentPen() const override { return m_Pen; }
+    Brush CurrentBrush() const override { return m_Brush; }
+    DrawMix SetMix(DrawMix mix) override { return std::exchange(m_Mix, mix); }
+    // Text is not drawn, nor its colours used.
+    Color SetTextColor(Color c) override { return std::exchange(m_TextColor, c); }
+    Color SetBkColor(Color c) override { return std::exchange(m_BkColor, c); }
+    bool SetBkTransparent(bool transparent) override { return std::exchange(m_BkTransparent, transparent); }
+
+protected:
+    Pen m_Pen;
+    Brush m_Brush;
+    Font m_Font;
+    DrawMix m_Mix = DrawMix::Copy;
+    Color m_TextColor = 0, m_BkColor = 0xFFFFFF;
+    bool m_BkTransparent = false;
+};
+
 // A canvas on a cairo context of a surface of the given size, for a
 // thread of its own: it draws the runs of LineTo and the polylines of solid
 // pens, one stroke each as they end, as CWxCanvas strokes its held lines on
@@ -34,7 +58,7 @@ typedef struct _cairo_surface cairo_surface_t;
 // lines of odd widths moved onto the pixels' centres where the context
 // moves them). Everything else it cannot draw: it draws nothing then, and
 // AllDrawn answers false.
-class CCairoLineCanvas : public Canvas {
+class CCairoLineCanvas : public CLineCanvasBase {
 public:
     CCairoLineCanvas(cairo_t* cr, const Mapping& mapping, int width, int height, bool offset);
     ~CCairoLineCanvas() override;
@@ -43,6 +67,19 @@ public:
 
     // Whether everything asked was drawn.
     bool AllDrawn() const { return m_AllDrawn; }
+    // From now on GetClipBox answers this box (logical units) instead of
+    // the surface's extent: the layer leaves out what does not meet it.
+    void SetCullBox(const CRect& logical) {
+        m_Cull = logical;
+        m_Culled = true;
+    }
+    // From now on only the pixels (x0, y0) to (x1, y1), exclusive, are
+    // wanted: the segments of lines that stay farther than reach pixels
+    // from them, and as far within the surface's edges, are left out
+    // (reach must be more than half the widest pen's width).
+    void SetDrawBox(int x0, int y0, int x1, int y1, int reach);
+    // The widest pen selected on it, in pixels (0 when none).
+    int WidestPen() const { return m_WidestPen; }
     // Ends the line being drawn; then the pixels its strokes may have
     // covered: x0, y0, x1, y1 (empty when nothing was drawn).
     void DrawnBox(int& x0, int& y0, int& x1, int& y1);
@@ -50,18 +87,12 @@ public:
     const Mapping& GetMapping() const override { return m_Mapping; }
     void SetMapping(const Mapping& m) override {
         EndRun();
+        // The draw box is the first mapping's.
+        if (m_Boxed && !(m == m_Mapping)) m_AllDrawn = false;
         m_Mapping = m;
     }
     Pen SelectPen(const Pen& pen) override;
-    Brush SelectBrush(const Brush& brush) override { return std::exchange(m_Brush, brush); }
-    Font SelectFont(const Font& font) override { return std::exchange(m_Font, font); }
-    Pen CurrentPen() const override { return m_Pen; }
-    Brush CurrentBrush() const override { return m_Brush; }
     DrawMix SetMix(DrawMix mix) override;
-    // Text is not drawn, nor its colours used.
-    Color SetTextColor(Color c) override { return std::exchange(m_TextColor, c); }
-    Color SetBkColor(Color c) override { return std::exchange(m_BkColor, c); }
-    bool SetBkTransparent(bool transparent) override { return std::exchange(m_BkTransparent, transparent); }
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
@@ -86,9 +117,6 @@ public:
     }
 
 private:
-    // The pixel width a pen of the given logical width draws with, as on
-    // the window canvas.
-    int PenPixels(int logicalWidth) const;
     void EndRun();
     void Cannot() {
         EndRun();
@@ -99,19 +127,80 @@ private:
     Mapping m_Mapping;
     int m_Width, m_Height;
     bool m_Offset;
-    Pen m_Pen;
-    Brush m_Brush;
-    Font m_Font;
-    DrawMix m_Mix = DrawMix::Copy;
-    Color m_TextColor = 0, m_BkColor = 0xFFFFFF;
-    bool m_BkTransparent = false;
     CPoint m_Pos;
     // The run being drawn, in pixels, and its pen.
     std::vector<CPoint> m_Run;
+    // Where a piece of it begins after a segment left out, and whether
+    // the next segment drawn begins one.
+    std::vector<size_t> m_Breaks;
+    bool m_Broken = false;
     Pen m_RunPen;
     bool m_AllDrawn = true;
     int m_X0, m_Y0, m_X1, m_Y1;
+    CRect m_Cull;
+    bool m_Culled = false;
+    // The logical box segments must come near to be drawn, and the part
+    // of the surface within which the others are left out.
+    CRect m_Box, m_Inside;
+    bool m_Boxed = false;
+    int m_WidestPen = 0;
 };
+
+// What a layer's picture is drawn with: paint(layer, first, last) draws the
+// parts [first, last) on layer.
+using LayerPaint = std::function<void(Canvas& layer, size_t first, size_t last)>;
+
+// Moves a layer's picture drawn with the mapping from on surface (an image
+// surface of the ARGB32 format, the size of the context it is shown on)
+// to where the mapping to puts it, and draws anew what cannot be moved, so
+// that it holds the pixels a new picture drawn with to gives. The mappings
+// must have the same scale and put every point of the layer by the same
+// whole number of pixels apart (checked: an origin moved in device pixels
+// always does; one moved in logical units where it is a whole number of
+// pixels, and the points that rounding could put otherwise are asked of
+// paint). Drawn anew are the strip that comes into view and the margins
+// at the picture's other edges that depend on them (what the clip box of
+// the layer canvas leaves out, paint leaving out what does not meet
+// GetClipBox; what cairo makes of lines beyond the surface's edge): those
+// parts of the layer drawn with CCairoLineCanvas in runs on threads
+// (CLayerRuns; in one piece with one thread), with offset as it is given,
+// on a thread of its own while the caller goes on, until Finish.
+class CLayerShift {
+public:
+    // Moves the pixels and begins drawing the strips; not Started, the
+    // surface untouched, when the mappings differ otherwise or by more
+    // than most of the picture: then a new picture is to be drawn. paint
+    // is kept until Finish.
+    CLayerShift(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset, int maxPenWidth,
+                unsigned threads, size_t parts, LayerPaint paint);
+    // Waits for the strips.
+    ~CLayerShift();
+    CLayerShift(const CLayerShift&) = delete;
+    CLayerShift& operator=(const CLayerShift&) = delete;
+
+    bool Started() const;
+    // Waits for the strips; false when not started or when paint drew
+    // what CCairoLineCanvas cannot or with pens wider than the margin it
+    // leaves for them (maxPenWidth, logical units): the surface holds
+    // nothing sure then.
+    bool Finish();
+
+private:
+    bool Begin(const Mapping& from, const Mapping& to, bool offset, int maxPenWidth, unsigned threads, size_t parts,
+               LayerPaint paint);
+    struct Work;
+    std::unique_ptr<Work> m_Work;
+};
+
+// The part of a layer's surface that may hold pixels, as far as it is
+// known, kept with the surface: the box (x0, y0, x1, y1) it was last drawn
+// within, or, unknown, all of it. A surface of cairo's own begins empty;
+// one the toolkit drew on is unknown.
+void SetSurfaceDrawn(cairo_surface_t* surface, int x0, int y0, int x1, int y1);
+void SetSurfaceUnknown(cairo_surface_t* surface);
+void SurfaceDrawn(cairo_surface_t* surface, int box[4]);
+// Makes the surface transparent where it may hold pixels.
+void ClearSurface(cairo_surface_t* surface);
 
 // draw(cr, first, last, box) draws the parts [first, last) on cr, a context
 // on a surface of the picture's size, on a thread of the run's own; it

@@ -22,6 +22,7 @@
 #include "platform/PackedImage.h"
 #include "settings/Settings.h"
 #include "views/LayerPictureWork.h"
+#include "views/PenPixels.h"
 
 namespace {
 
@@ -115,9 +116,7 @@ wxRect CWxCanvas::ToDevice(const CRect& r) const {
 }
 
 int CWxCanvas::PenPixels(int logicalWidth) const {
-    if (logicalWidth <= 0) return 1;
-    const int px = std::abs(m_Mapping.LPtoDP(CSize(logicalWidth, 0)).cx);
-    return std::max(px, 1);
+    return PenPixelsFor(m_Mapping, logicalWidth);
 }
 
 int CWxCanvas::FontPixels(int logicalHeight) const {
@@ -1302,7 +1301,8 @@ void* CWxCanvas::LayerPictureContext(wxSize& size, unsigned& options) const {
         return nullptr;
     size = m_Dc.GetSize();
     if (size.x <= 0 || size.y <= 0) return nullptr;
-    options = (m_JoinedLines ? 1u : 0u) | (m_BatchedLines ? 2u : 0u) | (m_DirectStrokes ? 4u : 0u);
+    options = (m_JoinedLines ? 1u : 0u) | (m_BatchedLines ? 2u : 0u) | (m_DirectStrokes ? 4u : 0u) |
+              (gc->OffsetEnabled() ? 8u : 0u);
     return cr;
 }
 
@@ -1315,13 +1315,13 @@ bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize
         if (cairo_image_surface_get_width(*it) == size.x && cairo_image_surface_get_height(*it) == size.y) {
             surface = *it;
             picture.m_Spare.erase(it);
-            cairo_t* clear = cairo_create(surface);
-            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(clear);
-            cairo_destroy(clear);
+            ClearSurface(surface);
             break;
         }
-    if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+    if (!surface) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) SetSurfaceDrawn(surface, 0, 0, 0, 0);
+    }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return false;
@@ -1331,6 +1331,7 @@ bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize
     const unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), parts);
     picture.m_Surface = surface;
     picture.m_Key = key;
+    picture.m_Mapping = m_Mapping;
     picture.m_Width = size.x;
     picture.m_Height = size.y;
     picture.m_Options = options;
@@ -1381,6 +1382,8 @@ void CWxCanvas::DrawLayerPicture(CWxLayerPicture& picture) {
     }
     cairo_destroy(layerCr);
     cairo_surface_flush(surface);
+    // The toolkit may have drawn anywhere on it.
+    SetSurfaceUnknown(surface);
     picture.m_ThreadsUsed = 1;
 }
 
@@ -1389,9 +1392,7 @@ void CWxCanvas::BeginLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t
     wxSize size;
     unsigned options = 0;
     if (!LayerPictureContext(size, options)) return;
-    if (picture.m_Surface && picture.m_Key == key && picture.m_Width == size.x && picture.m_Height == size.y &&
-        picture.m_Options == options)
-        return;
+    if (picture.Follow(m_Mapping, key, size, options, parts, paint)) return;
     StartLayerPicture(picture, key, size, options, parts, paint);
 }
 
@@ -1401,29 +1402,31 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     unsigned options = 0;
     auto* cr = static_cast<cairo_t*>(LayerPictureContext(size, options));
     if (!cr) return false;
-    if (!picture.m_Surface || picture.m_Key != key || picture.m_Width != size.x || picture.m_Height != size.y ||
-        picture.m_Options != options) {
-        if (!StartLayerPicture(picture, key, size, options, parts, paint)) return false;
+    if (!picture.Follow(m_Mapping, key, size, options, parts, paint) &&
+        !StartLayerPicture(picture, key, size, options, parts, paint))
+        return false;
+    // The picture's runs are put together, or the strips that came into
+    // view drawn; when the threads could not draw them, the picture is
+    // drawn here in one piece.
+    bool drawn = true;
+    if (picture.m_Shift) {
+        drawn = picture.m_Shift->Finish();
+        picture.m_Shift.reset();
     }
     if (picture.m_Runs) {
-        // The picture's runs are put together; when the threads could not
-        // draw the layer, it is drawn here in one piece.
-        const bool drawn = picture.m_Runs->Finish();
+        drawn = picture.m_Runs->Finish();
         // The next picture's runs are cut by what these cost.
         if (std::vector<std::pair<double, double>> profile = picture.m_Runs->Profile(); !profile.empty())
             picture.m_Profile = std::move(profile);
         picture.m_Runs.reset();
-        if (!drawn) {
-            cairo_t* clear = cairo_create(static_cast<cairo_surface_t*>(picture.m_Surface));
-            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(clear);
-            cairo_destroy(clear);
-            try {
-                DrawLayerPicture(picture);
-            } catch (...) {
-                picture.Clear();
-                throw;
-            }
+    }
+    if (!drawn) {
+        ClearSurface(static_cast<cairo_surface_t*>(picture.m_Surface));
+        try {
+            DrawLayerPicture(picture);
+        } catch (...) {
+            picture.Clear();
+            throw;
         }
     }
     picture.m_Paint = nullptr;
@@ -1431,8 +1434,13 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     FlushLines();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(picture.m_Surface), 0, 0);
-    cairo_paint(cr);
+    // Only where it may hold pixels: elsewhere it is transparent.
+    auto* surface = static_cast<cairo_surface_t*>(picture.m_Surface);
+    int box[4];
+    SurfaceDrawn(surface, box);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+    cairo_fill(cr);
     cairo_restore(cr);
     return true;
 }
@@ -1454,13 +1462,36 @@ void CWxLayerPicture::Begin(Canvas& dc, uint64_t key, size_t parts,
     if (auto* canvas = dynamic_cast<CWxCanvas*>(&dc)) canvas->BeginLayerPicture(*this, key, parts, paint);
 }
 
+bool CWxLayerPicture::Follow(const Mapping& mapping, uint64_t key, wxSize size, unsigned options, size_t parts,
+                             const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    if (!m_Surface || m_Key != key || m_Width != size.x || m_Height != size.y || m_Options != options) return false;
+    if (m_Mapping == mapping) return true;
+    // Moved where the threads' canvas draws as the context draws, and
+    // the picture is done.
+    constexpr unsigned Default = 7;
+    if ((options & Default) != Default || m_Runs || m_Shift) return false;
+    const int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
+    const unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), parts);
+    auto shift = std::make_unique<CLayerShift>(static_cast<cairo_surface_t*>(m_Surface), m_Mapping, mapping,
+                                               (options & 8) != 0, ISketchLayerPicture::MaxPenWidth, threads, parts,
+                                               paint);
+    if (!shift->Started()) return false;
+    m_Shift = std::move(shift);
+    m_Mapping = mapping;
+    m_Parts = parts;
+    m_Paint = paint;
+    ++m_TimesMoved;
+    return true;
+}
+
 void CWxLayerPicture::Abandon() {
-    if (m_Runs) Invalidate();
+    if (m_Runs || m_Shift) Invalidate();
 }
 
 void CWxLayerPicture::Invalidate() {
     // The runs' threads draw on the surface until they are over.
     m_Runs.reset();
+    m_Shift.reset();
     m_Paint = nullptr;
     if (m_Surface) m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
     m_Surface = nullptr;

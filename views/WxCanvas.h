@@ -34,6 +34,7 @@
 #include "presentation/SketchPainter.h"
 
 class CLayerRuns;
+class CLayerShift;
 class CWxLayerPicture;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -397,6 +398,12 @@ private:
 // number; with one thread, or a layer that draws more than lines of solid
 // pens, it is drawn in one piece on the painting thread. The runs'
 // surfaces (a window's worth each) are kept until Clear.
+//
+// Scrolled, the picture is moved: when the new mapping differs from the
+// picture's only in its origins and puts every point of the layer the same
+// whole number of pixels away, its pixels are moved and the strips that
+// come into view drawn anew on other threads (CLayerShift), begun like a
+// new picture, with the pixels a new picture has.
 class CWxLayerPicture : public ISketchLayerPicture {
 public:
     CWxLayerPicture();
@@ -416,6 +423,9 @@ public:
     void Invalidate();
     // How often the layer was drawn into a new picture.
     int TimesDrawn() const { return m_TimesDrawn; }
+    // How often the picture was moved to a mapping that puts the layer
+    // whole pixels away, and only what came into view drawn.
+    int TimesMoved() const { return m_TimesMoved; }
     // The threads a new picture is drawn on: 0 one per processor core, -1
     // (the default) as the setting says.
     void SetThreads(int threads) { m_Threads = threads; }
@@ -424,16 +434,27 @@ public:
 
 private:
     friend class CWxCanvas;
+    // Whether the picture is the one to show with these values: kept, or
+    // moved where only the mapping's origins differ by whole pixels (with
+    // the strips that come into view drawn anew). False when a new one is
+    // to be drawn.
+    bool Follow(const Mapping& mapping, uint64_t key, wxSize size, unsigned options, size_t parts,
+                const std::function<void(Canvas&, size_t, size_t)>& paint);
     void* m_Surface = nullptr; // the cairo surface
     uint64_t m_Key = 0;
+    // The mapping it is drawn with.
+    Mapping m_Mapping;
+    int m_TimesMoved = 0;
     int m_Width = 0, m_Height = 0;
-    unsigned m_Options = 0; // the canvas's way of drawing lines
+    unsigned m_Options = 0; // the canvas's way of drawing lines, and whether it moves them onto the pixels' centres
     int m_TimesDrawn = 0;
     int m_Threads = -1;
     unsigned m_ThreadsUsed = 0;
     // The runs of the picture still being drawn, and how the layer is
     // drawn until the picture is done.
     std::unique_ptr<CLayerRuns> m_Runs;
+    // The strips of a moved picture still being drawn.
+    std::unique_ptr<CLayerShift> m_Shift;
     size_t m_Parts = 0;
     std::function<void(Canvas&, size_t, size_t)> m_Paint;
     // The surfaces of the runs, kept for the next picture, and where the

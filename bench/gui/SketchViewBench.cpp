@@ -22,6 +22,7 @@
 // stroke over it. Goal: 1 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -279,6 +280,52 @@ BENCHMARK(BM_PaintNewBufferPicture)
     ->Args({100, 0})
     ->Args({300, 1})
     ->Args({300, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of a scroll with every display switch on, as the sketch window
+// paints it after each step: the window scrolls down the document by the
+// step, and back up at its end, the buffers' picture kept (at 27 % the
+// document is all in the window: a step down and back). args: zoom in
+// percent, the step in pixels (1024: a page, which no picture survives).
+void BM_ScrollWithBuffers(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
+    if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
+        state.SkipWithError("the relations were not updated");
+        return;
+    }
+    ViewState view;
+    view.m_Zoom = state.range(0) / 100.0;
+    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
+    const int step = static_cast<int>(state.range(1));
+    // As far as the document reaches below the window (or a step, where
+    // it is all in the window).
+    const int end = std::max(std::abs(mapping.viewportExt.cy) - Height, step);
+    CSketchPainter painter;
+    CWxLayerPicture picture;
+    painter.m_BufferPicture = &picture;
+    wxBitmap bitmap(Width, Height, 24);
+    int scroll = 0, direction = 1;
+    for (auto _ : state) {
+        if (scroll + direction * step < 0 || scroll + direction * step > end) direction = -direction;
+        scroll += direction * step;
+        mapping.viewportOrg = CPoint(0, -scroll);
+        wxMemoryDC dc(bitmap);
+        ClearFrame(dc);
+        CWxCanvas canvas(dc, mapping);
+        painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+    }
+    state.counters["pictureDrawn"] = picture.TimesDrawn();
+    state.counters["pictureMoved"] = picture.TimesMoved();
+}
+BENCHMARK(BM_ScrollWithBuffers)
+    ->ArgNames({"zoom%", "step"})
+    ->Args({27, 40})
+    ->Args({100, 40})
+    ->Args({300, 40})
+    ->Args({100, 1024})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,8 +9,11 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,10 +55,9 @@ long NotWhite(const wxImage& image) {
     return n;
 }
 
-// The back buffer's frame painted as the sketch window paints it, with the
-// buffers' picture given (or none).
-wxImage Paint(CPendrixDoc& doc, CSketchViewState& view, CWxLayerPicture* picture) {
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom);
+// The back buffer's frame painted as the sketch window paints it with the
+// mapping, with the buffers' picture given (or none).
+wxImage Paint(CPendrixDoc& doc, CSketchViewState& view, CWxLayerPicture* picture, const Mapping& mapping) {
     wxBitmap bitmap(Width, Height, 24);
     {
         wxMemoryDC dc(bitmap);
@@ -67,6 +69,10 @@ wxImage Paint(CPendrixDoc& doc, CSketchViewState& view, CWxLayerPicture* picture
         painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
     }
     return bitmap.ConvertToImage();
+}
+
+wxImage Paint(CPendrixDoc& doc, CSketchViewState& view, CWxLayerPicture* picture) {
+    return Paint(doc, view, picture, SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom));
 }
 
 class BufferPictureTest : public testing::Test {
@@ -185,6 +191,75 @@ TEST_F(BufferPictureTest, AChangeOfTheBuffersOrTheMappingMakesANewPicture) {
     Paint(*doc, view, &picture);
     EXPECT_EQ(picture.TimesDrawn(), 5) << "the buffers as they were";
     EXPECT_GT(Differing(moved, Paint(*doc, view, nullptr)), 0) << "the move showed";
+}
+
+// Scrolled by whole pixels, across and down, either way, a little and much,
+// the picture is moved and what comes into view drawn, with the pixels of
+// a new picture; moved back, too. A pan of the window origin by a whole
+// number of pixels is moved as well, one by a fraction of a pixel drawn
+// anew.
+TEST_F(BufferPictureTest, AScrolledPictureIsMovedWithThePixelsOfANewOne) {
+    const std::filesystem::path dir = PENDRIX_SCREENSHOTS;
+    std::filesystem::create_directories(dir);
+    for (const double zoom : {0.27, 1.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        view.m_Zoom = zoom;
+        Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), zoom);
+        mapping.viewportOrg = CPoint(-120, -90);
+        CWxLayerPicture picture;
+        picture.SetThreads(3);
+        Paint(*doc, view, &picture, mapping);
+        ASSERT_EQ(picture.TimesDrawn(), 1);
+        int moves = 0;
+        for (const CPoint step : {CPoint(40, 0), CPoint(-40, 0), CPoint(0, 40), CPoint(0, -40), CPoint(1, 0),
+                                  CPoint(0, -1), CPoint(-7, 13), CPoint(25, -31), CPoint(-300, 0), CPoint(0, 250),
+                                  CPoint(3, 3), CPoint(-1, -1)}) {
+            SCOPED_TRACE(testing::Message() << "scrolled by " << step.x << ", " << step.y);
+            mapping.viewportOrg = CPoint(mapping.viewportOrg.x - step.x, mapping.viewportOrg.y - step.y);
+            const wxImage moved = Paint(*doc, view, &picture, mapping);
+            EXPECT_EQ(picture.TimesMoved(), ++moves);
+            EXPECT_EQ(picture.TimesDrawn(), 1) << "moved, not drawn anew";
+            const wxImage expected = Paint(*doc, view, nullptr, mapping);
+            EXPECT_EQ(Differing(moved, expected), 0);
+            EXPECT_GT(NotWhite(expected), 50000);
+            if (zoom == 1.0 && step == CPoint(25, -31)) {
+                EXPECT_TRUE(moved.SaveFile(wxString::FromUTF8((dir / "buffers-scrolled.png").string()),
+                                           wxBITMAP_TYPE_PNG));
+            }
+        }
+        // A scroll by most of the window is a new picture.
+        mapping.viewportOrg.y -= 900;
+        EXPECT_EQ(Differing(Paint(*doc, view, &picture, mapping), Paint(*doc, view, nullptr, mapping)), 0);
+        EXPECT_EQ(picture.TimesDrawn(), 2);
+        EXPECT_EQ(picture.TimesMoved(), moves);
+        // The window origin moved by logical units: the picture moves when
+        // every point of the buffers comes a whole number of pixels away,
+        // the same for all (the rounding puts a point that falls on half a
+        // pixel between the two origins otherwise), and is drawn anew
+        // when not.
+        const int32_t w = std::abs(mapping.windowExt.cx), v = std::abs(mapping.viewportExt.cx);
+        const int32_t whole = w / std::gcd(w, v);
+        for (const int32_t pan : {whole, -whole, 3 * whole, whole / 2 + 1}) {
+            SCOPED_TRACE(testing::Message() << "panned by " << pan << " units of " << w << " to " << v << " pixels");
+            const int before = picture.TimesMoved();
+            Mapping panned = mapping;
+            panned.windowOrg.x += pan;
+            const int shift = panned.LPtoDP(CPoint(0, 0)).x - mapping.LPtoDP(CPoint(0, 0)).x;
+            bool exact = static_cast<int64_t>(pan) * v % w == 0 && std::abs(shift) < Width / 3;
+            for (CSRelation* r : doc->Network().AllRelations())
+                if (auto* bin = dynamic_cast<CSBinRelation*>(r))
+                    for (const CClosenessBuffer* buffer : {&bin->m_WorkRegionA, &bin->m_WorkRegionB})
+                        for (const CPoint& p : buffer->GetPoints())
+                            exact = exact && panned.LPtoDP(p).x == mapping.LPtoDP(p).x + shift;
+            mapping = panned;
+            const wxImage shown = Paint(*doc, view, &picture, mapping);
+            EXPECT_EQ(picture.TimesMoved(), before + (exact ? 1 : 0));
+            EXPECT_EQ(Differing(shown, Paint(*doc, view, nullptr, mapping)), 0);
+            std::printf("zoom %g: panned by %d units, %d pixels: %s\n", zoom, pan, shift,
+                        exact ? "moved" : "drawn anew");
+        }
+        std::printf("zoom %g: moved %d times, drawn %d times\n", zoom, picture.TimesMoved(), picture.TimesDrawn());
+    }
 }
 
 // A layer of crossing lines of two colours and three widths through the
