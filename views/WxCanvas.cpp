@@ -94,10 +94,15 @@ CWxCanvas::CWxCanvas(wxDC& dc, const Mapping& mapping) : m_Dc(dc), m_Mapping(map
     m_Dc.SetTextForeground(ToWx(m_TextColor));
     ApplyPen();
     ApplyBrush();
+    m_Batches.swap(SpareBatches());
+    m_HeldRuns.swap(SpareHeldRuns());
 }
 
 CWxCanvas::~CWxCanvas() {
     FlushLines();
+    // Every batch is cleared and the table of runs is empty.
+    SpareBatches().swap(m_Batches);
+    SpareHeldRuns().swap(m_HeldRuns);
     m_Dc.SetPen(wxNullPen);
     m_Dc.SetBrush(wxNullBrush);
     m_Dc.SetFont(wxNullFont);
@@ -712,6 +717,16 @@ void CWxCanvas::FlushLines() {
             slot.hash = 0;
         m_HeldRunsUsed = 0;
     }
+}
+
+std::vector<CWxCanvas::HeldBatch>& CWxCanvas::SpareBatches() {
+    thread_local std::vector<HeldBatch> spare;
+    return spare;
+}
+
+std::vector<CWxCanvas::HeldRunSlot>& CWxCanvas::SpareHeldRuns() {
+    thread_local std::vector<HeldRunSlot> spare;
+    return spare;
 }
 
 const CWxCanvas::HeldRun* CWxCanvas::FindHeldRun(uint64_t hash) const {

@@ -336,6 +336,10 @@ private:
     };
     std::vector<HeldRunSlot> m_HeldRuns;
     size_t m_HeldRunsUsed = 0;
+    // What held lines were kept in, handed on from one canvas to the next
+    // on each thread: painting the same picture again needs as much.
+    static std::vector<HeldBatch>& SpareBatches();
+    static std::vector<HeldRunSlot>& SpareHeldRuns();
     const HeldRun* FindHeldRun(uint64_t hash) const;
     void KeepHeldRun(uint64_t hash, const HeldRun& run);
     uint64_t m_NextSerial = 0;
