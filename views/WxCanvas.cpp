@@ -597,6 +597,66 @@ void CWxCanvas::StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch&
     }
 }
 
+namespace {
+
+// The paths of circles as the toolkit builds them, by centre, radius and
+// angles, kept on each thread between paintings: the same markers are drawn
+// in every frame.
+class CirclePaths {
+public:
+    struct Key {
+        int x, y;
+        double radius, start, end;
+        bool operator==(const Key&) const = default;
+    };
+    CirclePaths() = default;
+    CirclePaths(const CirclePaths&) = delete;
+    CirclePaths& operator=(const CirclePaths&) = delete;
+    ~CirclePaths() { Drop(); }
+    cairo_path_t*& Find(const Key& key) {
+        if (m_Paths.size() >= 4096 && !m_Paths.count(key)) Drop();
+        return m_Paths[key];
+    }
+
+private:
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = 0xCBF29CE484222325ull;
+            auto add = [&](uint64_t v) {
+                h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+                h ^= h >> 29;
+            };
+            add(static_cast<uint64_t>(static_cast<uint32_t>(k.x)) << 32 | static_cast<uint32_t>(k.y));
+            for (const double v : {k.radius, k.start, k.end}) {
+                uint64_t bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                add(bits);
+            }
+            return static_cast<size_t>(h);
+        }
+    };
+    void Drop() {
+        for (auto& [key, path] : m_Paths)
+            if (path) cairo_path_destroy(path);
+        m_Paths.clear();
+    }
+    std::unordered_map<Key, cairo_path_t*, Hash> m_Paths;
+};
+
+} // namespace
+
+cairo_path_t* CWxCanvas::CirclePath(wxGraphicsContext& gc, const HeldCircle& circle) {
+    thread_local CirclePaths paths;
+    cairo_path_t*& path = paths.Find({circle.x, circle.y, circle.radius, circle.start, circle.end});
+    if (!path) {
+        // The toolkit's own copy of the path, kept instead of given back.
+        wxGraphicsPath built = gc.CreatePath();
+        AddCircle(built, circle);
+        path = static_cast<cairo_path_t*>(built.GetNativePath());
+    }
+    return path;
+}
+
 void CWxCanvas::SetCairoPen(wxGraphicsContext& gc, const PenKey& key) {
     auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
     for (const auto& [k, pen] : m_CairoPens)
@@ -652,14 +712,8 @@ bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch
         }
         // An arc's curves are rounded where they are built: each is built
         // in a path of the toolkit's and appended as the toolkit appends it.
-        for (size_t i = 0; i < batch.circles.size(); ++i) {
-            if (batch.circleGroups[i] != static_cast<int>(g)) continue;
-            wxGraphicsPath path = gc.CreatePath();
-            AddCircle(path, batch.circles[i]);
-            auto* arc = static_cast<cairo_path_t*>(path.GetNativePath());
-            cairo_append_path(cr, arc);
-            path.UnGetNativePath(arc);
-        }
+        for (size_t i = 0; i < batch.circles.size(); ++i)
+            if (batch.circleGroups[i] == static_cast<int>(g)) cairo_append_path(cr, CirclePath(gc, batch.circles[i]));
         cairo_stroke(cr);
     }
     if (offset > 0) cairo_translate(cr, -offset, -offset);

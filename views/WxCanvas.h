@@ -36,6 +36,7 @@
 class CLayerRuns;
 class CWxLayerPicture;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct cairo_path cairo_path_t;
 
 class CWxCanvas : public Canvas {
 public:
@@ -245,6 +246,9 @@ private:
     // Strokes each group as one path, through the cairo context; false
     // where this context is not one to do so.
     bool StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);
+    // The path of a held circle as the toolkit builds it, kept between
+    // paintings.
+    static cairo_path_t* CirclePath(wxGraphicsContext& gc, const HeldCircle& circle);
     // The same paths given to the toolkit.
     void StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);
 

@@ -579,6 +579,43 @@ TEST(WxCanvasTest, CirclesShowWhereTheContextHasNoGraphicsContext) {
     std::filesystem::remove_all(dir);
 }
 
+// The circles held with the lines are stroked from paths kept between
+// paintings: the first painting, which builds them, the next one, which
+// takes them as kept, and the toolkit stroking its own paths give the same
+// pixels, for circles of many sizes and pens, apart and overlapping.
+TEST(WxCanvasTest, KeptCirclePathsDrawAsTheToolkitBuildsThem) {
+    auto paint = [](bool direct) {
+        Offscreen o;
+        {
+            const Mapping m = Mapping::Metric(96, 1.0);
+            CWxCanvas canvas(o.dc, m);
+            canvas.SetDirectStrokes(direct);
+            for (int k = 0; k < 120; ++k) {
+                const int widths[] = {0, 3, 8, 13};
+                canvas.SelectPen(Pen{PenStyle::Solid, widths[k % 4], k % 3 ? 0 : MakeRGB(216, 19, 130)});
+                const CPoint c = m.DPtoLP(CPoint(20 + (k * 37) % 260, 20 + (k * 53) % 260));
+                const int r = m.PixelsToLogical(1 + (k * 7) % 23);
+                canvas.Arc(CRect(c.x - r, c.y + r, c.x + r, c.y - r), CPoint(c.x + r, c.y), CPoint(c.x + r, c.y));
+            }
+        }
+        return o.Image();
+    };
+    const wxImage first = paint(true), again = paint(true), toolkit = paint(false);
+    long painted = 0, differing = 0;
+    for (int y = 0; y < first.GetHeight(); ++y)
+        for (int x = 0; x < first.GetWidth(); ++x) {
+            if (!IsWhite(first, x, y)) ++painted;
+            for (const wxImage* other : {&again, &toolkit})
+                if (first.GetRed(x, y) != other->GetRed(x, y) || first.GetGreen(x, y) != other->GetGreen(x, y) ||
+                    first.GetBlue(x, y) != other->GetBlue(x, y)) {
+                    ++differing;
+                    break;
+                }
+        }
+    EXPECT_GT(painted, 5000);
+    EXPECT_EQ(differing, 0) << "of " << painted << " painted pixels";
+}
+
 // Text extents of the screen's contexts are kept between paintings: each is
 // what the context itself measures, for every font and text.
 TEST(WxCanvasTest, KeptTextExtentsAreTheContextsOwn) {
