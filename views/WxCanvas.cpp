@@ -686,10 +686,14 @@ void CWxCanvas::SetCairoPen(wxGraphicsContext& gc, const PenKey& key) {
     m_CairoPens.emplace_back(key, std::move(pen));
 }
 
+bool CWxCanvas::StrokesDirectly(wxGraphicsContext& gc) const {
+    return m_DirectStrokes && !m_Printing && gc.GetRenderer() == wxGraphicsRenderer::GetCairoRenderer() &&
+           gc.GetNativeContext();
+}
+
 bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
-    if (!m_DirectStrokes || m_Printing || gc.GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+    if (!StrokesDirectly(gc)) return false;
     auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
-    if (!cr) return false;
     SetCairoPen(gc, batch.pen);
     // Lines of odd widths are moved by half a pixel onto the pixels'
     // centres, as the toolkit moves each path it strokes.
@@ -888,9 +892,30 @@ bool CWxCanvas::HoldsDrawings() const {
 }
 
 void CWxCanvas::DrawHeldPolygon(const HeldBatch& batch) {
-    // As it is drawn when it comes: the context with the polygon's pen,
-    // brush and text colours. What draws on the context by itself later
-    // gives it its own again.
+    // A solid fill without an outline, where lines are stroked on the cairo
+    // context: as the toolkit fills it there, the outline closed by its
+    // first point again, with the brush's colour, by the even-odd rule,
+    // not moved by half a pixel (it has no pen). The context is left as it
+    // was.
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    if (gc && batch.polygonPen.style == PenStyle::Null && batch.polygonBrush.style == BrushStyle::Solid &&
+        StrokesDirectly(*gc)) {
+        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+        const std::vector<wxPoint>& points = batch.run;
+        cairo_move_to(cr, points.front().x, points.front().y);
+        for (size_t k = 1; k < points.size(); ++k)
+            cairo_line_to(cr, points[k].x, points[k].y);
+        if (points.back() != points.front()) cairo_line_to(cr, points.front().x, points.front().y);
+        SetSource(cr, ToWx(batch.polygonBrush.color));
+        const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, rule);
+        return;
+    }
+    // Otherwise as it is drawn when it comes: the context with the
+    // polygon's pen, brush and text colours. What draws on the context by
+    // itself later gives it its own again.
     const wxPen pen = PenFor(batch.polygonPen);
     if (m_GcPenStale || !Selected(m_Dc.GetPen(), pen)) {
         m_Dc.SetPen(pen);

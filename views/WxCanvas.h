@@ -102,11 +102,12 @@ public:
         FlushLines();
         m_BatchedLines = batched;
     }
-    // Off: the held lines are given to the toolkit as paths of its own.
-    // On (the default), screen contexts of the cairo renderer stroke them
-    // on the cairo context the toolkit draws with, with the pen the
-    // toolkit sets up there, the same paths, the same pixels; printing
-    // never does.
+    // Off: the held lines and polygons are given to the toolkit as paths
+    // of its own. On (the default), screen contexts of the cairo renderer
+    // stroke the lines on the cairo context the toolkit draws with, with
+    // the pen the toolkit sets up there, and fill polygons of a solid brush
+    // without a pen there as it fills them: the same paths, the same
+    // pixels; printing never does.
     void SetDirectStrokes(bool direct) {
         FlushLines();
         m_DirectStrokes = direct;
@@ -243,6 +244,9 @@ private:
     // Puts the batch's runs and circles into groups whose pieces lie apart
     // (see GroupHeldPieces in the source); gives the number of groups.
     size_t GroupHeldPieces(HeldBatch& batch);
+    // Whether held lines are stroked, and held solid fills filled, on the
+    // cairo context directly.
+    bool StrokesDirectly(wxGraphicsContext& gc) const;
     // Strokes each group as one path, through the cairo context; false
     // where this context is not one to do so.
     bool StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);

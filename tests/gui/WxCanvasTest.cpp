@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
@@ -613,6 +614,54 @@ TEST(WxCanvasTest, KeptCirclePathsDrawAsTheToolkitBuildsThem) {
                 }
         }
     EXPECT_GT(painted, 5000);
+    EXPECT_EQ(differing, 0) << "of " << painted << " painted pixels";
+}
+
+// Polygons of a solid brush without a pen, held among lines, are filled on
+// the cairo context as the toolkit fills them: convex, concave and crossing
+// themselves (the even-odd rule), over and under lines, to the pixel the
+// toolkit's own and those drawn when they come.
+TEST(WxCanvasTest, SolidFillsWithoutAPenFillAsTheToolkitFillsThem) {
+    enum class Filling { Direct, Toolkit, AsTheyCome };
+    auto paint = [](Filling filling) {
+        Offscreen o;
+        {
+            const Mapping m = Mapping::Metric(96, 1.0);
+            CWxCanvas canvas(o.dc, m);
+            canvas.SetDirectStrokes(filling != Filling::Toolkit);
+            canvas.SetHeldDrawings(filling != Filling::AsTheyCome);
+            for (int k = 0; k < 60; ++k) {
+                canvas.SelectPen(Pen{PenStyle::Solid, k % 2 ? 0 : 8, k % 3 ? 0 : MakeRGB(216, 19, 130)});
+                const CPoint a = m.DPtoLP(CPoint((k * 41) % 280, (k * 29) % 280));
+                const CPoint b = m.DPtoLP(CPoint((k * 67 + 90) % 290, (k * 13 + 40) % 290));
+                canvas.MoveTo(a);
+                canvas.LineTo(b);
+                canvas.SelectPen(Pen{PenStyle::Null, 0, 0});
+                canvas.SelectBrush(Brush{BrushStyle::Solid, k % 2 ? MakeRGB(230, 230, 230) : MakeRGB(105, 135, 242)});
+                std::vector<CPoint> points;
+                const int corners = 3 + k % 5;
+                for (int c = 0; c < corners; ++c)
+                    points.push_back(m.DPtoLP(CPoint((k * 31 + c * 97) % 300, (k * 17 + c * c * 53) % 300)));
+                if (k % 4 == 0) points.push_back(points.front());
+                canvas.Polygon(points);
+            }
+        }
+        return o.Image();
+    };
+    const wxImage direct = paint(Filling::Direct), toolkit = paint(Filling::Toolkit),
+                  asTheyCome = paint(Filling::AsTheyCome);
+    long painted = 0, differing = 0;
+    for (int y = 0; y < direct.GetHeight(); ++y)
+        for (int x = 0; x < direct.GetWidth(); ++x) {
+            if (!IsWhite(direct, x, y)) ++painted;
+            for (const wxImage* other : {&toolkit, &asTheyCome})
+                if (direct.GetRed(x, y) != other->GetRed(x, y) || direct.GetGreen(x, y) != other->GetGreen(x, y) ||
+                    direct.GetBlue(x, y) != other->GetBlue(x, y)) {
+                    ++differing;
+                    break;
+                }
+        }
+    EXPECT_GT(painted, 20000);
     EXPECT_EQ(differing, 0) << "of " << painted << " painted pixels";
 }
 
