@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <memory>
 #include <vector>
@@ -580,6 +581,24 @@ TEST(WxCanvasTest, CirclesShowWhereTheContextHasNoGraphicsContext) {
     std::filesystem::remove_all(dir);
 }
 
+// The pixels of the picture that differ from those of any of the others;
+// painted counts those that are not white.
+long DifferingPixels(const wxImage& picture, std::initializer_list<const wxImage*> others, long& painted) {
+    long differing = 0;
+    painted = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            if (!IsWhite(picture, x, y)) ++painted;
+            for (const wxImage* other : others)
+                if (picture.GetRed(x, y) != other->GetRed(x, y) || picture.GetGreen(x, y) != other->GetGreen(x, y) ||
+                    picture.GetBlue(x, y) != other->GetBlue(x, y)) {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
+
 // The circles held with the lines are stroked from paths kept between
 // paintings: the first painting, which builds them, the next one, which
 // takes them as kept, and the toolkit stroking its own paths give the same
@@ -602,17 +621,8 @@ TEST(WxCanvasTest, KeptCirclePathsDrawAsTheToolkitBuildsThem) {
         return o.Image();
     };
     const wxImage first = paint(true), again = paint(true), toolkit = paint(false);
-    long painted = 0, differing = 0;
-    for (int y = 0; y < first.GetHeight(); ++y)
-        for (int x = 0; x < first.GetWidth(); ++x) {
-            if (!IsWhite(first, x, y)) ++painted;
-            for (const wxImage* other : {&again, &toolkit})
-                if (first.GetRed(x, y) != other->GetRed(x, y) || first.GetGreen(x, y) != other->GetGreen(x, y) ||
-                    first.GetBlue(x, y) != other->GetBlue(x, y)) {
-                    ++differing;
-                    break;
-                }
-        }
+    long painted = 0;
+    const long differing = DifferingPixels(first, {&again, &toolkit}, painted);
     EXPECT_GT(painted, 5000);
     EXPECT_EQ(differing, 0) << "of " << painted << " painted pixels";
 }
@@ -650,17 +660,8 @@ TEST(WxCanvasTest, SolidFillsWithoutAPenFillAsTheToolkitFillsThem) {
     };
     const wxImage direct = paint(Filling::Direct), toolkit = paint(Filling::Toolkit),
                   asTheyCome = paint(Filling::AsTheyCome);
-    long painted = 0, differing = 0;
-    for (int y = 0; y < direct.GetHeight(); ++y)
-        for (int x = 0; x < direct.GetWidth(); ++x) {
-            if (!IsWhite(direct, x, y)) ++painted;
-            for (const wxImage* other : {&toolkit, &asTheyCome})
-                if (direct.GetRed(x, y) != other->GetRed(x, y) || direct.GetGreen(x, y) != other->GetGreen(x, y) ||
-                    direct.GetBlue(x, y) != other->GetBlue(x, y)) {
-                    ++differing;
-                    break;
-                }
-        }
+    long painted = 0;
+    const long differing = DifferingPixels(direct, {&toolkit, &asTheyCome}, painted);
     EXPECT_GT(painted, 20000);
     EXPECT_EQ(differing, 0) << "of " << painted << " painted pixels";
 }
