@@ -95,10 +95,15 @@ CWxCanvas::CWxCanvas(wxDC& dc, const Mapping& mapping) : m_Dc(dc), m_Mapping(map
     m_Dc.SetTextForeground(ToWx(m_TextColor));
     ApplyPen();
     ApplyBrush();
+    m_Batches.swap(SpareBatches());
+    m_HeldRuns.swap(SpareHeldRuns());
 }
 
 CWxCanvas::~CWxCanvas() {
     FlushLines();
+    // Every batch is cleared and the table of runs is empty.
+    SpareBatches().swap(m_Batches);
+    SpareHeldRuns().swap(m_HeldRuns);
     m_Dc.SetPen(wxNullPen);
     m_Dc.SetBrush(wxNullBrush);
     m_Dc.SetFont(wxNullFont);
@@ -591,6 +596,66 @@ void CWxCanvas::StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch&
     }
 }
 
+namespace {
+
+// The paths of circles as the toolkit builds them, by centre, radius and
+// angles, kept on each thread between paintings: the same markers are drawn
+// in every frame.
+class CirclePaths {
+public:
+    struct Key {
+        int x, y;
+        double radius, start, end;
+        bool operator==(const Key&) const = default;
+    };
+    CirclePaths() = default;
+    CirclePaths(const CirclePaths&) = delete;
+    CirclePaths& operator=(const CirclePaths&) = delete;
+    ~CirclePaths() { Drop(); }
+    cairo_path_t*& Find(const Key& key) {
+        if (m_Paths.size() >= 4096 && !m_Paths.count(key)) Drop();
+        return m_Paths[key];
+    }
+
+private:
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = 0xCBF29CE484222325ull;
+            auto add = [&](uint64_t v) {
+                h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+                h ^= h >> 29;
+            };
+            add(static_cast<uint64_t>(static_cast<uint32_t>(k.x)) << 32 | static_cast<uint32_t>(k.y));
+            for (const double v : {k.radius, k.start, k.end}) {
+                uint64_t bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                add(bits);
+            }
+            return static_cast<size_t>(h);
+        }
+    };
+    void Drop() {
+        for (auto& [key, path] : m_Paths)
+            if (path) cairo_path_destroy(path);
+        m_Paths.clear();
+    }
+    std::unordered_map<Key, cairo_path_t*, Hash> m_Paths;
+};
+
+} // namespace
+
+cairo_path_t* CWxCanvas::CirclePath(wxGraphicsContext& gc, const HeldCircle& circle) {
+    thread_local CirclePaths paths;
+    cairo_path_t*& path = paths.Find({circle.x, circle.y, circle.radius, circle.start, circle.end});
+    if (!path) {
+        // The toolkit's own copy of the path, kept instead of given back.
+        wxGraphicsPath built = gc.CreatePath();
+        AddCircle(built, circle);
+        path = static_cast<cairo_path_t*>(built.GetNativePath());
+    }
+    return path;
+}
+
 void CWxCanvas::SetCairoPen(wxGraphicsContext& gc, const PenKey& key) {
     auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
     for (const auto& [k, pen] : m_CairoPens)
@@ -620,10 +685,14 @@ void CWxCanvas::SetCairoPen(wxGraphicsContext& gc, const PenKey& key) {
     m_CairoPens.emplace_back(key, std::move(pen));
 }
 
+bool CWxCanvas::StrokesDirectly(wxGraphicsContext& gc) const {
+    return m_DirectStrokes && !m_Printing && gc.GetRenderer() == wxGraphicsRenderer::GetCairoRenderer() &&
+           gc.GetNativeContext();
+}
+
 bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
-    if (!m_DirectStrokes || m_Printing || gc.GetRenderer() != wxGraphicsRenderer::GetCairoRenderer()) return false;
+    if (!StrokesDirectly(gc)) return false;
     auto* cr = static_cast<cairo_t*>(gc.GetNativeContext());
-    if (!cr) return false;
     SetCairoPen(gc, batch.pen);
     // Lines of odd widths are moved by half a pixel onto the pixels'
     // centres, as the toolkit moves each path it strokes.
@@ -646,14 +715,8 @@ bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch
         }
         // An arc's curves are rounded where they are built: each is built
         // in a path of the toolkit's and appended as the toolkit appends it.
-        for (size_t i = 0; i < batch.circles.size(); ++i) {
-            if (batch.circleGroups[i] != static_cast<int>(g)) continue;
-            wxGraphicsPath path = gc.CreatePath();
-            AddCircle(path, batch.circles[i]);
-            auto* arc = static_cast<cairo_path_t*>(path.GetNativePath());
-            cairo_append_path(cr, arc);
-            path.UnGetNativePath(arc);
-        }
+        for (size_t i = 0; i < batch.circles.size(); ++i)
+            if (batch.circleGroups[i] == static_cast<int>(g)) cairo_append_path(cr, CirclePath(gc, batch.circles[i]));
         cairo_stroke(cr);
     }
     if (offset > 0) cairo_translate(cr, -offset, -offset);
@@ -711,6 +774,16 @@ void CWxCanvas::FlushLines() {
             slot.hash = 0;
         m_HeldRunsUsed = 0;
     }
+}
+
+std::vector<CWxCanvas::HeldBatch>& CWxCanvas::SpareBatches() {
+    thread_local std::vector<HeldBatch> spare;
+    return spare;
+}
+
+std::vector<CWxCanvas::HeldRunSlot>& CWxCanvas::SpareHeldRuns() {
+    thread_local std::vector<HeldRunSlot> spare;
+    return spare;
 }
 
 const CWxCanvas::HeldRun* CWxCanvas::FindHeldRun(uint64_t hash) const {
@@ -818,9 +891,30 @@ bool CWxCanvas::HoldsDrawings() const {
 }
 
 void CWxCanvas::DrawHeldPolygon(const HeldBatch& batch) {
-    // As it is drawn when it comes: the context with the polygon's pen,
-    // brush and text colours. What draws on the context by itself later
-    // gives it its own again.
+    // A solid fill without an outline, where lines are stroked on the cairo
+    // context: as the toolkit fills it there, the outline closed by its
+    // first point again, with the brush's colour, by the even-odd rule,
+    // not moved by half a pixel (it has no pen). The context is left as it
+    // was.
+    wxGraphicsContext* gc = m_Dc.GetGraphicsContext();
+    if (gc && batch.polygonPen.style == PenStyle::Null && batch.polygonBrush.style == BrushStyle::Solid &&
+        StrokesDirectly(*gc)) {
+        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+        const std::vector<wxPoint>& points = batch.run;
+        cairo_move_to(cr, points.front().x, points.front().y);
+        for (size_t k = 1; k < points.size(); ++k)
+            cairo_line_to(cr, points[k].x, points[k].y);
+        if (points.back() != points.front()) cairo_line_to(cr, points.front().x, points.front().y);
+        SetSource(cr, ToWx(batch.polygonBrush.color));
+        const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, rule);
+        return;
+    }
+    // Otherwise as it is drawn when it comes: the context with the
+    // polygon's pen, brush and text colours. What draws on the context by
+    // itself later gives it its own again.
     const wxPen pen = PenFor(batch.polygonPen);
     if (m_GcPenStale || !Selected(m_Dc.GetPen(), pen)) {
         m_Dc.SetPen(pen);

@@ -37,6 +37,7 @@ class CLayerRuns;
 class CLayerShift;
 class CWxLayerPicture;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct cairo_path cairo_path_t;
 
 class CWxCanvas : public Canvas {
 public:
@@ -102,11 +103,12 @@ public:
         FlushLines();
         m_BatchedLines = batched;
     }
-    // Off: the held lines are given to the toolkit as paths of its own.
-    // On (the default), screen contexts of the cairo renderer stroke them
-    // on the cairo context the toolkit draws with, with the pen the
-    // toolkit sets up there, the same paths, the same pixels; printing
-    // never does.
+    // Off: the held lines and polygons are given to the toolkit as paths
+    // of its own. On (the default), screen contexts of the cairo renderer
+    // stroke the lines on the cairo context the toolkit draws with, with
+    // the pen the toolkit sets up there, and fill polygons of a solid brush
+    // without a pen there as it fills them: the same paths, the same
+    // pixels; printing never does.
     void SetDirectStrokes(bool direct) {
         FlushLines();
         m_DirectStrokes = direct;
@@ -243,9 +245,15 @@ private:
     // Puts the batch's runs and circles into groups whose pieces lie apart
     // (see GroupHeldPieces in the source); gives the number of groups.
     size_t GroupHeldPieces(HeldBatch& batch);
+    // Whether held lines are stroked, and held solid fills filled, on the
+    // cairo context directly.
+    bool StrokesDirectly(wxGraphicsContext& gc) const;
     // Strokes each group as one path, through the cairo context; false
     // where this context is not one to do so.
     bool StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);
+    // The path of a held circle as the toolkit builds it, kept between
+    // paintings.
+    static cairo_path_t* CirclePath(wxGraphicsContext& gc, const HeldCircle& circle);
     // The same paths given to the toolkit.
     void StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);
 
@@ -337,6 +345,10 @@ private:
     };
     std::vector<HeldRunSlot> m_HeldRuns;
     size_t m_HeldRunsUsed = 0;
+    // What held lines were kept in, handed on from one canvas to the next
+    // on each thread: painting the same picture again needs as much.
+    static std::vector<HeldBatch>& SpareBatches();
+    static std::vector<HeldRunSlot>& SpareHeldRuns();
     const HeldRun* FindHeldRun(uint64_t hash) const;
     void KeepHeldRun(uint64_t hash, const HeldRun& run);
     uint64_t m_NextSerial = 0;

@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
@@ -577,6 +579,91 @@ TEST(WxCanvasTest, CirclesShowWhereTheContextHasNoGraphicsContext) {
     const int withoutCircle = paths(false), withCircle = paths(true);
     EXPECT_GT(withCircle, withoutCircle) << "the circle is written";
     std::filesystem::remove_all(dir);
+}
+
+// The pixels of the picture that differ from those of any of the others;
+// painted counts those that are not white.
+long DifferingPixels(const wxImage& picture, std::initializer_list<const wxImage*> others, long& painted) {
+    long differing = 0;
+    painted = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            if (!IsWhite(picture, x, y)) ++painted;
+            for (const wxImage* other : others)
+                if (picture.GetRed(x, y) != other->GetRed(x, y) || picture.GetGreen(x, y) != other->GetGreen(x, y) ||
+                    picture.GetBlue(x, y) != other->GetBlue(x, y)) {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
+
+// The circles held with the lines are stroked from paths kept between
+// paintings: the first painting, which builds them, the next one, which
+// takes them as kept, and the toolkit stroking its own paths give the same
+// pixels, for circles of many sizes and pens, apart and overlapping.
+TEST(WxCanvasTest, KeptCirclePathsDrawAsTheToolkitBuildsThem) {
+    auto paint = [](bool direct) {
+        Offscreen o;
+        {
+            const Mapping m = Mapping::Metric(96, 1.0);
+            CWxCanvas canvas(o.dc, m);
+            canvas.SetDirectStrokes(direct);
+            for (int k = 0; k < 120; ++k) {
+                const int widths[] = {0, 3, 8, 13};
+                canvas.SelectPen(Pen{PenStyle::Solid, widths[k % 4], k % 3 ? 0 : MakeRGB(216, 19, 130)});
+                const CPoint c = m.DPtoLP(CPoint(20 + (k * 37) % 260, 20 + (k * 53) % 260));
+                const int r = m.PixelsToLogical(1 + (k * 7) % 23);
+                canvas.Arc(CRect(c.x - r, c.y + r, c.x + r, c.y - r), CPoint(c.x + r, c.y), CPoint(c.x + r, c.y));
+            }
+        }
+        return o.Image();
+    };
+    const wxImage first = paint(true), again = paint(true), toolkit = paint(false);
+    long painted = 0;
+    const long differing = DifferingPixels(first, {&again, &toolkit}, painted);
+    EXPECT_GT(painted, 5000);
+    EXPECT_EQ(differing, 0) << "of " << painted << " painted pixels";
+}
+
+// Polygons of a solid brush without a pen, held among lines, are filled on
+// the cairo context as the toolkit fills them: convex, concave and crossing
+// themselves (the even-odd rule), over and under lines, to the pixel the
+// toolkit's own and those drawn when they come.
+TEST(WxCanvasTest, SolidFillsWithoutAPenFillAsTheToolkitFillsThem) {
+    enum class Filling { Direct, Toolkit, AsTheyCome };
+    auto paint = [](Filling filling) {
+        Offscreen o;
+        {
+            const Mapping m = Mapping::Metric(96, 1.0);
+            CWxCanvas canvas(o.dc, m);
+            canvas.SetDirectStrokes(filling != Filling::Toolkit);
+            canvas.SetHeldDrawings(filling != Filling::AsTheyCome);
+            for (int k = 0; k < 60; ++k) {
+                canvas.SelectPen(Pen{PenStyle::Solid, k % 2 ? 0 : 8, k % 3 ? 0 : MakeRGB(216, 19, 130)});
+                const CPoint a = m.DPtoLP(CPoint((k * 41) % 280, (k * 29) % 280));
+                const CPoint b = m.DPtoLP(CPoint((k * 67 + 90) % 290, (k * 13 + 40) % 290));
+                canvas.MoveTo(a);
+                canvas.LineTo(b);
+                canvas.SelectPen(Pen{PenStyle::Null, 0, 0});
+                canvas.SelectBrush(Brush{BrushStyle::Solid, k % 2 ? MakeRGB(230, 230, 230) : MakeRGB(105, 135, 242)});
+                std::vector<CPoint> points;
+                const int corners = 3 + k % 5;
+                for (int c = 0; c < corners; ++c)
+                    points.push_back(m.DPtoLP(CPoint((k * 31 + c * 97) % 300, (k * 17 + c * c * 53) % 300)));
+                if (k % 4 == 0) points.push_back(points.front());
+                canvas.Polygon(points);
+            }
+        }
+        return o.Image();
+    };
+    const wxImage direct = paint(Filling::Direct), toolkit = paint(Filling::Toolkit),
+                  asTheyCome = paint(Filling::AsTheyCome);
+    long painted = 0;
+    const long differing = DifferingPixels(direct, {&toolkit, &asTheyCome}, painted);
+    EXPECT_GT(painted, 20000);
+    EXPECT_EQ(differing, 0) << "of " << painted << " painted pixels";
 }
 
 // Text extents of the screen's contexts are kept between paintings: each is
