@@ -1,6 +1,6 @@
-// The menus, the main tool bar, the context menu and the accelerators of a
-// sketch window, built from the command table (document/Commands.h), and
-// the routing of their commands and of their enabled and checked states:
+// The main tool bar and the accelerators of a sketch window, built from the
+// command table (document/Commands.h) beside its menus (views/CommandMenus.h),
+// and the routing of their commands and of their enabled and checked states:
 // the sketch document's commands and rules go to the document's model, the
 // framework's commands to the framework's handlers, and an item nothing
 // carries out shows greyed.
@@ -14,27 +14,14 @@
 #include <wx/toolbar.h>
 
 #include "document/Commands.h"
+#include "views/CommandMenus.h"
 
 class CPendrixWxDoc;
 
-// The toolkit's identifier of a command: the framework's own where the
-// toolkit's document framework carries the command out (new, open, save,
-// save as, close, exit, about), else one that stands for the command's
-// identifier (CommandOfWxId gives it back).
-int WxCommandId(int command);
-// The command of a toolkit identifier (the first of the table); 0 for none.
-int CommandOfWxId(int wxId);
-// Whether the command's item is a check item (its rule can check it).
-bool IsCheckCommand(int command);
 // Whether something of the program carries the command out now: the
 // document's model, or the shell's handlers.
 bool IsCommandCarriedOut(int command);
 
-// A menu bar of the menu lines (the recent-file place is left out: the
-// document manager puts the list there).
-wxMenuBar* CreateCommandMenuBar(std::span<const MenuLine> lines);
-// The popup of the sketch view's context menu for what is under the mouse.
-wxMenu* CreateContextMenu(ContextMenuKind kind);
 // The main tool bar of the frame, its buttons in order.
 wxToolBar* CreateMainToolBar(wxFrame* frame);
 // The key table's keys; Shift+Delete, Cut's key in the table, comes as

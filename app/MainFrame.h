@@ -7,13 +7,12 @@
 #include <wx/font.h>
 #include <wx/weakref.h>
 
+#include "views/CommandMenus.h"
+
 class CAnnotationBar;
 class CLightStatusBar;
 class CPendrixDoc;
 
-// Exit has an identifier of its own: the stock one brings the toolkit's
-// Ctrl+Q accelerator, which the program's key table does not have.
-constexpr int ID_APP_EXIT = wxID_HIGHEST + 1;
 
 class CMainFrame : public wxDocMDIParentFrame {
 public:

@@ -11,8 +11,9 @@
 
 #include "app/SketchViews.h"
 #include "document/PendrixDoc.h"
+#include "views/SketchWindowDocument.h"
 
-class CPendrixWxDoc : public wxDocument {
+class CPendrixWxDoc : public wxDocument, public ISketchWindowDocument {
 public:
     // Makes the model, which reads the configuration file.
     CPendrixWxDoc();
@@ -22,9 +23,10 @@ public:
 
     // False only while the document is being destroyed.
     bool HasModel() const { return m_Model != nullptr; }
-    CPendrixDoc& GetModel() { return *m_Model; }
+    CPendrixDoc& GetModel() override { return *m_Model; }
     const CPendrixDoc& GetModel() const { return *m_Model; }
     CSketchViews& GetSketchViews() { return m_Views; }
+    IDocumentDialogRunner& GetDialogRunner() override { return m_Views; }
 
     bool OnNewDocument() override;
     // A file named by the framework (the command line, a recent file): read
@@ -37,9 +39,7 @@ public:
     // Asked before the document closes; false keeps it open.
     bool OnSaveModified() override;
     bool OnCloseDocument() override;
-    // Before a sketch window closes: the formal view of the sketch goes with
-    // its last sketch view. True when the frame may close.
-    bool CanCloseFrame(wxView* view);
+    bool CanCloseFrame(wxView* view) override;
 
     bool IsModified() const override;
     void Modify(bool modified) override;

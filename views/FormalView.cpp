@@ -4,12 +4,13 @@
 #include <wx/dcbuffer.h>
 #include <wx/docmdi.h>
 
-#include "app/ChildFrame.h"
-#include "app/CommandBars.h"
-#include "app/PendrixWxDoc.h"
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
+#include "views/ChildFrame.h"
+#include "views/CommandMenus.h"
 #include "views/FormalLegend.h"
+#include "views/SketchWindowDocument.h"
 #include "views/WxCanvas.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFormalView, wxView);
@@ -84,13 +85,13 @@ wxWindow* CFormalView::GetCanvas() const {
 }
 
 CPendrixDoc* CFormalView::GetModel() const {
-    auto* doc = dynamic_cast<CPendrixWxDoc*>(GetDocument());
+    auto* doc = dynamic_cast<ISketchWindowDocument*>(GetDocument());
     return doc ? &doc->GetModel() : nullptr;
 }
 
 IDocumentDialogRunner* CFormalView::Views() const {
-    auto* doc = dynamic_cast<CPendrixWxDoc*>(GetDocument());
-    return doc ? &doc->GetSketchViews() : nullptr;
+    auto* doc = dynamic_cast<ISketchWindowDocument*>(GetDocument());
+    return doc ? &doc->GetDialogRunner() : nullptr;
 }
 
 bool CFormalView::OnCreate(wxDocument* doc, long) {

@@ -4,11 +4,12 @@
 #include <wx/dc.h>
 #include <wx/docmdi.h>
 
-#include "app/ChildFrame.h"
-#include "app/PendrixWxDoc.h"
 #include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
 #include "presentation/ViewCommands.h"
+#include "views/ChildFrame.h"
 #include "views/SketchCanvas.h"
+#include "views/SketchWindowDocument.h"
 #include "views/ViewCommandWindow.h"
 #include "views/WxCanvas.h"
 
@@ -34,7 +35,7 @@ CRect CPendrixView::DocumentAreaPixels(int pixelsPerInch) {
 }
 
 CPendrixDoc* CPendrixView::GetModel() const {
-    auto* doc = dynamic_cast<CPendrixWxDoc*>(GetDocument());
+    auto* doc = dynamic_cast<ISketchWindowDocument*>(GetDocument());
     return doc ? &doc->GetModel() : nullptr;
 }
 
@@ -64,7 +65,7 @@ Mapping CPendrixView::GetClientMapping() const {
 
 bool CPendrixView::OnCreate(wxDocument* doc, long) {
     auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
-    auto* owner = dynamic_cast<CPendrixWxDoc*>(doc);
+    auto* owner = dynamic_cast<ISketchWindowDocument*>(doc);
     if (!parent || !owner) return false;
     auto* frame = new CChildFrame(doc, this, parent);
     m_Canvas = new CSketchCanvas(this, frame);
@@ -124,7 +125,7 @@ void CPendrixView::OnUpdate(wxView*, wxObject*) {
 }
 
 bool CPendrixView::OnClose(bool deleteWindow) {
-    auto* doc = dynamic_cast<CPendrixWxDoc*>(GetDocument());
+    auto* doc = dynamic_cast<ISketchWindowDocument*>(GetDocument());
     if (doc && !doc->CanCloseFrame(this)) return false;
     if (!wxView::OnClose(deleteWindow)) return false;
     Activate(false);

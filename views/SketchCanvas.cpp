@@ -7,8 +7,8 @@
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 
-#include "app/CommandBars.h"
 #include "document/PendrixDoc.h"
+#include "views/CommandMenus.h"
 #include "views/PendrixView.h"
 
 namespace {

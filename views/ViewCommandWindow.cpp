@@ -6,10 +6,10 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
-#include "app/CommandBars.h"
 #include "document/Commands.h"
 #include "document/PendrixDoc.h"
 #include "presentation/ViewCommands.h"
+#include "views/CommandMenus.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 #include "views/WxCanvas.h"

@@ -23,7 +23,7 @@
 #include <wx/timer.h>
 
 #include "app/AboutDlg.h"
-#include "app/ChildFrame.h"
+#include "views/ChildFrame.h"
 #include "app/CommandBars.h"
 #include "app/MainFrame.h"
 #include "app/PendrixDocManager.h"

@@ -1,4 +1,4 @@
-#include "app/ChildFrame.h"
+#include "views/ChildFrame.h"
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition,
