@@ -241,21 +241,30 @@ void BM_GrowingStrokeStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowingStrokeStep)->Unit(benchmark::kMicrosecond);
 
+// The analysed sketch of 100 objects with its relations, and a view of it
+// with every display switch on at the zoom of the first argument (percent);
+// null, the benchmark skipped, when the relations could not be made.
+std::unique_ptr<CPendrixDoc> SketchWithEverySwitch(benchmark::State& state, ViewState& view) {
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
+    if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
+        state.SkipWithError("the relations were not updated");
+        return nullptr;
+    }
+    view.m_Zoom = state.range(0) / 100.0;
+    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    return doc;
+}
+
 // The first frame after a zoom, a scroll or a change of the relations as
 // the sketch window paints it: every display switch on, the buffers'
 // picture made anew in every frame. args: zoom in percent, the threads the
 // picture is drawn on (0 one per processor core).
 void BM_PaintNewBufferPicture(benchmark::State& state) {
     QuietMessages quiet;
-    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
-    if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
-        state.SkipWithError("the relations were not updated");
-        return;
-    }
     ViewState view;
-    view.m_Zoom = state.range(0) / 100.0;
-    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
-    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    std::unique_ptr<CPendrixDoc> doc = SketchWithEverySwitch(state, view);
+    if (!doc) return;
     const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
     CSketchPainter painter;
     CWxLayerPicture picture;
@@ -289,15 +298,9 @@ BENCHMARK(BM_PaintNewBufferPicture)
 // percent, the step in pixels (1024: a page, which no picture survives).
 void BM_ScrollWithBuffers(benchmark::State& state) {
     QuietMessages quiet;
-    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
-    if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
-        state.SkipWithError("the relations were not updated");
-        return;
-    }
     ViewState view;
-    view.m_Zoom = state.range(0) / 100.0;
-    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
-    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    std::unique_ptr<CPendrixDoc> doc = SketchWithEverySwitch(state, view);
+    if (!doc) return;
     Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
     const int step = static_cast<int>(state.range(1));
     // As far as the document reaches below the window (or a step, where
