@@ -4,16 +4,20 @@
 #include <atomic>
 #include <barrier>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 #include <cairo.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "views/PenPixels.h"
 
@@ -741,4 +745,253 @@ bool CLayerShift::Begin(const Mapping& from, const Mapping& to, bool offset, int
         draw();
     }
     return true;
+}
+
+Pen CLayerRecord::SelectPen(const Pen& pen) {
+    EndPiece();
+    return CLineCanvasBase::SelectPen(pen);
+}
+
+DrawMix CLayerRecord::SetMix(DrawMix mix) {
+    EndPiece();
+    return CLineCanvasBase::SetMix(mix);
+}
+
+void CLayerRecord::EndPiece() {
+    m_InRun = false;
+}
+
+CLayerRecord::Piece& CLayerRecord::NewPiece(bool polyline) {
+    Piece& piece = m_Pieces.emplace_back();
+    piece.first = m_Points.size();
+    piece.pen = m_Pen;
+    piece.polyline = polyline;
+    return piece;
+}
+
+void CLayerRecord::Add(Piece& piece, CPoint p) {
+    if (piece.count == 0) {
+        piece.bounds = CRect(p.x, p.y, p.x, p.y);
+    } else {
+        piece.bounds.left = std::min(piece.bounds.left, p.x);
+        piece.bounds.top = std::min(piece.bounds.top, p.y);
+        piece.bounds.right = std::max(piece.bounds.right, p.x);
+        piece.bounds.bottom = std::max(piece.bounds.bottom, p.y);
+    }
+    m_Points.push_back(p);
+    ++piece.count;
+}
+
+void CLayerRecord::MoveTo(CPoint p) {
+    EndPiece();
+    m_Pos = p;
+}
+
+void CLayerRecord::LineTo(CPoint p) {
+    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+        Cannot();
+        return;
+    }
+    if (!m_InRun) {
+        // A run goes on from where the pen is, with the pen it began with.
+        Add(NewPiece(false), m_Pos);
+        m_InRun = true;
+    }
+    Add(m_Pieces.back(), p);
+    m_Pos = p;
+}
+
+void CLayerRecord::Polyline(const std::vector<CPoint>& points) {
+    if (points.size() < 2) return;
+    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+        Cannot();
+        return;
+    }
+    EndPiece();
+    Piece& piece = NewPiece(true);
+    for (const CPoint& p : points)
+        Add(piece, p);
+}
+
+bool CLayerRecord::Replay(Canvas& layer, size_t first, size_t last, int margin,
+                          const std::atomic<bool>* stop) const {
+    const CRect clip = layer.GetClipBox();
+    const bool all = clip.IsRectEmpty();
+    std::vector<CPoint> points;
+    last = std::min(last, m_Pieces.size());
+    for (size_t k = first; k < last; ++k) {
+        // Now and then it looks whether it is to stop.
+        if (stop && (k - first) % 64 == 0 && stop->load(std::memory_order_relaxed)) return false;
+        const Piece& piece = m_Pieces[k];
+        if (!all && (piece.bounds.left - margin > clip.right || clip.left > piece.bounds.right + margin ||
+                     piece.bounds.top - margin > clip.bottom || clip.top > piece.bounds.bottom + margin))
+            continue;
+        layer.SelectPen(piece.pen);
+        const CPoint* p = m_Points.data() + piece.first;
+        if (piece.polyline) {
+            points.assign(p, p + piece.count);
+            layer.Polyline(points);
+        } else {
+            layer.MoveTo(p[0]);
+            for (size_t i = 1; i < piece.count; ++i)
+                layer.LineTo(p[i]);
+        }
+    }
+    return !(stop && stop->load());
+}
+
+namespace {
+
+// A thread that draws behind the painting gives way to it: the painting
+// thread and the rest of the program come first where the processor's
+// cores are all busy.
+void GiveWayToThePainting() {
+    thread_local bool lowered = false;
+    if (lowered) return;
+    lowered = true;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
+
+} // namespace
+
+struct CLayerPictureJob::Work {
+    Values v;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::atomic<bool> stop{false};
+    bool ok = false, moved = false;
+    std::vector<std::pair<double, double>> profile;
+    unsigned threads = 0;
+
+    void Run() {
+        try {
+            GiveWayToThePainting();
+            Draw();
+        } catch (...) {
+            ok = false;
+        }
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+        if (!stop && v.done) {
+            try {
+                v.done();
+            } catch (...) {
+            }
+        }
+    }
+
+    void Draw() {
+        const CLayerRecord& record = *v.record;
+        const size_t parts = record.Pieces();
+        const int margin = v.maxPenWidth;
+        if (v.from) {
+            // The earlier picture copied, then moved where it can be.
+            const int height = cairo_image_surface_get_height(v.target);
+            const int stride = cairo_image_surface_get_stride(v.target);
+            cairo_surface_flush(v.target);
+            std::memcpy(cairo_image_surface_get_data(v.target), cairo_image_surface_get_data(v.from),
+                        static_cast<size_t>(stride) * height);
+            int box[4];
+            SurfaceDrawn(v.from, box);
+            SetSurfaceDrawn(v.target, box[0], box[1], box[2], box[3]);
+            cairo_surface_mark_dirty(v.target);
+            LayerPaint paint = [this, &record, margin](Canvas& layer, size_t first, size_t last) {
+                GiveWayToThePainting();
+                record.Replay(layer, first, last, margin, &stop);
+            };
+            CLayerShift shift(v.target, v.fromMapping, v.mapping, v.offset, v.maxPenWidth, v.threads, parts, paint);
+            if (shift.Started()) {
+                moved = true;
+                threads = std::max(v.threads, 1u);
+                ok = shift.Finish() && !stop;
+                return;
+            }
+        }
+        ClearSurface(v.target);
+        const int width = cairo_image_surface_get_width(v.target), height = cairo_image_surface_get_height(v.target);
+        const Mapping mapping = v.mapping;
+        const bool offset = v.offset;
+        CLayerRuns runs(
+            v.target, parts, std::max(v.threads, 1u),
+            [this, &record, mapping, width, height, offset, margin](cairo_t* cr, size_t first, size_t last,
+                                                                    int box[4]) {
+                GiveWayToThePainting();
+                CCairoLineCanvas layer(cr, mapping, width, height, offset);
+                const bool all = record.Replay(layer, first, last, margin, &stop);
+                layer.DrawnBox(box[0], box[1], box[2], box[3]);
+                return all && layer.AllDrawn();
+            },
+            &v.spare, v.profile);
+        threads = runs.Runs();
+        ok = runs.Finish() && !stop;
+        if (ok) profile = runs.Profile();
+    }
+};
+
+CLayerPictureJob::CLayerPictureJob(Values values) : m_Work(std::make_unique<Work>()) {
+    Work& w = *m_Work;
+    w.v = std::move(values);
+    try {
+        w.thread = std::thread([&w] { w.Run(); });
+    } catch (...) {
+        // Without a thread of its own it is drawn here.
+        w.Run();
+    }
+}
+
+CLayerPictureJob::~CLayerPictureJob() {
+    Stop();
+}
+
+void CLayerPictureJob::Stop() {
+    Work& w = *m_Work;
+    {
+        std::lock_guard lock(w.mutex);
+        if (!w.done) w.stop = true;
+    }
+    if (w.thread.joinable()) w.thread.join();
+}
+
+bool CLayerPictureJob::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    Work& w = *m_Work;
+    std::unique_lock lock(w.mutex);
+    if (!w.changed.wait_until(lock, deadline, [&w] { return w.done; })) return false;
+    lock.unlock();
+    if (w.thread.joinable()) w.thread.join();
+    return true;
+}
+
+void CLayerPictureJob::Wait() {
+    Work& w = *m_Work;
+    if (w.thread.joinable()) w.thread.join();
+}
+
+bool CLayerPictureJob::Done() const {
+    std::lock_guard lock(m_Work->mutex);
+    return m_Work->done;
+}
+
+bool CLayerPictureJob::Ok() const {
+    return Done() && m_Work->ok;
+}
+
+bool CLayerPictureJob::Moved() const {
+    return m_Work->moved;
+}
+
+std::vector<std::pair<double, double>> CLayerPictureJob::Profile() const {
+    return m_Work->profile;
+}
+
+std::vector<cairo_surface_t*> CLayerPictureJob::TakeSpare() {
+    return std::exchange(m_Work->v.spare, {});
+}
+
+unsigned CLayerPictureJob::Threads() const {
+    return m_Work->threads;
 }

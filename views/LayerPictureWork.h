@@ -14,6 +14,8 @@
 // anything else is drawn in one piece on the painting thread instead.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -236,6 +238,128 @@ public:
     // to (1, 1), c the share of the processor time the first u of the
     // parts took, in the runs' steps; empty when unknown.
     std::vector<std::pair<double, double>> Profile() const;
+
+private:
+    struct Work;
+    std::unique_ptr<Work> m_Work;
+};
+
+// The lines a layer draws, kept so that they can be drawn again without
+// the layer, on any thread: the runs of LineTo and the polylines of solid
+// pens drawn with the mix Copy, each a piece of its own with its pen and
+// the box of its points. Its clip box is empty, so the layer leaves
+// nothing out. Anything else it cannot keep: Complete answers false then.
+class CLayerRecord : public CLineCanvasBase {
+public:
+    explicit CLayerRecord(const Mapping& mapping) : m_Mapping(mapping) {}
+
+    bool Complete() const { return m_Complete; }
+    size_t Pieces() const { return m_Pieces.size(); }
+    // Draws the pieces [first, last) on layer as the layer drew them,
+    // leaving out those whose points, widened by margin (logical units),
+    // do not meet layer's clip box, as the layer leaves them out. False,
+    // with the rest left out, once stop is set.
+    bool Replay(Canvas& layer, size_t first, size_t last, int margin,
+                const std::atomic<bool>* stop = nullptr) const;
+
+    const Mapping& GetMapping() const override { return m_Mapping; }
+    void SetMapping(const Mapping&) override { Cannot(); }
+    Pen SelectPen(const Pen& pen) override;
+    DrawMix SetMix(DrawMix mix) override;
+    void MoveTo(CPoint p) override;
+    void LineTo(CPoint p) override;
+    void Polyline(const std::vector<CPoint>& points) override;
+    void Polygon(const std::vector<CPoint>&) override { Cannot(); }
+    void Rectangle(const CRect&) override { Cannot(); }
+    void Ellipse(const CRect&) override { Cannot(); }
+    void Arc(const CRect&, CPoint, CPoint) override { Cannot(); }
+    void FillRect(const CRect&, const Brush&) override { Cannot(); }
+    void InvertRect(const CRect&) override { Cannot(); }
+    void SetPixel(CPoint, Color) override { Cannot(); }
+    void TextOut(CPoint, const std::string&) override { Cannot(); }
+    CSize GetTextExtent(const std::string&) override {
+        Cannot();
+        return {};
+    }
+    void SetClipRect(const CRect&) override { Cannot(); }
+    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
+        Cannot();
+        return 0;
+    }
+
+private:
+    struct Piece {
+        size_t first = 0, count = 0;
+        Pen pen;
+        CRect bounds;
+        // Drawn as one polyline, or as a run of LineTo from its first point.
+        bool polyline = false;
+    };
+    void Cannot() { m_Complete = false; }
+    // Ends the piece of LineTo being kept.
+    void EndPiece();
+    Piece& NewPiece(bool polyline);
+    void Add(Piece& piece, CPoint p);
+
+    Mapping m_Mapping;
+    std::vector<CPoint> m_Points;
+    std::vector<Piece> m_Pieces;
+    CPoint m_Pos;
+    // Whether the last piece is a run of LineTo that goes on.
+    bool m_InRun = false;
+    bool m_Complete = true;
+};
+
+// A layer's picture drawn from its record (CLayerRecord) on a thread of
+// its own while the caller goes on: anew, in runs on threads (CLayerRuns),
+// or, given the picture drawn with another mapping, moved with the strips
+// that come into view drawn (CLayerShift), where that can be done. The
+// caller may wait for it, with or without a deadline, or stop it.
+class CLayerPictureJob {
+public:
+    struct Values {
+        // The surface drawn on (ARGB32, of the picture's size), the caller's;
+        // transparent, or holding a picture of its own (cleared first).
+        cairo_surface_t* target = nullptr;
+        // A picture drawn with fromMapping, read only while the job runs,
+        // of target's size; null to draw anew.
+        cairo_surface_t* from = nullptr;
+        Mapping fromMapping, mapping;
+        // Lines of odd widths on the pixels' centres.
+        bool offset = false;
+        // The widest pen of the layer, logical units.
+        int maxPenWidth = 0;
+        unsigned threads = 1;
+        // Where an earlier picture's parts cost alike (CLayerRuns::Profile).
+        std::vector<std::pair<double, double>> profile;
+        // Surfaces for the runs (CLayerRuns), given back by Spare.
+        std::vector<cairo_surface_t*> spare;
+        std::shared_ptr<const CLayerRecord> record;
+        // Called on the job's thread when it is done, unless it was stopped.
+        std::function<void()> done;
+    };
+    explicit CLayerPictureJob(Values values);
+    // Stops it and waits.
+    ~CLayerPictureJob();
+    CLayerPictureJob(const CLayerPictureJob&) = delete;
+    CLayerPictureJob& operator=(const CLayerPictureJob&) = delete;
+
+    // Tells it to stop drawing, and waits for its thread.
+    void Stop();
+    // Waits for it until the deadline; whether it is done.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+    void Wait();
+    bool Done() const;
+    // Once done: whether target holds the picture (false when it was
+    // stopped or could not be drawn), and whether it was moved from the
+    // earlier picture rather than drawn anew.
+    bool Ok() const;
+    bool Moved() const;
+    // Once done: what the runs cost (empty when unknown or moved), and the
+    // surfaces given with the values and those the runs made.
+    std::vector<std::pair<double, double>> Profile() const;
+    std::vector<cairo_surface_t*> TakeSpare();
+    unsigned Threads() const;
 
 private:
     struct Work;

@@ -21,8 +21,30 @@ int ValidPixelsPerInch(int ppi) {
 }
 } // namespace
 
+CPendrixView::CPendrixView() : m_Alive(std::make_shared<CPendrixView*>(this)) {
+    m_Painter.m_BufferPicture = &m_BufferPicture;
+    // A picture of the buffers that takes longer than a frame is shown by
+    // the painting after it is done, so the window stays quick to answer.
+    m_BufferPicture.SetWhenDrawn([alive = std::weak_ptr<CPendrixView*>(m_Alive)] {
+        if (wxTheApp)
+            wxTheApp->CallAfter([alive] {
+                if (const std::shared_ptr<CPendrixView*> view = alive.lock()) (*view)->BufferPictureDrawn();
+            });
+    });
+}
+
 CPendrixView::~CPendrixView() {
+    m_Alive.reset();
+    // No picture is drawn for the view once it is gone.
+    m_BufferPicture.Clear();
     if (m_Canvas) m_Canvas->ResetView();
+}
+
+void CPendrixView::BufferPictureDrawn() {
+    // Only when a painting showed less than the picture it was to show.
+    if (!m_BufferPicture.NotYetShown() || !m_Canvas) return;
+    m_Canvas->InvalidateBuffer();
+    m_Canvas->Refresh(false);
 }
 
 CRect CPendrixView::DocumentAreaPixels(int pixelsPerInch) {

@@ -21,7 +21,7 @@ class CPendrixDoc;
 
 class CPendrixView : public wxView {
 public:
-    CPendrixView() { m_Painter.m_BufferPicture = &m_BufferPicture; }
+    CPendrixView();
     ~CPendrixView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
@@ -56,6 +56,9 @@ public:
         if (m_Controller) m_Controller->m_ViewMode = mode;
     }
 
+    // The picture of the relations' buffers the back buffer shows.
+    CWxLayerPicture& GetBufferPicture() { return m_BufferPicture; }
+
     // Everything below the transient drawing, on a context with the mapping;
     // clientLogical is the window's client area for the grey surround.
     void PaintScene(wxDC& dc, const Mapping& mapping, const CRect& clientLogical);
@@ -64,12 +67,17 @@ public:
 
 private:
     void UpdateScrollArea();
+    // A picture of the buffers the painting did not wait for is done: the
+    // window is painted again to show it.
+    void BufferPictureDrawn();
 
     CSketchCanvas* m_Canvas = nullptr; // owned by the child frame
     // The relations' buffers as the back buffer last showed them.
     CWxLayerPicture m_BufferPicture;
     CSketchPainter m_Painter;
     std::unique_ptr<CSketchViewController> m_Controller;
+    // Held while the view lives, for what is called on other threads.
+    std::shared_ptr<CPendrixView*> m_Alive;
 
     wxDECLARE_DYNAMIC_CLASS(CPendrixView);
     wxDECLARE_NO_COPY_CLASS(CPendrixView);

@@ -1400,85 +1400,41 @@ void* CWxCanvas::LayerPictureContext(wxSize& size, unsigned& options) const {
     return cr;
 }
 
-bool CWxCanvas::StartLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize size, unsigned options,
-                                  size_t parts, const std::function<void(Canvas&, size_t, size_t)>& paint) {
-    picture.Invalidate();
-    // The last picture's surface, where it has the size, cleared.
-    cairo_surface_t* surface = nullptr;
-    for (auto it = picture.m_Spare.begin(); it != picture.m_Spare.end(); ++it)
-        if (cairo_image_surface_get_width(*it) == size.x && cairo_image_surface_get_height(*it) == size.y) {
-            surface = *it;
-            picture.m_Spare.erase(it);
-            ClearSurface(surface);
-            break;
-        }
-    if (!surface) {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
-        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) SetSurfaceDrawn(surface, 0, 0, 0, 0);
-    }
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return false;
-    }
-    const bool offset = m_Dc.GetGraphicsContext()->OffsetEnabled();
-    const int asked = picture.m_Threads >= 0 ? picture.m_Threads : GetSettings().m_RelationThreads;
-    const unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), parts);
-    picture.m_Surface = surface;
-    picture.m_Key = key;
-    picture.m_Mapping = m_Mapping;
-    picture.m_Width = size.x;
-    picture.m_Height = size.y;
-    picture.m_Options = options;
-    picture.m_Parts = parts;
-    picture.m_Paint = paint;
-    ++picture.m_TimesDrawn;
-    // The threads stroke the held lines as the canvas strokes them by
-    // default.
-    if (threads > 1 && m_JoinedLines && m_BatchedLines && m_DirectStrokes) {
-        const Mapping mapping = m_Mapping;
-        picture.m_Runs = std::make_unique<CLayerRuns>(
-            surface, parts, threads,
-            [mapping, size, offset, paint](cairo_t* cr, size_t first, size_t last, int box[4]) {
-                CCairoLineCanvas layer(cr, mapping, size.x, size.y, offset);
-                paint(layer, first, last);
-                layer.DrawnBox(box[0], box[1], box[2], box[3]);
-                return layer.AllDrawn();
-            },
-            &picture.m_Spare, picture.m_Profile);
-        picture.m_ThreadsUsed = picture.m_Runs->Runs();
-    } else {
-        try {
-            DrawLayerPicture(picture);
-        } catch (...) {
-            picture.Invalidate();
-            throw;
-        }
-    }
-    return true;
-}
-
-void CWxCanvas::DrawLayerPicture(CWxLayerPicture& picture) {
-    auto* surface = static_cast<cairo_surface_t*>(picture.m_Surface);
+bool CWxCanvas::DrawLayerPicture(CWxLayerPicture& picture, uint64_t key, wxSize size, unsigned options, size_t parts,
+                                 const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    picture.StopJob();
+    cairo_surface_t* surface = picture.SpareSurface(size.x, size.y, true);
+    if (!surface) return false;
+    if (picture.m_Surface) picture.m_Spare.push_back(static_cast<cairo_surface_t*>(picture.m_Surface));
+    picture.m_Surface = nullptr;
     cairo_t* layerCr = cairo_create(surface);
-    {
+    try {
         // The same toolkit drawing as on the context, on the picture.
         wxGCDC layerDc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(layerCr));
         // Lines of odd widths are moved onto the pixels' centres as on the
         // context.
         if (wxGraphicsContext* layerGc = layerDc.GetGraphicsContext())
             layerGc->EnableOffset(m_Dc.GetGraphicsContext()->OffsetEnabled());
-        layerDc.SetClippingRegion(0, 0, picture.m_Width, picture.m_Height);
+        layerDc.SetClippingRegion(0, 0, size.x, size.y);
         CWxCanvas layer(layerDc, m_Mapping);
         layer.m_JoinedLines = m_JoinedLines;
         layer.m_BatchedLines = m_BatchedLines;
         layer.m_DirectStrokes = m_DirectStrokes;
-        picture.m_Paint(layer, 0, picture.m_Parts);
+        paint(layer, 0, parts);
+    } catch (...) {
+        cairo_destroy(layerCr);
+        picture.m_Spare.push_back(surface);
+        throw;
     }
     cairo_destroy(layerCr);
     cairo_surface_flush(surface);
     // The toolkit may have drawn anywhere on it.
     SetSurfaceUnknown(surface);
+    picture.m_Surface = surface;
+    picture.m_Values = CWxLayerPicture::Values{key, m_Mapping, size.x, size.y, options};
     picture.m_ThreadsUsed = 1;
+    ++picture.m_TimesDrawn;
+    return true;
 }
 
 void CWxCanvas::BeginLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t parts,
@@ -1486,8 +1442,9 @@ void CWxCanvas::BeginLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t
     wxSize size;
     unsigned options = 0;
     if (!LayerPictureContext(size, options)) return;
-    if (picture.Follow(m_Mapping, key, size, options, parts, paint)) return;
-    StartLayerPicture(picture, key, size, options, parts, paint);
+    picture.m_PaintStart = std::chrono::steady_clock::now();
+    picture.m_Begun = true;
+    picture.Want(*this, CWxLayerPicture::Values{key, m_Mapping, size.x, size.y, options}, parts, paint);
 }
 
 bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t parts,
@@ -1496,44 +1453,50 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     unsigned options = 0;
     auto* cr = static_cast<cairo_t*>(LayerPictureContext(size, options));
     if (!cr) return false;
-    if (!picture.Follow(m_Mapping, key, size, options, parts, paint) &&
-        !StartLayerPicture(picture, key, size, options, parts, paint))
-        return false;
-    // The picture's runs are put together, or the strips that came into
-    // view drawn; when the threads could not draw them, the picture is
-    // drawn here in one piece.
-    bool drawn = true;
-    if (picture.m_Shift) {
-        drawn = picture.m_Shift->Finish();
-        picture.m_Shift.reset();
-    }
-    if (picture.m_Runs) {
-        drawn = picture.m_Runs->Finish();
-        // The next picture's runs are cut by what these cost.
-        if (std::vector<std::pair<double, double>> profile = picture.m_Runs->Profile(); !profile.empty())
-            picture.m_Profile = std::move(profile);
-        picture.m_Runs.reset();
-    }
-    if (!drawn) {
-        ClearSurface(static_cast<cairo_surface_t*>(picture.m_Surface));
-        try {
-            DrawLayerPicture(picture);
-        } catch (...) {
-            picture.Clear();
-            throw;
-        }
-    }
-    picture.m_Paint = nullptr;
+    if (!picture.m_Begun) picture.m_PaintStart = std::chrono::steady_clock::now();
+    picture.m_Begun = false;
+    const CWxLayerPicture::Values values{key, m_Mapping, size.x, size.y, options};
+    if (!picture.Want(*this, values, parts, paint)) return false;
     // What is held back lies under the layer.
     FlushLines();
+    // The surface to show, and where on the context.
+    cairo_surface_t* surface = nullptr;
+    int dx = 0, dy = 0;
+    if (picture.m_Job) {
+        bool done = true;
+        if (picture.m_WhenDrawn)
+            done = picture.m_Job->WaitUntil(picture.m_PaintStart + picture.m_Wait);
+        else
+            picture.m_Job->Wait();
+        if (done) {
+            if (!picture.TakeJob(*this, parts, paint)) return false;
+        } else {
+            // Until the picture is done, the last one of the layer where the
+            // window moved it, or none.
+            picture.m_NotYetShown = true;
+            const CWxLayerPicture::Values& kept = picture.m_Values;
+            if (!picture.m_Surface || kept.key != key || kept.width != size.x || kept.height != size.y ||
+                kept.options != options || kept.mapping.windowOrg != m_Mapping.windowOrg ||
+                kept.mapping.windowExt != m_Mapping.windowExt || kept.mapping.viewportExt != m_Mapping.viewportExt)
+                return true;
+            surface = static_cast<cairo_surface_t*>(picture.m_Surface);
+            dx = m_Mapping.viewportOrg.x - kept.mapping.viewportOrg.x;
+            dy = m_Mapping.viewportOrg.y - kept.mapping.viewportOrg.y;
+        }
+    }
+    if (!surface) {
+        surface = static_cast<cairo_surface_t*>(picture.m_Surface);
+        if (!surface) return true;
+        // Shown over all of the context, the picture is on the screen.
+        if (DrawableArea().Contains(wxRect(0, 0, size.x, size.y))) picture.m_NotYetShown = false;
+    }
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     // Only where it may hold pixels: elsewhere it is transparent.
-    auto* surface = static_cast<cairo_surface_t*>(picture.m_Surface);
     int box[4];
     SurfaceDrawn(surface, box);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+    cairo_set_source_surface(cr, surface, dx, dy);
+    cairo_rectangle(cr, box[0] + dx, box[1] + dy, box[2] - box[0], box[3] - box[1]);
     cairo_fill(cr);
     cairo_restore(cr);
     return true;
@@ -1556,39 +1519,134 @@ void CWxLayerPicture::Begin(Canvas& dc, uint64_t key, size_t parts,
     if (auto* canvas = dynamic_cast<CWxCanvas*>(&dc)) canvas->BeginLayerPicture(*this, key, parts, paint);
 }
 
-bool CWxLayerPicture::Follow(const Mapping& mapping, uint64_t key, wxSize size, unsigned options, size_t parts,
-                             const std::function<void(Canvas&, size_t, size_t)>& paint) {
-    if (!m_Surface || m_Key != key || m_Width != size.x || m_Height != size.y || m_Options != options) return false;
-    if (m_Mapping == mapping) return true;
-    // Moved where the threads' canvas draws as the context draws, and
-    // the picture is done.
+void CWxLayerPicture::SetWhenDrawn(std::function<void()> done, std::chrono::steady_clock::duration wait) {
+    // A picture being drawn calls what it was given.
+    StopJob();
+    m_WhenDrawn = std::move(done);
+    m_Wait = wait;
+}
+
+void CWxLayerPicture::WaitUntilDrawn() {
+    if (m_Job) m_Job->Wait();
+}
+
+cairo_surface_t* CWxLayerPicture::SpareSurface(int width, int height, bool clear) {
+    for (auto it = m_Spare.begin(); it != m_Spare.end(); ++it)
+        if (cairo_image_surface_get_width(*it) == width && cairo_image_surface_get_height(*it) == height) {
+            cairo_surface_t* surface = *it;
+            m_Spare.erase(it);
+            if (clear) ClearSurface(surface);
+            return surface;
+        }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    SetSurfaceDrawn(surface, 0, 0, 0, 0);
+    return surface;
+}
+
+bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts,
+                           const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    if (m_Job) {
+        if (m_JobValues == values) return true;
+        StopJob();
+    }
+    if (m_Surface && m_Values == values) return true;
+    // The layer's lines, kept while its key stays.
+    if (!m_Recorded || m_RecordKey != values.key || m_RecordParts != parts) {
+        auto record = std::make_shared<CLayerRecord>(values.mapping);
+        paint(*record, 0, parts);
+        m_Record = record->Complete() ? std::move(record) : nullptr;
+        m_RecordKey = values.key;
+        m_RecordParts = parts;
+        m_Recorded = true;
+    }
+    // Drawn on the threads where they draw as the canvas draws.
     constexpr unsigned Default = 7;
-    if ((options & Default) != Default || m_Runs || m_Shift) return false;
+    if (!m_Record || (values.options & Default) != Default)
+        return canvas.DrawLayerPicture(*this, values.key, wxSize(values.width, values.height), values.options, parts,
+                                       paint);
+    // Cleared, or copied over, by the job.
+    cairo_surface_t* target = SpareSurface(values.width, values.height, false);
+    if (!target) return false;
+    // Moved from the picture kept where only the mapping differs.
+    const bool movable = m_Surface && m_Values.key == values.key && m_Values.width == values.width &&
+                         m_Values.height == values.height && m_Values.options == values.options;
+    if (m_Surface && !movable) {
+        m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
+        m_Surface = nullptr;
+    }
     const int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
-    const unsigned threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), parts);
-    auto shift = std::make_unique<CLayerShift>(static_cast<cairo_surface_t*>(m_Surface), m_Mapping, mapping,
-                                               (options & 8) != 0, ISketchLayerPicture::MaxPenWidth, threads, parts,
-                                               paint);
-    if (!shift->Started()) return false;
-    m_Shift = std::move(shift);
-    m_Mapping = mapping;
-    m_Parts = parts;
-    m_Paint = paint;
-    ++m_TimesMoved;
+    CLayerPictureJob::Values job;
+    job.target = target;
+    job.from = movable ? static_cast<cairo_surface_t*>(m_Surface) : nullptr;
+    job.fromMapping = m_Values.mapping;
+    job.mapping = values.mapping;
+    job.offset = (values.options & 8) != 0;
+    job.maxPenWidth = ISketchLayerPicture::MaxPenWidth;
+    job.threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), m_Record->Pieces());
+    job.profile = m_Profile;
+    job.spare = std::exchange(m_Spare, {});
+    job.record = m_Record;
+    job.done = m_WhenDrawn;
+    m_JobSurface = target;
+    m_JobValues = values;
+    try {
+        m_Job = std::make_unique<CLayerPictureJob>(std::move(job));
+    } catch (...) {
+        m_Spare.push_back(target);
+        m_JobSurface = nullptr;
+        throw;
+    }
     return true;
 }
 
-void CWxLayerPicture::Abandon() {
-    if (m_Runs || m_Shift) Invalidate();
+void CWxLayerPicture::StopJob() {
+    if (!m_Job) return;
+    m_Job->Stop();
+    for (cairo_surface_t* surface : m_Job->TakeSpare())
+        m_Spare.push_back(surface);
+    m_Spare.push_back(static_cast<cairo_surface_t*>(m_JobSurface));
+    m_JobSurface = nullptr;
+    m_Job.reset();
+}
+
+bool CWxLayerPicture::TakeJob(CWxCanvas& canvas, size_t parts,
+                              const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    std::unique_ptr<CLayerPictureJob> job = std::move(m_Job);
+    job->Wait();
+    for (cairo_surface_t* surface : job->TakeSpare())
+        m_Spare.push_back(surface);
+    auto* drawn = static_cast<cairo_surface_t*>(std::exchange(m_JobSurface, nullptr));
+    if (!job->Ok()) {
+        // What the threads could not draw is drawn here.
+        m_Spare.push_back(drawn);
+        return canvas.DrawLayerPicture(*this, m_JobValues.key, wxSize(m_JobValues.width, m_JobValues.height),
+                                       m_JobValues.options, parts, paint);
+    }
+    if (m_Surface) m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
+    m_Surface = drawn;
+    m_Values = m_JobValues;
+    m_ThreadsUsed = job->Threads();
+    if (job->Moved()) {
+        ++m_TimesMoved;
+    } else {
+        ++m_TimesDrawn;
+        // The next picture's runs are cut by what these cost.
+        if (std::vector<std::pair<double, double>> profile = job->Profile(); !profile.empty())
+            m_Profile = std::move(profile);
+    }
+    return true;
 }
 
 void CWxLayerPicture::Invalidate() {
-    // The runs' threads draw on the surface until they are over.
-    m_Runs.reset();
-    m_Shift.reset();
-    m_Paint = nullptr;
+    StopJob();
     if (m_Surface) m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
     m_Surface = nullptr;
+    m_Record.reset();
+    m_Recorded = false;
 }
 
 void CWxLayerPicture::Clear() {

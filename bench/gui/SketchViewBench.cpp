@@ -12,6 +12,10 @@
 // kept 1 paints as the window does, the buffers kept as a picture between
 // frames; kept 0 draws them anew in every frame.
 //
+// BM_BufferPictureBehindTheFrame is the frame of a new or moved picture as
+// the sketch window paints it, the picture done behind the frame where it
+// takes longer. Goal: 16 ms.
+//
 // BM_PaintFloor is its anchor: the same frame with nothing but the
 // objects' strokes, each one call of the toolkit with a one-pixel pen, at
 // the zoom that shows the whole area.
@@ -23,6 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -284,6 +290,8 @@ void BM_PaintNewBufferPicture(benchmark::State& state) {
 BENCHMARK(BM_PaintNewBufferPicture)
     ->ArgNames({"zoom%", "threads"})
     ->Args({27, 1})
+    ->Args({27, 2})
+    ->Args({27, 4})
     ->Args({27, 0})
     ->Args({100, 1})
     ->Args({100, 0})
@@ -329,6 +337,79 @@ BENCHMARK(BM_ScrollWithBuffers)
     ->Args({100, 40})
     ->Args({300, 40})
     ->Args({100, 1024})
+    ->Unit(benchmark::kMillisecond);
+
+// The frames as the sketch window paints them with every display switch on:
+// a picture of the buffers that is not done a little after the frame began
+// is not waited for, and is shown by a frame of its own when it is done.
+// The time is the frame's; drawnMs is how long after the frame began the
+// picture was done. args: zoom in percent; what changes before each frame:
+// 0 the relations (a new picture), 1 a scroll of 40 pixels (down the
+// document and back, as BM_ScrollWithBuffers).
+void BM_BufferPictureBehindTheFrame(benchmark::State& state) {
+    QuietMessages quiet;
+    ViewState view;
+    std::unique_ptr<CPendrixDoc> doc = SketchWithEverySwitch(state, view);
+    if (!doc) return;
+    Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
+    const bool scrolling = state.range(1) == 1;
+    const int step = 40;
+    const int end = std::max(std::abs(mapping.viewportExt.cy) - Height, step);
+    CSketchPainter painter;
+    CWxLayerPicture picture;
+    std::atomic<int64_t> drawnAt{0};
+    picture.SetWhenDrawn([&drawnAt] {
+        drawnAt = std::chrono::steady_clock::now().time_since_epoch().count();
+    });
+    painter.m_BufferPicture = &picture;
+    wxBitmap bitmap(Width, Height, 24);
+    int scroll = 0, direction = 1;
+    double drawnSeconds = 0;
+    int frames = 0, waited = 0;
+    for (auto _ : state) {
+        if (scrolling) {
+            if (scroll + direction * step < 0 || scroll + direction * step > end) direction = -direction;
+            scroll += direction * step;
+            mapping.viewportOrg = CPoint(0, -scroll);
+        } else {
+            picture.Invalidate();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        {
+            wxMemoryDC dc(bitmap);
+            ClearFrame(dc);
+            CWxCanvas canvas(dc, mapping);
+            painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+        }
+        state.PauseTiming();
+        if (picture.Pending()) {
+            ++waited;
+            picture.WaitUntilDrawn();
+            // The frame that shows it.
+            wxMemoryDC dc(bitmap);
+            ClearFrame(dc);
+            CWxCanvas canvas(dc, mapping);
+            painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+        }
+        drawnSeconds += std::chrono::duration<double>(std::chrono::steady_clock::duration(drawnAt.load()) -
+                                                      start.time_since_epoch())
+                            .count();
+        ++frames;
+        state.ResumeTiming();
+    }
+    state.counters["drawnMs"] = frames ? drawnSeconds * 1000 / frames : 0;
+    state.counters["notWaitedFor"] = frames ? static_cast<double>(waited) / frames : 0;
+    state.counters["pictureDrawn"] = picture.TimesDrawn();
+    state.counters["pictureMoved"] = picture.TimesMoved();
+}
+BENCHMARK(BM_BufferPictureBehindTheFrame)
+    ->ArgNames({"zoom%", "scroll"})
+    ->Args({27, 0})
+    ->Args({100, 0})
+    ->Args({300, 0})
+    ->Args({27, 1})
+    ->Args({100, 1})
+    ->Args({300, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +193,86 @@ TEST_F(BufferPictureTest, AChangeOfTheBuffersOrTheMappingMakesANewPicture) {
     Paint(*doc, view, &picture);
     EXPECT_EQ(picture.TimesDrawn(), 5) << "the buffers as they were";
     EXPECT_GT(Differing(moved, Paint(*doc, view, nullptr)), 0) << "the move showed";
+}
+
+// Told whom to call when it is done, the painting does not wait for a
+// picture: it shows none, or, scrolled, the last one where the scroll put
+// it, until a later painting shows the new one; a picture given up for
+// another (the buffers changed while it was drawn) is never shown, nor
+// called about. The pixels at the end are those of one frame drawn whole.
+TEST_F(BufferPictureTest, APictureNotWaitedForIsShownByTheNextPaintingWithThePixelsOfOnePiece) {
+    CWxLayerPicture picture;
+    std::atomic<int> calls{0};
+    picture.SetWhenDrawn([&calls] { ++calls; }, std::chrono::steady_clock::duration::zero());
+    picture.SetThreads(4);
+    // The buffers alone, so that the painting comes to them soon.
+    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 0;
+    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = 0;
+    view.m_Zoom = 0.27;
+    Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
+    view.m_ShowBuffers = 0;
+    const wxImage without = Paint(*doc, view, nullptr, mapping);
+    view.m_ShowBuffers = 1;
+    const wxImage first = Paint(*doc, view, &picture, mapping);
+    std::printf("the new picture was %s the painting\n", picture.Pending() ? "done after" : "done within");
+    if (picture.Pending()) {
+        EXPECT_TRUE(picture.NotYetShown());
+        EXPECT_EQ(Differing(first, without), 0) << "no buffers until the picture is done";
+    }
+    picture.WaitUntilDrawn();
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(Differing(Paint(*doc, view, &picture, mapping), Paint(*doc, view, nullptr, mapping)), 0);
+    EXPECT_FALSE(picture.Pending());
+    EXPECT_FALSE(picture.NotYetShown());
+    EXPECT_EQ(picture.TimesDrawn(), 1);
+
+    // Scrolled: until the moved picture is done, the last one moved with
+    // the scroll.
+    const Mapping before = mapping;
+    mapping.viewportOrg.y -= 250;
+    const wxImage scrolled = Paint(*doc, view, &picture, mapping);
+    std::printf("the moved picture was %s the painting\n", picture.Pending() ? "done after" : "done within");
+    if (picture.Pending()) {
+        const wxImage old = Paint(*doc, view, nullptr, before);
+        long inside = 0, differing = 0;
+        // Away from the strips that come into view, the old pixels 250
+        // rows lower.
+        for (int y = 100; y < Height - 300; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const unsigned char* a = scrolled.GetData() + 3 * (static_cast<long>(y) * Width + x);
+                const unsigned char* b = old.GetData() + 3 * (static_cast<long>(y + 250) * Width + x);
+                ++inside;
+                if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "the old picture where the scroll put it, of " << inside;
+    }
+    picture.WaitUntilDrawn();
+    EXPECT_EQ(Differing(Paint(*doc, view, &picture, mapping), Paint(*doc, view, nullptr, mapping)), 0);
+    EXPECT_EQ(picture.TimesMoved(), 1);
+
+    // The buffers change while the picture is drawn: that one is given up.
+    const int drawn = picture.TimesDrawn();
+    picture.Invalidate();
+    Paint(*doc, view, &picture, mapping);
+    CClosenessBuffer* changed = nullptr;
+    for (CSRelation* r : doc->Network().AllRelations())
+        if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && bin->m_WorkRegionB.GetCount() > 4) {
+            changed = &bin->m_WorkRegionB;
+            break;
+        }
+    ASSERT_NE(changed, nullptr);
+    const std::vector<CPoint> points(changed->GetPoints().begin(), changed->GetPoints().end());
+    changed->Clear();
+    for (const CPoint& p : points)
+        changed->AddPoint(CPoint(p.x - 700, p.y + 300));
+    Paint(*doc, view, &picture, mapping);
+    picture.WaitUntilDrawn();
+    const wxImage changedFrame = Paint(*doc, view, &picture, mapping);
+    EXPECT_EQ(Differing(changedFrame, Paint(*doc, view, nullptr, mapping)), 0);
+    EXPECT_LE(picture.TimesDrawn(), drawn + 2);
+    changed->Clear();
+    for (const CPoint& p : points)
+        changed->AddPoint(p);
 }
 
 // Scrolled by whole pixels, across and down, either way, a little and much,
