@@ -1472,16 +1472,19 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
             if (!picture.TakeJob(*this, parts, paint)) return false;
         } else {
             // Until the picture is done, the last one of the layer where the
-            // window moved it, or none.
+            // window moved it (to the nearest pixel, where it was panned by
+            // a part of one), or none.
             picture.m_NotYetShown = true;
             const CWxLayerPicture::Values& kept = picture.m_Values;
             if (!picture.m_Surface || kept.key != key || kept.width != size.x || kept.height != size.y ||
-                kept.options != options || kept.mapping.windowOrg != m_Mapping.windowOrg ||
-                kept.mapping.windowExt != m_Mapping.windowExt || kept.mapping.viewportExt != m_Mapping.viewportExt)
+                kept.options != options || kept.mapping.windowExt != m_Mapping.windowExt ||
+                kept.mapping.viewportExt != m_Mapping.viewportExt)
                 return true;
             surface = static_cast<cairo_surface_t*>(picture.m_Surface);
-            dx = m_Mapping.viewportOrg.x - kept.mapping.viewportOrg.x;
-            dy = m_Mapping.viewportOrg.y - kept.mapping.viewportOrg.y;
+            const CPoint centre = kept.mapping.DPtoLP(CPoint(size.x / 2, size.y / 2));
+            const CPoint from = kept.mapping.LPtoDP(centre), to = m_Mapping.LPtoDP(centre);
+            dx = to.x - from.x;
+            dy = to.y - from.y;
         }
     }
     if (!surface) {

@@ -250,6 +250,24 @@ TEST_F(BufferPictureTest, APictureNotWaitedForIsShownByTheNextPaintingWithThePix
     EXPECT_EQ(Differing(Paint(*doc, view, &picture, mapping), Paint(*doc, view, nullptr, mapping)), 0);
     EXPECT_EQ(picture.TimesMoved(), 1);
 
+    // Panned by part of a pixel: until the new picture is done, the last
+    // one to the nearest pixel, not none.
+    auto magenta = [](const wxImage& image) {
+        long n = 0;
+        const unsigned char* p = image.GetData();
+        for (long k = 0, count = static_cast<long>(image.GetWidth()) * image.GetHeight(); k < count; ++k)
+            if (p[3 * k] == 216 && p[3 * k + 1] == 19 && p[3 * k + 2] == 130) ++n;
+        return n;
+    };
+    const long shown = magenta(Paint(*doc, view, &picture, mapping));
+    ASSERT_GT(shown, 1000);
+    mapping.windowOrg.x += 17;
+    const wxImage panned = Paint(*doc, view, &picture, mapping);
+    std::printf("the panned picture was %s the painting\n", picture.Pending() ? "done after" : "done within");
+    EXPECT_GT(magenta(panned), shown / 2);
+    picture.WaitUntilDrawn();
+    EXPECT_EQ(Differing(Paint(*doc, view, &picture, mapping), Paint(*doc, view, nullptr, mapping)), 0);
+
     // The buffers change while the picture is drawn: that one is given up.
     const int drawn = picture.TimesDrawn();
     picture.Invalidate();
