@@ -113,7 +113,7 @@ void CCairoLineCanvas::MoveTo(CPoint p) {
 }
 
 void CCairoLineCanvas::LineTo(CPoint p) {
-    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+    if (!SolidCopy()) {
         Cannot();
         return;
     }
@@ -145,7 +145,7 @@ void CCairoLineCanvas::LineTo(CPoint p) {
 
 void CCairoLineCanvas::Polyline(const std::vector<CPoint>& points) {
     if (points.size() < 2) return;
-    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+    if (!SolidCopy()) {
         Cannot();
         return;
     }
@@ -487,7 +487,7 @@ bool Between(int32_t v, int32_t a, int32_t b) {
 // others, and compares them: a mapped coordinate n + 1/2 rounds away from
 // zero, so a point moves by the others' shift unless it lies strictly
 // between the two origins. Anything but lines it cannot check.
-class CShiftProbe : public CLineCanvasBase {
+class CShiftProbe : public CLinesOnlyCanvas {
 public:
     CShiftProbe(const Mapping& from, const Mapping& to, CPoint shift) : m_From(from), m_To(to), m_Shift(shift) {
         constexpr int32_t Far = INT_MAX / 4;
@@ -513,24 +513,9 @@ public:
             Check(p);
     }
     CRect GetClipBox() const override { return m_Box; }
-    void Polygon(const std::vector<CPoint>&) override { m_Exact = false; }
-    void Rectangle(const CRect&) override { m_Exact = false; }
-    void Ellipse(const CRect&) override { m_Exact = false; }
-    void Arc(const CRect&, CPoint, CPoint) override { m_Exact = false; }
-    void FillRect(const CRect&, const Brush&) override { m_Exact = false; }
-    void InvertRect(const CRect&) override { m_Exact = false; }
-    void SetPixel(CPoint, Color) override { m_Exact = false; }
-    void TextOut(CPoint, const std::string&) override { m_Exact = false; }
-    CSize GetTextExtent(const std::string&) override {
-        m_Exact = false;
-        return {};
-    }
-    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
-        m_Exact = false;
-        return 0;
-    }
 
 private:
+    void Cannot() override { m_Exact = false; }
     void Check(CPoint p) {
         if (!Between(p.x, m_From.windowOrg.x, m_To.windowOrg.x) && !Between(p.y, m_From.windowOrg.y, m_To.windowOrg.y))
             return;
@@ -788,7 +773,7 @@ void CLayerRecord::MoveTo(CPoint p) {
 }
 
 void CLayerRecord::LineTo(CPoint p) {
-    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+    if (!SolidCopy()) {
         Cannot();
         return;
     }
@@ -803,7 +788,7 @@ void CLayerRecord::LineTo(CPoint p) {
 
 void CLayerRecord::Polyline(const std::vector<CPoint>& points) {
     if (points.size() < 2) return;
-    if (m_Pen.style != PenStyle::Solid || m_Mix != DrawMix::Copy) {
+    if (!SolidCopy()) {
         Cannot();
         return;
     }

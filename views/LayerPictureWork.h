@@ -53,6 +53,33 @@ protected:
     bool m_BkTransparent = false;
 };
 
+// A line canvas that can only take lines: whatever else it is asked to draw
+// goes to Cannot, and draws nothing.
+class CLinesOnlyCanvas : public CLineCanvasBase {
+public:
+    void Polygon(const std::vector<CPoint>&) override { Cannot(); }
+    void Rectangle(const CRect&) override { Cannot(); }
+    void Ellipse(const CRect&) override { Cannot(); }
+    void Arc(const CRect&, CPoint, CPoint) override { Cannot(); }
+    void FillRect(const CRect&, const Brush&) override { Cannot(); }
+    void InvertRect(const CRect&) override { Cannot(); }
+    void SetPixel(CPoint, Color) override { Cannot(); }
+    void TextOut(CPoint, const std::string&) override { Cannot(); }
+    CSize GetTextExtent(const std::string&) override {
+        Cannot();
+        return {};
+    }
+    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
+        Cannot();
+        return 0;
+    }
+
+protected:
+    virtual void Cannot() = 0;
+    // Whether lines can be drawn with the pen and the mix now selected.
+    bool SolidCopy() const { return m_Pen.style == PenStyle::Solid && m_Mix == DrawMix::Copy; }
+};
+
 // A canvas on a cairo context of a surface of the given size, for a
 // thread of its own: it draws the runs of LineTo and the polylines of solid
 // pens, one stroke each as they end, as CWxCanvas strokes its held lines on
@@ -60,7 +87,7 @@ protected:
 // lines of odd widths moved onto the pixels' centres where the context
 // moves them). Everything else it cannot draw: it draws nothing then, and
 // AllDrawn answers false.
-class CCairoLineCanvas : public CLineCanvasBase {
+class CCairoLineCanvas : public CLinesOnlyCanvas {
 public:
     CCairoLineCanvas(cairo_t* cr, const Mapping& mapping, int width, int height, bool offset);
     ~CCairoLineCanvas() override;
@@ -100,27 +127,10 @@ public:
     void Polyline(const std::vector<CPoint>& points) override;
     // The surface's extent.
     CRect GetClipBox() const override;
-    // What it cannot draw.
-    void Polygon(const std::vector<CPoint>&) override { Cannot(); }
-    void Rectangle(const CRect&) override { Cannot(); }
-    void Ellipse(const CRect&) override { Cannot(); }
-    void Arc(const CRect&, CPoint, CPoint) override { Cannot(); }
-    void FillRect(const CRect&, const Brush&) override { Cannot(); }
-    void InvertRect(const CRect&) override { Cannot(); }
-    void SetPixel(CPoint, Color) override { Cannot(); }
-    void TextOut(CPoint, const std::string&) override { Cannot(); }
-    CSize GetTextExtent(const std::string&) override {
-        Cannot();
-        return {};
-    }
-    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
-        Cannot();
-        return 0;
-    }
 
 private:
     void EndRun();
-    void Cannot() {
+    void Cannot() override {
         EndRun();
         m_AllDrawn = false;
     }
@@ -249,7 +259,7 @@ private:
 // pens drawn with the mix Copy, each a piece of its own with its pen and
 // the box of its points. Its clip box is empty, so the layer leaves
 // nothing out. Anything else it cannot keep: Complete answers false then.
-class CLayerRecord : public CLineCanvasBase {
+class CLayerRecord : public CLinesOnlyCanvas {
 public:
     explicit CLayerRecord(const Mapping& mapping) : m_Mapping(mapping) {}
 
@@ -269,23 +279,7 @@ public:
     void MoveTo(CPoint p) override;
     void LineTo(CPoint p) override;
     void Polyline(const std::vector<CPoint>& points) override;
-    void Polygon(const std::vector<CPoint>&) override { Cannot(); }
-    void Rectangle(const CRect&) override { Cannot(); }
-    void Ellipse(const CRect&) override { Cannot(); }
-    void Arc(const CRect&, CPoint, CPoint) override { Cannot(); }
-    void FillRect(const CRect&, const Brush&) override { Cannot(); }
-    void InvertRect(const CRect&) override { Cannot(); }
-    void SetPixel(CPoint, Color) override { Cannot(); }
-    void TextOut(CPoint, const std::string&) override { Cannot(); }
-    CSize GetTextExtent(const std::string&) override {
-        Cannot();
-        return {};
-    }
     void SetClipRect(const CRect&) override { Cannot(); }
-    int StretchDIBits(const CRect&, CPoint, CSize, std::span<const uint8_t>) override {
-        Cannot();
-        return 0;
-    }
 
 private:
     struct Piece {
@@ -295,7 +289,7 @@ private:
         // Drawn as one polyline, or as a run of LineTo from its first point.
         bool polyline = false;
     };
-    void Cannot() { m_Complete = false; }
+    void Cannot() override { m_Complete = false; }
     // Ends the piece of LineTo being kept.
     void EndPiece();
     Piece& NewPiece(bool polyline);
