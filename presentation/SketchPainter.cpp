@@ -115,11 +115,8 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         DrawRelationBuffers(layer, relations, first, last);
     };
     if (view.m_ShowBuffers && m_BufferPicture) {
-        // The picture follows the mapping's origins itself.
-        Mapping scale = dc.GetMapping();
-        scale.windowOrg = CPoint(0, 0);
-        scale.viewportOrg = CPoint(0, 0);
-        buffersKey = RelationBuffersKey(scale, relations, buffersReady);
+        // The picture follows the mapping itself.
+        buffersKey = RelationBuffersKey(Mapping{}, relations, buffersReady);
         bufferParts = RelationBufferParts(relations, buffersReady);
         m_BufferPicture->Begin(dc, buffersKey, bufferParts, paintBuffers);
     }

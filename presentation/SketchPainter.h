@@ -89,8 +89,8 @@ public:
     static size_t RelationBufferParts(const RelationList& relations, size_t ready = SIZE_MAX);
     // What the buffers DrawRelationBuffers draws with the mapping look
     // like: the same key for the same points, pens and order. The
-    // pictures of the buffers are kept under the key of the mapping
-    // without its origins.
+    // pictures of the buffers are kept under the key of a default mapping,
+    // and compare the mappings themselves.
     static uint64_t RelationBuffersKey(const Mapping& mapping, const RelationList& relations,
                                        size_t ready = SIZE_MAX);
     // The object's analysed form as a command shows it at once, whatever the

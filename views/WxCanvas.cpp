@@ -1473,14 +1473,31 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
         } else {
             // Until the picture is done, the last one of the layer where the
             // window moved it (to the nearest pixel, where it was panned by
-            // a part of one), or none.
+            // a part of one), or scaled as it was zoomed (each pixel from the
+            // nearest one), or none.
             picture.m_NotYetShown = true;
             const CWxLayerPicture::Values& kept = picture.m_Values;
             if (!picture.m_Surface || kept.key != key || kept.width != size.x || kept.height != size.y ||
-                kept.options != options || kept.mapping.windowExt != m_Mapping.windowExt ||
-                kept.mapping.viewportExt != m_Mapping.viewportExt)
+                kept.options != options)
                 return true;
             surface = static_cast<cairo_surface_t*>(picture.m_Surface);
+            if (kept.mapping.windowExt != m_Mapping.windowExt || kept.mapping.viewportExt != m_Mapping.viewportExt) {
+                const CPoint a = m_Mapping.LPtoDP(kept.mapping.DPtoLP(CPoint(0, 0)));
+                const CPoint b = m_Mapping.LPtoDP(kept.mapping.DPtoLP(CPoint(size.x, size.y)));
+                const double sx = static_cast<double>(b.x - a.x) / size.x, sy = static_cast<double>(b.y - a.y) / size.y;
+                if (!(sx > 0) || !(sy > 0)) return true;
+                int box[4];
+                SurfaceDrawn(surface, box);
+                cairo_save(cr);
+                cairo_translate(cr, a.x, a.y);
+                cairo_scale(cr, sx, sy);
+                cairo_set_source_surface(cr, surface, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+                cairo_fill(cr);
+                cairo_restore(cr);
+                return true;
+            }
             const CPoint centre = kept.mapping.DPtoLP(CPoint(size.x / 2, size.y / 2));
             const CPoint from = kept.mapping.LPtoDP(centre), to = m_Mapping.LPtoDP(centre);
             dx = to.x - from.x;
@@ -1574,10 +1591,13 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
     // Cleared, or copied over, by the job.
     cairo_surface_t* target = SpareSurface(values.width, values.height, false);
     if (!target) return false;
-    // Moved from the picture kept where only the mapping differs.
-    const bool movable = m_Surface && m_Values.key == values.key && m_Values.width == values.width &&
-                         m_Values.height == values.height && m_Values.options == values.options;
-    if (m_Surface && !movable) {
+    // Moved from the picture kept where only the mapping's origins differ;
+    // one of the same layer is kept to be shown until the new one is done.
+    const bool sameLayer = m_Surface && m_Values.key == values.key && m_Values.width == values.width &&
+                           m_Values.height == values.height && m_Values.options == values.options;
+    const bool movable = sameLayer && m_Values.mapping.windowExt == values.mapping.windowExt &&
+                         m_Values.mapping.viewportExt == values.mapping.viewportExt;
+    if (m_Surface && !sameLayer) {
         m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
         m_Surface = nullptr;
     }

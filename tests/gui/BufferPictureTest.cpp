@@ -196,8 +196,8 @@ TEST_F(BufferPictureTest, AChangeOfTheBuffersOrTheMappingMakesANewPicture) {
 }
 
 // Told whom to call when it is done, the painting does not wait for a
-// picture: it shows none, or, scrolled, the last one where the scroll put
-// it, until a later painting shows the new one; a picture given up for
+// picture: it shows none, or, scrolled, panned or zoomed, the last one
+// where the window put it, until a later painting shows the new one; a picture given up for
 // another (the buffers changed while it was drawn) is never shown, nor
 // called about. The pixels at the end are those of one frame drawn whole.
 TEST_F(BufferPictureTest, APictureNotWaitedForIsShownByTheNextPaintingWithThePixelsOfOnePiece) {
@@ -265,6 +265,15 @@ TEST_F(BufferPictureTest, APictureNotWaitedForIsShownByTheNextPaintingWithThePix
     const wxImage panned = Paint(*doc, view, &picture, mapping);
     std::printf("the panned picture was %s the painting\n", picture.Pending() ? "done after" : "done within");
     EXPECT_GT(magenta(panned), shown / 2);
+    picture.WaitUntilDrawn();
+    EXPECT_EQ(Differing(Paint(*doc, view, &picture, mapping), Paint(*doc, view, nullptr, mapping)), 0);
+
+    // Zoomed: until the new picture is done, the last one scaled, not none.
+    view.m_Zoom = 0.3;
+    mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), view.m_Zoom);
+    const wxImage zoomed = Paint(*doc, view, &picture, mapping);
+    std::printf("the zoomed picture was %s the painting\n", picture.Pending() ? "done after" : "done within");
+    EXPECT_GT(magenta(zoomed), shown / 2);
     picture.WaitUntilDrawn();
     EXPECT_EQ(Differing(Paint(*doc, view, &picture, mapping), Paint(*doc, view, nullptr, mapping)), 0);
 
