@@ -73,11 +73,12 @@ void YieldForTheToolkit() {
 // A box is placed over the middle of its parent when it is shown. Asked for
 // while the parent is still on its way to the screen (the questions and
 // complaints of the start), it would stand in the screen's corner: it waits
-// for the parent, two seconds at most, letting only the toolkit's own
-// events run meanwhile.
+// for the parent, ten seconds at most (a busy machine may take seconds to
+// map the main window), letting only the toolkit's own events run
+// meanwhile.
 void WaitUntilOnScreen(wxWindow* parent) {
     if (!parent || !parent->IsShown() || IsOnScreen(parent)) return;
-    const wxLongLong until = wxGetLocalTimeMillis() + 2000;
+    const wxLongLong until = wxGetLocalTimeMillis() + 10000;
     while (!IsOnScreen(parent) && wxGetLocalTimeMillis() < until) {
         YieldForTheToolkit();
         wxMilliSleep(5);
