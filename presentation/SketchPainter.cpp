@@ -116,7 +116,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
     };
     if (view.m_ShowBuffers && m_BufferPicture) {
         // The picture follows the mapping itself.
-        buffersKey = RelationBuffersKey(Mapping{}, relations, buffersReady);
+        buffersKey = RelationBuffersKey(relations, buffersReady);
         bufferParts = RelationBufferParts(relations, buffersReady);
         m_BufferPicture->Begin(dc, buffersKey, bufferParts, paintBuffers);
     }
@@ -508,7 +508,6 @@ public:
         m_Hash ^= m_Hash >> 29;
     }
     void Add(CPoint p) { Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y)); }
-    void Add(CSize s) { Add(CPoint(s.cx, s.cy)); }
     uint64_t Value() const { return m_Hash; }
 
 private:
@@ -517,12 +516,8 @@ private:
 
 } // namespace
 
-uint64_t CSketchPainter::RelationBuffersKey(const Mapping& mapping, const RelationList& relations, size_t ready) {
+uint64_t CSketchPainter::RelationBuffersKey(const RelationList& relations, size_t ready) {
     KeyHash hash;
-    hash.Add(mapping.windowOrg);
-    hash.Add(mapping.windowExt);
-    hash.Add(mapping.viewportOrg);
-    hash.Add(mapping.viewportExt);
     // The buffers DrawRelationBuffers reads, in its order, each with its
     // colour and every point.
     size_t k = 0;

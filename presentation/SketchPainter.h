@@ -87,12 +87,11 @@ public:
     static void DrawRelationBuffers(Canvas& dc, const RelationList& relations, size_t first, size_t last);
     // How many binary relations the first form draws the buffers of.
     static size_t RelationBufferParts(const RelationList& relations, size_t ready = SIZE_MAX);
-    // What the buffers DrawRelationBuffers draws with the mapping look
-    // like: the same key for the same points, pens and order. The
-    // pictures of the buffers are kept under the key of a default mapping,
-    // and compare the mappings themselves.
-    static uint64_t RelationBuffersKey(const Mapping& mapping, const RelationList& relations,
-                                       size_t ready = SIZE_MAX);
+    // What the buffers DrawRelationBuffers draws look like, whatever the
+    // mapping: the same key for the same points, pens and order. The
+    // pictures of the buffers are kept under it and compare the mappings
+    // themselves.
+    static uint64_t RelationBuffersKey(const RelationList& relations, size_t ready = SIZE_MAX);
     // The object's analysed form as a command shows it at once, whatever the
     // display switches: a region object's regions and outline, a line
     // object's kernels, in the view's colours and pens.

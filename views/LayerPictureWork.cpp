@@ -529,26 +529,19 @@ private:
     bool m_Exact = true;
 };
 
-// The picture's pixels moved by (dx, dy); those that come into view keep
-// what they held.
-void MovePixels(cairo_surface_t* surface, int dx, int dy) {
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+// The pixels of from put on to moved by (dx, dy); those that come into view
+// keep what to held.
+void MovePixels(cairo_surface_t* from, cairo_surface_t* to, int dx, int dy) {
+    const unsigned char* source = cairo_image_surface_get_data(from);
+    unsigned char* target = cairo_image_surface_get_data(to);
+    const int sourceStride = cairo_image_surface_get_stride(from), targetStride = cairo_image_surface_get_stride(to);
+    const int width = cairo_image_surface_get_width(to), height = cairo_image_surface_get_height(to);
     const int x0 = std::max(0, dx), x1 = std::min(width, width + dx);
     if (x1 <= x0) return;
     const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
-    auto row = [&](int y) {
-        std::memmove(data + static_cast<ptrdiff_t>(y) * stride + x0 * 4,
-                     data + static_cast<ptrdiff_t>(y - dy) * stride + (x0 - dx) * 4, bytes);
-    };
-    if (dy > 0) {
-        for (int y = height - 1; y >= dy; --y)
-            row(y);
-    } else {
-        for (int y = 0; y < height + dy; ++y)
-            row(y);
-    }
+    for (int y = std::max(0, dy); y < std::min(height, height + dy); ++y)
+        std::memcpy(target + static_cast<ptrdiff_t>(y) * targetStride + x0 * 4,
+                    source + static_cast<ptrdiff_t>(y - dy) * sourceStride + (x0 - dx) * 4, bytes);
 }
 
 // The device pixels [x0, x1) x [y0, y1).
@@ -619,52 +612,21 @@ bool DrawBox(cairo_surface_t* target, const PixelBox& box, const Mapping& mappin
 
 } // namespace
 
-struct CLayerShift::Work {
-    cairo_surface_t* surface = nullptr;
-    std::thread thread;
-    bool started = false, finished = false, ok = false;
-};
-
-CLayerShift::CLayerShift(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset,
-                         int maxPenWidth, unsigned threads, size_t parts, LayerPaint paint)
-    : m_Work(std::make_unique<Work>()) {
-    m_Work->surface = surface;
-    if (!Begin(from, to, offset, maxPenWidth, threads, parts, std::move(paint))) m_Work->finished = true;
-}
-
-CLayerShift::~CLayerShift() {
-    Finish();
-}
-
-bool CLayerShift::Started() const {
-    return m_Work->started;
-}
-
-bool CLayerShift::Finish() {
-    Work& w = *m_Work;
-    if (!w.finished) {
-        w.finished = true;
-        if (w.thread.joinable()) w.thread.join();
-        cairo_surface_mark_dirty(w.surface);
-    }
-    return w.started && w.ok;
-}
-
-bool CLayerShift::Begin(const Mapping& from, const Mapping& to, bool offset, int maxPenWidth, unsigned threads,
-                        size_t parts, LayerPaint paint) {
-    cairo_surface_t* surface = m_Work->surface;
-    if (from.windowExt != to.windowExt || from.viewportExt != to.viewportExt) return false;
+std::optional<bool> ShiftLayerPicture(cairo_surface_t* from, cairo_surface_t* to, const Mapping& fromMapping,
+                                      const Mapping& toMapping, bool offset, int maxPenWidth, unsigned threads,
+                                      size_t parts, const LayerPaint& paint) {
+    if (fromMapping.windowExt != toMapping.windowExt || fromMapping.viewportExt != toMapping.viewportExt) return {};
     CPoint shift;
-    if (!AxisShift(from.windowOrg.x, to.windowOrg.x, from.viewportOrg.x, to.viewportOrg.x, to.windowExt.cx,
-                   to.viewportExt.cx, shift.x) ||
-        !AxisShift(from.windowOrg.y, to.windowOrg.y, from.viewportOrg.y, to.viewportOrg.y, to.windowExt.cy,
-                   to.viewportExt.cy, shift.y))
-        return false;
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    if (std::abs(shift.x) >= width || std::abs(shift.y) >= height) return false;
+    if (!AxisShift(fromMapping.windowOrg.x, toMapping.windowOrg.x, fromMapping.viewportOrg.x,
+                   toMapping.viewportOrg.x, toMapping.windowExt.cx, toMapping.viewportExt.cx, shift.x) ||
+        !AxisShift(fromMapping.windowOrg.y, toMapping.windowOrg.y, fromMapping.viewportOrg.y,
+                   toMapping.viewportOrg.y, toMapping.windowExt.cy, toMapping.viewportExt.cy, shift.y))
+        return {};
+    const int width = cairo_image_surface_get_width(to), height = cairo_image_surface_get_height(to);
+    if (std::abs(shift.x) >= width || std::abs(shift.y) >= height) return {};
     // The pixels a pen and the rounding of a part's extent may reach
     // beyond its points.
-    const int widestPen = PenPixelsFor(to, maxPenWidth);
+    const int widestPen = PenPixelsFor(toMapping, maxPenWidth);
     const int margin = widestPen + 3;
     // Drawn anew: the strip that comes into view, widened by the margin
     // (what the clip box of the earlier picture left out may show there),
@@ -686,17 +648,19 @@ bool CLayerShift::Begin(const Mapping& from, const Mapping& to, bool offset, int
     for (const PixelBox& box : boxes)
         area += box.Area();
     // More than a third of the picture is drawn faster anew on threads.
-    if (area * 3 > static_cast<long>(width) * height) return false;
-    if (from.windowOrg != to.windowOrg) {
-        CShiftProbe probe(from, to, shift);
+    if (area * 3 > static_cast<long>(width) * height) return {};
+    if (fromMapping.windowOrg != toMapping.windowOrg) {
+        CShiftProbe probe(fromMapping, toMapping, shift);
         paint(probe, 0, parts);
-        if (!probe.Exact()) return false;
+        if (!probe.Exact()) return {};
     }
-    cairo_surface_flush(surface);
-    MovePixels(surface, shift.x, shift.y);
-    // What it holds: what it held, moved, and the boxes drawn anew.
+    cairo_surface_flush(from);
+    cairo_surface_flush(to);
+    // Every pixel that does not come from from lies in the boxes.
+    MovePixels(from, to, shift.x, shift.y);
+    // What it holds: what from held, moved, and the boxes drawn anew.
     int held[4];
-    SurfaceDrawn(surface, held);
+    SurfaceDrawn(from, held);
     PixelBox drawn{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     auto add = [&](const PixelBox& box) {
         if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
@@ -706,30 +670,16 @@ bool CLayerShift::Begin(const Mapping& from, const Mapping& to, bool offset, int
     add(PixelBox{held[0] + shift.x, held[1] + shift.y, held[2] + shift.x, held[3] + shift.y});
     for (const PixelBox& box : boxes)
         add(box);
-    if (drawn.x0 > drawn.x1) SetSurfaceDrawn(surface, 0, 0, 0, 0);
-    else SetSurfaceDrawn(surface, drawn.x0, drawn.y0, drawn.x1, drawn.y1);
-    CRect window = to.DPtoLP(CRect(0, 0, width, height));
+    if (drawn.x0 > drawn.x1) SetSurfaceDrawn(to, 0, 0, 0, 0);
+    else SetSurfaceDrawn(to, drawn.x0, drawn.y0, drawn.x1, drawn.y1);
+    CRect window = toMapping.DPtoLP(CRect(0, 0, width, height));
     window.NormalizeRect();
-    Work& w = *m_Work;
-    w.started = true;
-    auto draw = [&w, surface, boxes, to, window, offset, margin, widestPen, threads, parts, paint = std::move(paint)] {
-        bool ok = true;
-        try {
-            for (const PixelBox& box : boxes)
-                ok = ok &&
-                     DrawBox(surface, box, to, window, offset, margin, margin + 16, widestPen, threads, parts, paint);
-        } catch (...) {
-            ok = false;
-        }
-        w.ok = ok;
-    };
-    try {
-        w.thread = std::thread(draw);
-    } catch (...) {
-        // Without a thread of its own it is drawn here.
-        draw();
-    }
-    return true;
+    bool ok = true;
+    for (const PixelBox& box : boxes)
+        ok = ok &&
+             DrawBox(to, box, toMapping, window, offset, margin, margin + 16, widestPen, threads, parts, paint);
+    cairo_surface_mark_dirty(to);
+    return ok;
 }
 
 Pen CLayerRecord::SelectPen(const Pen& pen) {
@@ -875,25 +825,16 @@ struct CLayerPictureJob::Work {
         const size_t parts = record.Pieces();
         const int margin = v.maxPenWidth;
         if (v.from) {
-            // The earlier picture copied, then moved where it can be.
-            const int height = cairo_image_surface_get_height(v.target);
-            const int stride = cairo_image_surface_get_stride(v.target);
-            cairo_surface_flush(v.target);
-            std::memcpy(cairo_image_surface_get_data(v.target), cairo_image_surface_get_data(v.from),
-                        static_cast<size_t>(stride) * height);
-            int box[4];
-            SurfaceDrawn(v.from, box);
-            SetSurfaceDrawn(v.target, box[0], box[1], box[2], box[3]);
-            cairo_surface_mark_dirty(v.target);
+            // The earlier picture moved, where it can be.
             LayerPaint paint = [this, &record, margin](Canvas& layer, size_t first, size_t last) {
                 GiveWayToThePainting();
                 record.Replay(layer, first, last, margin, &stop);
             };
-            CLayerShift shift(v.target, v.fromMapping, v.mapping, v.offset, v.maxPenWidth, v.threads, parts, paint);
-            if (shift.Started()) {
+            if (const std::optional<bool> drawn = ShiftLayerPicture(v.from, v.target, v.fromMapping, v.mapping,
+                                                                    v.offset, v.maxPenWidth, v.threads, parts, paint)) {
                 moved = true;
                 threads = std::max(v.threads, 1u);
-                ok = shift.Finish() && !stop;
+                ok = *drawn && !stop;
                 return;
             }
         }

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,47 +163,28 @@ private:
 // parts [first, last) on layer.
 using LayerPaint = std::function<void(Canvas& layer, size_t first, size_t last)>;
 
-// Moves a layer's picture drawn with the mapping from on surface (an image
-// surface of the ARGB32 format, the size of the context it is shown on)
-// to where the mapping to puts it, and draws anew what cannot be moved, so
-// that it holds the pixels a new picture drawn with to gives. The mappings
-// must have the same scale and put every point of the layer by the same
-// whole number of pixels apart (checked: an origin moved in device pixels
-// always does; one moved in logical units where it is a whole number of
-// pixels, and the points that rounding could put otherwise are asked of
-// paint). Drawn anew are the strip that comes into view and the margins
-// at the picture's other edges that depend on them (what the clip box of
-// the layer canvas leaves out, paint leaving out what does not meet
-// GetClipBox; what cairo makes of lines beyond the surface's edge): those
-// parts of the layer drawn with CCairoLineCanvas in runs on threads
-// (CLayerRuns; in one piece with one thread), with offset as it is given,
-// on a thread of its own while the caller goes on, until Finish.
-class CLayerShift {
-public:
-    // Moves the pixels and begins drawing the strips; not Started, the
-    // surface untouched, when the mappings differ otherwise or by more
-    // than most of the picture: then a new picture is to be drawn. paint
-    // is kept until Finish.
-    CLayerShift(cairo_surface_t* surface, const Mapping& from, const Mapping& to, bool offset, int maxPenWidth,
-                unsigned threads, size_t parts, LayerPaint paint);
-    // Waits for the strips.
-    ~CLayerShift();
-    CLayerShift(const CLayerShift&) = delete;
-    CLayerShift& operator=(const CLayerShift&) = delete;
-
-    bool Started() const;
-    // Waits for the strips; false when not started or when paint drew
-    // what CCairoLineCanvas cannot or with pens wider than the margin it
-    // leaves for them (maxPenWidth, logical units): the surface holds
-    // nothing sure then.
-    bool Finish();
-
-private:
-    bool Begin(const Mapping& from, const Mapping& to, bool offset, int maxPenWidth, unsigned threads, size_t parts,
-               LayerPaint paint);
-    struct Work;
-    std::unique_ptr<Work> m_Work;
-};
+// Puts a layer's picture drawn with the mapping fromMapping on from onto to
+// (image surfaces of the ARGB32 format, of one size: that of the context it
+// is shown on), where the mapping toMapping puts it, and draws anew what
+// cannot be moved, so that to holds the pixels a new picture drawn with
+// toMapping gives. The mappings must have the same scale and put every
+// point of the layer by the same whole number of pixels apart (checked: an
+// origin moved in device pixels always does; one moved in logical units
+// where it is a whole number of pixels, and the points that rounding could
+// put otherwise are asked of paint). Drawn anew are the strip that comes
+// into view and the margins at the picture's other edges that depend on
+// them (what the clip box of the layer canvas leaves out, paint leaving
+// out what does not meet GetClipBox; what cairo makes of lines beyond the
+// surface's edge): those parts of the layer drawn with CCairoLineCanvas in
+// runs on threads (CLayerRuns; in one piece with one thread), with offset
+// as it is given. Answers nothing, to untouched, when the mappings differ
+// otherwise or by more than most of the picture (a new picture is to be
+// drawn then); otherwise whether it was drawn: false when paint drew what
+// CCairoLineCanvas cannot or with pens wider than the margin it leaves for
+// them (maxPenWidth, logical units), to holding nothing sure then.
+std::optional<bool> ShiftLayerPicture(cairo_surface_t* from, cairo_surface_t* to, const Mapping& fromMapping,
+                                      const Mapping& toMapping, bool offset, int maxPenWidth, unsigned threads,
+                                      size_t parts, const LayerPaint& paint);
 
 // The part of a layer's surface that may hold pixels, as far as it is
 // known, kept with the surface: the box (x0, y0, x1, y1) it was last drawn
@@ -307,13 +289,13 @@ private:
 // A layer's picture drawn from its record (CLayerRecord) on a thread of
 // its own while the caller goes on: anew, in runs on threads (CLayerRuns),
 // or, given the picture drawn with another mapping, moved with the strips
-// that come into view drawn (CLayerShift), where that can be done. The
+// that come into view drawn (ShiftLayerPicture), where that can be done. The
 // caller may wait for it, with or without a deadline, or stop it.
 class CLayerPictureJob {
 public:
     struct Values {
         // The surface drawn on (ARGB32, of the picture's size), the caller's;
-        // transparent, or holding a picture of its own (cleared first).
+        // what it holds is cleared first, or drawn over wholly.
         cairo_surface_t* target = nullptr;
         // A picture drawn with fromMapping, read only while the job runs,
         // of target's size; null to draw anew.

@@ -1447,6 +1447,27 @@ void CWxCanvas::BeginLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t
     picture.Want(*this, CWxLayerPicture::Values{key, m_Mapping, size.x, size.y, options}, parts, paint);
 }
 
+namespace {
+
+// A picture put over the context where it may hold pixels (elsewhere it is
+// transparent), its corner at a and scaled by (sx, sy), each pixel from the
+// nearest one.
+void PutPicture(cairo_t* cr, cairo_surface_t* surface, CPoint a, double sx, double sy) {
+    int box[4];
+    SurfaceDrawn(surface, box);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_translate(cr, a.x, a.y);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t parts,
                                  const std::function<void(Canvas&, size_t, size_t)>& paint) {
     wxSize size;
@@ -1459,9 +1480,6 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     if (!picture.Want(*this, values, parts, paint)) return false;
     // What is held back lies under the layer.
     FlushLines();
-    // The surface to show, and where on the context.
-    cairo_surface_t* surface = nullptr;
-    int dx = 0, dy = 0;
     if (picture.m_Job) {
         bool done = true;
         if (picture.m_WhenDrawn)
@@ -1472,53 +1490,25 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
             if (!picture.TakeJob(*this, parts, paint)) return false;
         } else {
             // Until the picture is done, the last one of the layer where the
-            // window moved it (to the nearest pixel, where it was panned by
-            // a part of one), or scaled as it was zoomed (each pixel from the
-            // nearest one), or none.
+            // window put it: moved, or scaled as it was zoomed, each pixel
+            // from the nearest one (exact for a move by whole pixels); or
+            // none.
             picture.m_NotYetShown = true;
             const CWxLayerPicture::Values& kept = picture.m_Values;
-            if (!picture.m_Surface || kept.key != key || kept.width != size.x || kept.height != size.y ||
-                kept.options != options)
-                return true;
-            surface = static_cast<cairo_surface_t*>(picture.m_Surface);
-            if (kept.mapping.windowExt != m_Mapping.windowExt || kept.mapping.viewportExt != m_Mapping.viewportExt) {
-                const CPoint a = m_Mapping.LPtoDP(kept.mapping.DPtoLP(CPoint(0, 0)));
-                const CPoint b = m_Mapping.LPtoDP(kept.mapping.DPtoLP(CPoint(size.x, size.y)));
-                const double sx = static_cast<double>(b.x - a.x) / size.x, sy = static_cast<double>(b.y - a.y) / size.y;
-                if (!(sx > 0) || !(sy > 0)) return true;
-                int box[4];
-                SurfaceDrawn(surface, box);
-                cairo_save(cr);
-                cairo_translate(cr, a.x, a.y);
-                cairo_scale(cr, sx, sy);
-                cairo_set_source_surface(cr, surface, 0, 0);
-                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-                cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
-                cairo_fill(cr);
-                cairo_restore(cr);
-                return true;
-            }
-            const CPoint centre = kept.mapping.DPtoLP(CPoint(size.x / 2, size.y / 2));
-            const CPoint from = kept.mapping.LPtoDP(centre), to = m_Mapping.LPtoDP(centre);
-            dx = to.x - from.x;
-            dy = to.y - from.y;
+            if (!picture.m_Surface || !kept.SameLayer(values)) return true;
+            const CPoint a = m_Mapping.LPtoDP(kept.mapping.DPtoLP(CPoint(0, 0)));
+            const CPoint b = m_Mapping.LPtoDP(kept.mapping.DPtoLP(CPoint(size.x, size.y)));
+            const double sx = static_cast<double>(b.x - a.x) / size.x, sy = static_cast<double>(b.y - a.y) / size.y;
+            if (!(sx > 0) || !(sy > 0)) return true;
+            PutPicture(cr, static_cast<cairo_surface_t*>(picture.m_Surface), a, sx, sy);
+            return true;
         }
     }
-    if (!surface) {
-        surface = static_cast<cairo_surface_t*>(picture.m_Surface);
-        if (!surface) return true;
-        // Shown over all of the context, the picture is on the screen.
-        if (DrawableArea().Contains(wxRect(0, 0, size.x, size.y))) picture.m_NotYetShown = false;
-    }
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    // Only where it may hold pixels: elsewhere it is transparent.
-    int box[4];
-    SurfaceDrawn(surface, box);
-    cairo_set_source_surface(cr, surface, dx, dy);
-    cairo_rectangle(cr, box[0] + dx, box[1] + dy, box[2] - box[0], box[3] - box[1]);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    auto* surface = static_cast<cairo_surface_t*>(picture.m_Surface);
+    if (!surface) return true;
+    // Shown over all of the context, the picture is on the screen.
+    if (DrawableArea().Contains(wxRect(0, 0, size.x, size.y))) picture.m_NotYetShown = false;
+    PutPicture(cr, surface, CPoint(0, 0), 1, 1);
     return true;
 }
 
@@ -1593,8 +1583,7 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
     if (!target) return false;
     // Moved from the picture kept where only the mapping's origins differ;
     // one of the same layer is kept to be shown until the new one is done.
-    const bool sameLayer = m_Surface && m_Values.key == values.key && m_Values.width == values.width &&
-                           m_Values.height == values.height && m_Values.options == values.options;
+    const bool sameLayer = m_Surface && m_Values.SameLayer(values);
     const bool movable = sameLayer && m_Values.mapping.windowExt == values.mapping.windowExt &&
                          m_Values.mapping.viewportExt == values.mapping.viewportExt;
     if (m_Surface && !sameLayer) {

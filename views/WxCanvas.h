@@ -417,7 +417,7 @@ private:
 // Scrolled, the picture is moved: when the new mapping differs from the
 // picture's only in its origins and puts every point of the layer the same
 // whole number of pixels away, its pixels are moved and the strips that
-// come into view drawn anew (CLayerShift), with the pixels a new picture
+// come into view drawn anew (ShiftLayerPicture), with the pixels a new picture
 // has.
 //
 // The painting waits for the picture, unless it is told whom to call when
@@ -480,6 +480,10 @@ private:
         // the pixels' centres.
         unsigned options = 0;
         bool operator==(const Values&) const = default;
+        // The same layer on a like context, the mapping aside.
+        bool SameLayer(const Values& o) const {
+            return key == o.key && width == o.width && height == o.height && options == o.options;
+        }
     };
     // Makes sure the picture with these values is kept or being drawn: a
     // picture being drawn with others is stopped, and one begun from the

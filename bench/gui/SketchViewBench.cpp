@@ -102,6 +102,28 @@ void ClearFrame(wxMemoryDC& dc) {
     dc.DrawRectangle(0, 0, Width, Height);
 }
 
+// One frame of the sketch painted into the bitmap as the view paints its
+// back buffer.
+void PaintFrame(wxBitmap& bitmap, const Mapping& mapping, CSketchPainter& painter, CPendrixDoc& doc,
+                CSketchViewState& view) {
+    wxMemoryDC dc(bitmap);
+    ClearFrame(dc);
+    CWxCanvas canvas(dc, mapping);
+    painter.Paint(canvas, doc, view, CRect(0, 0, 0, 0));
+}
+
+// The scroll positions of a window stepping down the document by step
+// pixels and back up at end, from the top.
+struct ScrollSteps {
+    int step, end;
+    int scroll = 0, direction = 1;
+    int Next() {
+        if (scroll + direction * step < 0 || scroll + direction * step > end) direction = -direction;
+        scroll += direction * step;
+        return scroll;
+    }
+};
+
 // args: zoom in percent, layers: 0 the defaults, 1 every analysis layer,
 // 2 every display switch (with the relations); kept: 1 paints as the
 // sketch window does, with the picture of the buffers kept between frames
@@ -129,10 +151,7 @@ void BM_PaintAnalysedSketch(benchmark::State& state) {
     if (state.range(2)) painter.m_BufferPicture = &picture;
     wxBitmap bitmap(Width, Height, 24);
     for (auto _ : state) {
-        wxMemoryDC dc(bitmap);
-        ClearFrame(dc);
-        CWxCanvas canvas(dc, mapping);
-        painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+        PaintFrame(bitmap, mapping, painter, *doc, view);
     }
     state.counters["pictureDrawn"] = picture.TimesDrawn();
     state.counters["objects"] = doc->Sketch().GetObjectCount();
@@ -279,10 +298,7 @@ void BM_PaintNewBufferPicture(benchmark::State& state) {
     wxBitmap bitmap(Width, Height, 24);
     for (auto _ : state) {
         picture.Invalidate();
-        wxMemoryDC dc(bitmap);
-        ClearFrame(dc);
-        CWxCanvas canvas(dc, mapping);
-        painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+        PaintFrame(bitmap, mapping, painter, *doc, view);
     }
     state.counters["pictureDrawn"] = picture.TimesDrawn();
     state.counters["threads"] = picture.ThreadsUsed();
@@ -318,15 +334,10 @@ void BM_ScrollWithBuffers(benchmark::State& state) {
     CWxLayerPicture picture;
     painter.m_BufferPicture = &picture;
     wxBitmap bitmap(Width, Height, 24);
-    int scroll = 0, direction = 1;
+    ScrollSteps steps{step, end};
     for (auto _ : state) {
-        if (scroll + direction * step < 0 || scroll + direction * step > end) direction = -direction;
-        scroll += direction * step;
-        mapping.viewportOrg = CPoint(0, -scroll);
-        wxMemoryDC dc(bitmap);
-        ClearFrame(dc);
-        CWxCanvas canvas(dc, mapping);
-        painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+        mapping.viewportOrg = CPoint(0, -steps.Next());
+        PaintFrame(bitmap, mapping, painter, *doc, view);
     }
     state.counters["pictureDrawn"] = picture.TimesDrawn();
     state.counters["pictureMoved"] = picture.TimesMoved();
@@ -363,33 +374,23 @@ void BM_BufferPictureBehindTheFrame(benchmark::State& state) {
     });
     painter.m_BufferPicture = &picture;
     wxBitmap bitmap(Width, Height, 24);
-    int scroll = 0, direction = 1;
+    ScrollSteps steps{step, end};
     double drawnSeconds = 0;
     int frames = 0, waited = 0;
     for (auto _ : state) {
         if (scrolling) {
-            if (scroll + direction * step < 0 || scroll + direction * step > end) direction = -direction;
-            scroll += direction * step;
-            mapping.viewportOrg = CPoint(0, -scroll);
+            mapping.viewportOrg = CPoint(0, -steps.Next());
         } else {
             picture.Invalidate();
         }
         const auto start = std::chrono::steady_clock::now();
-        {
-            wxMemoryDC dc(bitmap);
-            ClearFrame(dc);
-            CWxCanvas canvas(dc, mapping);
-            painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
-        }
+        PaintFrame(bitmap, mapping, painter, *doc, view);
         state.PauseTiming();
         if (picture.Pending()) {
             ++waited;
             picture.WaitUntilDrawn();
             // The frame that shows it.
-            wxMemoryDC dc(bitmap);
-            ClearFrame(dc);
-            CWxCanvas canvas(dc, mapping);
-            painter.Paint(canvas, *doc, view, CRect(0, 0, 0, 0));
+            PaintFrame(bitmap, mapping, painter, *doc, view);
         }
         drawnSeconds += std::chrono::duration<double>(std::chrono::steady_clock::duration(drawnAt.load()) -
                                                       start.time_since_epoch())

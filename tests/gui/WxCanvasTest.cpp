@@ -772,16 +772,15 @@ TEST(WxCanvasTest, KeptBufferPictureGivesThePixelsOfTheBuffersDrawn) {
                                            wxBITMAP_TYPE_PNG));
     }
     // Another buffer is another picture.
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), 3.0);
-    const uint64_t before = CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations());
+    const uint64_t before = CSketchPainter::RelationBuffersKey(doc.Network().AllRelations());
     for (CSRelation* r : doc.Network().AllRelations())
         if (auto* bin = dynamic_cast<CSBinRelation*>(r); bin && !bin->m_WorkRegionA.IsEmpty()) {
             bin->m_WorkRegionA.AddPoint(CPoint(10, -10));
             break;
         }
-    EXPECT_NE(CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations()), before);
-    EXPECT_NE(CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations(), 10),
-              CSketchPainter::RelationBuffersKey(mapping, doc.Network().AllRelations()))
+    EXPECT_NE(CSketchPainter::RelationBuffersKey(doc.Network().AllRelations()), before);
+    EXPECT_NE(CSketchPainter::RelationBuffersKey(doc.Network().AllRelations(), 10),
+              CSketchPainter::RelationBuffersKey(doc.Network().AllRelations()))
         << "the buffers of fewer relations";
 }
 
