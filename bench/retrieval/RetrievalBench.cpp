@@ -482,11 +482,11 @@ int main(int argc, char** argv) {
         // Every weight and threshold at the default snap distance, the
         // telling ones at the others.
         sweep.front().second.clear();
-        for (int h : {100, 50, 0})
+        for (int h : {100, 50, 25, 0})
             for (int t : {40, 30, 20, 50})
                 sweep.front().second.push_back({h, t});
-        for (double snap : {35.0, 50.0, 75.0})
-            sweep.push_back({snap, {{100, 40}, {50, 40}, {50, 50}, {0, 40}}});
+        for (double snap : {35.0, 50.0, 60.0, 75.0})
+            sweep.push_back({snap, {{100, 40}, {50, 40}, {25, 40}, {50, 50}, {0, 40}}});
     }
 
     Benchmark bench(options);
@@ -543,8 +543,11 @@ int main(int argc, char** argv) {
         HeldOut(options, {{Defaults.snap, Defaults.completeness, Defaults.threshold},
                           g,
                           {25.0, 50, 40},
+                          {25.0, 25, 40},
                           {35.0, 50, 50},
-                          {50.0, 50, 40}});
+                          {50.0, 50, 40},
+                          {50.0, 25, 40},
+                          {60.0, 25, 40}});
     }
 
     std::map<std::string, int> counts;

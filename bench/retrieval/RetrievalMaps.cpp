@@ -218,6 +218,19 @@ MapPlan NewMap(std::mt19937& r, bool crowded) {
         const Shape shape = k < 6 ? First[k] : RandomShape(r);
         const int cell = cells[static_cast<size_t>(k)];
         Box box = ObjectBox(CellBox(map, cell), r);
+        if (shape == Shape::Label && !map.objects.empty() && Uniform(r, 0, 2) < 2) {
+            // Written over something drawn before: across a line or road,
+            // inside a region.
+            const PlannedObject& host =
+                map.objects[static_cast<size_t>(Uniform(r, 0, static_cast<int>(map.objects.size()) - 1))];
+            if (host.shape != Shape::Label) {
+                Bounds b;
+                b.Add(host);
+                box = {b.minX, b.maxY, b.maxX - b.minX, b.maxY - b.minY};
+                map.objects.push_back(MakeObject(shape, box, r));
+                continue;
+            }
+        }
         if (crowded && Uniform(r, 0, 2) == 0) {
             const int column = cell % map.columns, row = cell / map.columns;
             if (shape == Shape::Line || shape == Shape::Road) {
@@ -399,6 +412,7 @@ MapPlan DistortMap(const MapPlan& map, Distortion d, uint32_t seed, std::vector<
 HandStyle StoredHand() {
     HandStyle h;
     h.name = "careful";
+    h.crossChance = 0.3;
     return h;
 }
 
@@ -410,7 +424,9 @@ HandStyle RoughStoredHand() {
     h.dt = 0.009;
     h.wobble = 22.0;
     h.closeGap = 40.0;
-    h.closeOver = 15.0;
+    h.closeOver = 60.0;
+    h.besideFar = 10.0;
+    h.crossChance = 0.4;
     h.cornerGap = 30.0;
     h.cornerOver = 30.0;
     h.hookChance = 0.3;
@@ -427,7 +443,9 @@ HandStyle QueryHand() {
     h.dt = 0.008;
     h.wobble = 30.0;
     h.closeGap = 45.0;
-    h.closeOver = 50.0;
+    h.closeOver = 120.0;
+    h.besideFar = 15.0;
+    h.crossChance = 0.5;
     h.cornerGap = 35.0;
     h.cornerOver = 40.0;
     h.penSize = 4;
@@ -524,14 +542,22 @@ std::vector<MapPoint> Hand::Follow(const std::vector<MapPoint>& ideal) {
         if (e > 0) {
             CutEnd(path, e);
         } else {
-            // Past the start, a little outside the first piece.
-            double left = -e;
-            for (size_t k = 1; k < path.size() && left > 0; ++k) {
-                const double piece = Distance(path[k - 1], path[k]);
-                const double f = std::min(1.0, left / std::max(piece, 1e-9));
+            // Past the start along its first pieces: beside them, a little
+            // off, or across them from one side to the other.
+            const double over = -e;
+            const bool across = Real(m_Random, 0.0, 1.0) < m_Style.crossChance;
+            const double off = Real(m_Random, 3.0, std::max(3.0, m_Style.besideFar)) * (Uniform(m_Random, 0, 1) ? 1 : -1);
+            const size_t drawn = path.size();
+            double done = 0;
+            for (size_t k = 1; k < drawn && done < over; ++k) {
                 const MapPoint a = path[k - 1], b = path[k];
-                path.push_back({a.x + (b.x - a.x) * f + 4, a.y + (b.y - a.y) * f + 4});
-                left -= piece;
+                const double piece = std::max(Distance(a, b), 1e-9);
+                const double f = std::min(1.0, (over - done) / piece);
+                done += f * piece;
+                const double t = done / over; // 0 at the start, 1 at the tail's end
+                const double o = across ? off * (1.0 - 2.0 * t) : off;
+                const MapPoint n{-(b.y - a.y) / piece, (b.x - a.x) / piece};
+                path.push_back({a.x + (b.x - a.x) * f + n.x * o, a.y + (b.y - a.y) * f + n.y * o});
             }
         }
     }

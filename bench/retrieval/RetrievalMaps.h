@@ -57,7 +57,9 @@ struct MapPlan {
 
 // count maps of 6 to 15 objects on grids of 3 to 5 columns and 3 or 4 rows
 // of varied size and position; every fifth map holds the objects of the map
-// before it in other cells. In crowded maps objects also touch and cross:
+// before it in other cells. Some labels are written over another object (a
+// line, a road or a region drawn before them) rather than in a cell of
+// their own. In crowded maps objects also touch and cross:
 // some regions fill their cell to its border and meet the region beside
 // them, and some lines and roads run on across the next cells, through
 // what is drawn there.
@@ -83,7 +85,9 @@ struct HandStyle {
     double dt = 0.01;         // seconds between points
     double wobble = 10.0;     // slow drift off the ideal path, at most
     double closeGap = 15.0;   // a closed stroke ends up to this far short of its start ...
-    double closeOver = 30.0;  // ... or runs up to this far past it
+    double closeOver = 30.0;  // ... or runs up to this far past it,
+    double besideFar = 6.0;   // ... beside its first piece, up to this far off it,
+    double crossChance = 0.0; // ... or, this often, across it from outside in
     double cornerGap = 10.0;  // a side of a four-stroke region stops up to this short of a corner ...
     double cornerOver = 25.0; // ... or runs this far past it
     int penSize = 5;
