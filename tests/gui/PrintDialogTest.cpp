@@ -67,24 +67,23 @@ std::vector<GtkWidget*> Descendants(GtkWidget* root, GType type) {
     return search.found;
 }
 
-GtkWidget* ShownPrintDialog() {
-    GtkWidget* dialog = nullptr;
+// The last shown top-level window of that type.
+GtkWidget* ShownWindow(GType type) {
+    GtkWidget* window = nullptr;
     GList* all = gtk_window_list_toplevels();
     for (GList* w = all; w; w = w->next)
-        if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
-            dialog = GTK_WIDGET(w->data);
+        if (G_TYPE_CHECK_INSTANCE_TYPE(w->data, type) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            window = GTK_WIDGET(w->data);
     g_list_free(all);
-    return dialog;
+    return window;
+}
+
+GtkWidget* ShownPrintDialog() {
+    return ShownWindow(GTK_TYPE_PRINT_UNIX_DIALOG);
 }
 
 GtkWidget* ShownMessageDialog() {
-    GtkWidget* dialog = nullptr;
-    GList* all = gtk_window_list_toplevels();
-    for (GList* w = all; w; w = w->next)
-        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
-            dialog = GTK_WIDGET(w->data);
-    g_list_free(all);
-    return dialog;
+    return ShownWindow(GTK_TYPE_MESSAGE_DIALOG);
 }
 
 // Puts the cursor of the printer list on the printer of that name, as a
@@ -129,6 +128,13 @@ struct PrintDialogUser {
     std::string chosenPrinter;
     std::string failure;
 
+    std::string FileUri() const {
+        gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+        const std::string text = uri ? uri : "";
+        g_free(uri);
+        return text;
+    }
+
     static gboolean Tick(gpointer data) { return static_cast<PrintDialogUser*>(data)->Act() ? TRUE : FALSE; }
     static gboolean Watch(gpointer data) {
         auto* user = static_cast<PrintDialogUser*>(data);
@@ -157,11 +163,9 @@ struct PrintDialogUser {
         case 0: {
             // The file's name, as the file field of "Print to File" holds it.
             GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
-            gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, FileUri().c_str());
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
             gtk_print_unix_dialog_set_settings(print, settings);
-            g_free(uri);
             g_object_unref(settings);
             ++step;
             return true;
@@ -176,11 +180,9 @@ struct PrintDialogUser {
             chosenPrinter = gtk_printer_get_name(printer);
             if (chosenPrinter != "Print to File") return true;
             GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
-            gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
             const char* shown = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
-            if (!shown || std::string(shown) != uri)
+            if (!shown || shown != FileUri())
                 failure = "the print dialog names another file: " + std::string(shown ? shown : "none");
-            g_free(uri);
             g_object_unref(settings);
             ++step;
             return true;
