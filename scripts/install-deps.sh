@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev libpango1.0-dev libcairo2-dev libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgeos-dev libcgal-dev libboost-dev libgmp-dev libmpfr-dev
-  xvfb xauth x11-apps x11-utils openbox imagemagick ghostscript fonts-liberation locales
+  xvfb xauth x11-apps x11-utils openbox imagemagick ghostscript poppler-utils fonts-liberation locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1263,6 +1263,18 @@ void CWxCanvas::TextOut(CPoint p, const std::string& text) {
     ApplyFont();
     const wxString s = Utf8(text);
     if (!plain) {
+        if (!gc && !m_BkTransparent && !s.empty()) {
+            // The toolkit's printer context fills an opaque text's box at
+            // its origin and then draws the text there too: the box is
+            // filled here and the text drawn over it without one.
+            const wxDCPenChanger pen(m_Dc, *wxTRANSPARENT_PEN);
+            const wxDCBrushChanger brush(m_Dc, wxBrush(m_Dc.GetTextBackground()));
+            m_Dc.DrawRectangle(at, m_Dc.GetMultiLineTextExtent(s));
+            m_Dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+            m_Dc.DrawText(s, at);
+            m_Dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+            return;
+        }
         m_Dc.DrawText(s, at);
         return;
     }
