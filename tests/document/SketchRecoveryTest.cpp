@@ -5,7 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include "document/SketchRecovery.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
@@ -28,6 +31,28 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A variable of the environment set for a test's time.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_Name(name) {
+        if (const char* was = std::getenv(name)) m_Was = was;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_Was)
+            setenv(m_Name, m_Was->c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    std::optional<std::string> m_Was;
+};
 
 class SketchRecoveryTest : public testing::Test {
 protected:
@@ -41,6 +66,8 @@ protected:
     }
 
     ScopedAppFolder folder;
+    // The user's own folder of the test, never the home of whoever runs it.
+    ScopedEnv state{"XDG_STATE_HOME", (folder.Folder() + "state").c_str()};
     ScopedMessageCapture messages;
     FakeViews views;
 };
@@ -77,13 +104,172 @@ TEST_F(SketchRecoveryTest, OnlyUnsavedSketchesWithObjectsAreKeptEachUnderItsName
         d->AttachViews(nullptr);
 }
 
-TEST_F(SketchRecoveryTest, AFolderThatCannotBeMadeKeepsNothingAndSaysNothing) {
-    GetPendrixApp().m_AppFolder = folder.Folder() + "missing/deeper/";
+TEST_F(SketchRecoveryTest, AnApplicationFolderThatCannotBeWrittenKeepsTheSketchInTheUsersOwnOrSaysWhy) {
+    // A folder under a regular file can be made by nobody, root included.
+    WriteAll(folder.Folder() + "plain", "not a folder");
+    const std::string cannot = folder.Folder() + "plain/";
+    const std::string state = folder.Folder() + "state/";
+    const std::string home = folder.Folder() + "home/";
+    struct Case {
+        const char* name;
+        std::optional<std::string> xdgState, home;
+        std::string keptIn; // empty: kept nowhere
+    };
+    const Case cases[] = {
+        {"the state folder of the user", state, home, state + "pendrix/Recovery/"},
+        {"no state folder named: under the home", std::nullopt, home, home + ".local/state/pendrix/Recovery/"},
+        {"a state folder that is not absolute: under the home", std::string("relative"), home,
+         home + ".local/state/pendrix/Recovery/"},
+        {"the user's own cannot be written either", cannot + "state", cannot + "home", ""},
+        {"neither named", std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv xdg("XDG_STATE_HOME", c.xdgState ? c.xdgState->c_str() : nullptr);
+        ScopedEnv homeEnv("HOME", c.home ? c.home->c_str() : nullptr);
+        GetPendrixApp().m_AppFolder = cannot + "app/";
+        CPendrixDoc doc;
+        Draw(doc, 2, "Sketch1");
+        std::string where, why;
+        const bool kept = SketchRecovery::Keep(doc, &where, &why);
+        EXPECT_EQ(kept, !c.keptIn.empty());
+        if (kept) {
+            EXPECT_EQ(where, c.keptIn + "Sketch1.dmp");
+            EXPECT_EQ(doc.m_Saved, 1);
+            // The next start, in the same folder, finds and offers it.
+            const SketchRecovery::Review review = SketchRecovery::ReviewKept();
+            EXPECT_EQ(review.Readable, std::vector<std::string>{where});
+            EXPECT_EQ(review.Message, "");
+            fs::remove(where);
+        } else {
+            // Not counted as kept: the caller says why on the terminal.
+            EXPECT_EQ(doc.m_Saved, 0) << "not reported as kept";
+            EXPECT_EQ(where, "");
+            EXPECT_NE(why.find(cannot + "app/Recovery/"), std::string::npos) << why;
+            if (c.home) {
+                EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+            }
+            EXPECT_TRUE(SketchRecovery::Kept().empty());
+        }
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+        doc.AttachViews(nullptr);
+    }
+}
+
+TEST_F(SketchRecoveryTest, TextObjectsAnnotationsShapesAndWeightsAreKeptWithTheStrokes) {
     CPendrixDoc doc;
-    Draw(doc, 2, "Sketch1");
-    EXPECT_FALSE(SketchRecovery::Keep(doc));
-    EXPECT_EQ(doc.m_Saved, 0);
-    EXPECT_TRUE(messages.Texts().empty());
+    Draw(doc, 6, "Sketch1");
+    std::vector<CSObject*> objects;
+    for (const auto& o : doc.Sketch().Objects())
+        objects.push_back(o.get());
+    ASSERT_GE(objects.size(), 6u);
+    // A label in the middle of the list, one at its end; annotations, a
+    // shape, a weight and relevances chosen in Object Description.
+    for (CSObject* label : {objects[2], objects.back()}) {
+        doc.Sketch().SetCurrentObject(label);
+        doc.OnToggleTextMode();
+        ASSERT_EQ(label->m_Type, ObjText);
+    }
+    objects[0]->AddAnnotation("River");
+    objects[0]->AddAnnotation("Rhine, 3 lines\nand a % sign");
+    objects[1]->m_ShapeFlags = 4;
+    objects[1]->m_Completeness = {0, 0, 0, 100, 0, 50, 0};
+    objects[1]->m_Weight = 35;
+    objects[3]->m_Interpretation = "Church";
+    objects[3]->m_Location = "North";
+    doc.m_SketchLevelObject.SetAnnotation("Old town");
+    ASSERT_TRUE(SketchRecovery::Keep(doc));
+    ASSERT_EQ(SketchRecovery::Kept().size(), 1u);
+    const std::string path = SketchRecovery::Kept()[0];
+    EXPECT_EQ(SketchRecovery::ReviewKept().Readable, std::vector<std::string>{path}) << "it reads";
+
+    CPendrixDoc back;
+    back.AttachViews(&views);
+    std::string error;
+    ASSERT_TRUE(SketchRecovery::Restore(back, path, error)) << error;
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    ASSERT_EQ(back.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount());
+    EXPECT_EQ(back.m_TextCount, 2);
+    EXPECT_EQ(back.m_SketchLevelObject.m_Annotation, "Old town");
+    auto was = doc.Sketch().Objects().begin();
+    int i = 0;
+    for (const auto& o : back.Sketch().Objects()) {
+        SCOPED_TRACE(i++);
+        const CSObject& before = **was++;
+        EXPECT_EQ(o->m_Type == ObjText, before.m_Type == ObjText);
+        EXPECT_EQ(o->GetStrokeCount(), before.GetStrokeCount());
+        EXPECT_EQ(o->m_Rect, before.m_Rect) << "the object in its place";
+        EXPECT_EQ(o->m_Annotations, before.m_Annotations);
+        EXPECT_EQ(o->m_Annotation, before.m_Annotation);
+        EXPECT_EQ(o->m_ShapeFlags, before.m_ShapeFlags);
+        EXPECT_EQ(o->m_Weight, before.m_Weight);
+        EXPECT_EQ(o->m_Completeness, before.m_Completeness);
+        EXPECT_EQ(o->m_Interpretation, before.m_Interpretation);
+        EXPECT_EQ(o->m_Location, before.m_Location);
+    }
+    // The labels are linked to what they label, as Toggle Text Mode links them.
+    auto label = std::next(back.Sketch().Objects().begin(), 2);
+    EXPECT_EQ((*label)->m_Affiliations.empty(), objects[2]->m_Affiliations.empty());
+
+    // A kept part that does not read: the strokes open, and the loss is said.
+    std::string text = ReadAll(path);
+    const size_t more = text.find("=== Kept with the sketch ===");
+    ASSERT_NE(more, std::string::npos);
+    text.replace(text.find("object ", more), 7, "thing ");
+    WriteAll(path, text);
+    CPendrixDoc damaged;
+    damaged.AttachViews(&views);
+    ASSERT_TRUE(SketchRecovery::Restore(damaged, path, error)) << error;
+    EXPECT_EQ(damaged.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(path), std::string::npos) << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find("could not be put back"), std::string::npos) << messages.Texts()[0];
+    for (CPendrixDoc* d : {&doc, &back, &damaged})
+        d->AttachViews(nullptr);
+}
+
+TEST_F(SketchRecoveryTest, ARecoveredSketchKeepsItsFileUntilItIsSavedOrClosed) {
+    CPendrixDoc doc;
+    Draw(doc, 3, "Sketch1");
+    ASSERT_TRUE(SketchRecovery::Keep(doc));
+    const std::string kept = SketchRecovery::Kept().at(0);
+    doc.AttachViews(nullptr);
+
+    // Yes at the next start: the sketch is open again, still to be saved.
+    CPendrixDoc back;
+    back.AttachViews(&views);
+    std::string error;
+    ASSERT_TRUE(SketchRecovery::Restore(back, kept, error)) << error;
+    SketchRecovery::Adopt(back, kept);
+    back.m_Saved = 0;
+    // A crash or a kill now: the start after it offers the sketch again.
+    EXPECT_EQ(SketchRecovery::ReviewKept().Readable, std::vector<std::string>{kept});
+    // The session ends again: one copy is kept, the new one.
+    ASSERT_TRUE(SketchRecovery::Keep(back));
+    ASSERT_EQ(SketchRecovery::Kept().size(), 1u);
+    const std::string again = SketchRecovery::Kept()[0];
+    EXPECT_EQ(SketchRecovery::AdoptedPath(back), again);
+    // The document goes with its file left for the next start.
+    SketchRecovery::Forget(back);
+    EXPECT_EQ(SketchRecovery::Kept(), std::vector<std::string>{again});
+    // Saved (or closed by the user): the kept file goes.
+    SketchRecovery::Adopt(back, again);
+    SketchRecovery::Settle(back);
+    EXPECT_TRUE(SketchRecovery::Kept().empty());
+    EXPECT_EQ(SketchRecovery::AdoptedPath(back), "");
+    back.AttachViews(nullptr);
+}
+
+TEST_F(SketchRecoveryTest, ADocumentMarkedNotKeptIsPassedOver) {
+    CPendrixDoc doc;
+    Draw(doc, 2, "db00001");
+    {
+        const SketchRecovery::NotKept record(doc);
+        std::string why;
+        EXPECT_FALSE(SketchRecovery::Keep(doc, nullptr, &why));
+        EXPECT_EQ(why, "") << "nothing to keep, nothing lost";
+    }
+    EXPECT_TRUE(SketchRecovery::Keep(doc));
     doc.AttachViews(nullptr);
 }
 
