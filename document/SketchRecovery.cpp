@@ -390,10 +390,11 @@ bool Keep(CPendrixDoc& doc, std::string* where, std::string* why) {
             reasons += (reasons.empty() ? "" : "; ") + reason;
             continue;
         }
-        // A recovered sketch kept again: the file it came from gives way.
+        // A recovered sketch kept again: the file it came from gives way to
+        // the new one, which is the next start's.
         const std::string adopted = AdoptedPath(doc);
         if (!adopted.empty() && adopted != path) Files::DeleteFile(adopted);
-        AdoptedFiles()[&doc] = path;
+        Forget(doc);
         doc.m_Saved = 1;
         if (where) *where = path;
         return true;

@@ -53,7 +53,8 @@ bool Restore(CPendrixDoc& doc, const std::string& path, std::string& error);
 
 // The document now holds the kept sketch at path, still to be saved: the
 // file stays until the sketch is saved or closed (Settle), or kept again
-// (Keep replaces it), so that a crash or a kill meanwhile loses nothing.
+// (Keep replaces it with the new copy, which is then the next start's), so
+// that a crash or a kill meanwhile loses nothing.
 void Adopt(const CPendrixDoc& doc, const std::string& path);
 // The kept file the document holds; empty for none.
 std::string AdoptedPath(const CPendrixDoc& doc);

@@ -3,25 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "document/DatabaseTools.h"
 #include "document/DumpFile.h"
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/SketchRecovery.h"
+#include "platform/EndRequest.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/NumberText.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
 #include "support/SketchPen.h"
@@ -248,8 +253,9 @@ TEST_F(SketchRecoveryTest, ARecoveredSketchKeepsItsFileUntilItIsSavedOrClosed) {
     ASSERT_TRUE(SketchRecovery::Keep(back));
     ASSERT_EQ(SketchRecovery::Kept().size(), 1u);
     const std::string again = SketchRecovery::Kept()[0];
-    EXPECT_EQ(SketchRecovery::AdoptedPath(back), again);
+    EXPECT_EQ(SketchRecovery::AdoptedPath(back), "") << "the new copy is the next start's";
     // The document goes with its file left for the next start.
+    SketchRecovery::Adopt(back, again);
     SketchRecovery::Forget(back);
     EXPECT_EQ(SketchRecovery::Kept(), std::vector<std::string>{again});
     // Saved (or closed by the user): the kept file goes.
@@ -371,6 +377,209 @@ TEST_F(SketchRecoveryTest, AKeptSketchThatCannotBeOpenedIsNamedOnceAndSetAsideNo
     WriteAll(at + "Sketch2.dmp", "");
     EXPECT_NE(SketchRecovery::ReviewKept().Message.find(aside + "Sketch2-2.dmp"), std::string::npos);
     doc.AttachViews(nullptr);
+}
+
+// ---- an end while a long run works ----
+
+// The program's documents as the database tools see them, each with views.
+class ToolsHost : public IDatabaseToolsHost {
+public:
+    struct Viewed {
+        Viewed() { doc.AttachViews(&views); }
+        ~Viewed() { doc.AttachViews(nullptr); }
+        CPendrixDoc doc;
+        FakeViews views;
+    };
+    std::vector<std::unique_ptr<Viewed>> docs;
+    Viewed& Add() { return *docs.emplace_back(std::make_unique<Viewed>()); }
+    CPendrixDoc* CurrentDocument() override { return docs.empty() ? nullptr : &docs.back()->doc; }
+    std::vector<CPendrixDoc*> OpenDocuments() override {
+        std::vector<CPendrixDoc*> open;
+        for (auto& d : docs)
+            open.push_back(&d->doc);
+        return open;
+    }
+    bool SaveDocument(CPendrixDoc&) override { return false; }
+    void CloseDocument(CPendrixDoc& doc) override {
+        std::erase_if(docs, [&doc](const auto& d) { return &d->doc == &doc; });
+    }
+    void CloseAllDocuments() override { docs.clear(); }
+    CPendrixDoc* CreateDocument() override { return &Add().doc; }
+};
+
+// The first character of the first row of a configuration file: Save on
+// exit.
+char SaveOnExitRow(const std::string& ini) {
+    std::istringstream in(ini);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#' && line[0] != ' ' && line[0] != ';') return line[0];
+    return 0;
+}
+
+// What an end signal does in the program: long work is told at once.
+void RequestEndOnSignal(int) {
+    EndRequest::Request();
+}
+
+class LongRunEndTest : public SketchRecoveryTest {
+protected:
+    // count copies of one drawn sketch as the records of the database
+    // folder.
+    void MakeDatabase(int count, int objects) {
+        fs::create_directories(db);
+        CPendrixDoc doc;
+        Draw(doc, objects, "record");
+        ASSERT_TRUE(doc.SaveDumpFileAs(db + "db00000.dmp"));
+        doc.AttachViews(nullptr);
+        const std::string record = ReadAll(db + "db00000.dmp");
+        for (int k = 1; k < count; ++k)
+            WriteAll(db + NumberText::Format("db%05d.dmp", k), record);
+    }
+    void Point(CQuerySettings& q) const {
+        q.m_BaseFolder = folder.Folder();
+        q.m_DBFolder = "db/";
+    }
+    // Runs work in a child process that ends as the program does when
+    // work returns; the child writes one byte into the pipe as it starts.
+    template <class Work> pid_t Start(Work work, int& ready) {
+        int fds[2];
+        if (pipe(fds) != 0) return -1;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            struct sigaction action {};
+            action.sa_handler = RequestEndOnSignal;
+            sigaction(SIGTERM, &action, nullptr);
+            const char go = 1;
+            if (write(fds[1], &go, 1) != 1) _exit(3);
+            work();
+            _exit(EndRequest::Requested() ? 0 : 2);
+        }
+        close(fds[1]);
+        char go = 0;
+        if (read(fds[0], &go, 1) != 1) go = 0;
+        ready = fds[0];
+        return child;
+    }
+    // Waits for the child; how long after since it took to end, or -1
+    // when it had not ended after limit.
+    static double WaitEnd(pid_t child, std::chrono::steady_clock::time_point since, std::chrono::seconds limit,
+                          int& status) {
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() - since > limit) {
+                ::kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    }
+    // The records rewritten since before.
+    int Rewritten(const std::string& before) const {
+        int n = 0;
+        for (const std::string& name : Files::ListDumpFiles(db))
+            n += ReadAll(db + name) != before ? 1 : 0;
+        return n;
+    }
+
+    std::string db = folder.Folder() + "db/";
+};
+
+TEST_F(LongRunEndTest, AReprocessEndedBySigtermOrKilledStopsAtItsNextRecordAndLeavesSaveOnExitOnInTheFile) {
+    constexpr int Records = 16;
+    MakeDatabase(Records, 6);
+    const std::string before = ReadAll(db + "db00001.dmp");
+    CPendrixApp& app = GetPendrixApp();
+    app.Settings().m_SaveOnExit = 1;
+    CQuerySettings q;
+    q.SetDefaults(folder.Folder());
+    Point(q);
+    ASSERT_TRUE(app.WriteIniFile(&q));
+    const std::string ini = ReadAll(app.m_IniPath);
+    ASSERT_EQ(SaveOnExitRow(ini), '1');
+    auto reprocess = [this] {
+        ToolsHost host;
+        ToolsHost::Viewed& current = host.Add();
+        Point(current.doc.m_Query);
+        current.views.dirScript = [](CDirSelectionModel&) { return true; };
+        messages.Answer(MsgAnswer::Yes);
+        DatabaseTools::ReprocessDatasets(host);
+        // The run's worker holds records on disk: it is never kept.
+        for (CPendrixDoc* d : host.OpenDocuments())
+            if (SketchRecovery::Keep(*d)) _exit(4);
+    };
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+        for (const std::string& name : Files::ListDumpFiles(db))
+            WriteAll(db + name, before);
+        int ready = -1;
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t child = Start(reprocess, ready);
+        ASSERT_GT(child, 0);
+        close(ready);
+        // Two records done: the time one takes, and the run's rest.
+        std::chrono::steady_clock::time_point first;
+        while (Rewritten(before) < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(120)) {
+            if (Rewritten(before) == 1 && first == std::chrono::steady_clock::time_point()) first = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(Rewritten(before), 2) << "the run did not get going";
+        const auto signalled = std::chrono::steady_clock::now();
+        const double perRecord = std::chrono::duration<double>(signalled - (first == std::chrono::steady_clock::time_point() ? started : first)).count();
+        // The file holds the user's value throughout.
+        EXPECT_EQ(SaveOnExitRow(ReadAll(app.m_IniPath)), '1');
+        ::kill(child, signal);
+        int status = 0;
+        const double took = WaitEnd(child, signalled, std::chrono::seconds(120), status);
+        ASSERT_GE(took, 0.0) << "still running 120 s after the signal";
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            // Ended long before the records left would have been done.
+            const double rest = perRecord * (Records - 2);
+            std::cout << "ended " << took << " s after SIGTERM; the rest of the run: about " << rest << " s\n";
+            EXPECT_LT(took, rest / 2);
+            EXPECT_LT(Rewritten(before), Records);
+        }
+        EXPECT_EQ(SaveOnExitRow(ReadAll(app.m_IniPath)), '1') << "Save on exit stays on in the file";
+        // Every record is whole: reprocessed or as it was.
+        for (const std::string& name : Files::ListDumpFiles(db)) {
+            std::string why;
+            EXPECT_TRUE(ReadsAsDumpFile(db + name, &why)) << name << ": " << why;
+        }
+        EXPECT_TRUE(SketchRecovery::Kept().empty()) << "no record is offered as an unsaved sketch";
+    }
+}
+
+TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
+    constexpr int Records = 300;
+    constexpr int Objects = 12;
+    MakeDatabase(Records, Objects);
+    auto query = [this] {
+        CPendrixDoc doc;
+        Draw(doc, Objects, "Sketch1");
+        Point(doc.m_Query);
+        doc.OnQueryButton();
+        doc.AttachViews(nullptr);
+    };
+    // The whole query's length, as this machine runs it now.
+    const auto begin = std::chrono::steady_clock::now();
+    query();
+    const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_EQ(views.queryResults.size(), 1u) << "the query ran";
+    int ready = -1;
+    const pid_t child = Start(query, ready);
+    ASSERT_GT(child, 0);
+    close(ready);
+    std::this_thread::sleep_for(std::chrono::duration<double>(whole / 3));
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(child, SIGTERM);
+    int status = 0;
+    const double took = WaitEnd(child, signalled, std::chrono::seconds(120), status);
+    ASSERT_GE(took, 0.0) << "still running 120 s after the signal";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::cout << "ended " << took << " s after SIGTERM; the whole query takes " << whole << " s\n";
+    EXPECT_LT(took, whole / 3) << "ends long before the query would have ended";
 }
 
 } // namespace
