@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <list>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <set>
 
@@ -101,8 +101,8 @@ std::string MoreText(const std::vector<KeptObject>& objects, int blocks) {
     std::string out = MoreTitle;
     out += "blocks " + std::to_string(blocks) + " objects " + std::to_string(objects.size()) + "\n";
     for (const KeptObject& k : objects) {
-        out += "object " + std::to_string(k.Block) + " " + std::to_string(k.Text) + " " + std::to_string(k.Weight) +
-               " " + std::to_string(k.ShapeFlags);
+        out += "object " + std::to_string(k.Block) + " " + std::to_string(k.Text) + " " +
+               std::to_string(k.Weight) + " " + std::to_string(k.ShapeFlags);
         for (int c : k.Completeness)
             out += " " + std::to_string(c);
         for (int v : k.LocationValues)
@@ -168,7 +168,8 @@ bool ReadMore(const std::string& text, std::vector<KeptObject>& objects, int& bl
     for (int i = 0; i < count; ++i) {
         KeptObject k;
         int annotations = 0;
-        if (!r.Word("object") || !r.Int(k.Block) || !r.Int(k.Text) || !r.Int(k.Weight) || !r.Int(k.ShapeFlags))
+        if (!r.Word("object") || !r.Int(k.Block) || !r.Int(k.Text) || !r.Int(k.Weight) ||
+            !r.Int(k.ShapeFlags))
             return false;
         for (int& c : k.Completeness)
             if (!r.Int(c)) return false;
@@ -203,7 +204,8 @@ bool MakeKeptText(CPendrixDoc& doc, const std::string& name, std::string& text) 
     int blocks = 0;
     for (const bool text : {false, true})
         for (const auto& o : doc.Sketch().Objects())
-            if ((o->m_Type == ObjText) == text && ok && doc.PutObject(o.get(), f) == 1) blockOf[o.get()] = blocks++;
+            if ((o->m_Type == ObjText) == text && ok && doc.PutObject(o.get(), f) == 1)
+                blockOf[o.get()] = blocks++;
     // An object table without rows: whole, and the weights are kept below.
     ok = ok && std::fputs((DescriptionTables::ObjectTableHead(0) + "\n").c_str(), f) >= 0;
     if (ok && !doc.m_Attachments.empty()) doc.PutAttachments(f);
@@ -293,7 +295,8 @@ bool PutBack(CPendrixDoc& doc, const std::vector<KeptObject>& kept, int blocks) 
         byBlock.push_back(o.get());
     // The objects in their order again: the text objects' blocks came last.
     for (const KeptObject& k : kept) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == byBlock[k.Block]; });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& o) { return o.get() == byBlock[k.Block]; });
         if (it != list.end()) list.splice(list.end(), list, it);
     }
     CSObject* const current = doc.Sketch().CurrentObject();
@@ -407,7 +410,8 @@ std::vector<std::string> Kept() {
     std::vector<std::string> paths;
     const std::string folders[] = {Folder(), UserFolder()};
     for (const std::string& folder : folders) {
-        if (folder.empty() || !Files::FolderExists(folder) || (&folder != folders && folder == folders[0])) continue;
+        if (folder.empty() || !Files::FolderExists(folder) || (&folder != folders && folder == folders[0]))
+            continue;
         for (const std::string& name : Files::ListDumpFiles(folder))
             paths.push_back(folder + name);
     }

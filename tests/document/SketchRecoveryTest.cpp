@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -122,7 +120,8 @@ TEST_F(SketchRecoveryTest, AnApplicationFolderThatCannotBeWrittenKeepsTheSketchI
     };
     const Case cases[] = {
         {"the state folder of the user", state, home, state + "pendrix/Recovery/"},
-        {"no state folder named: under the home", std::nullopt, home, home + ".local/state/pendrix/Recovery/"},
+        {"no state folder named: under the home", std::nullopt, home,
+         home + ".local/state/pendrix/Recovery/"},
         {"a state folder that is not absolute: under the home", std::string("relative"), home,
          home + ".local/state/pendrix/Recovery/"},
         {"the user's own cannot be written either", cannot + "state", cannot + "home", ""},
@@ -298,7 +297,8 @@ TEST_F(SketchRecoveryTest, AKeepKilledAtAnyMomentLeavesEachSketchWholeOrNothingN
     std::uniform_int_distribution<int> wait(1, 3 * oneKeep + 20);
     const auto start = std::chrono::steady_clock::now();
     int kills = 0;
-    for (; kills < 40 && (kills < 20 || std::chrono::steady_clock::now() - start < std::chrono::seconds(15)); ++kills) {
+    for (; kills < 40 && (kills < 20 || std::chrono::steady_clock::now() - start < std::chrono::seconds(15));
+         ++kills) {
         const std::vector<std::string> before = SketchRecovery::Kept();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -349,7 +349,8 @@ TEST_F(SketchRecoveryTest, AKeptSketchThatCannotBeOpenedIsNamedOnceAndSetAsideNo
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    const std::string former = at + "map.dmp." + Files::FormerContentKind + "-" + std::to_string(gone) + "-Ab3xYz";
+    const std::string former =
+        at + "map.dmp." + Files::FormerContentKind + "-" + std::to_string(gone) + "-Ab3xYz";
     WriteAll(former, good);
 
     const SketchRecovery::Review review = SketchRecovery::ReviewKept();
@@ -362,8 +363,10 @@ TEST_F(SketchRecoveryTest, AKeptSketchThatCannotBeOpenedIsNamedOnceAndSetAsideNo
         EXPECT_FALSE(fs::exists(at + name));
         EXPECT_TRUE(fs::exists(aside + name)) << "set aside, not deleted";
     }
-    EXPECT_NE(review.Message.find("The file is not a Pendrix Dump File!"), std::string::npos) << review.Message;
-    EXPECT_NE(review.Message.find("(line "), std::string::npos) << "the cut one names its line: " << review.Message;
+    EXPECT_NE(review.Message.find("The file is not a Pendrix Dump File!"), std::string::npos)
+        << review.Message;
+    EXPECT_NE(review.Message.find("(line "), std::string::npos)
+        << "the cut one names its line: " << review.Message;
     EXPECT_NE(review.Message.find("wrote over map.dmp in place"), std::string::npos) << review.Message;
     EXPECT_NE(review.Message.find(aside + "map.dmp"), std::string::npos) << review.Message;
     EXPECT_EQ(ReadAll(aside + "map.dmp"), good);
@@ -407,13 +410,13 @@ public:
     CPendrixDoc* CreateDocument() override { return &Add().doc; }
 };
 
-// The first character of the first row of a configuration file: Save on
-// exit.
-char SaveOnExitRow(const std::string& ini) {
-    std::istringstream in(ini);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#' && line[0] != ' ' && line[0] != ';') return line[0];
-    return 0;
+// "Save on exit?" as the next start reads it from the configuration file.
+int SaveOnExitInFile() {
+    CPendrixApp reader(GetPendrixApp());
+    CQuerySettings query;
+    reader.Settings().m_SaveOnExit = -1;
+    reader.ReadIniFile(&query);
+    return reader.Settings().m_SaveOnExit;
 }
 
 // What an end signal does in the program: long work is told at once.
@@ -463,8 +466,8 @@ protected:
     }
     // Waits for the child; how long after since it took to end, or -1
     // when it had not ended after limit.
-    static double WaitEnd(pid_t child, std::chrono::steady_clock::time_point since, std::chrono::seconds limit,
-                          int& status) {
+    static double WaitEnd(pid_t child, std::chrono::steady_clock::time_point since,
+                          std::chrono::seconds limit, int& status) {
         while (waitpid(child, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() - since > limit) {
                 ::kill(child, SIGKILL);
@@ -496,8 +499,7 @@ TEST_F(LongRunEndTest, AReprocessEndedBySigtermOrKilledStopsAtItsNextRecordAndLe
     q.SetDefaults(folder.Folder());
     Point(q);
     ASSERT_TRUE(app.WriteIniFile(&q));
-    const std::string ini = ReadAll(app.m_IniPath);
-    ASSERT_EQ(SaveOnExitRow(ini), '1');
+    ASSERT_EQ(SaveOnExitInFile(), 1);
     auto reprocess = [this] {
         ToolsHost host;
         ToolsHost::Viewed& current = host.Add();
@@ -519,16 +521,17 @@ TEST_F(LongRunEndTest, AReprocessEndedBySigtermOrKilledStopsAtItsNextRecordAndLe
         ASSERT_GT(child, 0);
         close(ready);
         // Two records done: the time one takes, and the run's rest.
-        std::chrono::steady_clock::time_point first;
-        while (Rewritten(before) < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(120)) {
-            if (Rewritten(before) == 1 && first == std::chrono::steady_clock::time_point()) first = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> first;
+        for (int done = 0; (done = Rewritten(before)) < 2;) {
+            if (done == 1 && !first) first = std::chrono::steady_clock::now();
+            ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(120))
+                << "the run did not get going";
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ASSERT_EQ(Rewritten(before), 2) << "the run did not get going";
         const auto signalled = std::chrono::steady_clock::now();
-        const double perRecord = std::chrono::duration<double>(signalled - (first == std::chrono::steady_clock::time_point() ? started : first)).count();
+        const double perRecord = std::chrono::duration<double>(signalled - first.value_or(started)).count();
         // The file holds the user's value throughout.
-        EXPECT_EQ(SaveOnExitRow(ReadAll(app.m_IniPath)), '1');
+        EXPECT_EQ(SaveOnExitInFile(), 1);
         ::kill(child, signal);
         int status = 0;
         const double took = WaitEnd(child, signalled, std::chrono::seconds(120), status);
@@ -537,11 +540,12 @@ TEST_F(LongRunEndTest, AReprocessEndedBySigtermOrKilledStopsAtItsNextRecordAndLe
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
             // Ended long before the records left would have been done.
             const double rest = perRecord * (Records - 2);
-            std::cout << "ended " << took << " s after SIGTERM; the rest of the run: about " << rest << " s\n";
+            std::cout << "ended " << took << " s after SIGTERM; the rest of the run: about " << rest
+                      << " s\n";
             EXPECT_LT(took, rest / 2);
             EXPECT_LT(Rewritten(before), Records);
         }
-        EXPECT_EQ(SaveOnExitRow(ReadAll(app.m_IniPath)), '1') << "Save on exit stays on in the file";
+        EXPECT_EQ(SaveOnExitInFile(), 1) << "Save on exit stays on in the file";
         // Every record is whole: reprocessed or as it was.
         for (const std::string& name : Files::ListDumpFiles(db)) {
             std::string why;
@@ -552,16 +556,16 @@ TEST_F(LongRunEndTest, AReprocessEndedBySigtermOrKilledStopsAtItsNextRecordAndLe
 }
 
 TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
-    constexpr int Records = 300;
+    constexpr int Records = 400;
     constexpr int Objects = 12;
     MakeDatabase(Records, Objects);
-    auto query = [this] {
-        CPendrixDoc doc;
-        Draw(doc, Objects, "Sketch1");
-        Point(doc.m_Query);
-        doc.OnQueryButton();
-        doc.AttachViews(nullptr);
-    };
+    CPendrixDoc doc;
+    Draw(doc, Objects, "Sketch1");
+    Point(doc.m_Query);
+    // The sketch is processed first: what follows is the query's own run
+    // over the records.
+    doc.OnProcessSketch();
+    auto query = [&doc] { doc.OnQueryButton(); };
     // The whole query's length, as this machine runs it now.
     const auto begin = std::chrono::steady_clock::now();
     query();
@@ -580,6 +584,7 @@ TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     std::cout << "ended " << took << " s after SIGTERM; the whole query takes " << whole << " s\n";
     EXPECT_LT(took, whole / 3) << "ends long before the query would have ended";
+    doc.AttachViews(nullptr);
 }
 
 } // namespace
