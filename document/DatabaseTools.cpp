@@ -144,14 +144,12 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
     CPendrixApp& app = GetPendrixApp();
     const int showAttachments = app.Settings().SK_ShowAttachmentChk;
     const int saveOnExit = app.Settings().m_SaveOnExit;
-    app.Settings().SK_ShowAttachmentChk = 0;
-    app.Settings().m_SaveOnExit = 0;
-    // The settings as they were, on every way out. The file never holds the
-    // two forced off, so that a run cut short (the program killed) leaves
-    // the user's values there; once it was written, it is written again on
-    // the way out.
+    // The two are off while the command runs, and as they were on every way
+    // out. The file never holds them forced off, so that a run cut short
+    // (the program killed) leaves the user's values there; once it was
+    // written, it is written again on the way out.
     CQuerySettings written;
-    bool fileForced = false;
+    bool fileWritten = false;
     auto restore = [&] {
         app.Settings().SK_ShowAttachmentChk = showAttachments;
         app.Settings().m_SaveOnExit = saveOnExit;
@@ -162,8 +160,9 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
     };
     auto finish = [&](const CQuerySettings* query) {
         restore();
-        if (fileForced && query) app.WriteIniFile(query);
+        if (fileWritten && query) app.WriteIniFile(query);
     };
+    hold();
 
     CPendrixDoc* doc = host.CurrentDocument();
     if (!doc) {
@@ -187,7 +186,7 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
     app.WriteIniFile(&doc->m_Query);
     hold();
     written = doc->m_Query;
-    fileForced = true;
+    fileWritten = true;
 
     std::string reopen;
     const std::vector<CPendrixDoc*> open = host.OpenDocuments();
