@@ -17,6 +17,7 @@
 #include "document/PendrixApp.h"
 #include "document/SketchRecovery.h"
 #include "presentation/SketchViewController.h"
+#include "platform/EndRequest.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
@@ -42,6 +43,37 @@ void ReportAssert(const wxString& file, int line, const wxString& func, const wx
 // from its event loop, not from the signal itself.
 void CloseOnSignal(int) {
     wxGetApp().EndSession();
+}
+
+// The toolkit's own handlers of the end signals, which CloseOnSignal runs
+// from the event loop; the signal itself also tells long work to stop at
+// once (EndRequest), so that the loop is reached soon.
+constexpr int EndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_ToolkitActions[NSIG];
+
+void RequestEndOnSignal(int signal, siginfo_t* info, void* context) {
+    EndRequest::Request();
+    const struct sigaction& toolkit = g_ToolkitActions[signal];
+    if (toolkit.sa_flags & SA_SIGINFO) {
+        if (toolkit.sa_sigaction) toolkit.sa_sigaction(signal, info, context);
+    } else if (toolkit.sa_handler != SIG_DFL && toolkit.sa_handler != SIG_IGN && toolkit.sa_handler) {
+        toolkit.sa_handler(signal);
+    }
+}
+
+void SetEndSignalHandlers(wxApp& app) {
+    for (int signal : EndSignals) {
+        app.SetSignalHandler(signal, CloseOnSignal);
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 ||
+            ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == RequestEndOnSignal))
+            continue;
+        g_ToolkitActions[signal] = current;
+        struct sigaction chained = current;
+        chained.sa_flags |= SA_SIGINFO;
+        chained.sa_sigaction = RequestEndOnSignal;
+        sigaction(signal, &chained, nullptr);
+    }
 }
 
 // A native message box runs the toolkit's own dialog loop, which EndModal
@@ -81,7 +113,8 @@ void CModalWindows::EndAll() {
 }
 
 int CModalWindows::Enter(wxDialog* dialog) {
-    if (m_Ending) return wxID_CANCEL;
+    // Asked to end: the signal may not have been handled yet.
+    if (m_Ending || EndRequest::Requested()) return wxID_CANCEL;
     m_Shown.emplace_back(dialog);
     return wxID_NONE;
 }
@@ -134,9 +167,7 @@ bool PendrixWxApp::InitInstance() {
         m_EndingTimer = std::make_unique<wxTimer>(this);
         Bind(wxEVT_TIMER, &PendrixWxApp::OnEndingTimer, this, m_EndingTimer->GetId());
     }
-    SetSignalHandler(SIGTERM, CloseOnSignal);
-    SetSignalHandler(SIGINT, CloseOnSignal);
-    SetSignalHandler(SIGHUP, CloseOnSignal);
+    SetEndSignalHandlers(*this);
 
     m_DocManager = std::make_unique<PendrixDocManager>();
     wxConfigBase* config = wxConfigBase::Get();
@@ -183,6 +214,7 @@ bool PendrixWxApp::CreateMainWindow() {
     if (!m_DocManager) return false;
     // A new session: an end asked for before has been carried out.
     m_Modal.m_Ending = false;
+    EndRequest::Clear();
     // Closing the main frame gives up the templates with the documents.
     if (!GetSketchTemplate()) RegisterTemplates();
     auto* frame = new CMainFrame(m_DocManager.get());
@@ -213,8 +245,20 @@ void PendrixWxApp::EndSession() {
         m_Modal.m_Ending = true;
         if (m_DocManager) {
             for (wxDocument* d : m_DocManager->GetDocumentsVector()) {
-                if (auto* doc = dynamic_cast<CPendrixWxDoc*>(d); doc && doc->HasModel())
-                    SketchRecovery::Keep(doc->GetModel());
+                if (auto* doc = dynamic_cast<CPendrixWxDoc*>(d); doc && doc->HasModel()) {
+                    // Said on the terminal where it went when not where the
+                    // user guide says, and when it could be kept nowhere.
+                    std::string where, why;
+                    const std::string title = doc->GetModel().m_Title;
+                    if (SketchRecovery::Keep(doc->GetModel(), &where, &why)) {
+                        if (where.rfind(SketchRecovery::Folder(), 0) != 0)
+                            std::fprintf(stderr, "pendrix: the unsaved sketch %s was kept in %s\n", title.c_str(),
+                                         where.c_str());
+                    } else if (!why.empty()) {
+                        std::fprintf(stderr, "pendrix: the unsaved sketch %s could not be kept (%s); it is lost\n",
+                                     title.c_str(), why.c_str());
+                    }
+                }
                 // Kept or given up: nothing is left to ask about.
                 d->Modify(false);
             }
@@ -251,22 +295,30 @@ void PendrixWxApp::OfferKeptSketches() {
     if (!review.Message.empty()) ShowMessage(review.Message);
     const std::vector<std::string>& kept = review.Readable;
     if (kept.empty() || IsEnding()) return;
+    // The folders that hold them (the user's own where the application
+    // folder could not be written).
+    std::string folders;
+    for (const std::string& path : kept) {
+        const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+        if (folders.find(folder + "\n") == std::string::npos) folders += folder + "\n";
+    }
     const std::string question = "Pendrix was ended last time while " + std::to_string(kept.size()) +
-                                 " sketch(es) had not been saved. They were kept in\n" + SketchRecovery::Folder() +
-                                 "\nDo you want to open them now?\n(No leaves them there.)";
+                                 " sketch(es) had not been saved. They were kept in\n" + folders +
+                                 "Do you want to open them now?\n(No leaves them there.)";
     if (ShowMessage(question, MsgButtons::YesNo) != MsgAnswer::Yes) return;
     for (const std::string& path : kept) {
         auto* doc = dynamic_cast<CPendrixWxDoc*>(m_DocManager->CreateDocument(wxString(), wxDOC_NEW));
         if (!doc) return;
         CPendrixDoc& model = doc->GetModel();
         std::string error;
-        if (!model.OpenDumpFile(path, &error)) {
+        if (!SketchRecovery::Restore(model, path, error)) {
             ShowMessage(SketchRecovery::SetAside(path, error));
             doc->Modify(false);
             m_DocManager->CloseDocument(doc, true);
             continue;
         }
-        Files::DeleteFile(path);
+        // The kept file stays until the sketch is saved or closed.
+        SketchRecovery::Adopt(model, path);
         // The sketch is the user's again, not yet saved anywhere.
         model.m_DumpPath.clear();
         model.m_Title = wxFileName(wxString::FromUTF8(path)).GetName().utf8_string();

@@ -5,6 +5,8 @@
 #include <wx/frame.h>
 
 #include "app/CommandBars.h"
+#include "app/PendrixWxApp.h"
+#include "document/SketchRecovery.h"
 #include "platform/Messages.h"
 #include "views/FormalView.h"
 
@@ -18,6 +20,7 @@ CPendrixWxDoc::CPendrixWxDoc() : m_Model(std::make_unique<CPendrixDoc>()), m_Vie
 CPendrixWxDoc::~CPendrixWxDoc() {
     // The model still talks to its views while it goes (the background
     // image, the annotation bar); they answer for a document without windows.
+    SketchRecovery::Forget(*m_Model);
     m_Model.reset();
 }
 
@@ -55,6 +58,9 @@ bool CPendrixWxDoc::SaveAs() {
 }
 
 void CPendrixWxDoc::ShowDumpFile() {
+    // Saved: a sketch recovered from the last run needs its kept copy no
+    // more.
+    SketchRecovery::Settle(*m_Model);
     if (m_Model->m_DumpPath.empty()) return;
     wxFileName name(wxString::FromUTF8(m_Model->m_DumpPath));
     name.MakeAbsolute();
@@ -74,6 +80,9 @@ bool CPendrixWxDoc::OnSaveModified() {
 
 bool CPendrixWxDoc::OnCloseDocument() {
     m_Closing = true;
+    // Closed by the user, saved or not: a kept copy it was recovered from
+    // goes. The end of the session keeps it (or its new copy) instead.
+    if (!wxGetApp().IsEnding()) SketchRecovery::Settle(*m_Model);
     m_Model->OnCloseDocument();
     // The main window's caption named a view of this sketch; none is shown now.
     if (auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))

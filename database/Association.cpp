@@ -13,6 +13,7 @@
 #include "database/QuerySession.h"
 #include "database/Similarity.h"
 #include "settings/QuerySettings.h"
+#include "platform/EndRequest.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -138,7 +139,7 @@ int CQuerySession::AssociateDBObjects() {
     }
     CQueryScope scope(*this);
     int kept = 0;
-    for (auto it = m_DBRecords.end(); it != m_DBRecords.begin();) {
+    for (auto it = m_DBRecords.end(); it != m_DBRecords.begin() && !EndRequest::Requested();) {
         --it;
         StepProgressBar();
         AssociateRecord(*it);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/RecordFiles.h"
+#include "platform/EndRequest.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/TextScan.h"
@@ -120,6 +121,8 @@ int CQuerySession::ReadDBRecordFiles(const std::string& folder, const std::vecto
     std::vector<char> buffer(size_t{1} << 16);
     int read = 0;
     for (const std::string& name : names) {
+        // The program is ending: nothing is left to read for.
+        if (EndRequest::Requested()) break;
         if (progress) m_Host.StepViewsProgressBar();
         std::string_view text;
         const RecordFiles::WholeRead whole = RecordFiles::ReadWholeRecordFile(dir + name, buffer, text);

@@ -13,6 +13,7 @@
 #include "database/DBRecord.h"
 #include "database/DescendingSort.h"
 #include "database/QuerySession.h"
+#include "platform/EndRequest.h"
 #include "platform/Messages.h"
 #include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
@@ -604,6 +605,7 @@ int CQuerySession::ComputeSimilarities(int full) {
         int counter = 1;
         const std::string total = std::to_string(m_DBRecords.size());
         for (CDBRecord& record : m_DBRecords) {
+            if (EndRequest::Requested()) break;
             if (record.m_Selected) {
                 m_Host.SetViewsStatusText("Processing: " + record.m_FileName + "  (" + std::to_string(counter) +
                                           "/" + total + ")");

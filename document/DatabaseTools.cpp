@@ -15,6 +15,8 @@
 #include "database/RecordFiles.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchRecovery.h"
+#include "platform/EndRequest.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
@@ -101,7 +103,13 @@ bool ReprocessRecord(CPendrixDoc& worker, const std::string& dir, const std::str
     }
     worker.ClearSketch();
     worker.InitDocument();
+    // The file holds the user's values of the two settings the run holds
+    // off; they stay off through the reading.
+    CPendrixSettings& settings = GetPendrixApp().Settings();
+    const int showAttachments = settings.SK_ShowAttachmentChk, saveOnExit = settings.m_SaveOnExit;
     GetPendrixApp().ReadIniFile(&worker.m_Query);
+    settings.SK_ShowAttachmentChk = showAttachments;
+    settings.m_SaveOnExit = saveOnExit;
     worker.m_StatusSuffix.clear();
     return ok;
 }
@@ -123,7 +131,11 @@ ReprocessOutcome ReprocessFolder(CPendrixDoc& worker, const std::string& folder)
     // What a reprocessing that was killed left behind.
     Files::RemoveStaleTempFiles(dir, ReprocessTempKind);
     const int n = outcome.listed;
-    for (int i = 0; i < n; ++i)
+    // The record in the worker is on disk already: an end meanwhile keeps
+    // nothing of it as an unsaved sketch, and the records not reached yet
+    // stay as they are.
+    const SketchRecovery::NotKept record(worker);
+    for (int i = 0; i < n && !EndRequest::Requested(); ++i)
         if (ReprocessRecord(worker, dir, names[i], i, n)) ++outcome.rewritten;
     return outcome;
 }
@@ -132,17 +144,25 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
     CPendrixApp& app = GetPendrixApp();
     const int showAttachments = app.Settings().SK_ShowAttachmentChk;
     const int saveOnExit = app.Settings().m_SaveOnExit;
-    app.Settings().SK_ShowAttachmentChk = 0;
-    app.Settings().m_SaveOnExit = 0;
-    // The settings as they were, on every way out; once the file holds the
-    // two settings forced off, it is written again with them restored.
+    // The two are off while the command runs, and as they were on every way
+    // out. The file never holds them forced off, so that a run cut short
+    // (the program killed) leaves the user's values there; once it was
+    // written, it is written again on the way out.
     CQuerySettings written;
-    bool fileForced = false;
-    auto finish = [&](const CQuerySettings* query) {
+    bool fileWritten = false;
+    auto restore = [&] {
         app.Settings().SK_ShowAttachmentChk = showAttachments;
         app.Settings().m_SaveOnExit = saveOnExit;
-        if (fileForced && query) app.WriteIniFile(query);
     };
+    auto hold = [&] {
+        app.Settings().SK_ShowAttachmentChk = 0;
+        app.Settings().m_SaveOnExit = 0;
+    };
+    auto finish = [&](const CQuerySettings* query) {
+        restore();
+        if (fileWritten && query) app.WriteIniFile(query);
+    };
+    hold();
 
     CPendrixDoc* doc = host.CurrentDocument();
     if (!doc) {
@@ -162,9 +182,11 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
     }
     doc->m_Query.m_DBFolder = Files::WithTrailingSeparator(chooser.m_Name);
     doc->m_Query.m_BaseFolder = chooser.m_Base;
+    restore();
     app.WriteIniFile(&doc->m_Query);
+    hold();
     written = doc->m_Query;
-    fileForced = true;
+    fileWritten = true;
 
     std::string reopen;
     const std::vector<CPendrixDoc*> open = host.OpenDocuments();
@@ -191,6 +213,8 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
     }
 
     CPendrixDoc* worker = host.CreateDocument();
+    // Its constructor read the user's values from the file.
+    hold();
     if (!worker) {
         finish(&written);
         return;
@@ -206,7 +230,8 @@ void ReprocessDatasets(IDatabaseToolsHost& host) {
             finish(&written);
             return;
         }
-        if (ReprocessFolder(*worker, folder).listed == 0) {
+        // Ended meanwhile: the program closes every window.
+        if (ReprocessFolder(*worker, folder).listed == 0 || EndRequest::Requested()) {
             finish(&written);
             return;
         }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -452,7 +454,9 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
         PumpEvents();
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_NE(messages.Texts()[0].find(SketchRecovery::Folder()), std::string::npos) << messages.Texts()[0];
-        EXPECT_EQ(SketchRecovery::Kept().empty(), answer == MsgAnswer::Yes);
+        // Yes too leaves the kept file until the sketch is saved or closed:
+        // a crash or a kill meanwhile loses nothing.
+        EXPECT_EQ(SketchRecovery::Kept(), kept);
     }
     int recovered = -1;
     CPendrixView* shown = nullptr;
@@ -492,8 +496,78 @@ TEST_F(ShellTest, TheSessionsEndEndsTheProgramAndTheNextStartOffersTheUnsavedSke
             ink += window.GetRed(x, y) + window.GetGreen(x, y) + window.GetBlue(x, y) < 384 ? 1 : 0;
     EXPECT_GT(ink, 500);
     EXPECT_TRUE(SaveScreenshot("recovered-sketch.png"));
+    // The user closes the recovered sketch (Don't Save): its kept file goes.
+    EXPECT_EQ(SketchRecovery::Kept(), kept);
     for (wxDocument* d : Docs()->GetDocumentsVector())
         d->Modify(false);
+    ASSERT_TRUE(CloseMainFrameAndRunToEnd());
+    EXPECT_TRUE(SketchRecovery::Kept().empty());
+    ASSERT_TRUE(wxGetApp().CreateMainWindow());
+    PumpEvents();
+    app.m_AppFolder = appFolder;
+    app.Settings().m_SaveOnExit = 1;
+}
+
+TEST_F(ShellTest, AnEndInAFolderWhereNothingCanBeKeptKeepsTheSketchInTheUsersOwnOrSaysSo) {
+    CPendrixApp& app = GetPendrixApp();
+    const std::string appFolder = app.m_AppFolder;
+    const char* stateWas = std::getenv("XDG_STATE_HOME");
+    const std::string keepState = stateWas ? stateWas : "";
+    struct Case {
+        const char* name;
+        bool userFolderWritable;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"kept in the user's own folder", true, "was kept in "},
+        {"kept nowhere", false, "could not be kept ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The recovery folder cannot be made in the application folder (a
+        // file stands under its name: so also for root), nor, in the second
+        // case, in the user's own.
+        const std::string folder = MakeTestFolder("unwritable-start");
+        std::filesystem::remove_all(folder + "Recovery");
+        std::filesystem::remove_all(folder + "state");
+        std::ofstream(folder + "Recovery") << "a file";
+        const std::string state = c.userFolderWritable ? folder + "state" : folder + "Recovery/state";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        if (!wxGetApp().GetMainFrame()) {
+            ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        }
+        app.m_AppFolder = folder;
+        app.Settings().m_SaveOnExit = 0;
+        auto* doc = dynamic_cast<CPendrixWxDoc*>(Docs()->CreateDocument(wxString(), wxDOC_NEW));
+        ASSERT_NE(doc, nullptr);
+        StrokeSynth synth(11);
+        DrawSketch(doc->GetModel(), synth, 3);
+        PumpEvents();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(RunToEnd([] { std::raise(SIGTERM); }));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        const std::vector<std::string> kept = SketchRecovery::Kept();
+        if (!c.userFolderWritable) {
+            EXPECT_TRUE(kept.empty());
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].rfind(state + "/pendrix/Recovery/", 0), 0u) << kept[0];
+        EXPECT_NE(said.find(kept[0]), std::string::npos) << said;
+        // The next start in the same folder finds it and says where it is.
+        ScopedMessageCapture messages;
+        messages.Answer(MsgAnswer::No);
+        ASSERT_TRUE(wxGetApp().CreateMainWindow());
+        PumpEvents();
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_NE(messages.Texts()[0].find(state + "/pendrix/Recovery/"), std::string::npos) << messages.Texts()[0];
+        std::filesystem::remove(kept[0]);
+    }
+    if (stateWas)
+        setenv("XDG_STATE_HOME", keepState.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
     app.m_AppFolder = appFolder;
     app.Settings().m_SaveOnExit = 1;
 }
