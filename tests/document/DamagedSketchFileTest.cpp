@@ -231,9 +231,10 @@ public:
     int saveOnExit = 0;
 };
 
-// Every cut at every byte of a small file with attachments and of one
-// without: a cut in the header is refused, one after whole object blocks
-// opens them, one in the tables or the attachments opens every stroke.
+// Every cut at every byte of a small file with attachments (and of the
+// tables of one without): a cut in the header is refused, one after whole
+// object blocks opens them, one in the tables or the attachments opens
+// every stroke.
 TEST_F(DamagedSketchFileTest, EveryCutOpensWhatIsWholeOrIsRefusedNamingTheLine) {
     for (const bool attachments : {true, false}) {
         // Small files, so that every byte can be cut: three objects with
@@ -248,7 +249,10 @@ TEST_F(DamagedSketchFileTest, EveryCutOpensWhatIsWholeOrIsRefusedNamingTheLine) 
         // them apart.
         const size_t section = attachments ? w.text.find("\n" + std::string(60, '=') + "\n= Sketch Attachments")
                                            : std::string::npos;
-        for (size_t cut = 0; cut < w.text.size(); ++cut) {
+        // The header and the blocks are cut in the first file; the second
+        // is cut in its tables, whose end the writer leaves otherwise.
+        const size_t from = attachments ? 0 : w.text.find("= Object Descriptions") - 61;
+        for (size_t cut = from; cut < w.text.size(); ++cut) {
             if (cut == section) continue;
             const bool opened = OpenAndCheck(w, w.text.substr(0, cut), "cut at byte " + std::to_string(cut));
             if (!opened) ++refused;
@@ -260,8 +264,10 @@ TEST_F(DamagedSketchFileTest, EveryCutOpensWhatIsWholeOrIsRefusedNamingTheLine) 
             }
             if (HasFailure()) break;
         }
-        EXPECT_GT(refused, 0u);
-        EXPECT_GT(partly, 0u);
+        if (attachments) {
+            EXPECT_GT(refused, 0u);
+            EXPECT_GT(partly, 0u);
+        }
     }
 }
 
