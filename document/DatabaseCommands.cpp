@@ -166,7 +166,7 @@ SketchObjectList& CPendrixDoc::ReadDBObjectList(const std::string& fileName) {
     Session().ReadDBHeader(f, nullptr, nullptr, nullptr, nullptr, annotation);
     std::rewind(f);
     // The reader closes the stream in every case.
-    ReadDumpFile(f, 2);
+    ReadDump(f, 2, nullptr, folder + fileName);
     if (!Session().DBObjectList().empty()) {
         m_DBFileName = fileName;
         m_DBFileAnnotation = annotation;

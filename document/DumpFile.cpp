@@ -74,12 +74,26 @@ std::FILE* OpenToRead(const std::string& path, std::string& message) {
     return nullptr;
 }
 
-// What Open says of a file whose strokes read whole but whose description
-// tables are missing, damaged or cut short (lacking, as the reader tells).
-std::string DescriptionsLackingMessage(const std::string& path, size_t objects, const std::string& lacking) {
+// What Open says of a file that read with all it holds whole but lacks
+// something: its description tables (missing, damaged or cut short), the
+// objects after the last whole block of a file cut short, attachments or
+// their placement; empty when it lacks nothing.
+std::string LackingMessage(const std::string& path, const DumpFileContents& c) {
+    std::string lacking;
+    for (const std::string* part : {&c.ObjectsLost, &c.DescriptionsLacking, &c.AttachmentsLost})
+        if (!part->empty()) lacking += (lacking.empty() ? "" : "; ") + *part;
+    if (lacking.empty()) return {};
     std::string text = path.empty() ? "The sketch was read" : "The sketch file\n" + path + "\nwas read";
-    return text + " with every stroke of its " + std::to_string(objects) + " object(s), but " + lacking +
-           ".\nThe descriptions are made again when the sketch is processed.";
+    text += c.ObjectsLost.empty() ? " with every stroke of its " : " with every stroke of the whole ";
+    text += std::to_string(c.Objects.size()) + " object(s), but " + lacking + ".";
+    if (!c.DescriptionsLacking.empty() || !c.ObjectsLost.empty())
+        text += "\nThe descriptions are made again when the sketch is processed.";
+    return text;
+}
+
+// A refusal of the reader with the file it refused.
+std::string NamingTheFile(const std::string& error, const std::string& path) {
+    return path.empty() ? error : error + "\n\n" + path;
 }
 
 // Asks for a file to read until one opens or the user cancels (null).
@@ -431,17 +445,30 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         return 0;
     }
     CSObject* const currentBefore = m_Sketch.CurrentObject();
+    // Open (the command, or a file named by its path) takes what a file
+    // holds whole and says what it lacks; a reader given a stream takes a
+    // file only whole, as it may write it back.
+    const bool opening = target == 1 && (!stream || !shownPath.empty());
     std::FILE* f = stream;
     std::string chosen;
-    if (target == 1 && !f) f = app.m_DumpFile.Get();
+    std::string path = shownPath;
+    if (target == 1 && !f && app.m_DumpFile.IsOpen()) {
+        f = app.m_DumpFile.Get();
+        path = m_DumpPath;
+    }
     if (target == 1 && !f) {
         if (!Files::FileExists(GetDumpFilePath())) m_DumpPath.clear();
         f = AskFileToRead(*views, m_DumpPath, chosen);
         if (!f) return 0;
+        path = chosen;
     }
     DumpFileContents contents;
     std::string error;
-    const int parsed = DumpFile::Parse(f, contents, error);
+    int parsed = DumpFile::Parse(f, contents, error);
+    if (parsed && !opening && contents.LostWork()) {
+        parsed = 0;
+        error = contents.LossError;
+    }
     // The weights the user gave the objects stand in the object table, one
     // row per line or region object, numbered as the object blocks are.
     std::vector<CObjDescription> rows;
@@ -452,12 +479,12 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
     }
     closeStream(f);
     if (!parsed) {
+        error = NamingTheFile(error, path);
         if (failure) *failure = error;
         ShowMessage(error);
         return 0;
     }
     if (!chosen.empty()) m_DumpPath = chosen;
-    const std::string& path = chosen.empty() ? shownPath : chosen;
 
     if (target == 1) {
         SketchChanged();
@@ -519,12 +546,14 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         m_Sketch.SetCurrentObject(currentBefore);
     }
     const size_t after = target == 1 ? m_Sketch.Objects().size() : Session().DBObjectList().size();
-    if (target == 1 && !contents.DescriptionsLacking.empty()) {
-        // Every stroke is in; what the file lacked is made again, so the
-        // sketch is not the file any more.
+    const std::string lacking = target == 1 ? LackingMessage(path, contents) : std::string();
+    if (!lacking.empty()) {
+        // Every whole stroke is in; what the file lacked is made again or
+        // lost, so the sketch is not the file any more (and the file is
+        // left as it is until the user saves).
         m_Saved = 0;
         SetModifiedFlag(true);
-        ShowMessage(DescriptionsLackingMessage(path, contents.Objects.size(), contents.DescriptionsLacking));
+        ShowMessage(lacking);
     }
     return after >= before ? 1 : 0;
 }
@@ -583,7 +612,7 @@ void CPendrixDoc::OnGetObject() {
     if (!error.empty()) {
         // A broken block: its object is not made; the stream stays open
         // for the next command, which goes on after the broken lines.
-        ShowMessage(error);
+        ShowMessage(NamingTheFile(error, m_DumpPath));
         return;
     }
     app.m_DumpFile.Close();

@@ -62,6 +62,21 @@ struct DumpFileContents {
     // 222)"); empty when they are whole. They are made from the strokes, so
     // such a file still reads whole.
     std::string DescriptionsLacking;
+
+    // What of the user's work the file lost, where it lost some but what it
+    // holds reads whole: the file ends inside or after its object blocks
+    // (Objects holds the whole blocks before the cut), or its attachments
+    // are cut short or damaged (Attachments holds the names that read).
+    // ObjectsLost and AttachmentsLost say it in words ("27 of the 30 objects
+    // its header counts are missing"), empty when nothing is lost; LostLine
+    // is the line where the file ends or the damage is.
+    std::string ObjectsLost;
+    std::string AttachmentsLost;
+    long LostLine = 0;
+    // The refusal of a reader that takes a file only whole (one written back
+    // as it was read): as Parse would refuse the file, naming the line.
+    std::string LossError;
+    bool LostWork() const { return !ObjectsLost.empty() || !AttachmentsLost.empty(); }
 };
 
 namespace DumpFile {
@@ -76,14 +91,20 @@ extern const char* const OnePointStrokeMessage; // "Error in: OnGetObject()\n Li
 extern const char* const NoStreamMessage; // "Error in CPendrixDoc::PutFileHeader)\nThe file ptr is NULL!"
 
 // Reads the whole file from its beginning. 1 when it is a dump file whose
-// strokes can be taken in whole: its header, every object block whole and
-// at least as many blocks as the header counts regions, lines and points
-// (a file cut between two blocks has fewer), no line of a block outside
-// one, and the attachments section whole where it has one, with as many
-// names as its title counts. Other lines outside the blocks are passed
-// over, as the reader of this format always did. The description tables are
-// made from the strokes: where one is missing, damaged or cut short the
-// file still reads, and contents.DescriptionsLacking tells what it lacks.
+// strokes can be taken in whole: its header whole, every object block whole
+// and at least as many blocks as the header counts regions, lines and
+// points, no line of a block outside one. Other lines outside the blocks,
+// and lines longer than any the writer makes where no block is, are passed
+// over, as the reader of this format always did. What is made from the
+// strokes, or only shown, does not stop the read:
+//  - the description tables: where one is missing, damaged or cut short
+//    contents.DescriptionsLacking tells what it lacks;
+//  - a file cut short after one or more whole object blocks: the whole
+//    blocks read, contents.ObjectsLost tells how many the header counts
+//    beyond them and where the file ends;
+//  - the attachments section cut short or damaged: the names that read,
+//    and the placement where it reads; contents.AttachmentsLost tells what
+//    is lost.
 // Otherwise 0 with error telling why and at which line (the program's own
 // text where it has one). Every count in the file is checked against the
 // lines that actually follow, so damaged or hostile files end the read,
@@ -101,12 +122,21 @@ int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& er
 // line that belongs inside a block ("Stroke ptr: ", "Stroke end: ",
 // "Object end: ") found outside one is damage (error set): the block it
 // belonged to has lost its first line.
-int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict = false);
+// atFileEnd (when given) tells whether the answer 0 came at the end of the
+// file.
+int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict = false,
+                    bool* atFileEnd = nullptr);
 
-// The attachments section, searched from the current position; without one
-// the list is empty (answer 1). 0 for a damaged section, and for one with
-// more names than its title counts (the names end the file).
-int ParseAttachments(CLineReader& reader, DumpFileContents& contents, std::string& error);
+// The attachments section, searched from the current position: the names
+// and the placement that read whole. contents.AttachmentsLost tells what a
+// section cut short or damaged lost (names missing or cut, the placement,
+// lines after the names that its title does not count), and
+// contents.LossError how a reader that takes only whole files refuses it;
+// without a section the list is empty. A file whose last line is cut, or
+// that ends with a rule or with more empty lines than the writer leaves
+// after its tables (none after a relation table, one after the object
+// table), has lost the beginning of an attachments section.
+void ParseAttachments(CLineReader& reader, DumpFileContents& contents);
 
 } // namespace DumpFile
 

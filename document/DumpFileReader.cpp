@@ -137,13 +137,53 @@ bool FixedField(const std::string& line, size_t& pos, int& value) {
     return TextScan::ToInt(std::string_view(line).substr(start, end - start), value);
 }
 
+// A line of "=" (and blanks after them): the rules of the layout.
+bool IsRule(std::string_view line) {
+    const size_t end = line.find_last_not_of(" \t");
+    if (end == std::string_view::npos || line[0] != '=') return false;
+    return line.substr(0, end + 1).find_first_not_of('=') == std::string_view::npos;
+}
+
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string TrimEnd(std::string_view line) {
+    const size_t end = line.find_last_not_of(" \t");
+    return std::string(end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1));
+}
+
+// The next line, passing over lines too long to hold (counted all the
+// same): for the parts of the file read only to find what comes after.
+bool ReadPassingOver(CLineReader& reader, std::string& line) {
+    for (;;) {
+        if (reader.ReadLine(line)) return true;
+        if (!reader.PassOverLongLine()) return false;
+    }
+}
+
+// After a read that failed: whether the file ends there, at the line that
+// failed or before it (a file cut short), rather than going on after it.
+bool EndsHere(CLineReader& reader) {
+    if (reader.TooLong()) {
+        reader.PassOverLongLine();
+    } else if (!reader.LastLineEnded()) {
+        return true;
+    }
+    std::string next;
+    return !ReadPassingOver(reader, next);
+}
+
 // What a table that did not read lacks: missing (its title never comes;
 // only said where the table is needed) or damaged or cut short at line.
 std::string TableLacking(std::FILE* file, const char* what, std::string_view key, bool needed, long line) {
     std::rewind(file);
     CLineReader search(file);
-    std::string_view title;
-    if (!search.ReadLineStartingWith(key, title)) return needed ? std::string(what) + " are missing" : std::string();
+    std::string title;
+    bool found = false;
+    while (!found && ReadPassingOver(search, title))
+        found = StartsWith(title, key);
+    if (!found) return needed ? std::string(what) + " are missing" : std::string();
     return std::string(what) + " are damaged or cut short (line " + std::to_string(line) + ")";
 }
 
@@ -152,17 +192,33 @@ std::string TableLacking(std::FILE* file, const char* what, std::string_view key
 // The relation table is needed where the sketch had two line or region
 // objects to relate: as the object table counts them, else as the header
 // does, else as many as there are blocks. The file is read as far as the
-// tables reach, once when they are whole.
-std::string DescriptionsLacking(std::FILE* file, const DumpFileContents& read) {
+// tables reach, once when they are whole. endsInside: a table broke off
+// where the file ends (line: there), so what came after the tables is lost.
+std::string DescriptionsLacking(std::FILE* file, const DumpFileContents& read, bool& endsInside, long& line) {
+    endsInside = false;
     std::rewind(file);
     std::optional<CLineReader> reader(std::in_place, file);
     std::vector<CObjDescription> objectRows;
     std::string objects;
     int64_t related = 0;
+    auto broken = [&](const char* what, std::string_view key, bool needed) {
+        const long at = reader->LineNumber();
+        // Before the title is looked for again: the search reads the same
+        // stream.
+        const bool ends = EndsHere(*reader);
+        std::string lacking = TableLacking(file, what, key, needed, at);
+        // A table broken off or missing where the file ends: the file is cut
+        // there.
+        if (ends && !lacking.empty()) {
+            endsInside = true;
+            line = at;
+        }
+        return lacking;
+    };
     if (DescriptionTables::ReadObjectTable(*reader, objectRows)) {
         related = static_cast<int64_t>(objectRows.size());
     } else {
-        objects = TableLacking(file, "its object descriptions", ObjectTableKey, true, reader->LineNumber());
+        objects = broken("its object descriptions", ObjectTableKey, true);
         related = read.HasCounts ? static_cast<int64_t>(read.Regions) + read.Lines
                                  : static_cast<int64_t>(read.Objects.size());
         // The relation table is looked for from the beginning.
@@ -172,8 +228,7 @@ std::string DescriptionsLacking(std::FILE* file, const DumpFileContents& read) {
     std::vector<CRelDescription> relationRows;
     std::string relations;
     if (!DescriptionTables::ReadRelationTable(*reader, relationRows))
-        relations =
-            TableLacking(file, "its relation descriptions", RelationTableKey, related >= 2, reader->LineNumber());
+        relations = broken("its relation descriptions", RelationTableKey, related >= 2);
     if (objects.empty()) return relations;
     if (relations.empty()) return objects;
     if (objects == "its object descriptions are missing" && relations == "its relation descriptions are missing")
@@ -181,16 +236,69 @@ std::string DescriptionsLacking(std::FILE* file, const DumpFileContents& read) {
     return objects + " and " + relations;
 }
 
+// "1 of its 2 attached files is", "2 of its 2 attached files are".
+std::string OfAttachedFiles(int missing, int count) {
+    return std::to_string(missing) + " of its " + std::to_string(count) + " attached files " +
+           (missing == 1 ? "is" : "are");
+}
+
+// The placement line: "=" and six numbers of nine characters, and at most
+// the rule's "=" after them.
+bool ParsePlacement(const std::string& line, std::array<int, 6>& values) {
+    if (!StartsWith(line, "=")) return false;
+    size_t pos = 1;
+    for (int i = 0; i < 6; ++i)
+        if (!FixedField(line, pos, values[i])) return false;
+    return line.find_first_not_of(" \t=", pos) == std::string::npos;
+}
+
 } // namespace
 
 int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& error) {
-    std::string lines[6];
+    // The writer's header: a rule, the file name, a rule, the counts, a
+    // rule, the annotation, a rule, an empty line and the column header.
+    constexpr int HeaderLines = 9;
+    std::string lines[HeaderLines];
     int n = 0;
-    while (n < 6 && reader.ReadLine(lines[n]))
+    while (n < HeaderLines && reader.ReadLine(lines[n]))
         ++n;
-    if (n < 2 || !StartsWith(lines[1], "=== Dump File:")) {
-        error = std::string(ReadError) + "The file is not a Pendrix Dump File!";
+    if (reader.TooLong()) {
+        error = TooLongError(reader);
         return 0;
+    }
+    const std::string_view nameKey = "=== Dump File:";
+    const bool begins = n >= 1 && IsRule(lines[0]) &&
+                        (n < 2 || StartsWith(lines[1], nameKey) || StartsWith(nameKey, lines[1]));
+    // Older files have no annotation line: their blocks begin where it
+    // stands.
+    const bool older = n >= 6 && lines[5].find("ct ptr:") != std::string::npos;
+    if (begins && !older && (n < HeaderLines || !reader.LastLineEnded())) {
+        error = std::string(ReadError) + "The file ends inside its header" + AtLine(reader);
+        return 0;
+    }
+    if (n < 2 || !StartsWith(lines[1], nameKey)) {
+        const int line = n >= 1 && IsRule(lines[0]) ? 2 : 1;
+        error = std::string(ReadError) + "The file is not a Pendrix Dump File! (line " + std::to_string(line) + ")";
+        return 0;
+    }
+    if (!older) {
+        // Lines lost, repeated or added would move the annotation and the
+        // counts to other lines: the header is read only as it is written.
+        for (int i = 0; i < HeaderLines; ++i) {
+            bool ok = true;
+            switch (i) {
+            case 0: case 2: case 4: case 6: ok = IsRule(lines[i]); break;
+            case 3: ok = StartsWith(lines[i], "===") && !IsRule(lines[i]); break;
+            case 5: ok = StartsWith(lines[i], "=== "); break;
+            case 7: ok = IsBlank(lines[i]); break;
+            case 8: ok = TrimEnd(lines[i]) == ColumnHeader; break;
+            default: break;
+            }
+            if (!ok) {
+                error = std::string(ReadError) + "The header is damaged (line " + std::to_string(i + 1) + ")";
+                return 0;
+            }
+        }
     }
     // The counts are only shown; a header whose count line is damaged still
     // opens (they are counted afresh when the sketch is saved).
@@ -219,12 +327,15 @@ int ParseHeader(CLineReader& reader, DumpFileContents& contents, std::string& er
     return 1;
 }
 
-int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict) {
+int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error, bool strict, bool* atFileEnd) {
     error.clear();
+    if (atFileEnd) *atFileEnd = false;
     std::string line;
     for (;;) {
         if (!reader.ReadLine(line)) {
-            if (reader.TooLong()) error = TooLongError(reader);
+            // A line too long outside the blocks holds nothing to read.
+            if (reader.PassOverLongLine()) continue;
+            if (atFileEnd) *atFileEnd = true;
             return 0;
         }
         if (AfterBlocks(line)) return 0;
@@ -256,7 +367,7 @@ int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error,
             return 0;
         }
         if (points < 2) {
-            error = OnePointStrokeMessage;
+            error = std::string(OnePointStrokeMessage) + AtLine(reader);
             return 0;
         }
         DumpStroke stroke;
@@ -293,64 +404,159 @@ int ParseNextObject(CLineReader& reader, DumpObject& object, std::string& error,
     return 1;
 }
 
-int ParseAttachments(CLineReader& reader, DumpFileContents& contents, std::string& error) {
+void ParseAttachments(CLineReader& reader, DumpFileContents& contents) {
     contents.Attachments.clear();
     contents.HasAttachments = false;
+    contents.AttachmentsLost.clear();
+    std::vector<std::string> lost;
+    long lostLine = 0;
+    auto lose = [&](const std::string& what, long line) {
+        lost.push_back(what + " (line " + std::to_string(line) + ")");
+        if (lostLine == 0) lostLine = line;
+    };
+    auto done = [&] {
+        if (lost.empty()) return;
+        std::string text;
+        for (const std::string& l : lost)
+            text += (text.empty() ? "" : "; ") + l;
+        contents.AttachmentsLost = text;
+        if (contents.LostLine == 0) contents.LostLine = lostLine;
+        if (contents.LossError.empty())
+            contents.LossError = std::string(ReadError) + "The attachments are damaged or cut short: " + text;
+    };
     std::string line;
     bool found = false;
-    while (reader.ReadLine(line)) {
-        if (GetString(line, 2, 19) == "Sketch Attachments") {
+    bool relations = false;
+    int blanksAtEnd = 0;
+    bool ruleAtEnd = false;
+    long headWithoutTitle = 0;
+    while (ReadPassingOver(reader, line)) {
+        if (GetString(line, 2, 19) == "Sketch Attachments" && reader.LastLineEnded()) {
             found = true;
             break;
         }
+        if (headWithoutTitle == 0 && StartsWith(line, "=    Width   Height")) headWithoutTitle = reader.LineNumber();
+        if (StartsWith(line, RelationTableKey)) relations = true;
+        if (IsBlank(line)) {
+            ++blanksAtEnd;
+        } else {
+            blanksAtEnd = 0;
+            ruleAtEnd = IsRule(line);
+        }
     }
-    if (!found) return 1;
-    const std::string where = AtLine(reader);
+    if (!found && headWithoutTitle > 0) {
+        lose("the title of its attachments is missing: the attached files and the placement of the background "
+             "are lost",
+             headWithoutTitle);
+        return done();
+    }
+    if (!found) {
+        // The writer ends the file with its tables; what is left of the
+        // beginning of an attachments section (an empty line, a rule, part
+        // of the title) tells that one was cut off.
+        const long last = reader.LineNumber();
+        if (last > 0 && (!reader.LastLineEnded() || ruleAtEnd || blanksAtEnd > (relations ? 0 : 1)))
+            lose("the file ends before the title of its attachments: any attached files and the placement of "
+                 "the background are lost",
+                 last);
+        return done();
+    }
+    const long title = reader.LineNumber();
     int count = 0;
     std::string field = GetString(line, 21, 25);
     size_t at = 0;
     if (!TextScan::ToInt(NextWord(field, at), count) || count < 0) {
-        error = std::string(ReadError) + "The attachments section is damaged" + where;
-        return 0;
+        lose("the title of its attachments is damaged: the attached files and the placement of the background "
+             "are lost",
+             title);
+        return done();
     }
-    std::string placement;
-    if (!reader.ReadLine(line) || !reader.ReadLine(line) || !reader.ReadLine(placement)) {
-        error = std::string(ReadError) + "The attachments section is damaged" + where;
-        return 0;
-    }
-    std::array<int, 6> values{};
-    size_t pos = 1;
-    bool ok = StartsWith(placement, "=");
-    for (int i = 0; ok && i < 6; ++i)
-        ok = FixedField(placement, pos, values[i]);
-    if (!ok) {
-        error = std::string(ReadError) + "The background placement is damaged" + AtLine(reader);
-        return 0;
-    }
-    // The rule after the placement.
-    reader.ReadLine(line);
-    contents.Placement = values;
     contents.HasAttachments = true;
+    // The head of the section: a rule, the column header, the placement and
+    // a rule, as the writer puts them; where lines are lost, repeated or
+    // added, the lines of "=" up to the first name.
+    std::string pending;
+    bool havePending = false;
+    bool placed = false;
+    bool cut = false;
+    long placementLine = 0;
+    for (int i = 0;; ++i) {
+        if (!ReadPassingOver(reader, line)) {
+            cut = true;
+            break;
+        }
+        if (!reader.LastLineEnded()) {
+            cut = true;
+            break;
+        }
+        if (!StartsWith(line, "=")) {
+            pending = line;
+            havePending = true;
+            break;
+        }
+        if (!placed && !IsRule(line) && !StartsWith(line, "=    Width")) {
+            placementLine = reader.LineNumber();
+            placed = ParsePlacement(line, contents.Placement);
+        }
+        // The writer's head ends with the rule after the placement.
+        if (i == 3 && placed && IsRule(line)) break;
+    }
+    if (!placed) {
+        contents.Placement = {};
+        if (placementLine > 0)
+            lose("the placement of the background is damaged and is worked out again", placementLine);
+    }
+    if (cut) {
+        std::string what;
+        if (count > 0) what = OfAttachedFiles(count, count) + " missing";
+        if (!placed) what += std::string(what.empty() ? "" : ", and ") + "the placement of the background is lost";
+        if (!what.empty()) lose("the file ends inside its attachments: " + what, reader.LineNumber());
+        return done();
+    }
+    if (!placed && placementLine == 0)
+        lose("the placement of the background is missing and is worked out again", reader.LineNumber());
     // The title counts the names that follow, one a line.
+    int missing = 0;
     for (int i = 0; i < count; ++i) {
-        if (!reader.ReadLine(line)) {
-            error = reader.TooLong() ? TooLongError(reader)
-                                     : std::string(ReadError) + "The file ends inside its attachments" + where;
-            return 0;
+        if (havePending) {
+            line = pending;
+            havePending = false;
+        } else if (!reader.ReadLine(line)) {
+            if (reader.PassOverLongLine()) {
+                lose("the name of an attached file is too long to read", reader.LineNumber());
+                continue;
+            }
+            missing = count - i;
+            break;
+        }
+        if (!reader.LastLineEnded()) {
+            // Cut inside the name: it names another file.
+            missing = count - i;
+            break;
         }
         if (!line.empty()) contents.Attachments.push_back(line);
     }
+    if (missing > 0) {
+        lose("the file ends inside its attachments: " + OfAttachedFiles(missing, count) + " missing",
+             reader.LineNumber());
+        return done();
+    }
     // The names end the file: a name after them is one the count left out.
-    while (reader.ReadLine(line)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        error = std::string(ReadError) + "The attachments section holds more names than its count" + AtLine(reader);
-        return 0;
+    int extra = 0;
+    long firstExtra = 0;
+    if (havePending && !IsBlank(pending)) {
+        ++extra;
+        firstExtra = reader.LineNumber();
     }
-    if (reader.TooLong()) {
-        error = TooLongError(reader);
-        return 0;
+    while (ReadPassingOver(reader, line)) {
+        if (IsBlank(line)) continue;
+        if (++extra == 1) firstExtra = reader.LineNumber();
     }
-    return 1;
+    if (extra > 0)
+        lose("its attachments hold more names than their count of " + std::to_string(count) + ": the first " +
+                 std::to_string(count) + " are taken, " + std::to_string(extra) + " line(s) after them left out",
+             firstExtra);
+    done();
 }
 
 int Parse(std::FILE* file, DumpFileContents& contents, std::string& error) {
@@ -363,36 +569,65 @@ int Parse(std::FILE* file, DumpFileContents& contents, std::string& error) {
     DumpFileContents read;
     {
         CLineReader reader(file);
-        if (!ParseHeader(reader, read, error)) {
-            if (reader.TooLong()) error = TooLongError(reader);
-            return 0;
-        }
+        if (!ParseHeader(reader, read, error)) return 0;
     }
     std::rewind(file);
+    bool blocksCut = false;
     {
         CLineReader reader(file);
         DumpObject object;
-        while (ParseNextObject(reader, object, error, true))
+        bool atFileEnd = false;
+        while (ParseNextObject(reader, object, error, true, &atFileEnd))
             read.Objects.push_back(std::move(object));
-        if (!error.empty()) return 0;
-        // A file cut between two blocks, or one that lost a block, holds
-        // fewer than its header counts (blocks of curves and unclassified
-        // objects come on top of them).
+        // A file cut short inside or after its blocks: the whole blocks
+        // before the cut read, where there are any.
+        const bool cut = error.empty() ? atFileEnd : EndsHere(reader);
+        const long end = reader.LineNumber();
         const int64_t counted = static_cast<int64_t>(read.Regions) + read.Lines + read.Points;
-        if (read.HasCounts && static_cast<int64_t>(read.Objects.size()) < counted) {
-            error = std::string(ReadError) + "The file holds " + std::to_string(read.Objects.size()) +
+        const int64_t whole = static_cast<int64_t>(read.Objects.size());
+        if (error.empty() && read.HasCounts && whole < counted) {
+            error = std::string(ReadError) + "The file holds " + std::to_string(whole) +
                     " object blocks where its header counts " + std::to_string(counted) +
                     ": it is cut short or damaged" + AtLine(reader);
-            return 0;
         }
+        if (!error.empty()) {
+            if (!cut || whole == 0) return 0;
+            blocksCut = true;
+            read.LostLine = end;
+            read.LossError = error;
+            error.clear();
+            read.ObjectsLost = "the file ends at line " + std::to_string(end) + ", ";
+            if (read.HasCounts && whole < counted)
+                read.ObjectsLost += std::to_string(counted - whole) + " of the " + std::to_string(counted) +
+                                    " objects its header counts are missing";
+            else
+                read.ObjectsLost += "inside an object block: the objects from there on are missing";
+            read.ObjectsLost += ", and so is all that followed them (the description tables, any attached files "
+                                "and the placement of the background)";
+        }
+    }
+    if (blocksCut) {
+        // The tables and the attachments came after the blocks.
+        contents = std::move(read);
+        return 1;
     }
     // The description tables are made from the strokes: one that is
     // missing, damaged or cut short is noted, and the strokes still read.
-    read.DescriptionsLacking = DescriptionsLacking(file, read);
+    bool tablesCut = false;
+    long tablesEnd = 0;
+    read.DescriptionsLacking = DescriptionsLacking(file, read, tablesCut, tablesEnd);
     std::rewind(file);
     {
         CLineReader reader(file);
-        if (!ParseAttachments(reader, read, error)) return 0;
+        ParseAttachments(reader, read);
+    }
+    if (tablesCut && !read.HasAttachments && read.AttachmentsLost.empty()) {
+        // What followed the tables is gone with their end.
+        read.AttachmentsLost =
+            "the file ends at line " + std::to_string(tablesEnd) + ": any attached files named after its tables, and the placement of the background, are lost";
+        read.LostLine = tablesEnd;
+        read.LossError = std::string(ReadError) + "The file ends inside its description tables (line " +
+                         std::to_string(tablesEnd) + ")";
     }
     contents = std::move(read);
     return 1;

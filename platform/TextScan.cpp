@@ -42,7 +42,18 @@ bool CLineReader::ReadLine(std::string& line) {
         const size_t n = end ? static_cast<size_t>(end - m_Buffer) : 0;
         const bool ended = n > 0 && m_Buffer[n - 1] == '\n';
         if (line.size() + n > MaxLineLength + 2) {
+            // The rest of the line is passed over, so that a reader that
+            // goes on starts at the next line.
+            bool rest = ended;
+            while (!rest) {
+                std::memset(m_Buffer, 1, piece + 1);
+                if (!std::fgets(m_Buffer, static_cast<int>(piece + 1), m_File)) break;
+                const char* e = static_cast<const char*>(memrchr(m_Buffer, '\0', piece + 1));
+                const size_t k = e ? static_cast<size_t>(e - m_Buffer) : 0;
+                rest = k > 0 && m_Buffer[k - 1] == '\n';
+            }
             m_TooLong = true;
+            m_LastLineEnded = rest;
             ++m_LineNumber;
             line.clear();
             return false;
@@ -52,6 +63,7 @@ bool CLineReader::ReadLine(std::string& line) {
         if (piece < 65536) piece *= 4;
     }
     if (!any) return false;
+    m_LastLineEnded = !line.empty() && line.back() == '\n';
     if (!line.empty() && line.back() == '\n') line.pop_back();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > MaxLineLength) {
@@ -96,6 +108,12 @@ bool CLineReader::ReadLineStartingWith(std::string_view key, std::string_view& l
     return false;
 }
 
+bool CLineReader::PassOverLongLine() {
+    if (!m_TooLong) return false;
+    m_TooLong = false;
+    return true;
+}
+
 long CLineReader::LineNumber() const {
     if (!m_InMemory) return m_LineNumber;
     // Every line read ends before m_Pos with its line end, but a last line
@@ -116,6 +134,7 @@ bool CLineReader::ReadLineInMemory(std::string_view& line) {
     const auto* end = static_cast<const char*>(std::memchr(start, '\n', left));
     size_t n = end ? static_cast<size_t>(end - start) : left;
     m_Pos += end ? n + 1 : n;
+    m_LastLineEnded = end != nullptr;
     if (n > 0 && start[n - 1] == '\r') --n;
     if (n > MaxLineLength) {
         m_TooLong = true;

@@ -46,6 +46,13 @@ public:
     // line too long has the next one).
     long LineNumber() const;
     bool TooLong() const { return m_TooLong; }
+    // After a line too long: the reader stands at the line after it (the
+    // long line is passed over whole, never held), and reading goes on.
+    // False when the last read did not end at a line too long.
+    bool PassOverLongLine();
+    // Whether the last line read ended with a line end; a file cut short
+    // ends inside its last line.
+    bool LastLineEnded() const { return m_LastLineEnded; }
 
 private:
     bool ReadLineInMemory(std::string_view& line);
@@ -59,6 +66,7 @@ private:
     mutable size_t m_CountedTo = 0;
     mutable long m_CountedLines = 0;
     bool m_TooLong = false;
+    bool m_LastLineEnded = true;
     char* m_Buffer = nullptr; // one piece of a line, grown as needed
     std::string m_Line;       // the line of a view from a stream
     size_t m_Capacity = 0;

@@ -423,11 +423,11 @@ std::vector<DamagedFile> DamagedFiles() {
         {"negative stroke count", [=] { return replace(good, "===    1 ===", "===   -3 ==="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
         {"negative point count", [=] { return replace(good, "===    5 =====", "===   -5 ====="); },
-         "Error in: OnGetObject()\n Line with one point detected!"},
+         "Error in: OnGetObject()\n Line with one point detected! (line 13)"},
         {"an object block without strokes", [=] { return replace(good, "===    1 ===", "===    0 ==="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nAn object block has a damaged stroke count (line 11)"},
         {"a stroke of one point", [=] { return replace(good, "===    5 =====", "===    1 ====="); },
-         "Error in: OnGetObject()\n Line with one point detected!"},
+         "Error in: OnGetObject()\n Line with one point detected! (line 13)"},
         {"text where a number belongs", [=] { return replace(good, "   600   -600", "   600   abc"); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA point line is damaged (line 16)"},
         {"a count that is text", [=] { return replace(good, "===    1 ===", "===  one ==="); },
@@ -444,30 +444,13 @@ std::vector<DamagedFile> DamagedFiles() {
         {"more points than the count", [=] { return replace(good, "===    5 =====", "===    4 ====="); },
          "Error in: CPendrixDoc::ReadDumpFile()\nA stroke holds more points than its count (line 18)"},
         {"a binary file", [=] { return binary; },
-         "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File! (line 1)"},
         {"an empty file", [=] { return std::string(""); },
-         "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File!"},
+         "Error in: CPendrixDoc::ReadDumpFile()\nThe file is not a Pendrix Dump File! (line 1)"},
         {"a line of 100 MB where a point belongs",
          [=] { return replace(good, "   600   -600   5      2.000      0", std::string(100u << 20, '7')); },
          "Error in: CPendrixDoc::ReadDumpFile()\n"
          "A line is longer than any a Pendrix Dump File holds (line 16)"},
-        {"a damaged attachments section",
-         [=] { return good + "\n" + rule + "\n= Sketch Attachments   many ===\n" + rule + "\n"; },
-         "Error in: CPendrixDoc::ReadDumpFile()\nThe attachments section is damaged (line 30)"},
-        {"attachments cut short",
-         [=] {
-             return good + "\n" + rule + "\n= Sketch Attachments     2 ===\n" + rule + "\n" +
-                    "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n" +
-                    "=      800      600       -5        7     8000     6000\n" + rule + "\nfirst.bmp\n";
-         },
-         "Error in: CPendrixDoc::ReadDumpFile()\nThe file ends inside its attachments (line 30)"},
-        {"a lowered attachments count",
-         [=] {
-             return good + "\n" + rule + "\n= Sketch Attachments     1 ===\n" + rule + "\n" +
-                    "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n" +
-                    "=      800      600       -5        7     8000     6000\n" + rule + "\nfirst.bmp\nsecond.bmp\n";
-         },
-         "Error in: CPendrixDoc::ReadDumpFile()\nThe attachments section holds more names than its count (line 36)"},
         {"fewer object blocks than the header counts",
          [=] { return replace(good, "===   1 Regions   0 Lines   0 Points", "===   1 Regions   1 Lines   0 Points"); },
          "Error in: CPendrixDoc::ReadDumpFile()\n"
@@ -493,14 +476,63 @@ TEST_P(DamagedDumpFile, IsRefusedAndLeavesTheSketchAsItWas) {
     WriteAll(Path("bad.dmp"), c.file());
     std::string error;
     EXPECT_FALSE(doc.OpenDumpFile(Path("bad.dmp").string(), &error));
-    EXPECT_EQ(error, c.message);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+    // The refusal names the file.
+    const std::string said = c.message + "\n\n" + Path("bad.dmp").string();
+    EXPECT_EQ(error, said);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{said});
     messages.Clear();
     EXPECT_TRUE(Snapshot(doc) == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedDumpFile, ::testing::ValuesIn(DamagedFiles()),
                          RowNames(DamagedFiles()));
+
+// Files whose strokes are whole but whose attachments section is damaged or
+// cut short: every stroke opens, with the names and the placement that
+// read, and one message saying what was lost.
+TEST_F(DumpFileTest, DamagedAttachmentsOpenEveryStrokeAndSayWhatWasLost) {
+    const std::string good = Header("Good") + Block({Square}) + Tables();
+    const std::string rule(60, '=');
+    const std::string head = good + "\n" + rule + "\n= Sketch Attachments     2 ===\n" + rule + "\n" +
+                             "=    Width   Height   OrgXLP   OrgYLP  WidthLP HeightLP ====\n" +
+                             "=      800      600       -5        7     8000     6000\n" + rule + "\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::list<std::string> attachments;
+        std::string lost;
+    } cases[] = {
+        {"a damaged attachments section", good + "\n" + rule + "\n= Sketch Attachments   many ===\n" + rule + "\n",
+         {},
+         "the title of its attachments is damaged: the attached files and the placement of the background are "
+         "lost (line 30)"},
+        {"attachments cut short", head + "first.bmp\n", {"first.bmp"},
+         "the file ends inside its attachments: 1 of its 2 attached files is missing (line 35)"},
+        {"a lowered attachments count",
+         std::string(head).replace(head.find("Attachments     2 ==="), 21, "Attachments     1 ===") + "first.bmp\nsecond.bmp\n",
+         {"first.bmp"},
+         "its attachments hold more names than their count of 1: the first 1 are taken, 1 line(s) after them left "
+         "out (line 36)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPendrixDoc d;
+        FakeViews v;
+        d.AttachViews(&v);
+        WriteAll(Path("bad.dmp"), c.file);
+        messages.Clear();
+        EXPECT_TRUE(d.OpenDumpFile(Path("bad.dmp").string()));
+        EXPECT_EQ(d.Sketch().GetObjectCount(), 1);
+        EXPECT_EQ(d.m_Attachments, c.attachments);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The sketch file\n" + Path("bad.dmp").string() +
+                                                              "\nwas read with every stroke of its 1 object(s), but " +
+                                                              c.lost + "."});
+        EXPECT_EQ(d.m_Saved, 0);
+        EXPECT_TRUE(d.IsModified());
+        d.AttachViews(nullptr);
+    }
+    messages.Clear();
+}
 
 // Six line and region objects, far enough apart to be told apart.
 void DrawSix(CPendrixDoc& d) {
@@ -561,17 +593,23 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
         // refused: the message.
         std::function<std::string(const std::string& file)> said;
         bool refused = false;
+        size_t objects = 6; // opened: the whole objects it holds
     };
     auto lacks = [](const std::string& what) { return [what](const std::string&) { return what; }; };
     const Row rows[] = {
         {"the last row of the relation table deleted",
          [&] { return six.substr(0, six.rfind('\n', six.size() - 2) + 1); },
+         // The table breaks off where the file ends: what followed it is lost.
          [](const std::string& f) {
-             return "its relation descriptions are damaged or cut short (line " +
-                    std::to_string(Lines(f).size()) + ")";
+             const std::string line = std::to_string(Lines(f).size());
+             return "its relation descriptions are damaged or cut short (line " + line +
+                    "); the file ends at line " + line + ": any attached files named after its tables, and the placement of the background, are lost";
          }},
         {"the relation table missing", [&] { return Cut(six, relationTable); },
-         lacks("its relation descriptions are missing")},
+         [](const std::string& f) {
+             return "its relation descriptions are missing; the file ends at line " + std::to_string(Lines(f).size()) +
+                    ": any attached files named after its tables, and the placement of the background, are lost";
+         }},
         {"a damaged relation row",
          [&] {
              const size_t row = six.find('\n', six.find("= Topo SubTopo")) + 1;
@@ -581,10 +619,19 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
              return "its relation descriptions are damaged or cut short (line " +
                     std::to_string(LineStarting(f, "= Topo SubTopo") + 2) + ")";
          }},
+        // Cut after the blocks: what followed the tables is lost with them.
         {"cut after the last object block", [&] { return Cut(six, objectTable); },
-         lacks("its object and relation descriptions are missing")},
+         [](const std::string& f) {
+             return "its object and relation descriptions are missing; the file ends before the title of its "
+                    "attachments: any attached files and the placement of the background are lost (line " +
+                    std::to_string(Lines(f).size()) + ")";
+         }},
         {"a one-region file cut after its block", [&] { return oneRegion; },
-         lacks("its object descriptions are missing")},
+         [](const std::string& f) {
+             return "its object descriptions are missing; the file ends before the title of its attachments: any "
+                    "attached files and the placement of the background are lost (line " +
+                    std::to_string(Lines(f).size()) + ")";
+         }},
         {"the object table cut short",
          [&] {
              const size_t last = six.rfind('\n', six.find(relationTable) - 2);
@@ -616,13 +663,14 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
                                  f.find("Object end: "));
          },
          lacks("")},
+        // The whole blocks open; the message says how many are missing.
         {"cut between two object blocks", [&] { return Cut(six, "Object ptr: " + std::string(7, ' ') + "4"); },
          [](const std::string& f) {
-             return "Error in: CPendrixDoc::ReadDumpFile()\nThe file holds 3 object blocks where its header counts 6: "
-                    "it is cut short or damaged (line " +
-                    std::to_string(Lines(f).size()) + ")";
+             return "the file ends at line " + std::to_string(Lines(f).size()) +
+                    ", 3 of the 6 objects its header counts are missing, and so is all that followed them (the "
+                    "description tables, any attached files and the placement of the background)";
          },
-         true},
+         false, 3},
         {"a block that lost its first line", [&] { return ReplaceFirst(six, "Object ptr: ", "Objekt ptr: ", 2000); },
          [](const std::string& f) {
              return "Error in: CPendrixDoc::ReadDumpFile()\nA line outside the object blocks is damaged (line " +
@@ -653,8 +701,9 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
         const bool ok = opened.OpenDumpFile(Path("damaged.dmp").string(), &error);
         if (r.refused) {
             EXPECT_FALSE(ok);
-            EXPECT_EQ(error, said);
-            EXPECT_EQ(messages.Texts(), std::vector<std::string>{said});
+            const std::string named = said + "\n\n" + Path("damaged.dmp").string();
+            EXPECT_EQ(error, named);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{named});
             EXPECT_TRUE(Snapshot(opened) == before);
         } else {
             EXPECT_TRUE(ok) << error;
@@ -665,15 +714,17 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
             if (file == oneRegion)
                 EXPECT_EQ(got.size(), 1u);
             else
-                EXPECT_EQ(got, drawing);
+                EXPECT_EQ(got, std::vector<ObjectRecord>(drawing.begin(), drawing.begin() + r.objects));
             if (said.empty()) {
                 EXPECT_TRUE(messages.Texts().empty());
                 EXPECT_EQ(opened.m_Saved, 1);
             } else {
                 EXPECT_EQ(messages.Texts(),
                           std::vector<std::string>{"The sketch file\n" + Path("damaged.dmp").string() +
-                                                   "\nwas read with every stroke of its " +
-                                                   std::to_string(file == oneRegion ? 1 : 6) + " object(s), but " +
+                                                   (r.objects < 6 ? "\nwas read with every stroke of the whole "
+                                                                  : "\nwas read with every stroke of its ") +
+                                                   std::to_string(file == oneRegion ? 1 : r.objects) +
+                                                   " object(s), but " +
                                                    said + ".\nThe descriptions are made again when the sketch is "
                                                           "processed."});
                 EXPECT_EQ(opened.m_Saved, 0);
@@ -884,7 +935,8 @@ TEST_F(DumpFileTest, TheSharedDumpStream) {
     EXPECT_EQ(broken.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(broken.Sketch().CurrentObject(), nullptr);
     EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Error in: OnGetObject()\n Line with one point detected!"});
+              std::vector<std::string>{"Error in: OnGetObject()\n Line with one point detected! (line 13)\n\n" +
+                                       Path("broken.dmp").string()});
     EXPECT_TRUE(app.m_DumpFile.IsOpen());
     broken.OnGetObject();
     EXPECT_EQ(broken.Sketch().GetObjectCount(), 1);

@@ -311,9 +311,8 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
     // Refused: the strokes are not whole. The cases whose strokes are whole
     // and whose tables are not open (see the next test).
     const Case cases[] = {
-        {"cut right after the first object block", good.substr(0, blockEnd),
-         "The file holds 1 object blocks where its header counts"},
         {"one byte changed in an Object ptr line", byte, "A line outside the object blocks is damaged"},
+        {"cut inside the header", good.substr(0, at(" Regions")), "The file ends inside its header (line 4)"},
     };
     const size_t objectsBefore = static_cast<size_t>(doc.Sketch().GetObjectCount());
     const std::string pathBefore = doc.m_DumpPath;
@@ -329,9 +328,29 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         }
         EXPECT_NE(error.find("(line "), std::string::npos) << error;
+        EXPECT_NE(error.find(p.string()), std::string::npos) << error;
         EXPECT_EQ(static_cast<size_t>(doc.Sketch().GetObjectCount()), objectsBefore);
         EXPECT_EQ(doc.m_DumpPath, pathBefore);
     }
+    // Cut right after the first object block: that block opens, the message
+    // says how many objects are missing, and the file is left as it is.
+    const fs::path p = Path("cut.dmp");
+    const std::string cut = good.substr(0, blockEnd);
+    WriteAll(p, cut);
+    CPendrixDoc opened;
+    FakeViews v;
+    opened.AttachViews(&v);
+    messages.Clear();
+    EXPECT_TRUE(opened.OpenDumpFile(p.string()));
+    EXPECT_EQ(opened.Sketch().GetObjectCount(), 1);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(p.string()), std::string::npos);
+    EXPECT_NE(messages.Texts()[0].find("objects its header counts are missing"), std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(opened.m_Saved, 0);
+    EXPECT_EQ(ReadAll(p), cut);
+    opened.AttachViews(nullptr);
+    messages.Clear();
 }
 
 // The description tables are made from the strokes: a file whose blocks
@@ -442,7 +461,8 @@ TEST_F(FileSafetyTest, OpenReadsOnlyRegularFilesAndNoEndlessLine) {
         {"a missing file", Path("missing.dmp"),
          std::string(NotOpened) + "\n\n" + Path("missing.dmp").string() + "\nNo such file or directory"},
         {"an endless line", Path("long.dmp"),
-         "Error in: CPendrixDoc::ReadDumpFile()\nA line is longer than any a Pendrix Dump File holds (line 4)"},
+         "Error in: CPendrixDoc::ReadDumpFile()\nA line is longer than any a Pendrix Dump File holds (line 4)\n\n" +
+             Path("long.dmp").string()},
     };
     const int objects = doc.Sketch().GetObjectCount();
     for (const Case& c : cases) {
