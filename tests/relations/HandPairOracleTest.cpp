@@ -127,8 +127,9 @@ TEST_F(HandPairOracle, CrossingRegionsKeepTheirCommonArea) {
 
 // ---------------------------------------------------------------- direction matrices
 
-// The shares GEOS gives a line's kernels in the nine tiles round rect.
-DirectionMatrix GeosShares(const Geos& geos, const CRect& rect, const CSObject& line) {
+// The shares GEOS gives an object in the nine tiles round rect, each tile's
+// measure given by measure(tile).
+template <class Measure> DirectionMatrix GeosTileShares(const Geos& geos, const CRect& rect, Measure measure) {
     const double xs[4] = {0, static_cast<double>(std::min(rect.left, rect.right)),
                           static_cast<double>(std::max(rect.left, rect.right)), 32767};
     const double ys[4] = {0, static_cast<double>(std::max(rect.top, rect.bottom)),
@@ -138,14 +139,23 @@ DirectionMatrix GeosShares(const Geos& geos, const CRect& rect, const CSObject& 
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const auto tile = geos.Box(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-            for (const CSLine& k : line.m_Kernels)
-                m[i][j] += geos.Length(geos.Intersection(geos.LineString(k.m_PointList).get(), tile.get()).get());
+            m[i][j] = measure(tile.get());
             total += m[i][j];
         }
     for (auto& column : m)
         for (double& v : column)
             v = total > 0 ? v / total : 0.111;
     return m;
+}
+
+// The shares GEOS gives a line's kernels in the nine tiles round rect.
+DirectionMatrix GeosShares(const Geos& geos, const CRect& rect, const CSObject& line) {
+    return GeosTileShares(geos, rect, [&](const GEOSGeometry* tile) {
+        double length = 0;
+        for (const CSLine& k : line.m_Kernels)
+            length += geos.Length(geos.Intersection(geos.LineString(k.m_PointList).get(), tile).get());
+        return length;
+    });
 }
 
 double LargestDifference(const DirectionMatrix& a, const DirectionMatrix& b) {
@@ -313,22 +323,9 @@ constexpr double CellTolerance = 0.01;
 // points a crossing count finds inside it.
 DirectionMatrix GeosRegionShares(const Geos& geos, const std::vector<CPoint>& ring, const CRect& rect) {
     const auto region = geos.MakeValid(geos.Polygon(ring).get());
-    const double xs[4] = {0, static_cast<double>(std::min(rect.left, rect.right)),
-                          static_cast<double>(std::max(rect.left, rect.right)), 32767};
-    const double ys[4] = {0, static_cast<double>(std::max(rect.top, rect.bottom)),
-                          static_cast<double>(std::min(rect.top, rect.bottom)), -32767};
-    DirectionMatrix m{};
-    double total = 0;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const auto tile = geos.Box(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-            m[i][j] = geos.Area(geos.Intersection(region.get(), tile.get()).get());
-            total += m[i][j];
-        }
-    for (auto& column : m)
-        for (double& v : column)
-            v /= total;
-    return m;
+    return GeosTileShares(geos, rect, [&](const GEOSGeometry* tile) {
+        return geos.Area(geos.Intersection(region.get(), tile).get());
+    });
 }
 
 DirectionMatrix MatrixOf(const std::vector<CPoint>& ring, const CRect& rect) {
