@@ -44,7 +44,7 @@ struct Piece {
 
 class CCoveredTracer {
 public:
-    explicit CCoveredTracer(std::span<const CPoint> outline) {
+    CCoveredTracer(std::span<const CPoint> outline, CoverRule rule) : m_Rule(rule) {
         for (const CPoint& p : outline)
             if (m_V.empty() || m_V.back() != p) m_V.push_back(p);
         while (m_V.size() > 1 && m_V.front() == m_V.back())
@@ -56,6 +56,7 @@ public:
         if (n < 3) return false;
         m_Cuts.assign(n, {});
         if (!FindCuts()) return false;
+        if (m_Rule == CoverRule::EvenOdd && !m_CrossesItself) return false;
         SplitEdges();
         KeepBoundaryPieces();
         return ChainRings(rings);
@@ -135,6 +136,7 @@ private:
         const Spot at{a1.x + t * (static_cast<double>(b1.x) - a1.x), a1.y + t * (static_cast<double>(b1.y) - a1.y)};
         m_Cuts[i].push_back({t, at});
         m_Cuts[j].push_back({u, at});
+        m_CrossesItself = true;
         return true;
     }
 
@@ -166,6 +168,8 @@ private:
         return w;
     }
 
+    bool Covers(int winding) const { return m_Rule == CoverRule::Winding ? winding != 0 : winding % 2 != 0; }
+
     // A piece bounds the covered area when the sheet beside it is covered
     // on one side only; it is turned so that the covered side is on its
     // left (y up). Pieces the outline runs twice the same way are kept once.
@@ -179,8 +183,8 @@ private:
             const double len = std::hypot(dx, dy);
             const double mx = (p.from.x + p.to.x) / 2, my = (p.from.y + p.to.y) / 2;
             const double nx = -dy / len * Beside, ny = dx / len * Beside;
-            const bool coveredLeft = Winding(mx + nx, my + ny) != 0;
-            const bool coveredRight = Winding(mx - nx, my - ny) != 0;
+            const bool coveredLeft = Covers(Winding(mx + nx, my + ny));
+            const bool coveredRight = Covers(Winding(mx - nx, my - ny));
             if (coveredLeft == coveredRight) continue;
             kept.push_back(coveredLeft ? p : Piece{p.to, p.from});
         }
@@ -260,6 +264,8 @@ private:
         return true;
     }
 
+    CoverRule m_Rule;
+    bool m_CrossesItself = false; // two of its edges cross
     std::vector<CPoint> m_V;
     std::vector<std::vector<Cut>> m_Cuts;
     std::vector<Piece> m_Pieces;
@@ -267,8 +273,8 @@ private:
 
 } // namespace
 
-bool FindCoveredRings(std::span<const CPoint> outline, std::vector<CoveredRing>& rings) {
+bool FindCoveredRings(std::span<const CPoint> outline, std::vector<CoveredRing>& rings, CoverRule rule) {
     rings.clear();
-    CCoveredTracer tracer(outline);
+    CCoveredTracer tracer(outline, rule);
     return tracer.Trace(rings);
 }

@@ -16,6 +16,11 @@
 
 #include "platform/Types.h"
 
+// Which points an outline that crosses itself covers: those it winds round
+// at least once, or those it winds round an odd number of times (the points
+// a count of its crossings finds inside it, as a region's point test does).
+enum class CoverRule { Winding, EvenOdd };
+
 struct CoveredRing {
     std::vector<CPoint> points; // closed: the last point repeats the first
     bool hole = false;          // bounds open sheet inside the covered area
@@ -25,4 +30,7 @@ struct CoveredRing {
 // rings that bound the area it covers, the crossings rounded to the nearest
 // unit. False, with no rings, when it neither crosses nor touches itself
 // (it covers what it encloses) or when the covered area cannot be traced.
-bool FindCoveredRings(std::span<const CPoint> outline, std::vector<CoveredRing>& rings);
+// By the odd rule only an outline that crosses itself is traced: one that
+// only touches or runs along itself covers what it encloses.
+bool FindCoveredRings(std::span<const CPoint> outline, std::vector<CoveredRing>& rings,
+                      CoverRule rule = CoverRule::Winding);

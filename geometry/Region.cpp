@@ -214,6 +214,18 @@ int CSRegion::PointsInside(const PPointList& points) const {
     return outside == 0 ? 1 : 2;
 }
 
+void CSRegion::MarkPointsInside(const PPointList& points, std::vector<char>& inside) const {
+    if (inside.size() != points.size()) inside.assign(points.size(), 0);
+    bool ok = false;
+    const std::vector<PtArray> outline = NegatedOutline(m_PointList, ok);
+    if (!ok) return;
+    size_t k = 0;
+    for (const PPoint& p : points) {
+        if (!inside[k] && IsPointInPolygon(outline, p.X, -p.Y)) inside[k] = 1;
+        ++k;
+    }
+}
+
 int CSRegion::IsInsideOutline(const CSegment& segment, int mode) {
     if (m_PointList.empty()) {
         ShowMessage(
@@ -598,12 +610,22 @@ void CRegionClipper::Attempt(CSRegion& b, bool further) {
 }
 
 void CRegionClipper::Intersect(CSRegion& a, CSRegion& b) {
+    IntersectCovering(a, false, b, false);
+}
+
+void CRegionClipper::Intersect(std::span<const CPoint> a, CSRegion& b) {
+    const std::vector<CoveredRing>& ringsA = RingsOf(a, CoverRule::EvenOdd, m_CoveringA);
+    const std::vector<CoveredRing>& ringsB = RingsOf(b, CoverRule::EvenOdd, m_CoveringB);
+    IntersectAreas(nullptr, a, ringsA, b, ringsB);
+}
+
+void CRegionClipper::IntersectOutlines(CSRegion& a, CSRegion& b) {
     PositionsOf(a.m_PointList, m_A);
     m_OrientationA = m_A.empty() ? 0 : a.GetOrientation();
     IntersectWithA(b);
 }
 
-void CRegionClipper::Intersect(std::span<const CPoint> a, CSRegion& b) {
+void CRegionClipper::IntersectOutlines(std::span<const CPoint> a, CSRegion& b) {
     m_A.assign(a.begin(), a.end());
     // As a region holding these points measures its orientation.
     m_OrientationA = m_A.empty() ? 0 : (::GetArea(a) >= 0 ? 1 : -1);
@@ -624,22 +646,48 @@ bool InsideOrBeside(std::span<const CPoint> outline, const CPoint& p) {
 
 } // namespace
 
-const std::vector<CoveredRing>& CRegionClipper::RingsOf(CSRegion& region, Covering& cache) {
-    if (!cache.found || !SamePositions(region.m_PointList, cache.points)) {
+const std::vector<CoveredRing>& CRegionClipper::RingsOf(CSRegion& region, CoverRule rule, Covering& cache) {
+    if (!cache.found || cache.rule != rule || !SamePositions(region.m_PointList, cache.points)) {
         PositionsOf(region.m_PointList, cache.points);
-        FindCoveredRings(cache.points, cache.rings);
+        FindCoveredRings(cache.points, cache.rings, rule);
+        cache.rule = rule;
+        cache.found = true;
+    }
+    return cache.rings;
+}
+
+const std::vector<CoveredRing>& CRegionClipper::RingsOf(std::span<const CPoint> points, CoverRule rule,
+                                                        Covering& cache) {
+    if (!cache.found || cache.rule != rule || !std::ranges::equal(points, cache.points)) {
+        cache.points.assign(points.begin(), points.end());
+        FindCoveredRings(cache.points, cache.rings, rule);
+        cache.rule = rule;
         cache.found = true;
     }
     return cache.rings;
 }
 
 void CRegionClipper::IntersectCovering(CSRegion& a, bool coveringA, CSRegion& b, bool coveringB) {
-    static const std::vector<CoveredRing> Uncovering;
-    const std::vector<CoveredRing>& ringsA = coveringA ? RingsOf(a, m_CoveringA) : Uncovering;
-    const std::vector<CoveredRing>& ringsB = coveringB ? RingsOf(b, m_CoveringB) : Uncovering;
+    // An outline that crosses itself stands for the points its rule covers.
+    const std::vector<CoveredRing>& ringsA =
+        RingsOf(a, coveringA ? CoverRule::Winding : CoverRule::EvenOdd, m_CoveringA);
+    const std::vector<CoveredRing>& ringsB =
+        RingsOf(b, coveringB ? CoverRule::Winding : CoverRule::EvenOdd, m_CoveringB);
+    IntersectAreas(&a, {}, ringsA, b, ringsB);
+}
+
+void CRegionClipper::IntersectAreas(CSRegion* regionA, std::span<const CPoint> pointsA,
+                                    const std::vector<CoveredRing>& ringsA, CSRegion& b,
+                                    const std::vector<CoveredRing>& ringsB) {
+    auto clipA = [&](CSRegion& other) {
+        if (regionA)
+            IntersectOutlines(*regionA, other);
+        else
+            IntersectOutlines(pointsA, other);
+    };
     // An outline that does not cross itself covers what it encloses.
     if (ringsA.empty() && ringsB.empty()) {
-        Intersect(a, b);
+        clipA(b);
         return;
     }
     std::vector<CSRegion> regionsB(ringsB.size());
@@ -660,9 +708,9 @@ void CRegionClipper::IntersectCovering(CSRegion& a, bool coveringA, CSRegion& b,
         for (size_t j = 0; j < countB; ++j) {
             CSRegion& other = ringsB.empty() ? b : regionsB[j];
             if (ringsA.empty())
-                Intersect(a, other);
+                clipA(other);
             else
-                Intersect(std::span<const CPoint>(ringsA[i].points), other);
+                IntersectOutlines(std::span<const CPoint>(ringsA[i].points), other);
             const bool hole = (!ringsA.empty() && ringsA[i].hole) != (!ringsB.empty() && ringsB[j].hole);
             for (size_t k = 0; k < m_Parts.ends.size(); ++k)
                 append(hole ? open : covered, m_Parts.part(k));

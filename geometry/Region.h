@@ -62,6 +62,10 @@ public:
     int IsInside(const CSElement& element, int mode);
     // 1 inside, 0 outside.
     int IsPointInside(CPoint p, int mode);
+    // Marks the points that lie inside the outline, as IsInsideOutline
+    // tests them: inside holds one entry per point (it is made so when it
+    // does not); marks already set stay.
+    void MarkPointsInside(const PPointList& points, std::vector<char>& inside) const;
 
     // The outline as a polygon of +1 orientation, each vertex moved by up to
     // 5 units either way when jitter is set; answers the vertex count.
@@ -89,7 +93,9 @@ private:
 class CRegionClipper {
 public:
     // The common parts of a and b, in the order a.IntersectRegion(b) appends
-    // them; they stay until the next call.
+    // them; they stay until the next call. Where an outline crosses itself,
+    // its area is that of the points a crossing count finds inside it, as
+    // the region's point test has it.
     void Intersect(CSRegion& a, CSRegion& b);
     // The same with a given by its points, as a region holding them.
     void Intersect(std::span<const CPoint> a, CSRegion& b);
@@ -119,6 +125,15 @@ private:
         std::span<const CPoint> part(size_t i) const;
     };
 
+    // The clipping of the outlines as they are, each closed round by itself:
+    // right for outlines that do not cross themselves.
+    void IntersectOutlines(CSRegion& a, CSRegion& b);
+    void IntersectOutlines(std::span<const CPoint> a, CSRegion& b);
+    // The common parts of the areas that the rings of a and of b bound
+    // (an outline without rings bounds its own); a is regionA, or pointsA
+    // where regionA is null.
+    void IntersectAreas(CSRegion* regionA, std::span<const CPoint> pointsA, const std::vector<CoveredRing>& ringsA,
+                        CSRegion& b, const std::vector<CoveredRing>& ringsB);
     // One try with the outlines as they are built: the parts stand when
     // they agree with the measure of the common part.
     void IntersectWithA(CSRegion& b);
@@ -151,14 +166,17 @@ private:
     bool m_ExactMeasure = false;
     std::vector<CPoint> m_Reversed;
     std::vector<double> m_Cuts;
-    // The rings of the area the last covering outlines of a and of b cover
-    // (none: it does not cross itself), kept while their points stay.
+    // The rings of the area the last outlines of a and of b cover by their
+    // rule (none: it does not cross itself), kept while their points and
+    // the rule stay.
     struct Covering {
         std::vector<CPoint> points;
         std::vector<CoveredRing> rings;
+        CoverRule rule = CoverRule::Winding;
         bool found = false;
     };
-    const std::vector<CoveredRing>& RingsOf(CSRegion& region, Covering& cache);
+    const std::vector<CoveredRing>& RingsOf(CSRegion& region, CoverRule rule, Covering& cache);
+    const std::vector<CoveredRing>& RingsOf(std::span<const CPoint> points, CoverRule rule, Covering& cache);
     Covering m_CoveringA, m_CoveringB;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
@@ -404,15 +405,18 @@ int CSObject::IsInsideOutline(const CSegment& segment, int flag) {
         ShowMessage("Error in: CSObject::IsInsideOutline()\nThis option is not yet implemented");
         return 0;
     }
-    bool anyOutside = false;
-    bool allOutside = true;
+    // The object covers every point one of its regions covers: a point
+    // counts as inside when it lies inside any of them.
+    std::vector<char> inside(segment.m_PointList.size(), 0);
     for (CSRegion& r : m_Regions) {
-        const int inside = r.IsInsideOutline(segment, flag);
-        if (inside != 0) allOutside = false;
-        if (inside != 1) anyOutside = true;
+        if (r.m_PointList.empty())
+            r.IsInsideOutline(segment, flag); // says that the region has no outline
+        else
+            r.MarkPointsInside(segment.m_PointList, inside);
     }
-    if (allOutside) return 0;
-    return anyOutside ? 2 : 1;
+    const size_t count = static_cast<size_t>(std::count(inside.begin(), inside.end(), char{1}));
+    if (count == 0) return 0;
+    return count == inside.size() ? 1 : 2;
 }
 
 int CSObject::IsInsideOutline(const PPointList& points, int flag) {

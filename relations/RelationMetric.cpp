@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/CoveredOutline.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/Geometry.h"
 #include "geometry/Line.h"
@@ -150,6 +151,12 @@ bool WholeRegionArea(CSRegion& r, double& area) {
     }
     if (count <= 2 || first->X != last->X || first->Y != last->Y) return false;
     if (twiceArea == 0) return false;
+    // An outline that crosses itself is clipped into the rings of its area.
+    std::vector<CPoint> points;
+    std::vector<CoveredRing> rings;
+    for (const PPoint& p : list)
+        points.push_back(p.Pt());
+    if (FindCoveredRings(points, rings, CoverRule::EvenOdd)) return false;
     const double signedArea = 0.5 * static_cast<double>(twiceArea);
     area = signedArea < 0 ? -signedArea : signedArea;
     return true;

@@ -54,4 +54,38 @@ TEST(CoveredOutlineTest, RingsOfTheSheetAnOutlineCovers) {
     }
 }
 
+TEST(CoveredOutlineTest, RingsOfTheSheetACrossingCountFindsInsideAnOutline) {
+    // By the odd rule sheet the outline winds round twice is open, and an
+    // outline that only touches or runs along itself is not traced.
+    struct Row {
+        const char* name;
+        std::vector<CPoint> outline;
+        bool crosses;
+        std::vector<double> outer; // ring areas, smallest first
+    };
+    const Row rows[] = {
+        {"a square", {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}}, false, {}},
+        {"touching itself at a vertex", {{0, 0}, {100, 0}, {50, -50}, {100, -100}, {0, -100}, {50, -50}, {0, 0}},
+         false, {}},
+        {"a square run round twice",
+         {{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}}, false, {}},
+        {"a bow tie", {{0, 0}, {100, -100}, {100, 0}, {0, -100}, {0, 0}}, true, {2500, 2500}},
+        {"a strip folded back over itself",
+         {{0, 0}, {300, 0}, {300, -20}, {100, -20}, {100, 10}, {200, 10}, {200, -40}, {0, -40}, {0, 0}}, true,
+         {1000, 2000, 6000}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<CoveredRing> rings;
+        EXPECT_EQ(FindCoveredRings(row.outline, rings, CoverRule::EvenOdd), row.crosses);
+        std::vector<double> outer;
+        for (const CoveredRing& r : rings) {
+            EXPECT_FALSE(r.hole);
+            outer.push_back(AbsoluteArea(r.points));
+        }
+        std::sort(outer.begin(), outer.end());
+        EXPECT_EQ(outer, row.outer);
+    }
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 // measure, in order; the numbers were taken from the list-based clipping, so
 // a faster clipping must give them unchanged (since then, where the parts of
 // a with b lie off the outlines' own measure and those of b with a nearer,
-// the latter are taken). The table reaches the retries:
+// the latter are taken; and since then an outline that crosses itself is
+// clipped as the rings of the points a crossing count finds inside it,
+// which changed the parts of the pairs with such an outline, and only
+// those). The table reaches the retries:
 // "retried" counts the pairs whose exact clipping gives nothing both ways.
 #include <gtest/gtest.h>
 
@@ -53,9 +56,9 @@ TEST_P(RegionClipping, GivesTheKnownPartsAndPieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RegionClipping,
-                         testing::Values(ClipCase{1u, 69, 0xb69f77f469685c86ull, 0x66201cda896303fcull},
-                                         ClipCase{2u, 58, 0x7661d0375f75cae7ull, 0x1a3cc7c94c1ec41dull},
-                                         ClipCase{3u, 68, 0xe1f4d3044f908432ull, 0x343e626f00bc046eull}));
+                         testing::Values(ClipCase{1u, 78, 0x9fb9f75fdbec8696ull, 0x66201cda896303fcull},
+                                         ClipCase{2u, 65, 0x13ca615a7338bd22ull, 0x1a3cc7c94c1ec41dull},
+                                         ClipCase{3u, 75, 0xeea94aa794daa8e0ull, 0x343e626f00bc046eull}));
 
 // The parts of a kept clipper against those IntersectRegion appends.
 void ExpectSameParts(const CRegionClipper& clipper, std::list<CSRegion>& want, int& parts) {
@@ -179,3 +182,40 @@ TEST(LineClipper, AnOutlineGivenByItsPointsClipsAsItsRegion) {
 }
 
 } // namespace
+
+TEST(RegionClipper, AnOutlineThatCrossesItselfGivesTheAreaInsideIt) {
+    // A bowtie crossing itself at (1100, -1100): two triangles of 10000
+    // each, the one run clockwise, the other counterclockwise, which its
+    // own area (by the sum over its edges) takes as 0. Clipped, each tile
+    // holds what a crossing count finds inside the outline, whichever way
+    // round the tile runs and whichever of the two is clipped with the
+    // other; a square round it holds both triangles.
+    ScopedMessageCapture messages;
+    const std::vector<CPoint> bowtie{{1000, -1000}, {1200, -1200}, {1200, -1000}, {1000, -1200}, {1000, -1000}};
+    struct TileCase {
+        int32_t left, right;
+        double area;
+    };
+    const TileCase cases[] = {{900, 1300, 20000}, {900, 1100, 10000}, {1100, 1300, 10000}, {900, 1050, 7500}};
+    for (const TileCase& c : cases) {
+        for (bool reversed : {false, true}) {
+            std::vector<CPoint> tile = clip_shapes::Tile(c.left, -900, c.right, -1300);
+            if (reversed) std::reverse(tile.begin(), tile.end());
+            CSRegion tileRegion = clip_shapes::RegionOf(tile);
+            CSRegion region = clip_shapes::RegionOf(bowtie);
+            for (bool tileFirst : {true, false}) {
+                std::list<CSRegion> parts;
+                if (tileFirst)
+                    tileRegion.IntersectRegion(region, &parts);
+                else
+                    region.IntersectRegion(tileRegion, &parts);
+                double area = 0;
+                for (CSRegion& part : parts)
+                    area += part.GetArea();
+                EXPECT_NEAR(area, c.area, 1.0)
+                    << c.left << " to " << c.right << (reversed ? " reversed" : "") << (tileFirst ? "" : " swapped");
+            }
+        }
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+}

@@ -326,7 +326,8 @@ TEST_F(SuperSegmentsTest, InsideOutline) {
     } cases[] = {
         {{{100, -100}}, 1}, // point form: inside either region
         {{{250, -100}}, 0},
-        {{{100, -100}, {400, -100}}, 2}, // each point in only one region
+        {{{100, -100}, {400, -100}}, 1}, // each point in one of the regions: inside the object
+        {{{100, -100}, {250, -100}}, 2}, // one point in a region, one between them
         {{{250, -100}, {260, -150}}, 0},
     };
     for (const Case& c : cases) {

@@ -106,6 +106,7 @@ public:
         return out;
     }
     int PointCount(const GEOSGeometry* g) const { return GEOSGetNumGeometries_r(m_Ctx, g); }
+    Geom Union(const GEOSGeometry* a, const GEOSGeometry* b) const { return Wrap(GEOSUnion_r(m_Ctx, a, b)); }
 
     // The topology code of polygon a to polygon b by the DE-9IM matrix.
     int Code(const GEOSGeometry* a, const GEOSGeometry* b) const {
@@ -306,6 +307,109 @@ TEST_F(TopologyOracle, TopologyAgreesWithGeosRelateWhereNoToleranceDecides) {
     for (int p = 0; p < 2; ++p)
         for (int code : {TopoDisjoint, TopoOverlap, TopoContains, TopoContainedBy})
             EXPECT_GE(byPair[p][code], 50) << (p ? "line-region" : "region-region") << " code " << code;
+}
+
+// An object of several regions: a large one and up to three more, apart
+// from it or overlapping it, as one-stroke loops and their overshoots leave
+// them, each region a star of its own.
+TestObject ManyRegionObject(const std::vector<std::vector<CPoint>>& rings) {
+    TestObject t{PairObjects::RegionObject(rings.front()), rings.front(), {}};
+    CRect& rect = t.object->m_Rect;
+    for (size_t k = 1; k < rings.size(); ++k) {
+        t.object->m_Regions.push_back(PairObjects::MakeRegion(rings[k]));
+        const CRect r = PairObjects::Bounds(rings[k]);
+        rect.left = std::min(rect.left, r.left);
+        rect.top = std::min(rect.top, r.top);
+        rect.right = std::max(rect.right, r.right);
+        rect.bottom = std::max(rect.bottom, r.bottom);
+    }
+    return t;
+}
+
+// Seeded sheets, each a host object of one large region or of two to four
+// regions with small regions and lines drawn in it: inside one of its
+// regions, or across two that overlap. Inside one of an object's regions is
+// inside the object: every pair GEOS finds inside the union of the host's
+// regions, with the boundaries further apart than the meet distance, is
+// contained by (or covered by, where the guest crosses an outline of the
+// host inside the host's other region) the host, and the host contains
+// (covers) it.
+TEST_F(TopologyOracle, ObjectsInsideOneOfAnObjectsRegionsAreInsideTheObject) {
+    ScopedMessageCapture messages;
+    std::mt19937 rng(20261218);
+    std::uniform_int_distribution<int> regions(1, 4), coin(0, 1), angle(0, 35999);
+    const double gapNeeded = GetPendrixApp().Settings().max_MeetDistance + MarginDistance;
+    int decided = 0, severalRegions = 0, acrossTwo = 0, lines = 0;
+    for (int sheet = 0; sheet < 200; ++sheet) {
+        const int cx = 6000, cy = -6000;
+        std::vector<std::vector<CPoint>> rings{RandomStar(rng, cx, cy, 400, 800)};
+        std::vector<CPoint> centres{{cx, cy}};
+        const int count = regions(rng);
+        for (int k = 1; k < count; ++k) {
+            // Apart from the first region, or overlapping it.
+            const double t = angle(rng) * Pi / 18000.0;
+            const double d = coin(rng) ? 1900 : std::uniform_int_distribution<int>(300, 600)(rng);
+            const CPoint c(cx + static_cast<int>(std::lround(d * std::cos(t))),
+                           cy + static_cast<int>(std::lround(d * std::sin(t))));
+            rings.push_back(RandomStar(rng, c.x, c.y, 250, 500));
+            centres.push_back(c);
+        }
+        TestObject host = ManyRegionObject(rings);
+        auto hostShape = geos.Polygon(rings.front());
+        bool valid = geos.IsValid(hostShape.get());
+        for (size_t k = 1; k < rings.size() && valid; ++k) {
+            auto ring = geos.Polygon(rings[k]);
+            valid = geos.IsValid(ring.get());
+            if (valid) hostShape = geos.Union(hostShape.get(), ring.get());
+        }
+        if (!valid) continue;
+        const auto hostBoundary = geos.Boundary(hostShape.get());
+
+        for (int g = 0; g < 6; ++g) {
+            // Near the middle of one region, or between two that overlap.
+            const size_t k = std::uniform_int_distribution<size_t>(0, rings.size() - 1)(rng);
+            CPoint at = centres[k];
+            if (k > 0 && coin(rng)) at = CPoint((centres[0].x + at.x) / 2, (centres[0].y + at.y) / 2);
+            at.x += std::uniform_int_distribution<int>(-80, 80)(rng);
+            at.y += std::uniform_int_distribution<int>(-80, 80)(rng);
+            const bool line = coin(rng) == 1;
+            TestObject guest = line ? LineObject(RandomKernel(rng, at.x - 60, at.y, 15, 35))
+                                    : RegionObject(RandomStar(rng, at.x, at.y, 40, 150));
+            const auto guestShape = geos.Polygon(guest.outline);
+            if (!geos.IsValid(guestShape.get()) || !geos.Contains(hostShape.get(), guestShape.get())) continue;
+            const auto guestBoundary = geos.Boundary(guestShape.get());
+            if (geos.Distance(guestBoundary.get(), hostBoundary.get()) <= gapNeeded) continue;
+            // Inside the object but not inside every one of its regions.
+            bool inEvery = true, inOne = false;
+            for (const auto& r : rings) {
+                const bool in = geos.Contains(geos.Polygon(r).get(), guestShape.get());
+                inEvery = inEvery && in;
+                inOne = inOne || in;
+            }
+            for (int order = 0; order < 2; ++order) {
+                CSBinRelation rel;
+                rel.m_pObjA = order == 0 ? guest.object.get() : host.object.get();
+                rel.m_pObjB = order == 0 ? host.object.get() : guest.object.get();
+                const int code = rel.GetTopologyB();
+                SCOPED_TRACE("sheet " + std::to_string(sheet) + " guest " + std::to_string(g) + " order " +
+                             std::to_string(order));
+                if (order == 0)
+                    EXPECT_TRUE(code == TopoContainedBy || code == TopoCoveredBy) << "code " << code;
+                else
+                    EXPECT_TRUE(code == TopoContains || code == TopoCovers) << "code " << code;
+            }
+            ++decided;
+            if (!inEvery) ++severalRegions;
+            if (!inOne) ++acrossTwo;
+            if (line) ++lines;
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_GE(decided, 400);
+    EXPECT_GE(severalRegions, 200);
+    EXPECT_GE(acrossTwo, 10);
+    EXPECT_GE(lines, 100);
 }
 
 } // namespace
