@@ -436,6 +436,8 @@ CPoint NearestOnEdge(const PPoint& a, const PPoint& b, const PPoint& p, double& 
 bool CloseStrokeBesideStart(CStroke& s, int snap) {
     PPointList& list = s.m_PointList;
     if (list.size() < 4) return false;
+    // An end drawn out onto another stroke is joined there already.
+    if ((list.front().Flag | list.back().Flag) & PF_REMOVE) return false;
     const std::vector<PPointList::iterator> at = [&] {
         std::vector<PPointList::iterator> v;
         for (auto it = list.begin(); it != list.end(); ++it)

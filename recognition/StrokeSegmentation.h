@@ -20,8 +20,9 @@ int GetPerpSnapDistance();
 // well, and the part beyond it is left as a tail, as a hook is. Only for a
 // stroke that went farther than twice snap away from its start and came
 // back to within snap of it, whose loop is longer than four times snap,
-// and whose tail beyond that place is at most a quarter as long as the loop
-// and crosses nothing (a crossing cuts the loop already). Answers whether
+// whose tail beyond that place is at most a quarter as long as the loop
+// and crosses nothing (a crossing cuts the loop already), and neither of
+// whose ends was drawn out onto another stroke. Answers whether
 // the stroke was closed. GetSegments runs it on a stroke of the object's
 // own list that neither meets its start nor runs into its own body.
 bool CloseStrokeBesideStart(CStroke& stroke, int snap);

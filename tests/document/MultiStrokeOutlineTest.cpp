@@ -24,15 +24,6 @@ using MultiStrokeLoops::Mix;
 
 class Geos : public GeosContext {
 public:
-    Geom Polygon(const std::vector<CPoint>& ring) const {
-        const unsigned n = static_cast<unsigned>(ring.size());
-        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_Ctx, n, 2);
-        for (unsigned i = 0; i < n; ++i)
-            GEOSCoordSeq_setXY_r(m_Ctx, seq, i, ring[i].x, ring[i].y);
-        Geom g = Wrap(GEOSGeom_createPolygon_r(m_Ctx, GEOSGeom_createLinearRing_r(m_Ctx, seq), nullptr, 0));
-        // An outline that crosses itself: its faces.
-        return Wrap(GEOSMakeValid_r(m_Ctx, g.get()));
-    }
     // The area the object's segments enclose: the faces of their lines,
     // noded where they cross.
     Geom Enclosed(const std::vector<CSegment>& segments) const {
@@ -48,14 +39,7 @@ public:
         }
         Geom all = Wrap(GEOSGeom_createCollection_r(m_Ctx, GEOS_MULTILINESTRING, lines.data(),
                                                     static_cast<unsigned>(lines.size())));
-        Geom noded = Wrap(GEOSUnaryUnion_r(m_Ctx, all.get()));
-        const GEOSGeometry* parts[] = {noded.get()};
-        Geom faces = Wrap(GEOSPolygonize_r(m_Ctx, parts, 1));
-        return Wrap(GEOSUnaryUnion_r(m_Ctx, faces.get()));
-    }
-    double CommonArea(const GEOSGeometry* a, const GEOSGeometry* b) const {
-        Geom common = Wrap(GEOSIntersection_r(m_Ctx, a, b));
-        return Area(common.get());
+        return Faces(all.get());
     }
 };
 
@@ -86,7 +70,7 @@ Reading Read(const Geos& geos, const CSObject& o, const GEOSGeometry* loop) {
         ring.push_back(p.Pt());
     if (ring.size() < 3) return r;
     if (ring.front() != ring.back()) ring.push_back(ring.front());
-    const GeosContext::Geom outline = geos.Polygon(ring);
+    const GeosContext::Geom outline = geos.RingFaces(ring);
     const double common = geos.CommonArea(outline.get(), loop);
     r.cover = common / geos.Area(loop);
     r.within = geos.Area(outline.get()) > 0 ? common / geos.Area(outline.get()) : 0;
@@ -113,7 +97,7 @@ Drawn DrawAndRead(const Geos& geos, const MultiStrokeLoops::Shape& shape, uint32
     d.oneObject = region && doc.Sketch().GetObjectCount() == 1 &&
                   region->GetStrokeCount() == static_cast<int>(shape.strokes.size());
     if (d.oneObject) {
-        const GeosContext::Geom loop = geos.Polygon(shape.outline);
+        const GeosContext::Geom loop = geos.RingFaces(shape.outline);
         d.penUp = Read(geos, *region, loop.get());
         doc.OnUpdateAllObjects();
         d.updated = Read(geos, *region, loop.get());

@@ -39,34 +39,15 @@ public:
             GEOSCoordSeq_setXY_r(m_Ctx, seq, i, points[i].x, points[i].y);
         return Wrap(GEOSGeom_createLineString_r(m_Ctx, seq));
     }
-    // The faces of a ring that may cross itself.
-    Geom Polygon(std::vector<CPoint> ring) const {
-        if (ring.front() != ring.back()) ring.push_back(ring.front());
-        const unsigned n = static_cast<unsigned>(ring.size());
-        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_Ctx, n, 2);
-        for (unsigned i = 0; i < n; ++i)
-            GEOSCoordSeq_setXY_r(m_Ctx, seq, i, ring[i].x, ring[i].y);
-        Geom g = Wrap(GEOSGeom_createPolygon_r(m_Ctx, GEOSGeom_createLinearRing_r(m_Ctx, seq), nullptr, 0));
-        return Wrap(GEOSMakeValid_r(m_Ctx, g.get()));
-    }
     // The area a stroke encloses: the faces of its line, noded where it
     // crosses itself.
-    Geom Enclosed(const std::vector<CPoint>& stroke) const {
-        Geom line = Line(stroke);
-        Geom noded = Wrap(GEOSUnaryUnion_r(m_Ctx, line.get()));
-        const GEOSGeometry* parts[] = {noded.get()};
-        Geom faces = Wrap(GEOSPolygonize_r(m_Ctx, parts, 1));
-        return Wrap(GEOSUnaryUnion_r(m_Ctx, faces.get()));
-    }
-    double CommonArea(const GEOSGeometry* a, const GEOSGeometry* b) const {
-        Geom common = Wrap(GEOSIntersection_r(m_Ctx, a, b));
-        return Area(common.get());
-    }
+    Geom Enclosed(const std::vector<CPoint>& stroke) const { return Faces(Line(stroke).get()); }
 };
 
 double DistanceToEdge(CPoint p, CPoint a, CPoint b) {
     const double dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
-    const double t = squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0.0;
+    const double t =
+        squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0.0;
     return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
 }
 
@@ -78,7 +59,8 @@ double ComesBackTo(const std::vector<CPoint>& stroke) {
     double along = 0, nearest = 1e300;
     for (size_t k = 1; k < stroke.size(); ++k) {
         along += std::hypot(stroke[k].x - stroke[k - 1].x, stroke[k].y - stroke[k - 1].y);
-        if (along >= 0.75 * length) nearest = std::min(nearest, DistanceToEdge(stroke.front(), stroke[k - 1], stroke[k]));
+        if (along >= 0.75 * length)
+            nearest = std::min(nearest, DistanceToEdge(stroke.front(), stroke[k - 1], stroke[k]));
     }
     return nearest;
 }
@@ -97,7 +79,7 @@ Reading Read(const Geos& geos, const CSObject& o, const GEOSGeometry* shape) {
     for (const PPoint& p : o.m_Regions.front().m_PointList)
         ring.push_back(p.Pt());
     if (ring.size() < 3) return r;
-    const GeosContext::Geom outline = geos.Polygon(ring);
+    const GeosContext::Geom outline = geos.RingFaces(ring);
     const double common = geos.CommonArea(outline.get(), shape);
     r.cover = common / geos.Area(shape);
     r.within = geos.Area(outline.get()) > 0 ? common / geos.Area(outline.get()) : 0;
@@ -191,7 +173,7 @@ Tally DrawLoops(uint32_t first, uint32_t count) {
             doc.AttachViews(nullptr);
             continue;
         }
-        const GeosContext::Geom shape = geos.Polygon(loop.outline);
+        const GeosContext::Geom shape = geos.RingFaces(loop.outline);
         const GeosContext::Geom enclosed = geos.Enclosed(drawn);
         const bool crosses = geos.CommonArea(enclosed.get(), shape.get()) >= 0.9 * geos.Area(shape.get());
         const double back = std::min(ComesBackTo(drawn), std::hypot(drawn.back().x - drawn.front().x,
@@ -211,14 +193,16 @@ Tally DrawLoops(uint32_t first, uint32_t count) {
                                   << r.type << ", cover " << r.cover << ", within " << r.within;
             } else if (away) {
                 ++tally.away;
-                tally.awayReadings = (tally.awayReadings ^ static_cast<uint64_t>(r.type + 2)) * 1099511628211ull;
+                tally.awayReadings =
+                    (tally.awayReadings ^ static_cast<uint64_t>(r.type + 2)) * 1099511628211ull;
             }
         }
         EXPECT_TRUE(messages.Texts().empty()) << name << ": " << messages.Texts().front();
         doc.AttachViews(nullptr);
     }
-    std::printf("%d loops: %d closing readings (%d below 0.9), %d away readings, away digest %llu\n", tally.loops,
-                tally.closing, tally.below, tally.away, static_cast<unsigned long long>(tally.awayReadings));
+    std::printf("%d loops: %d closing readings (%d below 0.9), %d away readings, away digest %llu\n",
+                tally.loops, tally.closing, tally.below, tally.away,
+                static_cast<unsigned long long>(tally.awayReadings));
     return tally;
 }
 

@@ -253,15 +253,24 @@ TEST_F(StrokeSegmentationTest, ATailBesideItsStartClosesWhereItComesNearest) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-// A dot (a stroke the thinning left at one point) beside or on a line of
-// its object is nothing to compare: no box, and the line is cut as before.
+// A dot (a stroke the thinning left at one point) at the end of or on a
+// line of its object is nothing to compare, and it has no direction for the
+// hatch test to compare: no box, and the line is cut as before.
 TEST_F(StrokeSegmentationTest, ADotInTheObjectIsNotCompared) {
     CSObject o;
     o.AddElement(Exact({{100, -100}, {600, -100}}));
     o.AddElement(Exact({{600, -100}}));
     o.AddElement(Exact({{300, -100}}));
+    o.AddElement(Exact({{100, -200}, {600, -200}}));
+    for (const StrokePtr& s : o.m_StrokeList) {
+        s->m_StartPoint = s->m_PointList.front().Pt();
+        s->m_EndPoint = s->m_PointList.back().Pt();
+    }
     SegmentOwn(o);
     EXPECT_EQ(o.m_StrokeList.front()->m_PointList.size(), 2u);
+    EXPECT_EQ(o.DetectHatch(), 0);
+    EXPECT_EQ(o.m_StrokeList.back()->GetDirection(), 90.0);
+    EXPECT_EQ(std::next(o.m_StrokeList.begin())->get()->GetDirection(), -1.0);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 

@@ -171,10 +171,11 @@ inline std::vector<Q> ShapePath(std::mt19937& r, int kind, CPoint centre, double
             }
         }
         if (from > 0) {
-            const size_t at = static_cast<size_t>(from * std::max(2.0, std::hypot(corners[1].x - corners[0].x,
-                                                                                  corners[1].y - corners[0].y) /
-                                                                           step));
-            std::rotate(path.begin(), path.begin() + static_cast<long>(std::min(at, path.size() - 1)), path.end());
+            const size_t at = static_cast<size_t>(
+                from *
+                std::max(2.0, std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y) / step));
+            std::rotate(path.begin(), path.begin() + static_cast<long>(std::min(at, path.size() - 1)),
+                        path.end());
         }
         return path;
     }
@@ -229,7 +230,10 @@ inline OneStrokeLoop ClosedInOneStroke(std::mt19937& r, CPoint centre) {
     const double round = arc[n];
 
     const int e = Int(r, 0, 9);
-    loop.end = e < 3 ? LoopEnd::Crossing : e < 6 ? LoopEnd::Beside : e < 8 ? LoopEnd::StraightOn : LoopEnd::Short;
+    loop.end = e < 3   ? LoopEnd::Crossing
+               : e < 6 ? LoopEnd::Beside
+               : e < 8 ? LoopEnd::StraightOn
+                       : LoopEnd::Short;
     loop.by = loop.end == LoopEnd::Short ? Real(r, 3, 160) : Real(r, 10, 160);
     const double sign = Int(r, 0, 1) == 1 ? 1.0 : -1.0;
     const double come = loop.end == LoopEnd::Short ? Real(r, -4, 4) : sign * Real(r, 1, 22);
@@ -264,7 +268,8 @@ inline OneStrokeLoop ClosedInOneStroke(std::mt19937& r, CPoint centre) {
         while (j > 0 && round - arc[j] < 25)
             --j;
         const CPoint from = pts.back();
-        const double hx = path[0].x - path[j].x, hy = path[0].y - path[j].y, h = std::max(1e-9, std::hypot(hx, hy));
+        const double hx = path[0].x - path[j].x, hy = path[0].y - path[j].y,
+                     h = std::max(1e-9, std::hypot(hx, hy));
         for (double f = 15; f <= loop.by; f += 15)
             pts.push_back(Round(from.x + hx / h * f, from.y + hy / h * f));
     }
@@ -274,8 +279,8 @@ inline OneStrokeLoop ClosedInOneStroke(std::mt19937& r, CPoint centre) {
     for (size_t i = 0; i <= n; ++i)
         loop.outline.push_back(Round(path[i % n].x, path[i % n].y));
     const char* ends[] = {"crossing", "beside", "straight on", "short"};
-    loop.what += std::string(", ") + ends[static_cast<int>(loop.end)] + " by " + std::to_string(int(loop.by)) +
-                 ", " + std::to_string(int(loop.side)) + " off";
+    loop.what += std::string(", ") + ends[static_cast<int>(loop.end)] + " by " +
+                 std::to_string(int(loop.by)) + ", " + std::to_string(int(loop.side)) + " off";
     return loop;
 }
 
