@@ -110,14 +110,15 @@ Drawn DrawAndRead(const Geos& geos, const MultiStrokeLoops::Shape& shape, uint32
 struct Drawing {
     uint32_t seed;
     Mix mix;
+    int most = 4; // strokes at the most
 };
 
-// count shapes of each mix from seed first on.
-std::vector<Drawing> DrawingsFrom(uint32_t first, int count) {
+// count shapes of each mix from seed first on, of up to most strokes.
+std::vector<Drawing> DrawingsFrom(uint32_t first, int count, int most = 4) {
     std::vector<Drawing> run;
     for (const Mix mix : {Mix::Any, Mix::LongOvershoots, Mix::Overlaps})
         for (uint32_t seed = first; seed < first + static_cast<uint32_t>(count); ++seed)
-            run.push_back({seed, mix});
+            run.push_back({seed, mix, most});
     return run;
 }
 
@@ -132,8 +133,8 @@ void ExpectOutlinesGoAllTheWayRound(const std::vector<Drawing>& drawings) {
     ScopedAppFolder folder;
     const Geos geos;
     int readings = 0, below = 0, open = 0;
-    for (const auto& [seed, mix] : drawings) {
-        const MultiStrokeLoops::Shape shape = MultiStrokeLoops::Draw(seed, mix);
+    for (const auto& [seed, mix, most] : drawings) {
+        const MultiStrokeLoops::Shape shape = MultiStrokeLoops::Draw(seed, mix, most);
         const std::string name =
             "seed " + std::to_string(seed) + ", mix " + std::to_string(int(mix)) + ": " + shape.what;
         const Drawn d = DrawAndRead(geos, shape, seed);
@@ -158,10 +159,13 @@ void ExpectOutlinesGoAllTheWayRound(const std::vector<Drawing>& drawings) {
 
 TEST(MultiStrokeOutlines, GoAllTheWayRound) {
     // Shapes whose outline once went wrong: the walk doubled back along the
-    // whole loop past a small loop where the stroke ends cross (a line), and
-    // a chord cut a corner off (a crossing put into the wrong place of the
-    // stroke). Then a run of others.
-    std::vector<Drawing> drawings{{1144, Mix::Any}, {1258, Mix::LongOvershoots}};
+    // whole loop past a small loop where the stroke ends cross (a line), a
+    // chord cut a corner off (a crossing put into the wrong place of the
+    // stroke), and the outline went round the sliver between two strokes
+    // that overlap at a join, cutting the shape away (lines). Then a run of
+    // others.
+    std::vector<Drawing> drawings{{1144, Mix::Any},    {1258, Mix::LongOvershoots}, {1443, Mix::Any, 6},
+                                  {2298, Mix::Any, 6}, {1731, Mix::Overlaps, 6},    {2162, Mix::Overlaps, 6}};
     for (const Drawing& d : DrawingsFrom(0, 40))
         drawings.push_back(d);
     ExpectOutlinesGoAllTheWayRound(drawings);
@@ -171,7 +175,11 @@ TEST(MultiStrokeOutlines, GoAllTheWayRound) {
 // sanitizer, so the optimised builds run it (a test of its own in
 // tests/CMakeLists.txt).
 TEST(MultiStrokeOutlines, DISABLED_ThousandsGoAllTheWayRound) {
-    ExpectOutlinesGoAllTheWayRound(DrawingsFrom(1000, 1500));
+    std::vector<Drawing> drawings = DrawingsFrom(1000, 1500);
+    // And shapes of up to six strokes.
+    for (const Drawing& d : DrawingsFrom(3000, 500, 6))
+        drawings.push_back(d);
+    ExpectOutlinesGoAllTheWayRound(drawings);
 }
 
 } // namespace
