@@ -359,7 +359,10 @@ double CStroke::GetSignedDirChangeSum() {
 }
 
 double CStroke::GetDirection() {
-    if (m_Direction == 0) m_Direction = ::GetDirection(m_StartPoint, m_EndPoint, 1);
+    // A dot, or a stroke that ends where it began, has no direction: -1, as
+    // GetDirection answers for two equal points, without its report.
+    if (m_Direction == 0)
+        m_Direction = m_StartPoint == m_EndPoint ? -1.0 : ::GetDirection(m_StartPoint, m_EndPoint, 1);
     return m_Direction;
 }
 

@@ -1,6 +1,7 @@
 #include "recognition/ObjectSegmentation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -87,6 +88,38 @@ int CutStrokes(CSObject& object, int number) {
         }
     }
     return number;
+}
+
+// The distance from p to the polyline of s.
+double DistanceToSegment(const PPoint& p, const CSegment& s) {
+    double best = 1e300;
+    for (auto a = s.m_PointList.begin(); std::next(a) != s.m_PointList.end(); ++a) {
+        const PPoint& b = *std::next(a);
+        const double dx = double(b.X) - a->X, dy = double(b.Y) - a->Y, squared = dx * dx + dy * dy;
+        const double t =
+            squared > 0
+                ? std::clamp(((double(p.X) - a->X) * dx + (double(p.Y) - a->Y) * dy) / squared, 0.0, 1.0)
+                : 0.0;
+        best = std::min(best, std::hypot(a->X + t * dx - p.X, a->Y + t * dy - p.Y));
+    }
+    return best;
+}
+
+// a and b join the same two different nodes, and every point of each lies
+// within reach of the other.
+bool RunsBeside(const CSegment& a, const CSegment& b, int reach) {
+    if (a.m_PointList.size() < 2 || b.m_PointList.size() < 2) return false;
+    const PPoint& a0 = a.m_PointList.front();
+    const PPoint& a1 = a.m_PointList.back();
+    const PPoint& b0 = b.m_PointList.front();
+    const PPoint& b1 = b.m_PointList.back();
+    if (Same(a0, a1)) return false;
+    if (!((Same(a0, b0) && Same(a1, b1)) || (Same(a0, b1) && Same(a1, b0)))) return false;
+    for (const PPoint& p : b.m_PointList)
+        if (DistanceToSegment(p, a) > reach) return false;
+    for (const PPoint& p : a.m_PointList)
+        if (DistanceToSegment(p, b) > reach) return false;
+    return true;
 }
 
 // Some stroke has points at more than one place.
@@ -204,6 +237,17 @@ void CSObject::CleanUpConnections() {
             if (m_Segments[i].m_Type == Retired) break;
             if (i == j || m_Segments[j].m_Type == Retired) continue;
             if (m_Segments[i].CompareSegment(m_Segments[j]) != 0) m_Segments[j].m_Type = Retired;
+        }
+    // So is one that runs between the same two nodes as another, never
+    // farther from it than the vicinity: where the strokes of a join overlap
+    // the two pieces between the join's nodes would enclose only the sliver
+    // between them, and the outline traced round that sliver would cut the
+    // shape's own outline away.
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+            if (m_Segments[i].m_Type == Retired) break;
+            if (m_Segments[j].m_Type == Retired) continue;
+            if (RunsBeside(m_Segments[i], m_Segments[j], v)) m_Segments[j].m_Type = Retired;
         }
     EraseRetired(m_Segments);
 }
@@ -530,7 +574,8 @@ int CSObject::CleanSegments() {
             return pass2.chain.GetArea() > pass1.chain.GetArea() ? pass2 : pass1;
         };
         auto closed = [](const TraceResult& t) {
-            return !t.chain.m_PointList.empty() && Same(t.chain.m_PointList.front(), t.chain.m_PointList.back());
+            return !t.chain.m_PointList.empty() &&
+                   Same(t.chain.m_PointList.front(), t.chain.m_PointList.back());
         };
         reversed.clear();
         TraceResult pass1, pass2, pass3, pass4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -418,7 +419,83 @@ void CrossingPass::AddRecordsToF() {
     m_FChanged = true;
 }
 
+// The nearest point to p on the edge a-b, rounded to whole units, and its
+// distance from p.
+CPoint NearestOnEdge(const PPoint& a, const PPoint& b, const PPoint& p, double& distance) {
+    const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+    const double squared = dx * dx + dy * dy;
+    double t = squared > 0 ? ((double(p.X) - a.X) * dx + (double(p.Y) - a.Y) * dy) / squared : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double x = a.X + t * dx, y = a.Y + t * dy;
+    distance = std::hypot(x - p.X, y - p.Y);
+    return CPoint(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)));
+}
+
 } // namespace
+
+bool CloseStrokeBesideStart(CStroke& s, int snap) {
+    PPointList& list = s.m_PointList;
+    if (list.size() < 4) return false;
+    // An end drawn out onto another stroke is joined there already.
+    if ((list.front().Flag | list.back().Flag) & PF_REMOVE) return false;
+    const std::vector<PPointList::iterator> at = [&] {
+        std::vector<PPointList::iterator> v;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            v.push_back(it);
+        return v;
+    }();
+    const size_t n = at.size();
+    const PPoint& p0 = *at[0];
+    std::vector<double> along(n, 0.0);
+    for (size_t k = 1; k < n; ++k)
+        along[k] = along[k - 1] + ::GetDistance(*at[k - 1], *at[k]);
+    const double length = along[n - 1];
+
+    // The farthest the stroke went from its start up to each point.
+    std::vector<double> farthest(n, 0.0);
+    for (size_t k = 1; k < n; ++k)
+        farthest[k] = std::max(farthest[k - 1], ::GetDistance(p0, *at[k]));
+
+    // From the end back along the tail: the edge that comes nearest the start.
+    double best = snap;
+    size_t bestEdge = 0;
+    CPoint bestAt;
+    bool found = false;
+    for (size_t k = n - 1; k-- > 1;) {
+        if (k + 1 < n - 1 && (at[k + 1]->Flag & PF_NODE)) break; // the tail crosses something
+        const double tailBeyond = length - along[k + 1];
+        if (tailBeyond * 4 > along[k + 1]) break; // no short tail any more
+        if (farthest[k] <= 2.0 * snap) break;
+        double d = 0;
+        const CPoint x = NearestOnEdge(*at[k], *at[k + 1], p0, d);
+        const double loop = along[k] + ::GetDistance(at[k]->Pt(), x);
+        if (loop <= 4.0 * snap || (length - loop) * 4 > loop) continue;
+        if (d <= best) {
+            best = d;
+            bestEdge = k;
+            bestAt = x;
+            found = true;
+        }
+    }
+    if (!found) return false;
+    const PPoint& c = *at[bestEdge];
+    PPoint& d = *at[bestEdge + 1];
+    if (Same(d, bestAt) && bestEdge + 1 == n - 1) return false; // the end itself: no tail
+    if (Same(c, bestAt))
+        at[bestEdge]->Flag |= PF_NODE;
+    else if (Same(d, bestAt))
+        d.Flag |= PF_NODE;
+    else
+        list.insert(at[bestEdge + 1], MakePoint(bestAt, MeanTime(c, d), c.PenSize, PF_NODE | PF_REMOVE));
+    if (!Same(p0, bestAt)) {
+        PPoint& first = list.front();
+        const PPoint start = MakePoint(bestAt, Earlier(first.Time, s.m_TimeStep), first.PenSize,
+                                       PF_NODE | PF_STROKESTART | PF_REMOVE);
+        first.Flag &= ~PF_STROKESTART;
+        list.push_front(start);
+    }
+    return true;
+}
 
 void CStroke::ExchangePtList(const PPointList& points) {
     if (points.empty()) {
@@ -450,7 +527,9 @@ void CStroke::GetSegments(const std::vector<CStroke*>* strokes) {
     search.InflateRect(snap, snap);
 
     for (CStroke* F : *strokes) {
-        if (!F || F->m_PointList.empty()) continue;
+        // A dot (a stroke the thinning left at one point, a click) has no
+        // edge to cross nor an end to snap: there is nothing to compare.
+        if (!F || F->m_PointList.size() < 2) continue;
         // A stroke of up to three points cannot cross or close on itself.
         if (F == this && m_PointList.size() <= 3) continue;
         CRect rectF = F->GetHitRect().NormalizedCopy();
@@ -465,7 +544,7 @@ void CStroke::GetSegments(const std::vector<CStroke*>* strokes) {
             PPoint& last = m_PointList.back();
             if (::GetDistance(first, last) > snap || GetLength() <= 4.0 * snap ||
                 PreviousSelfIntersection() == 1) {
-                FindVectorIntersection();
+                if (FindVectorIntersection() == 0) CloseStrokeBesideStart(*this, snap);
             } else {
                 const PPoint closing =
                     MakePoint(first.Pt(), Later(last.Time, m_TimeStep), last.PenSize, PF_NODE | PF_REMOVE);
@@ -588,7 +667,12 @@ int CStroke::FindVectorIntersection() {
             const int flag = PF_NODE | PF_STROKESTART | PF_REMOVE;
             m_PointList.front().Flag &= ~PF_STROKESTART;
             m_PointList.push_front(MakePoint(X, Earlier(P0.Time, m_TimeStep), P0.PenSize, flag));
-            if (!Same(C, X) && !Same(D, X))
+            // The loop closes at X: a drawn point there becomes the node.
+            if (Same(C, X))
+                c->Flag |= PF_NODE;
+            else if (Same(D, X))
+                std::next(c)->Flag |= PF_NODE;
+            else
                 InsertPointAfter(MakePoint(X, MeanTime(C, D), C.PenSize, flag), a);
             extended = 1;
             break;
@@ -612,7 +696,11 @@ int CStroke::FindVectorIntersection() {
             const int flag = PF_NODE | PF_STROKEEND | PF_REMOVE;
             m_PointList.back().Flag &= ~PF_STROKEEND;
             m_PointList.push_back(MakePoint(X, Later(P0.Time, m_TimeStep), P0.PenSize, flag));
-            if (!Same(C, X) && !Same(D, X))
+            if (Same(C, X))
+                c->Flag |= PF_NODE;
+            else if (Same(D, X))
+                std::next(c)->Flag |= PF_NODE;
+            else
                 InsertPointAfter(MakePoint(X, MeanTime(C, D), D.PenSize, flag), b);
             extended = 1;
             break;

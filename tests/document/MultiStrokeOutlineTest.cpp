@@ -24,15 +24,6 @@ using MultiStrokeLoops::Mix;
 
 class Geos : public GeosContext {
 public:
-    Geom Polygon(const std::vector<CPoint>& ring) const {
-        const unsigned n = static_cast<unsigned>(ring.size());
-        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_Ctx, n, 2);
-        for (unsigned i = 0; i < n; ++i)
-            GEOSCoordSeq_setXY_r(m_Ctx, seq, i, ring[i].x, ring[i].y);
-        Geom g = Wrap(GEOSGeom_createPolygon_r(m_Ctx, GEOSGeom_createLinearRing_r(m_Ctx, seq), nullptr, 0));
-        // An outline that crosses itself: its faces.
-        return Wrap(GEOSMakeValid_r(m_Ctx, g.get()));
-    }
     // The area the object's segments enclose: the faces of their lines,
     // noded where they cross.
     Geom Enclosed(const std::vector<CSegment>& segments) const {
@@ -48,14 +39,7 @@ public:
         }
         Geom all = Wrap(GEOSGeom_createCollection_r(m_Ctx, GEOS_MULTILINESTRING, lines.data(),
                                                     static_cast<unsigned>(lines.size())));
-        Geom noded = Wrap(GEOSUnaryUnion_r(m_Ctx, all.get()));
-        const GEOSGeometry* parts[] = {noded.get()};
-        Geom faces = Wrap(GEOSPolygonize_r(m_Ctx, parts, 1));
-        return Wrap(GEOSUnaryUnion_r(m_Ctx, faces.get()));
-    }
-    double CommonArea(const GEOSGeometry* a, const GEOSGeometry* b) const {
-        Geom common = Wrap(GEOSIntersection_r(m_Ctx, a, b));
-        return Area(common.get());
+        return Faces(all.get());
     }
 };
 
@@ -86,7 +70,7 @@ Reading Read(const Geos& geos, const CSObject& o, const GEOSGeometry* loop) {
         ring.push_back(p.Pt());
     if (ring.size() < 3) return r;
     if (ring.front() != ring.back()) ring.push_back(ring.front());
-    const GeosContext::Geom outline = geos.Polygon(ring);
+    const GeosContext::Geom outline = geos.RingFaces(ring);
     const double common = geos.CommonArea(outline.get(), loop);
     r.cover = common / geos.Area(loop);
     r.within = geos.Area(outline.get()) > 0 ? common / geos.Area(outline.get()) : 0;
@@ -113,7 +97,7 @@ Drawn DrawAndRead(const Geos& geos, const MultiStrokeLoops::Shape& shape, uint32
     d.oneObject = region && doc.Sketch().GetObjectCount() == 1 &&
                   region->GetStrokeCount() == static_cast<int>(shape.strokes.size());
     if (d.oneObject) {
-        const GeosContext::Geom loop = geos.Polygon(shape.outline);
+        const GeosContext::Geom loop = geos.RingFaces(shape.outline);
         d.penUp = Read(geos, *region, loop.get());
         doc.OnUpdateAllObjects();
         d.updated = Read(geos, *region, loop.get());
@@ -126,14 +110,15 @@ Drawn DrawAndRead(const Geos& geos, const MultiStrokeLoops::Shape& shape, uint32
 struct Drawing {
     uint32_t seed;
     Mix mix;
+    int most = 4; // strokes at the most
 };
 
-// count shapes of each mix from seed first on.
-std::vector<Drawing> DrawingsFrom(uint32_t first, int count) {
+// count shapes of each mix from seed first on, of up to most strokes.
+std::vector<Drawing> DrawingsFrom(uint32_t first, int count, int most = 4) {
     std::vector<Drawing> run;
     for (const Mix mix : {Mix::Any, Mix::LongOvershoots, Mix::Overlaps})
         for (uint32_t seed = first; seed < first + static_cast<uint32_t>(count); ++seed)
-            run.push_back({seed, mix});
+            run.push_back({seed, mix, most});
     return run;
 }
 
@@ -148,8 +133,8 @@ void ExpectOutlinesGoAllTheWayRound(const std::vector<Drawing>& drawings) {
     ScopedAppFolder folder;
     const Geos geos;
     int readings = 0, below = 0, open = 0;
-    for (const auto& [seed, mix] : drawings) {
-        const MultiStrokeLoops::Shape shape = MultiStrokeLoops::Draw(seed, mix);
+    for (const auto& [seed, mix, most] : drawings) {
+        const MultiStrokeLoops::Shape shape = MultiStrokeLoops::Draw(seed, mix, most);
         const std::string name =
             "seed " + std::to_string(seed) + ", mix " + std::to_string(int(mix)) + ": " + shape.what;
         const Drawn d = DrawAndRead(geos, shape, seed);
@@ -174,10 +159,13 @@ void ExpectOutlinesGoAllTheWayRound(const std::vector<Drawing>& drawings) {
 
 TEST(MultiStrokeOutlines, GoAllTheWayRound) {
     // Shapes whose outline once went wrong: the walk doubled back along the
-    // whole loop past a small loop where the stroke ends cross (a line), and
-    // a chord cut a corner off (a crossing put into the wrong place of the
-    // stroke). Then a run of others.
-    std::vector<Drawing> drawings{{1144, Mix::Any}, {1258, Mix::LongOvershoots}};
+    // whole loop past a small loop where the stroke ends cross (a line), a
+    // chord cut a corner off (a crossing put into the wrong place of the
+    // stroke), and the outline went round the sliver between two strokes
+    // that overlap at a join, cutting the shape away (lines). Then a run of
+    // others.
+    std::vector<Drawing> drawings{{1144, Mix::Any},    {1258, Mix::LongOvershoots}, {1443, Mix::Any, 6},
+                                  {2298, Mix::Any, 6}, {1731, Mix::Overlaps, 6},    {2162, Mix::Overlaps, 6}};
     for (const Drawing& d : DrawingsFrom(0, 40))
         drawings.push_back(d);
     ExpectOutlinesGoAllTheWayRound(drawings);
@@ -187,7 +175,11 @@ TEST(MultiStrokeOutlines, GoAllTheWayRound) {
 // sanitizer, so the optimised builds run it (a test of its own in
 // tests/CMakeLists.txt).
 TEST(MultiStrokeOutlines, DISABLED_ThousandsGoAllTheWayRound) {
-    ExpectOutlinesGoAllTheWayRound(DrawingsFrom(1000, 1500));
+    std::vector<Drawing> drawings = DrawingsFrom(1000, 1500);
+    // And shapes of up to six strokes.
+    for (const Drawing& d : DrawingsFrom(3000, 500, 6))
+        drawings.push_back(d);
+    ExpectOutlinesGoAllTheWayRound(drawings);
 }
 
 } // namespace

@@ -31,7 +31,9 @@ namespace {
 namespace reference {
 
 // The segmentation as it stood before it was tuned, kept word for word; only
-// CStroke::GetSegments and CStroke::CloseToInterSect became free functions.
+// CStroke::GetSegments and CStroke::CloseToInterSect became free functions,
+// and, as in the product, dots are passed over and a stroke that runs into
+// nothing is closed beside its start.
 
 int CloseToInterSect(CStroke& self, int flag) {
     if (self.m_PointList.empty()) {
@@ -409,7 +411,9 @@ void GetSegments(CStroke& self, const std::vector<CStroke*>* strokes) {
     search.InflateRect(snap, snap);
 
     for (CStroke* F : *strokes) {
-        if (!F || F->m_PointList.empty()) continue;
+        // A dot is not compared (it showed "Line with only one point
+        // detected" when an edge of this stroke came near it).
+        if (!F || F->m_PointList.size() < 2) continue;
         // A stroke of up to three points cannot cross or close on itself.
         if (F == &self && self.m_PointList.size() <= 3) continue;
         CRect rectF = F->GetHitRect().NormalizedCopy();
@@ -424,7 +428,8 @@ void GetSegments(CStroke& self, const std::vector<CStroke*>* strokes) {
             PPoint& last = self.m_PointList.back();
             if (::GetDistance(first, last) > snap || self.GetLength() <= 4.0 * snap ||
                 self.PreviousSelfIntersection() == 1) {
-                self.FindVectorIntersection();
+                // Closed beside its start when it runs into nothing.
+                if (self.FindVectorIntersection() == 0) CloseStrokeBesideStart(self, snap);
             } else {
                 const PPoint closing = MakePoint(first.Pt(), Later(last.Time, self.m_TimeStep), last.PenSize,
                                                  PF_NODE | PF_REMOVE);

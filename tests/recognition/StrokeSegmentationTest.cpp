@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "document/PendrixApp.h"
+#include "document/PendrixDoc.h"
 #include "geometry/Stroke.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
+#include "support/PenFixture.h"
 #include "support/StrokeSynth.h"
 
 namespace {
@@ -205,6 +207,95 @@ TEST_F(StrokeSegmentationTest, ClosingAStrokeThatAlmostMeetsItself) {
             EXPECT_NEAR(s.m_PointList.back().Time.GetSeconds(), 1.05, 1e-3);
         }
     }
+}
+
+// A rectangle drawn from its top left corner whose pen runs on past the
+// start beside the first edge: closed where the tail comes nearest the
+// start, the start drawn out to that place and the tail cut there. Not
+// when the tail crosses the stroke, when it stays farther off than the snap
+// distance, nor when what runs on is no short tail.
+TEST_F(StrokeSegmentationTest, ATailBesideItsStartClosesWhereItComesNearest) {
+    const std::vector<CPoint> round{{100, -100}, {400, -100}, {400, -400}, {100, -400}};
+    struct Case {
+        const char* what;
+        std::vector<CPoint> tail;
+        bool closed;
+        CPoint at;
+    } cases[] = {
+        {"8 units beside", {{108, -108}, {300, -108}}, true, {108, -108}},
+        // Cut at the crossing instead, the start left as drawn.
+        {"crossing the first edge", {{108, -108}, {200, -92}, {300, -92}}, false, {100, -100}},
+        {"30 units off", {{130, -130}, {300, -130}}, false, {100, -100}},
+        {"a long tail", {{108, -108}, {390, -108}, {390, -250}}, false, {100, -100}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CPoint> points = round;
+        points.insert(points.end(), c.tail.begin(), c.tail.end());
+        CSObject o;
+        o.AddElement(Exact(points));
+        SegmentOwn(o);
+        const CStroke& s = *o.m_StrokeList.front();
+        const PPoint& first = s.m_PointList.front();
+        EXPECT_EQ(first.Pt(), c.at) << c.what;
+        EXPECT_EQ((first.Flag & PF_REMOVE) != 0, c.closed) << c.what;
+        if (!c.closed) continue;
+        EXPECT_TRUE(first.Flag & PF_STROKESTART) << c.what;
+        EXPECT_FALSE(std::next(s.m_PointList.begin())->Flag & PF_STROKESTART) << c.what;
+        // The same place is a node on the tail, which runs on to the end.
+        EXPECT_EQ(std::count_if(std::next(s.m_PointList.begin()), s.m_PointList.end(),
+                                [&](const PPoint& p) { return p.Pt() == c.at && (p.Flag & PF_NODE); }),
+                  1)
+            << c.what;
+        EXPECT_EQ(s.m_PointList.back().Pt(), c.tail.back()) << c.what;
+        o.ResetSegments();
+        EXPECT_EQ(o.m_StrokeList.front()->m_PointList.size(), points.size()) << c.what;
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A dot (a stroke the thinning left at one point) at the end of or on a
+// line of its object is nothing to compare, and it has no direction for the
+// hatch test to compare: no box, and the line is cut as before.
+TEST_F(StrokeSegmentationTest, ADotInTheObjectIsNotCompared) {
+    CSObject o;
+    o.AddElement(Exact({{100, -100}, {600, -100}}));
+    o.AddElement(Exact({{600, -100}}));
+    o.AddElement(Exact({{300, -100}}));
+    o.AddElement(Exact({{100, -200}, {600, -200}}));
+    for (const StrokePtr& s : o.m_StrokeList) {
+        s->m_StartPoint = s->m_PointList.front().Pt();
+        s->m_EndPoint = s->m_PointList.back().Pt();
+    }
+    SegmentOwn(o);
+    EXPECT_EQ(o.m_StrokeList.front()->m_PointList.size(), 2u);
+    EXPECT_EQ(o.DetectHatch(), 0);
+    EXPECT_EQ(o.m_StrokeList.back()->GetDirection(), 90.0);
+    EXPECT_EQ(std::next(o.m_StrokeList.begin())->get()->GetDirection(), -1.0);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// The same through the pen-up sequence: dots drawn at both ends of a line
+// join its object, the one that comes back to its first point thinned to a
+// single point; assessing the object, then Update Objects and Update
+// Relations, show no box.
+TEST_F(StrokeSegmentationTest, DotsAtTheEndsOfALineShowNoBox) {
+    CPendrixDoc doc;
+    FakeViews views;
+    doc.AttachViews(&views);
+    const std::vector<CStroke> strokes = LoadPenFixture("dots/dots-at-line-ends.txt");
+    ASSERT_EQ(strokes.size(), 5u);
+    for (const CStroke& s : strokes)
+        ASSERT_TRUE(doc.FinishStroke(s).accepted);
+    CSObject* line = doc.Sketch().CurrentObject();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->GetStrokeCount(), 3);
+    doc.AssessObject(line, line->m_Type);
+    EXPECT_EQ(line->m_Type, ObjLine);
+    doc.OnUpdateAllObjects();
+    doc.OnUpdateAllRelations();
+    EXPECT_EQ(line->m_Type, ObjLine);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    doc.AttachViews(nullptr);
 }
 
 TEST_F(StrokeSegmentationTest, SelfCrossingStrokeIsCutAtItsCrossing) {

@@ -5,6 +5,9 @@
 #include <geos_c.h>
 
 #include <memory>
+#include <vector>
+
+#include "platform/Types.h"
 
 class GeosContext {
 public:
@@ -27,6 +30,29 @@ public:
         double a = 0;
         GEOSArea_r(m_Ctx, g, &a);
         return a;
+    }
+    // The faces of a ring of points that may cross itself; an open ring is
+    // closed first.
+    Geom RingFaces(std::vector<CPoint> ring) const {
+        if (ring.front() != ring.back()) ring.push_back(ring.front());
+        const unsigned n = static_cast<unsigned>(ring.size());
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_Ctx, n, 2);
+        for (unsigned i = 0; i < n; ++i)
+            GEOSCoordSeq_setXY_r(m_Ctx, seq, i, ring[i].x, ring[i].y);
+        Geom g = Wrap(GEOSGeom_createPolygon_r(m_Ctx, GEOSGeom_createLinearRing_r(m_Ctx, seq), nullptr, 0));
+        return Wrap(GEOSMakeValid_r(m_Ctx, g.get()));
+    }
+    // The area lines enclose: the union of the faces of the lines, noded
+    // where they cross.
+    Geom Faces(const GEOSGeometry* lines) const {
+        Geom noded = Wrap(GEOSUnaryUnion_r(m_Ctx, lines));
+        const GEOSGeometry* parts[] = {noded.get()};
+        Geom faces = Wrap(GEOSPolygonize_r(m_Ctx, parts, 1));
+        return Wrap(GEOSUnaryUnion_r(m_Ctx, faces.get()));
+    }
+    double CommonArea(const GEOSGeometry* a, const GEOSGeometry* b) const {
+        Geom common = Wrap(GEOSIntersection_r(m_Ctx, a, b));
+        return Area(common.get());
     }
     double Distance(const GEOSGeometry* a, const GEOSGeometry* b) const {
         double d = 0;

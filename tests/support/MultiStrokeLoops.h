@@ -1,6 +1,6 @@
-// Closed shapes drawn in two, three or four strokes, as a hand draws them:
-// a round loop or a building (a rectangle, a four-cornered plot, an L, a
-// five- or six-cornered block) whose strokes meet at joins, each join one of
+// Closed shapes drawn in two, three or four strokes (or more), as a hand
+// draws them: a round loop or a building (a rectangle, a four-cornered plot,
+// an L, a five- or six-cornered block) whose strokes meet at joins, each one of
 //   - an overshoot: the stroke runs on straight past the join, 10 to 150
 //     units, and the next may begin a little before it (a tail of up to 40
 //     sticking out backwards);
@@ -183,8 +183,9 @@ inline std::vector<P> Straight(std::mt19937& r, P p, P u, double length) {
 
 } // namespace detail
 
-// A shape of seed drawn in two to four strokes, its joins as mix says.
-inline Shape Draw(uint32_t seed, Mix mix) {
+// A shape of seed drawn in two to four strokes (to most), its joins as mix
+// says.
+inline Shape Draw(uint32_t seed, Mix mix, int most = 4) {
     using namespace detail;
     std::mt19937 r(seed);
     Shape shape;
@@ -199,7 +200,7 @@ inline Shape Draw(uint32_t seed, Mix mix) {
         loop = RoundLoop(r, centre);
     }
     const size_t n = loop.size();
-    const int strokes = std::min<int>(Int(r, 2, 4), building ? static_cast<int>(corners.size()) : 4);
+    const int strokes = std::min<int>(Int(r, 2, most), building ? static_cast<int>(corners.size()) : most);
     shape.what += " in " + std::to_string(strokes) + " strokes,";
 
     // The joins, in order round the loop.
