@@ -319,6 +319,30 @@ TEST_F(SketchWindowCommandsTest, WithoutASketchWindowTheSketchsToolsAreGreyed) {
     ASSERT_TRUE(SaveScreenshot("no-sketch-window-tool-bar.png"));
 }
 
+TEST_F(SketchWindowCommandsTest, ZoomToFitFitsASketchOfOneStroke) {
+    // One stroke drawn with the mouse, a slanted one and a level one.
+    for (const bool level : {false, true}) {
+        SCOPED_TRACE(level ? "level" : "slanted");
+        Model().ClearSketch();
+        commands()->SetZoomFactor(1.0);
+        commands()->CenterSketch();
+        PumpEvents();
+        const CSize client = Client();
+        const CPoint from(client.cx / 2 - 60, client.cy / 2), to(client.cx / 2 + 60, client.cy / 2 + (level ? 0 : 40));
+        Drag(Through({from, to}));
+        ASSERT_EQ(Model().Sketch().GetObjectCount(), 1);
+        FromMenu(CmdFitSketchKey);
+        const CRect r = ShownRect(*Model().Sketch().FirstObject());
+        EXPECT_TRUE(Inside(r, client)) << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+        // Too short to fill the window: as large as the zoom goes, in the
+        // middle of the window, not left at 100 % in a corner.
+        EXPECT_DOUBLE_EQ(commands()->m_Zoom, 4.0);
+        EXPECT_NEAR((r.left + r.right) / 2, client.cx / 2, 12);
+        EXPECT_NEAR((r.top + r.bottom) / 2, client.cy / 2, 12);
+    }
+    ASSERT_TRUE(SaveScreenshot("one-stroke-fitted.png"));
+}
+
 TEST_F(SketchWindowCommandsTest, TheAnalysisLabelsShowTheObjectsNumbers) {
     Draw(synth.Rectangle({1000, -1000}, {2000, -1800}));
     synth.PauseBetweenObjects();
