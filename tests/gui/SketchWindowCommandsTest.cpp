@@ -360,6 +360,7 @@ TEST_F(SketchWindowCommandsTest, TheAnalysisLabelsShowTheObjectsNumbers) {
     EXPECT_EQ(labels, numbers);
     // As the View Configuration's "Enable Debug Information" shows them.
     commands()->m_ShowDebugInfo = 1;
+    FromMenu(CmdFitSketchKey);
     Canvas()->Refresh();
     PumpEvents();
     ASSERT_TRUE(SaveScreenshot("debug-labels-object-numbers.png"));
