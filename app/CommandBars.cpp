@@ -58,6 +58,9 @@ void OnDocumentCommandUi(CPendrixWxDoc& doc, int command, wxUpdateUIEvent& event
 bool IsCommandCarriedOut(int command) {
     if (ShellCommands().count(command)) return true;
     if (ApplicationToolCommands().count(command)) return true;
+    // The view switch: the sketch view and the formal view both carry it
+    // out, so the document's rule alone decides.
+    if (command == CmdSketchView || command == CmdInterpretedView || command == CmdFormalView) return true;
     const CommandInfo* info = FindCommand(command);
     return info && info->target == CommandTarget::Document && info->run;
 }

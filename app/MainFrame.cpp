@@ -7,6 +7,7 @@
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/textentry.h>
+#include <wx/toolbar.h>
 
 #include "app/AnnotationBar.h"
 #include "app/CommandBars.h"
@@ -88,6 +89,12 @@ void CMainFrame::ShowMenusFor(bool sketchOpen) {
     SetMenuBar(bar);
     delete old;
     UpdateRecentFileItems();
+    // The tool bar shows its new states at once: the sketch's tools grey
+    // as the last sketch window goes, not at some later repaint.
+    if (wxToolBar* tools = GetToolBar()) {
+        tools->UpdateWindowUI();
+        tools->Refresh();
+    }
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event) {

@@ -3,12 +3,14 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/mdi.h>
 
 #include "app/CommandBars.h"
 #include "app/PendrixWxApp.h"
 #include "document/SketchRecovery.h"
 #include "platform/Messages.h"
 #include "views/FormalView.h"
+#include "views/PendrixView.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPendrixWxDoc, wxDocument);
 
@@ -67,6 +69,9 @@ void CPendrixWxDoc::ShowDumpFile() {
     const wxString path = name.GetFullPath();
     SetFilename(path, true);
     SetTitle(name.GetFullName());
+    // The sketch goes by the name of the file it was written to or read
+    // from: printouts, the result listing and a kept copy use it.
+    m_Model->m_Title = name.GetName().utf8_string();
     SetDocumentSaved(true);
     if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(path);
     for (wxObject* o : GetViews())
@@ -75,6 +80,13 @@ void CPendrixWxDoc::ShowDumpFile() {
 }
 
 bool CPendrixWxDoc::OnSaveModified() {
+    // The question is about this sketch (Exit asks for each in turn): its
+    // window comes to the front first, its name on its tab.
+    if (!m_Model->Sketch().Objects().empty() && !m_Model->m_Saved) {
+        const std::vector<CPendrixView*> views = m_Views.SketchViews();
+        if (!views.empty())
+            if (auto* frame = dynamic_cast<wxMDIChildFrame*>(views.front()->GetFrame())) frame->Activate();
+    }
     return m_Model->SaveModifiedOnClose();
 }
 

@@ -134,6 +134,9 @@ std::optional<CommandUi> ComputeCommandState(int id, const CommandContext& c) {
         return Enabled(c.objectsProcessed != 0);
     case CmdFormalView:
         return Enabled(c.objectsProcessed != 0 && c.relationsExist != 0);
+    case CmdSketchView:
+        // Always there: both views carry it out, the formal view as well.
+        return Enabled(true);
     case CmdUpdateObjects:
         return Enabled(HasObjects(c));
     case CmdUpdateRelations:

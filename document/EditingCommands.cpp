@@ -63,6 +63,7 @@ void DiscardObject(CPendrixDoc& doc, CSObject* object, bool wasText) {
 // where they are.
 void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CStroke*>& strokes) {
     const bool wasText = object->m_Type == ObjText;
+    const CPendrixDoc::RemovedObjectLook look = doc.LookBeforeRemoval(*object);
     // The labels stand where the strokes put them: they go, or move.
     doc.InvalidateObject(object, true);
     for (CStroke* s : strokes) {
@@ -79,6 +80,7 @@ void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CSt
         doc.InvalidateObject(object, true);
         return;
     }
+    doc.RememberRemovedObject(look);
     DiscardObject(doc, object, wasText);
 }
 
@@ -445,6 +447,7 @@ void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
             TakeStrokesToUndo(doc, current, {doc.Sketch().CurrentStroke()});
     } else if (current) {
         const bool wasText = current->m_Type == ObjText;
+        doc.RememberRemovedObject(doc.LookBeforeRemoval(*current));
         doc.InvalidateObject(current, true);
         doc.Sketch().AddObjectToStack(current);
         DiscardObject(doc, current, wasText);

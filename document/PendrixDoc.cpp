@@ -258,8 +258,14 @@ void CPendrixDoc::ForgetObject(const CSObject* object) {
 }
 
 
+CPendrixDoc::RemovedObjectLook CPendrixDoc::LookBeforeRemoval(const CSObject& object) {
+    if (m_Sketch.UndoStack().empty()) m_RemovedLooks.clear();
+    return {object.m_ObjectNumber, object.m_Type == ObjText, object.m_Annotation, object.m_Annotations};
+}
+
 void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
     if (!object || IsFormalViewActive()) return;
+    if (toUndoStack == 1) RememberRemovedObject(LookBeforeRemoval(*object));
     for (const StrokePtr& s : object->m_StrokeList)
         m_Sketch.ForgetStroke(s.get());
     SketchChanged();
@@ -543,6 +549,7 @@ void CPendrixDoc::OnUndoButton() {
     // Taking the stroke out resets the object's analysis, type included:
     // whether it was text is decided by the type it had.
     const bool wasText = object->m_Type == ObjText;
+    const RemovedObjectLook look = LookBeforeRemoval(*object);
     // The object's labels stand where its strokes put them.
     InvalidateObject(object, true);
     InvalidateStroke(stroke, true);
@@ -550,6 +557,7 @@ void CPendrixDoc::OnUndoButton() {
     m_Sketch.AddStrokeToStack(taken);
     bool survived = true;
     if (object->GetStrokeCount() == 0) {
+        RememberRemovedObject(look);
         std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
         RemoveObjectAffiliates(object, 0);
         if (wasText) --m_TextCount;
@@ -595,8 +603,21 @@ void CPendrixDoc::OnRedoButton() {
     object->m_ObjectNumber = stroke->m_ObjectNumber;
     object->AddElement(stroke);
     CSObject* current = m_Sketch.AddObject(std::move(object));
+    // The object comes back as it went: a label as a label, with the
+    // annotations it had.
+    bool restoredText = false;
+    if (auto look = m_RemovedLooks.find(current->m_ObjectNumber); look != m_RemovedLooks.end()) {
+        if (look->second.text) {
+            current->ResetToText();
+            ++m_TextCount;
+            restoredText = true;
+        }
+        current->m_Annotation = look->second.annotation;
+        current->m_Annotations = look->second.annotations;
+        m_RemovedLooks.erase(look);
+    }
     InvalidateObject(current, true);
-    if (GetSettings().AutoDetectText) TextDetection(&m_TextCount, GetActiveView(), current);
+    if (GetSettings().AutoDetectText && !restoredText) TextDetection(&m_TextCount, GetActiveView(), current);
     if (current->m_Type == ObjText)
         AssociateText(current);
     else

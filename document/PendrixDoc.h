@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -104,6 +105,18 @@ public:
     int DiscardEmptyObject(CSObject* object);
     // Drops every reference the document and its views keep to the object.
     void ForgetObject(const CSObject* object);
+    // What an object was, kept when its strokes go on the undo stack and it
+    // leaves the sketch, so that Redo brings back a label as a label and an
+    // object with its annotations. Taken before the strokes go (taking one
+    // out resets the object's analysis); a new undo history forgets the old.
+    struct RemovedObjectLook {
+        int number = 0;
+        bool text = false;
+        std::string annotation;
+        std::list<std::string> annotations;
+    };
+    RemovedObjectLook LookBeforeRemoval(const CSObject& object);
+    void RememberRemovedObject(const RemovedObjectLook& look) { m_RemovedLooks[look.number] = look; }
 
     // ---- strokes ----
     // A two-point stroke numbered by the document; null without an owner.
@@ -287,6 +300,7 @@ public:
     int m_DrawingMode = ModeSketch;
     int m_PrevDrawingMode = ModeSelect;
     int m_TextCount = 0;
+    std::map<int, RemovedObjectLook> m_RemovedLooks;
     int m_SegmentCounter = 0;
     int m_ProgressRange = 100;
     int m_ProgressStep = 10;

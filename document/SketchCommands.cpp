@@ -202,6 +202,12 @@ void CPendrixDoc::OnRotateSketch() {
     if (!m_pViews || !m_pViews->RunRotationDialog(angle)) return;
     RotateSketch(angle);
     ResetAllObjects();
+    // The objects' rectangles and the sketch's extent follow the turned
+    // strokes at once: fitting the sketch, the labels and the marks of the
+    // linked labels go by them.
+    for (const auto& o : m_Sketch.Objects())
+        o->UpdateGeometry();
+    m_Sketch.UpdateSketchExtent();
     SketchChanged();
     ResetRepresentation();
     if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {
@@ -221,6 +227,8 @@ void CPendrixDoc::OnRotateObject() {
     object->RotateAboutCenter(angle);
     object->ResetAnalysis(ObjUnclassified);
     object->m_TMBR.Area = 0.0;
+    object->UpdateGeometry();
+    m_Sketch.UpdateSketchExtent();
     SketchChanged();
     ResetRepresentation();
     if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {

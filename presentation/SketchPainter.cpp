@@ -412,8 +412,10 @@ void CSketchPainter::DrawTypeLabel(Canvas& dc, CSObject& object, const CSketchVi
 }
 
 void CSketchPainter::DrawAddressLabel(Canvas& dc, CSObject& object, const CSketchViewState& view) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&object)));
+    // The object's identity as the user meets it elsewhere (the object
+    // description, the formal view): its number; a place in memory tells
+    // nothing and changes from run to run.
+    const std::string text = std::to_string(object.m_ObjectNumber);
     LabelScope scope(dc, view.m_LabelFont, LabelColor);
     CPoint at = object.GetLabelPoint(2);
     at.x -= dc.GetTextExtent(text).cx;

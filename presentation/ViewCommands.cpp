@@ -691,6 +691,11 @@ void CViewCommands::OnZoomDialog() {
     Host().UpdateNow();
 }
 
+namespace {
+// The largest zoom that SetZoomFactor takes.
+constexpr double MaxFitZoom = 4.0;
+} // namespace
+
 void CViewCommands::OnFitSketch() {
     if (Doc().m_pBackgroundImage) return;
     const double redu = GetSettings().m_ViewReduFact;
@@ -699,6 +704,7 @@ void CViewCommands::OnFitSketch() {
     CRect clientLP = GetMapping().DPtoLP(CRect(0, 0, client.cx, client.cy));
     double cw = clientLP.Width();
     double ch = clientLP.top - clientLP.bottom;
+    bool tooSmall = false;
     if (redu != 0.0) {
         const double W = Trunc((extent.right - extent.left) / redu);
         const double H = Trunc((extent.bottom - extent.top) / redu);
@@ -706,10 +712,17 @@ void CViewCommands::OnFitSketch() {
         // leaves nothing to divide by in that direction: the zoom stays.
         const double ratioH = ch != 0.0 ? H / ch : 0.0;
         const double ratioW = cw != 0.0 ? W / cw : 0.0;
+        // A sketch too small to be fitted (a stroke or two) is enlarged as
+        // far as the zoom goes and put in the middle of the window, rather
+        // than left as it was in a corner.
+        const auto fit = [this, &tooSmall](double zoom) {
+            tooSmall = zoom > MaxFitZoom;
+            SetZoomFactor(std::min(zoom, MaxFitZoom));
+        };
         if (ratioH > ratioW) {
-            if (H != 0.0) SetZoomFactor(ch * m_Zoom / H);
+            if (H != 0.0) fit(ch * m_Zoom / H);
         } else if (W != 0.0) {
-            SetZoomFactor(cw * m_Zoom / W);
+            fit(cw * m_Zoom / W);
         }
     }
     m_Panned = 0;
@@ -728,6 +741,10 @@ void CViewCommands::OnFitSketch() {
     const CSize far = m.LPtoDP(CPoint(extent.right, extent.top)) - m.viewportOrg;
     to.x = std::max(to.x, std::min(far.cx - client.cx, sx));
     to.y = std::max(to.y, std::min(far.cy - client.cy, sy));
+    if (tooSmall) {
+        const CSize size = m.LPtoDP(CPoint(extent.right, extent.top)) - m.LPtoDP(CPoint(extent.left, extent.bottom));
+        to = CPoint(sx + size.cx / 2 - client.cx / 2, sy + size.cy / 2 - client.cy / 2);
+    }
     Host().ScrollTo(CPoint(std::max(to.x, 0), std::max(to.y, 0)));
     m_ViewportOrg = GetMapping().viewportOrg;
     RepaintAll();

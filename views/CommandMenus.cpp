@@ -1,6 +1,7 @@
 #include "views/CommandMenus.h"
 
-#include <wx/log.h>
+#include <wx/accel.h>
+#include <wx/arrstr.h>
 
 namespace {
 
@@ -11,6 +12,32 @@ constexpr int ProgramCommandShift = 20000;
 wxString Text(const char* text) {
     return wxString::FromUTF8(text);
 }
+
+// Whether the key text after a menu text's tab is written as the toolkit
+// writes keys: modifiers "Ctrl", "Shift" and "Alt" joined by '+', then one
+// key.
+bool IsToolkitKeyText(const wxString& keys) {
+    const wxArrayString parts = wxSplit(keys, '+', '\0');
+    if (parts.empty()) return false;
+    for (size_t k = 0; k + 1 < parts.size(); ++k)
+        if (parts[k] != "Ctrl" && parts[k] != "Shift" && parts[k] != "Alt") return false;
+    wxAcceleratorEntry key;
+    return !parts.back().empty() && key.FromString(parts.back()) && key.GetFlags() == wxACCEL_NORMAL;
+}
+
+} // namespace
+
+wxString ShownMenuText(const char* text) {
+    const wxString written = Text(text);
+    const int tab = written.Find('\t');
+    if (tab == wxNOT_FOUND || IsToolkitKeyText(written.Mid(tab + 1))) return written;
+    // The toolkit would read any other key text as a key of its own, show
+    // its own spelling ("Ctrl+G" for "Shit-Ctrl+G") and carry the command
+    // out on it: the text is shown as it stands and makes no key.
+    return written.Left(tab) + "   " + written.Mid(tab + 1);
+}
+
+namespace {
 
 // Appends the lines of one level from at on; answers the first line after
 // them.
@@ -25,7 +52,7 @@ size_t AppendLines(wxMenu* menu, std::span<const MenuLine> lines, size_t at, int
             ++at;
         } else if (line.id) {
             const wxItemKind kind = IsCheckCommand(line.id) ? wxITEM_CHECK : wxITEM_NORMAL;
-            menu->Append(WxCommandId(line.id), Text(MenuLineText(line)), CommandPromptText(line.id), kind);
+            menu->Append(WxCommandId(line.id), ShownMenuText(MenuLineText(line)), CommandPromptText(line.id), kind);
             ++at;
         } else if (line.text) {
             auto* popup = new wxMenu;
@@ -102,10 +129,6 @@ bool IsCheckCommand(int command) {
 }
 
 wxMenuBar* CreateCommandMenuBar(std::span<const MenuLine> lines) {
-    // The toolkit reads the key shown after a menu text as its accelerator
-    // and complains of the one the File menu's Open shows ("Shit-Ctrl+G"),
-    // which is a text only.
-    wxLogNull quiet;
     auto* bar = new wxMenuBar;
     size_t at = 0;
     while (at < lines.size()) {

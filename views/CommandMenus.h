@@ -28,6 +28,12 @@ bool IsCheckCommand(int command);
 // The status bar's prompt of the command (empty for none).
 wxString CommandPromptText(int command);
 
+// The text a menu item shows for a menu line's text. The key written after
+// its tab is the item's key when it is written as the toolkit writes keys
+// ("Ctrl+C"); any other ("Shit-Ctrl+G") is shown as written and makes none:
+// those commands have their keys in the key table.
+wxString ShownMenuText(const char* text);
+
 // A menu bar of the menu lines (the recent-file place is left out: the
 // document manager puts the list there).
 wxMenuBar* CreateCommandMenuBar(std::span<const MenuLine> lines);

@@ -439,6 +439,80 @@ TEST_F(EditingCommandsTest, RedoBringsBackAnObjectDeletedFromAProcessedSketch) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
+TEST_F(EditingCommandsTest, RedoBringsBackWhatWasDeletedALabelAsALabelWithItsAnnotations) {
+    // Each way a label or an annotated object leaves the sketch with its
+    // strokes on the undo stack.
+    enum How { CurrentObject, ObjectSelection, AllItsStrokes, UndoItsStroke, WholeSketch };
+    const std::pair<const char*, How> ways[] = {
+        {"delete the current object", CurrentObject},
+        {"delete the object selection", ObjectSelection},
+        {"delete all its strokes", AllItsStrokes},
+        {"undo its stroke", UndoItsStroke},
+        {"delete the whole sketch", WholeSketch},
+    };
+    for (const auto& [name, how] : ways) {
+        SCOPED_TRACE(name);
+        doc.ClearSketch();
+        doc.m_TextCount = 0;
+        CSObject* house = Object(2, 100);
+        house->AddAnnotation("Church");
+        house->AddAnnotation("Old church");
+        CSObject* label = Object(1, 600, ObjText);
+        label->AddAnnotation("Main St");
+        doc.AssociateText(label);
+        ASSERT_FALSE(label->m_Affiliations.empty());
+        const int houseNumber = house->m_ObjectNumber, labelNumber = label->m_ObjectNumber;
+        const std::string houseShown = house->m_Annotation;
+        const std::list<std::string> houseAll = house->m_Annotations;
+        doc.Sketch().SetCurrentObject(label);
+        switch (how) {
+        case CurrentObject:
+            doc.OnDeleteButton();
+            doc.Sketch().SetCurrentObject(house);
+            doc.OnDeleteButton();
+            break;
+        case ObjectSelection:
+            doc.Sketch().AddToObjectSelection(label);
+            doc.Sketch().AddToObjectSelection(house);
+            doc.OnDeleteButton();
+            break;
+        case AllItsStrokes:
+            doc.Sketch().AddToStrokeSelection(label->GetFirstElement());
+            doc.OnDeleteButton();
+            break;
+        case UndoItsStroke:
+            doc.OnUndoButton();
+            break;
+        case WholeSketch:
+            messages.Answer(MsgAnswer::OK);
+            doc.m_DeleteWholeSketch = 1;
+            doc.OnDeleteButton();
+            break;
+        }
+        ASSERT_EQ(doc.m_TextCount, 0);
+        while (doc.Sketch().UndoCount() > 0)
+            doc.OnRedoButton();
+        CSObject* back = nullptr;
+        CSObject* houseBack = nullptr;
+        for (const auto& o : doc.Sketch().Objects()) {
+            if (o->m_ObjectNumber == labelNumber) back = o.get();
+            if (o->m_ObjectNumber == houseNumber) houseBack = o.get();
+        }
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(houseBack, nullptr);
+        EXPECT_EQ(back->m_Type, ObjText);
+        EXPECT_EQ(doc.m_TextCount, 1);
+        EXPECT_EQ(back->m_Annotation, "Main St");
+        EXPECT_EQ(back->m_Annotations, std::list<std::string>{"Main St"});
+        EXPECT_EQ(houseBack->m_Annotation, houseShown);
+        EXPECT_EQ(houseBack->m_Annotations, houseAll);
+        // Linked again to the object it labels, when that is there before
+        // it (the whole sketch comes back label first).
+        if (how != WholeSketch) EXPECT_FALSE(back->m_Affiliations.empty()) << "linked again";
+        EXPECT_NE(houseBack->m_Type, ObjText);
+    }
+}
+
 // ---- delete ----
 
 TEST_F(EditingCommandsTest, DeleteTakesTheFirstOfSelectionStrokeAndObject) {

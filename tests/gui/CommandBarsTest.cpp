@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
 #include "support/StrokeSynth.h"
+#include "views/CommandMenus.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 
@@ -137,7 +139,7 @@ std::vector<Shown> Expected(std::span<const MenuLine> lines, int base) {
         } else if (!l.id) {
             out.push_back({l.level - base, l.text, 0, "", false});
         } else {
-            out.push_back({l.level - base, MenuLineText(l), WxCommandId(l.id),
+            out.push_back({l.level - base, ShownMenuText(MenuLineText(l)).utf8_string(), WxCommandId(l.id),
                            CommandPrompt(*FindCommand(l.id)), IsCheckCommand(l.id)});
         }
     }
@@ -163,6 +165,28 @@ TEST_F(CommandBarsTest, EveryMenuItemShowsItsTextPromptAndKind) {
     }
     ASSERT_NE(Frame()->GetAcceleratorTable(), nullptr);
     EXPECT_TRUE(Frame()->GetAcceleratorTable()->IsOk());
+
+    // A key text written as the toolkit writes keys is the item's key; the
+    // two the File menu shows otherwise stand as written and make no key
+    // (Open and Save As have theirs in the key table: Alt+Shift+G, Alt+Shift+P).
+    const std::tuple<int, const char*, const char*> keys[] = {
+        {CmdOpenDumpFile, "&Open...   Shit-Ctrl+G", nullptr},
+        {CmdFileSaveAs, "Save &As...    Shift-Ctrl-P", nullptr},
+        {CmdEditCopy, "&Copy\tCtrl+C", "Ctrl+C"},
+        {CmdEditDeleteAll, "D&elete All\tShift+Delete", "Shift+Delete"},
+    };
+    for (const auto& [command, text, key] : keys) {
+        wxMenuItem* item = bar->FindItem(WxCommandId(command));
+        ASSERT_NE(item, nullptr) << command;
+        EXPECT_EQ(item->GetItemLabel().utf8_string(), text);
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (!key) {
+            EXPECT_EQ(accel, nullptr) << text;
+        } else {
+            ASSERT_NE(accel, nullptr) << text;
+            EXPECT_EQ(accel->ToString().utf8_string(), key);
+        }
+    }
 }
 
 TEST_F(CommandBarsTest, ToolBarButtonsInOrderWithTheirPicturesAndTips) {

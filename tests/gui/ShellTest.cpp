@@ -140,10 +140,10 @@ TEST_F(ShellTest, MenusFollowWhetherASketchIsOpenWithSaveOnlyForASketchWithObjec
             for (size_t i = 0; i < sketchMenus.size(); ++i)
                 EXPECT_EQ(bar->GetMenuLabel(i), sketchMenus[i]);
             ExpectMenu(bar->GetMenu(0), {{wxID_NEW, "&New\tCtrl+N", true},
-                                         {wxID_OPEN, "&Open...\tShit-Ctrl+G", true},
+                                         {wxID_OPEN, "&Open...   Shit-Ctrl+G", true},
                                          {wxID_CLOSE, "&Close", true},
                                          {wxID_SAVE, "&Save\tCtrl+S", false},
-                                         {wxID_SAVEAS, "Save &As... \tShift-Ctrl-P", true},
+                                         {wxID_SAVEAS, "Save &As...    Shift-Ctrl-P", true},
                                          {WxCommandId(CmdAttachFiles), "A&ttach Files to Sketch", true},
                                          {wxID_SEPARATOR, "", true},
                                          {WxCommandId(CmdFilePrint), "&Print...\tCtrl+P", false},
@@ -254,10 +254,10 @@ TEST_F(ShellTest, RecentFilesKeepFiveBetweenSaveAsAndExit) {
     Frame()->DoMenuUpdates();
     wxMenu* file = Frame()->GetFileMenu();
     ExpectMenu(file, {{wxID_NEW, "&New\tCtrl+N", true},
-                      {wxID_OPEN, "&Open...\tShit-Ctrl+G", true},
+                      {wxID_OPEN, "&Open...   Shit-Ctrl+G", true},
                       {wxID_CLOSE, "&Close", true},
                       {wxID_SAVE, "&Save\tCtrl+S", false},
-                      {wxID_SAVEAS, "Save &As... \tShift-Ctrl-P", true},
+                      {wxID_SAVEAS, "Save &As...    Shift-Ctrl-P", true},
                       {WxCommandId(CmdAttachFiles), "A&ttach Files to Sketch", true},
                       {wxID_SEPARATOR, "", true},
                       {WxCommandId(CmdFilePrint), "&Print...\tCtrl+P", false},

@@ -120,11 +120,9 @@ protected:
             return false;
         };
     }
+    // The analysis label of an object: its number.
     static std::string AddressOf(const CSObject* o) {
-        char address[32];
-        std::snprintf(address, sizeof address, "%lx",
-                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(o)));
-        return address;
+        return std::to_string(o->m_ObjectNumber);
     }
     struct Step {
         const char* what;
@@ -211,10 +209,7 @@ TEST_F(SketchPainterTest, TheAnalysisLayersComeInTheirOrderWithTheirPens) {
     EXPECT_EQ(First(calls, Text("Text")) < calls.size(), true) << "the text object's type label";
     EXPECT_EQ(calls[typeLabel].font, view.m_LabelFont);
     // The address labels end left of the objects.
-    char address[32];
-    std::snprintf(address, sizeof address, "%lx",
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(region)));
-    const size_t at = First(calls, Text(address));
+    const size_t at = First(calls, Text(AddressOf(region)));
     ASSERT_LT(at, calls.size());
     EXPECT_LT(calls[at].points[0].x, region->GetLabelPoint(2).x);
 }
