@@ -744,7 +744,8 @@ TEST(ResultRankingTest, SaveInFileLeavesTheOldListingOnAFullDiskAndWhenKilled) {
         FileSizeLimit full(4096);
         EXPECT_EQ(ranking.SaveListing(d, path, context), "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!");
     }
-    EXPECT_EQ(ReadAll(path), old);
+    const std::string afterFullDisk = ReadAll(path);
+    EXPECT_TRUE(afterFullDisk == old) << "the old listing became " << afterFullDisk.size() << " bytes";
     auto besideIt = [&] {
         std::vector<std::string> names;
         for (const std::string& name : FolderNames(app.Folder()))
