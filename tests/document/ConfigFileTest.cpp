@@ -1001,13 +1001,10 @@ TEST_F(ConfigFileTest, VariantsKeepEveryRowReadInItsPlace) {
                                      : first.substr(first.find_first_not_of(' '),
                                                     first.find(' ', first.find_first_not_of(' ')) -
                                                         first.find_first_not_of(' '));
-        cases.push_back({"first row \"" + first + "\"", Join(lines), true,
-                         {RangeText + m_App.m_IniPath + ")\n\nSave on exit? = " + word + ", not a number (0 to 1)"},
-                         Join(expected)});
+        const std::string named = RangeText + m_App.m_IniPath + ")\n\nSave on exit? = " + word + ", not a number (0 to 1)";
+        cases.push_back({"first row \"" + first + "\"", Join(lines), true, {named}, Join(expected)});
         cases.push_back({"first row \"" + first + "\" with a byte order mark and CR LF",
-                         bom + Join(lines, lines.size(), "\r\n"), true,
-                         {RangeText + m_App.m_IniPath + ")\n\nSave on exit? = " + word + ", not a number (0 to 1)"},
-                         Join(expected)});
+                         bom + Join(lines, lines.size(), "\r\n"), true, {named}, Join(expected)});
     }
     cases.push_back({"header only", Join(user, 5), false, {NoRowsText}, Join(golden)});
 
