@@ -142,10 +142,7 @@ void CPendrixDoc::ClearSketch() {
     m_Sketch.ClearStrokeSelection();
     m_Sketch.ClearObjectSelection();
     m_Network.ClearConvexHull();
-    // The query settings are the user's choice, which an empty sketch keeps:
-    // only what belongs to the sketch's last query goes back.
-    m_pSession->SetAssocPasses(2);
-    m_Sketch.SetLassoCount(0);
+    SetDefaultQuerySettings();
     FreeImage();
     ClearClipboard();
 }

@@ -73,8 +73,7 @@ public:
     CPendrixDoc& operator=(const CPendrixDoc&) = delete;
 
     void InitDocument();
-    // Empties the sketch. The query settings (the database folder, the
-    // weights and thresholds) stay as the user chose them.
+    // Empties the sketch and sets the query settings to their defaults.
     void ClearSketch();
     // Writes the configuration file with the application's values and the
     // query settings: those this document changed since it read or wrote

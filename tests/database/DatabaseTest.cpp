@@ -340,7 +340,7 @@ TEST_F(DatabaseTest, EdgeCases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(DB());
         fs::create_directory(DB());
-        doc.ClearSketch();
+        doc.ClearSketch(); // which sets the folders back as well
         doc.Session().ClearDBRecords();
         Attach(doc, views);
         messages.Clear();

@@ -500,8 +500,8 @@ void StoreRecords(CPendrixDoc& model, const std::string& folder, int count) {
         point();
         model.m_ConfirmStore = 0;
         model.StoreSketchInDB(0);
-        // The sketch is emptied (the query settings stay), and the
-        // processing shows the objects.
+        // Clearing the sketch sets the query settings back to their
+        // defaults, and the processing shows the objects.
         model.ClearSketch();
         if (IDocumentViews* v = model.GetActiveView()) v->SetViewMode(ViewSketch);
     }
