@@ -78,7 +78,7 @@ Row AppD(double CPendrixSettings::*member, double def, const char* text) {
 // The rows in file order, one per line; the comment gives the row number.
 // clang-format off
 const Row Rows[] = {
-    SaveOnExit("[Save on exit?]"), // 1
+    SaveOnExit("[Save on exit?]").In(0, 1), // 1
     DocI(&CQuerySettings::m_SketchCompWeight, "[Weight for Sketch Competeness]").In(0, 100), // 2
     DocI(&CQuerySettings::m_ObjectCompWeight, "[Weight for Object Competeness]").In(0, 100), // 3
     DocI(&CQuerySettings::m_RelationCompWeight, "[Weight for Relation Competeness]").In(0, 100), // 4
@@ -202,6 +202,12 @@ const Row Rows[] = {
 // clang-format on
 static_assert(sizeof(Rows) / sizeof(Rows[0]) == RowCount);
 
+// Rows 1 to 16 are the sketch configuration, the others the general one
+// (counted from 0).
+constexpr int FirstApplicationRow = 16;
+// How a missing folder row is named: the database folder, the base folder.
+const char* const FolderNames[] = {"database folder", "base folder"};
+
 const char* const HeaderLines[] = {
     "#=============================================================================#\n",
     "#=== Pendrix INI File ========================================================#\n",
@@ -228,12 +234,16 @@ void SkipRestOfLine(std::streambuf& sb) {
 
 // Whole line without its line end (a '\r' before the '\n' too); false at the
 // end of the input. No length limit, so a long line cannot split into two.
-bool ReadLine(std::streambuf& sb, std::string& line) {
+// ended (when given) tells whether a line end closed it: the last line of a
+// file cut short has none.
+bool ReadLine(std::streambuf& sb, std::string& line, bool* ended = nullptr) {
     line.clear();
+    if (ended) *ended = false;
     int c = sb.sbumpc();
     if (c == Eof) return false;
     for (; c != Eof && c != '\n'; c = sb.sbumpc())
         line += static_cast<char>(c);
+    if (ended) *ended = c == '\n';
     while (!line.empty() && line.back() == '\r')
         line.pop_back();
     return true;
@@ -242,7 +252,9 @@ bool ReadLine(std::streambuf& sb, std::string& line) {
 // Like the formatted input of one number followed by skipping the rest of the
 // line: blanks and line ends before the number are skipped, then the word at
 // that point is taken and the rest of its line dropped. False at the end of
-// the input. A number never contains a blank, so it is a prefix of the word.
+// the input, and for a word the input ends in (a file cut inside the number
+// may hold only its first digits). A number never contains a blank, so it is
+// a prefix of the word.
 bool ReadNumberWord(std::streambuf& sb, std::string& word) {
     word.clear();
     int c = sb.sgetc();
@@ -253,11 +265,20 @@ bool ReadNumberWord(std::streambuf& sb, std::string& word) {
         word += static_cast<char>(c);
         c = sb.snextc();
     }
+    if (c == Eof) return false;
     if (c != '\n')
         SkipRestOfLine(sb);
     else
         sb.sbumpc();
     return true;
+}
+
+// The first word of a line (blanks before it skipped).
+std::string FirstWord(const std::string& line) {
+    const size_t start = line.find_first_not_of(" \t\v\f");
+    if (start == std::string::npos) return std::string();
+    const size_t end = line.find_first_of(" \t\v\f", start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 // What a number row's word holds.
@@ -298,6 +319,7 @@ std::string KeyOf(const Row& r) {
 
 // The word as the message shows it: one line, not too long to read.
 std::string Shown(const std::string& word) {
+    if (word.empty()) return "nothing";
     constexpr size_t Longest = 40;
     std::string out;
     for (size_t i = 0; i < word.size() && i < Longest; ++i) {
@@ -367,7 +389,8 @@ bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& tex
     return true;
 }
 
-ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::vector<std::string>* outOfRange) {
+ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::vector<std::string>* outOfRange,
+                  std::vector<std::string>* missing) {
     const CQuerySettings docDefaults;
     // The value of a number row's word. A word that is not a number, or not
     // a whole number in an integer row, or a number outside the row's range
@@ -388,53 +411,84 @@ ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc, std::
             outOfRange->push_back(RangeText(r, word, kind == WordValue::Number ? &v : nullptr, what, isInt));
         member = defaultValue;
     };
+    // The rows from the first one the file does not hold (a file cut short)
+    // to the last: each takes its default and is named.
+    auto missingFrom = [&](int first) {
+        for (int i = first; i < RowCount; ++i) {
+            const Row& r = Rows[i];
+            if (r.appInt) app.Settings().*r.appInt = static_cast<int>(r.appDefault);
+            if (r.appDouble) app.Settings().*r.appDouble = r.appDefault;
+            if (r.docInt) doc.*r.docInt = docDefaults.*r.docInt;
+            if (r.docFolder == &CQuerySettings::m_DBFolder) doc.m_DBFolder = DefaultDBFolder;
+            if (r.docFolder == &CQuerySettings::m_BaseFolder) doc.m_BaseFolder = app.m_AppFolder;
+            if (missing)
+                missing->push_back(r.kind == RowKind::DocFolder
+                                       ? FolderNames[r.docFolder == &CQuerySettings::m_BaseFolder ? 1 : 0]
+                                       : KeyOf(r));
+        }
+        return first < FirstApplicationRow ? ParseResult::SketchRowsMissing : ParseResult::LastRowMissing;
+    };
     std::streambuf* buf = in.rdbuf();
     if (!buf) return ParseResult::NoRows;
     std::streambuf& sb = *buf;
 
-    // Comment lines; the first other line is row 1, decided by its first
-    // character alone.
-    for (;;) {
-        int c = sb.sbumpc();
-        if (c == Eof) return ParseResult::NoRows;
-        if (c == '#' || c == ' ' || c == ';') {
-            SkipRestOfLine(sb);
-            continue;
-        }
-        app.Settings().m_SaveOnExit = c == '0' ? 0 : 1;
-        if (c != '\n') SkipRestOfLine(sb);
-        break;
+    // A byte order mark (which several editors write before the first line)
+    // is read as nothing. Bytes that only begin like one start row 1.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    std::string start;
+    for (const char m : ByteOrderMark) {
+        if (sb.sgetc() != static_cast<unsigned char>(m)) break;
+        start += static_cast<char>(sb.sbumpc());
     }
+    if (start.size() == ByteOrderMark.size()) start.clear();
+
+    // Comment lines start with '#' or ';'; the first other line is row 1,
+    // whatever it holds. (The rows after it start with blanks: a row 1
+    // starting with one, or left empty, is row 1 all the same, so that no
+    // value moves to another row.) Its first word is 0 or 1.
+    std::string line;
+    bool ended = false;
+    if (!start.empty()) {
+        ReadLine(sb, line, &ended);
+        line = start + line;
+    } else {
+        for (;;) {
+            if (!ReadLine(sb, line, &ended)) return ParseResult::NoRows;
+            if (line.empty() || (line[0] != '#' && line[0] != ';')) break;
+            if (!ended) return ParseResult::NoRows;
+        }
+    }
+    if (!ended) return missingFrom(0);
+    take(Rows[0], FirstWord(line), app.Settings().m_SaveOnExit, static_cast<int>(Rows[0].appDefault), true);
 
     std::string word;
-    // Whether the last row is there: only a file cut short lacks it.
-    bool delivered = false;
     for (int i = 1; i < RowCount; ++i) {
         const Row& r = Rows[i];
-        delivered = false;
         switch (r.kind) {
         case RowKind::SaveOnExit:
             break;
         case RowKind::DocFolder:
-            if (!ReadLine(sb, word)) return ParseResult::SketchRowsMissing;
+            // A folder without its line end may be cut inside its name.
+            if (!ReadLine(sb, word, &ended) || !ended) return missingFrom(i);
             // A line end inside a folder is damage, which no folder row can
             // be written back with: the folder stays as it was.
             if (!HasLineEnd(word)) doc.*r.docFolder = Files::NormalizeStoredPath(word);
             break;
         case RowKind::DocInt:
-            if (ReadNumberWord(sb, word)) take(r, word, doc.*r.docInt, docDefaults.*r.docInt, true);
+            if (!ReadNumberWord(sb, word)) return missingFrom(i);
+            take(r, word, doc.*r.docInt, docDefaults.*r.docInt, true);
             break;
         case RowKind::AppInt:
-            delivered = ReadNumberWord(sb, word);
-            if (delivered) take(r, word, app.Settings().*r.appInt, static_cast<int>(r.appDefault), true);
+            if (!ReadNumberWord(sb, word)) return missingFrom(i);
+            take(r, word, app.Settings().*r.appInt, static_cast<int>(r.appDefault), true);
             break;
         case RowKind::AppDouble:
-            delivered = ReadNumberWord(sb, word);
-            if (delivered) take(r, word, app.Settings().*r.appDouble, r.appDefault, false);
+            if (!ReadNumberWord(sb, word)) return missingFrom(i);
+            take(r, word, app.Settings().*r.appDouble, r.appDefault, false);
             break;
         }
     }
-    return delivered ? ParseResult::Complete : ParseResult::LastRowMissing;
+    return ParseResult::Complete;
 }
 
 void RestoreApplicationDefaults(CPendrixApp& app) {

@@ -23,23 +23,28 @@ bool Compose(const CPendrixApp& app, const CQuerySettings& doc, std::string& tex
 // How far a read got.
 enum class ParseResult {
     NoRows,            // only comment lines (or nothing) before the end
-    SketchRowsMissing, // row 15 or 16 missing
-    LastRowMissing,    // row 120 delivered no value
+    SketchRowsMissing, // the file ends before row 17 (inside rows 1 to 16)
+    LastRowMissing,    // the file ends inside rows 17 to 120
     Complete,
 };
 
-// Reads the rows into app and doc as they come, so values read before a
-// failure stay. Each number row takes the word at its start and skips the
-// rest of its line. A word that is not a number as a whole ("abc", "12abc",
+// Reads the rows into app and doc as they come. A byte order mark before
+// the first line is read as nothing; lines starting with '#' or ';' before
+// row 1 are comments, and the first other line is row 1, whose first word
+// is 0 or 1. Each number row takes the word at its start and skips the rest
+// of its line. A word that is not a number as a whole ("abc", "12abc",
 // "inf"), a number that is not whole in an integer row ("1.5") and a number
 // outside the row's range (RowRange; "1e300") give the row its default, and
 // outOfRange (when given) receives "key = word (min to max)" for it, with
 // ", not a number" or ", not a whole number" after the word where that is
 // what is wrong. A folder row holding a line end keeps the folder as it
-// was. Only row 120 is checked for being there: a file that ends before it
-// is cut short (LastRowMissing), whatever its word holds otherwise.
+// was. A file cut short keeps every row read before the cut; each row from
+// the first one it does not hold whole (a number or folder the file ends
+// in may be cut inside) takes its default (the base folder: the
+// application folder), and missing (when given) receives its key, the
+// folders as "database folder" and "base folder".
 ParseResult Parse(std::istream& in, CPendrixApp& app, CQuerySettings& doc,
-                  std::vector<std::string>* outOfRange = nullptr);
+                  std::vector<std::string>* outOfRange = nullptr, std::vector<std::string>* missing = nullptr);
 
 // The range of the values a number row (2 to 14, 17 to 120) may hold; false
 // for the other rows.

@@ -398,7 +398,13 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
         doc.DeleteObject(o, 1);
     }
     doc.Sketch().Objects().clear();
+    // Emptying the sketch sets the query settings to their defaults; the
+    // database folder, relation model, weights and thresholds the user chose
+    // in the configuration sheet stay chosen, so the next Store goes where
+    // the last one went and the window writes back nothing it did not change.
+    const CQuerySettings chosen = doc.m_Query;
     doc.ClearSketch();
+    doc.m_Query = chosen;
     doc.m_TextCount = 0;
     doc.Sketch().SetCurrentObject(nullptr);
     doc.Sketch().ClearSelection();

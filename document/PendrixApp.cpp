@@ -1,6 +1,8 @@
 #include "document/PendrixApp.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,16 +25,15 @@ namespace fs = std::filesystem;
 constexpr const char* IniTempKind = "new";
 
 constexpr const char* NoRowsMessage = "Error reading from Pendrix INI file";
-constexpr const char* SketchRowsMessage =
-    "Errors occurred while reading the Sketch Configuration from Pendrix INI "
-    "file\n\nTry to reset the the configuration or delete the file pendrix.ini";
-constexpr const char* LastRowMessage =
-    "Errors occurred while reading the General Configuration from Pendrix INI "
-    "file\n\nRestoring Application Defaults";
+constexpr const char* SketchRowsMessage = "Errors occurred while reading the Sketch Configuration from Pendrix INI file";
+constexpr const char* LastRowMessage = "Errors occurred while reading the General Configuration from Pendrix INI file";
+constexpr const char* MissingRowsMessage =
+    "The file ends before these settings, which were given their default values:\n";
 constexpr const char* OutOfRangeMessage =
     "These settings are not numbers or lie outside the range the program works with and were replaced by their "
     "defaults (";
 constexpr const char* NotSavedMessage = "The settings could not be saved to the file\n";
+constexpr const char* NotReadMessage = "The settings could not be read from the file\n";
 
 } // namespace
 
@@ -73,8 +74,10 @@ bool CPendrixApp::WriteIniFile(const CQuerySettings* doc) {
     std::string text;
     std::string reason;
     if (ConfigFile::Compose(*this, *doc, text) &&
-        Files::ReplaceFileContent(m_IniPath, text, IniTempKind, reason) == Files::ReplaceResult::Written)
+        Files::ReplaceFileContent(m_IniPath, text, IniTempKind, reason) == Files::ReplaceResult::Written) {
+        SetSavedQuerySettings(*doc);
         return true;
+    }
     ShowMessage(NotSavedMessage + m_IniPath);
     return false;
 }
@@ -86,15 +89,27 @@ bool CPendrixApp::DeleteIniFile() {
 }
 
 bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {
+    if (!doc || m_IniPath.empty()) return false;
     // Only a regular file is opened: a folder or a pipe under that name would
-    // read as nothing or block.
-    if (!doc || !Files::FileExists(m_IniPath)) return false;
+    // read as nothing or block. Anything there but no file is named.
+    if (!Files::FileExists(m_IniPath)) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(m_IniPath, ec);
+        if (!ec && fs::exists(status))
+            ShowMessage(NotReadMessage + m_IniPath + "\n" +
+                        (fs::is_directory(status) ? "it is a folder" : "it is not a regular file"));
+        return false;
+    }
     ConfigFile::ParseResult result;
     std::vector<std::string> outOfRange;
+    std::vector<std::string> missing;
     {
         std::ifstream in(m_IniPath, std::ios::binary);
-        if (!in) return false;
-        result = ConfigFile::Parse(in, *this, *doc, &outOfRange);
+        if (!in) {
+            ShowMessage(NotReadMessage + m_IniPath + "\n" + std::strerror(errno));
+            return false;
+        }
+        result = ConfigFile::Parse(in, *this, *doc, &outOfRange, &missing);
     }
     if (!outOfRange.empty()) {
         std::string text = OutOfRangeMessage + m_IniPath + ")\n";
@@ -108,16 +123,20 @@ bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {
         ShowMessage(NoRowsMessage);
         return false;
     case ConfigFile::ParseResult::SketchRowsMissing:
-        ShowMessage(SketchRowsMessage);
-        return false;
-    case ConfigFile::ParseResult::LastRowMissing:
-        ShowMessage(LastRowMessage);
-        RestoreApplicationDefaults();
-        // The defaults replace the damaged file in one step. Where they
-        // cannot be written (a full disk) the file stays as it is: it still
-        // holds the values read from it, and the next start reads it again.
+    case ConfigFile::ParseResult::LastRowMissing: {
+        // The rows read are kept and the missing ones have their defaults:
+        // the file is written again with them, in one step. Where that
+        // cannot be done (a full disk) the file stays as it is, and the next
+        // start reads the same rows from it again.
+        std::string text = result == ConfigFile::ParseResult::SketchRowsMissing ? SketchRowsMessage : LastRowMessage;
+        text += std::string("\n") + m_IniPath + "\n\n" + MissingRowsMessage;
+        for (size_t i = 0; i < missing.size(); ++i)
+            text += (i ? ", " : "") + missing[i];
+        ShowMessage(text);
+        SetSavedQuerySettings(*doc);
         WriteIniFile(doc);
         return false;
+    }
     case ConfigFile::ParseResult::Complete:
         break;
     }
@@ -138,6 +157,7 @@ bool CPendrixApp::ReadIniFile(CQuerySettings* doc) {
             doc->m_DBFolder = ConfigFile::DefaultDBFolder;
         }
     }
+    SetSavedQuerySettings(*doc);
     return true;
 }
 

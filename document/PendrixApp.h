@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "document/DumpFile.h"
@@ -62,10 +63,26 @@ public:
     // answers false, and the file already there stays as it was (without a
     // document it writes nothing and says nothing). Read answers true when
     // every row was read; a missing file changes nothing and says nothing,
-    // bad content is reported through the message service (a file cut short
-    // before its last row is replaced by one with the application defaults).
+    // something else under the name (a folder) or a file that cannot be
+    // read changes nothing and is named. Bad content is reported through the
+    // message service; a file cut short keeps the rows read, the missing
+    // ones take their defaults and are named, and the file is written again
+    // with what was read.
     bool WriteIniFile(const CQuerySettings* doc);
     bool ReadIniFile(CQuerySettings* doc);
+    // The query settings (rows 2 to 16) as the configuration file holds them
+    // after its last read or write by this program, or as Reset Preferences
+    // left them; null while none is known for the file at m_IniPath. A
+    // document writes its own changes over them (CPendrixDoc::
+    // WriteQuerySettings), so that a window never writes back values another
+    // window has chosen since.
+    const CQuerySettings* SavedQuerySettings() const {
+        return m_SavedQuery && m_SavedQueryPath == m_IniPath ? &*m_SavedQuery : nullptr;
+    }
+    void SetSavedQuerySettings(const CQuerySettings& query) {
+        m_SavedQuery = query;
+        m_SavedQueryPath = m_IniPath;
+    }
     // Open documents of the sketch template; the GUI answers it through
     // m_DocumentCounter (0 without the GUI).
     int GetDocumentCount() const { return m_DocumentCounter ? m_DocumentCounter() : 0; }
@@ -122,6 +139,8 @@ private:
     void InitFolders();
 
     CAppSettings m_Settings;
+    std::optional<CQuerySettings> m_SavedQuery;
+    std::string m_SavedQueryPath;
 };
 
 // The one application object.

@@ -25,11 +25,12 @@ CPendrixDoc::CPendrixDoc()
     : m_pSession(std::make_unique<CQuerySession>(m_Sketch, m_Query, *this, m_Network)) {
     InitDocument();
     GetPendrixApp().ReadIniFile(&m_Query);
+    m_QueryAsRead = m_Query;
 }
 
 CPendrixDoc::~CPendrixDoc() {
     CPendrixApp& app = GetPendrixApp();
-    if (app.Settings().m_SaveOnExit) app.WriteIniFile(&m_Query);
+    if (app.Settings().m_SaveOnExit) WriteQuerySettings();
     if (m_pViews) {
         m_pViews->SetAnnotationText("");
         if (app.GetDocumentCount() <= 1) m_pViews->EnableAnnotationBar(false);
@@ -144,6 +145,16 @@ void CPendrixDoc::ClearSketch() {
     SetDefaultQuerySettings();
     FreeImage();
     ClearClipboard();
+}
+
+bool CPendrixDoc::WriteQuerySettings() {
+    CPendrixApp& app = GetPendrixApp();
+    const CQuerySettings* saved = app.SavedQuerySettings();
+    CQuerySettings written = saved ? *saved : m_Query;
+    written.TakeChanges(m_QueryAsRead, m_Query);
+    if (!app.WriteIniFile(&written)) return false;
+    m_QueryAsRead = m_Query;
+    return true;
 }
 
 // ---- views ----

@@ -68,13 +68,19 @@ public:
     // this document's query settings.
     CPendrixDoc();
     // Writes the configuration file when the application's Save on exit is
-    // set, then frees everything the document owns.
+    // set (WriteQuerySettings), then frees everything the document owns.
     virtual ~CPendrixDoc();
     CPendrixDoc(const CPendrixDoc&) = delete;
     CPendrixDoc& operator=(const CPendrixDoc&) = delete;
 
     void InitDocument();
+    // Empties the sketch and sets the query settings to their defaults.
     void ClearSketch();
+    // Writes the configuration file with the application's values and the
+    // query settings: those this document changed since it read or wrote
+    // them last, the others as the file holds them (another window may have
+    // chosen them since). False, with a message, where it cannot be written.
+    bool WriteQuerySettings();
     bool IsModified() const { return m_Modified; }
     void SetModifiedFlag(bool modified = true) { m_Modified = modified; }
 
@@ -271,6 +277,9 @@ public:
     std::list<std::string> m_Attachments;
     CSObject m_SketchLevelObject;
     CQuerySettings m_Query;
+    // m_Query as this document read it from the configuration file or wrote
+    // it there last (WriteQuerySettings).
+    CQuerySettings m_QueryAsRead;
     int m_ObjectsLight = 0;
     int m_RelationsLight = 0;
     int m_DatabaseLight = 0;

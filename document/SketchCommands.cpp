@@ -274,7 +274,7 @@ int CPendrixDoc::OnEditConfiguration() {
     CPendrixApp& app = GetPendrixApp();
     const bool ok = m_pViews && m_pViews->RunConfigurationSheet(*this);
     Files::SetWorkingDirectory(app.m_AppFolder);
-    if (ok) app.WriteIniFile(&m_Query);
+    if (ok) WriteQuerySettings();
     return ok ? 1 : 0;
 }
 
@@ -289,6 +289,10 @@ void CPendrixDoc::OnResetPreferences() {
     Files::DeleteFile(app.m_IniPath);
     SetDefaultQuerySettings();
     app.RestoreApplicationDefaults();
+    // The defaults are what the other windows write back their own changes
+    // over.
+    m_QueryAsRead = m_Query;
+    app.SetSavedQuerySettings(m_Query);
 }
 
 // ---- closing ----

@@ -1434,6 +1434,8 @@ namespace {
 const char* const ListingFolderText = "Error creating the result directory\nUsing current working directory!";
 const char* const ListingNameText = "Please specify a valid file name!";
 const char* const ListingNotOpenedText = "Could not write the result file!";
+// The kind of the temporary file a listing is written to.
+const char* const ListingTempKind = "listing";
 const char* const ListingNotWrittenText =
     "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!";
 
@@ -1475,10 +1477,18 @@ std::string CResultRanking::SaveListing(CPendrixDoc& doc, const std::string& pat
                                         ListingContext context) const {
     context.ListFileName = std::filesystem::path(path).filename().string();
     if (context.ListFileName.empty()) return ListingNameText;
-    std::FILE* f = std::fopen(path.c_str(), "w+");
-    if (!f) return ListingNotOpenedText;
+    // Written whole beside the old listing and only then put in its place,
+    // so that a full disk or a kill on the way leaves the old one as it was.
     const std::string text = Listing(doc, context);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed ? std::string() : std::string(ListingNotWrittenText);
+    std::string reason;
+    switch (Files::ReplaceFileContent(path, text, ListingTempKind, reason)) {
+    case Files::ReplaceResult::Written:
+        return std::string();
+    case Files::ReplaceResult::Refused:
+    case Files::ReplaceResult::NotMade:
+        return ListingNotOpenedText;
+    case Files::ReplaceResult::Failed:
+        break;
+    }
+    return ListingNotWrittenText;
 }

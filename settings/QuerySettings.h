@@ -28,5 +28,28 @@ struct CQuerySettings {
         *this = CQuerySettings();
         m_BaseFolder = appFolder;
     }
+    // Each value in which now differs from before is taken from now; the
+    // others stay as this holds them.
+    void TakeChanges(const CQuerySettings& before, const CQuerySettings& now)
+    {
+        auto take = [&](auto CQuerySettings::*member) {
+            if (!(now.*member == before.*member)) this->*member = now.*member;
+        };
+        take(&CQuerySettings::m_SketchCompWeight);
+        take(&CQuerySettings::m_ObjectCompWeight);
+        take(&CQuerySettings::m_RelationCompWeight);
+        take(&CQuerySettings::m_GeometryWeight);
+        take(&CQuerySettings::m_SemanticWeight);
+        take(&CQuerySettings::m_TopologyWeight);
+        take(&CQuerySettings::m_MetricWeight);
+        take(&CQuerySettings::m_DirectionWeight);
+        take(&CQuerySettings::m_ObjAssessThreshold);
+        take(&CQuerySettings::m_RecordSimThreshold);
+        take(&CQuerySettings::m_RLMethod);
+        take(&CQuerySettings::m_VoronoiDepth);
+        take(&CQuerySettings::m_TimeConstraintLevel);
+        take(&CQuerySettings::m_DBFolder);
+        take(&CQuerySettings::m_BaseFolder);
+    }
     bool operator==(const CQuerySettings&) const = default;
 };

@@ -27,12 +27,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string NoRowsText = "Error reading from Pendrix INI file";
-const std::string SketchRowsText =
-    "Errors occurred while reading the Sketch Configuration from Pendrix INI "
-    "file\n\nTry to reset the the configuration or delete the file pendrix.ini";
-const std::string LastRowText = "Errors occurred while reading the General Configuration from Pendrix INI "
-                                "file\n\nRestoring Application Defaults";
+const std::string SketchRowsText = "Errors occurred while reading the Sketch Configuration from Pendrix INI file";
+const std::string LastRowText = "Errors occurred while reading the General Configuration from Pendrix INI file";
+const std::string MissingText = "The file ends before these settings, which were given their default values:\n";
 const std::string NotSavedText = "The settings could not be saved to the file\n";
+const std::string NotReadText = "The settings could not be read from the file\n";
 const std::string RangeText = "These settings are not numbers or lie outside the range the program works with and "
                               "were replaced by their defaults (";
 
@@ -117,6 +116,23 @@ protected:
         return text;
     }
     std::vector<std::string> GoldenLines() const { return SplitLines(Golden()); }
+
+    // The message for a file that ends before row first: every row from
+    // there on named by its key (the text in its brackets up to a comma).
+    std::string CutMessage(int first) const {
+        const std::vector<std::string> lines = GoldenLines();
+        std::string names;
+        for (int row = first; row <= ConfigFile::RowCount; ++row) {
+            std::string key = row == 15 ? "database folder" : row == 16 ? "base folder" : "";
+            if (key.empty()) {
+                const std::string& line = lines[LineOf(row)];
+                const size_t open = line.find('[');
+                key = line.substr(open + 1, line.find_first_of(",]", open) - open - 1);
+            }
+            names += (row > first ? ", " : "") + key;
+        }
+        return (first <= 16 ? SketchRowsText : LastRowText) + "\n" + m_App.m_IniPath + "\n\n" + MissingText + names;
+    }
 
     // What app and doc would write now (without touching the disk).
     static std::string Composed(const CPendrixApp& app, const CQuerySettings& doc) {
@@ -423,8 +439,8 @@ TEST_F(ConfigFileTest, UnwritableSettingsGiveAMessageAndKeepTheFile) {
     EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"pendrix.ini"});
 }
 
-// A file cut short is replaced by the defaults only once they are written:
-// on a full disk it stays as it was.
+// A file cut short is written again (the rows read and the defaults of the
+// others) only once that can be done whole: on a full disk it stays as it was.
 TEST_F(ConfigFileTest, ACutFileIsKeptWhereItsReplacementCannotBeWritten) {
     std::vector<std::string> lines = GoldenLines();
     SetRow(lines, 46, "12345");
@@ -434,15 +450,15 @@ TEST_F(ConfigFileTest, ACutFileIsKeptWhereItsReplacementCannotBeWritten) {
         FileSizeLimit full(1000);
         EXPECT_FALSE(m_App.ReadIniFile(&m_Doc));
     }
-    EXPECT_EQ(m_Messages.Texts(), (std::vector<std::string>{LastRowText, NotSavedText + m_App.m_IniPath}));
+    EXPECT_EQ(m_Messages.Texts(), (std::vector<std::string>{CutMessage(101), NotSavedText + m_App.m_IniPath}));
     EXPECT_EQ(Ini(), cut);
     EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"pendrix.ini"});
-    EXPECT_EQ(m_App.Settings().DocSizeX, 10000);
-    // With room again, the next read replaces it.
+    EXPECT_EQ(m_App.Settings().DocSizeX, 12345) << "a row read before the cut is kept";
+    // With room again, the next read writes it whole.
     m_Messages.Clear();
     EXPECT_FALSE(m_App.ReadIniFile(&m_Doc));
-    EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{LastRowText});
-    EXPECT_EQ(Ini(), Golden());
+    EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{CutMessage(101)});
+    EXPECT_EQ(Ini(), Join(lines));
 }
 
 TEST_F(ConfigFileTest, DeleteIniFileRemovesOnlyTheFile) {
@@ -576,7 +592,7 @@ TEST_F(ConfigFileTest, BadInput) {
              SetRow(l, 11, "13"); // beyond the cut
              return Join(l, LineOf(10) + 1);
          },
-         SketchRowsText, false,
+         CutMessage(11), false,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string&) {
              EXPECT_EQ(a.Settings().m_SaveOnExit, 0);
              EXPECT_EQ(d.m_ObjectCompWeight, 77);
@@ -588,7 +604,7 @@ TEST_F(ConfigFileTest, BadInput) {
              SetRow(l, 15, "other\\");
              return Join(l, LineOf(15) + 1);
          },
-         SketchRowsText, false,
+         CutMessage(16), false,
          [&](const CPendrixApp&, const CQuerySettings& d, const std::string&) {
              EXPECT_EQ(d.m_DBFolder, "other/");
              EXPECT_EQ(d.m_BaseFolder, m_App.m_AppFolder);
@@ -600,16 +616,18 @@ TEST_F(ConfigFileTest, BadInput) {
              SetRow(l, 30, "9.5");
              return Join(l, LineOf(60) + 1);
          },
-         LastRowText, false,
+         CutMessage(61), false,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string& after) {
              EXPECT_EQ(d.m_ObjectCompWeight, 77);
-             EXPECT_EQ(a.Settings().SK_ShowAttachmentChk, 0);
-             EXPECT_EQ(a.Settings().max_TimeSpan, 0.8);
+             EXPECT_EQ(a.Settings().SK_ShowAttachmentChk, 1);
+             EXPECT_EQ(a.Settings().max_TimeSpan, 9.5);
              std::vector<std::string> expected = SplitLines(golden);
              SetRow(expected, 3, "77");
-             EXPECT_EQ(after, Join(expected)); // application defaults, the document's values
+             SetRow(expected, 17, "1");
+             SetRow(expected, 30, "9.500");
+             EXPECT_EQ(after, Join(expected)); // the rows read, the defaults of the others
          }},
-        {"last row missing", [](auto& l) { return Join(l, LineOf(119) + 1); }, LastRowText, false,
+        {"last row missing", [](auto& l) { return Join(l, LineOf(119) + 1); }, CutMessage(120), false,
          [&](const CPendrixApp& a, const CQuerySettings& d, const std::string& after) {
              EXPECT_EQ(Composed(a, d), golden);
              EXPECT_EQ(after, golden);
@@ -753,17 +771,17 @@ TEST_F(ConfigFileTest, BadInput) {
         } else {
             EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{c.message});
         }
-        if (c.message != "" && c.message != LastRowText)
+        const bool cut = c.message.rfind(SketchRowsText, 0) == 0 || c.message.rfind(LastRowText, 0) == 0;
+        if (c.message == NoRowsText)
             app.Settings().DB_BrightnessChk = 0; // compare with the defaults
         EXPECT_EQ(app.Settings().MeetTolerance, 700.0);
-        // Only a file cut short before its last row is replaced.
-        if (c.message != LastRowText) {
-            EXPECT_EQ(Ini(), written);
-        }
+        // Only a file cut short is written again, with what was read.
+        EXPECT_EQ(Ini(), cut ? Composed(app, doc) : written);
         c.check(app, doc, Ini());
     }
 }
 
+// A missing file says nothing; anything else under the name is named.
 TEST_F(ConfigFileTest, MissingFileOrFolderChangesNothing) {
     const std::string before = Composed(m_App, m_Doc);
     struct Case {
@@ -782,38 +800,57 @@ TEST_F(ConfigFileTest, MissingFileOrFolderChangesNothing) {
         app.m_IniPath = c.path;
         if (c.makeFolder) fs::create_directory(c.path);
         CQuerySettings doc = m_Doc;
+        m_Messages.Clear();
         EXPECT_FALSE(app.ReadIniFile(&doc));
         EXPECT_EQ(Composed(app, doc), before);
-        EXPECT_TRUE(m_Messages.Texts().empty());
+        const std::vector<std::string> named{NotReadText + c.path + "\nit is a folder"};
+        EXPECT_EQ(m_Messages.Texts(), c.makeFolder ? named : std::vector<std::string>());
         EXPECT_FALSE(fs::is_regular_file(c.path));
     }
     EXPECT_FALSE(m_App.ReadIniFile(nullptr));
 }
 
-TEST_F(ConfigFileTest, FirstCharacterOfRowOneDecidesSaveOnExit) {
+// Row 1 is the first line that is no comment, whatever it holds: 0 or 1,
+// anything else named and taken as 1. Every other row keeps its value.
+TEST_F(ConfigFileTest, RowOneIsZeroOrOneAndAnythingElseIsNamed) {
     const struct {
         std::string line;
         int expected;
+        std::string named; // the value as the message shows it; empty: none
     } cases[] = {
-        {"0            [Save on exit?]", 0},
-        {"0", 0},
-        {"0x", 0},
-        {"1            [Save on exit?]", 1},
-        {"2", 1},
-        {"x0", 1},
-        {"", 1},
-        {"\r", 1},
+        {"0            [Save on exit?]", 0, ""},
+        {"0", 0, ""},
+        {"1            [Save on exit?]", 1, ""},
+        {"  0 [Save on exit?]", 0, ""},
+        {"0x", 1, "0x, not a number"},
+        {"2", 1, "2"},
+        {"x0", 1, "x0, not a number"},
+        {"yes", 1, "yes, not a number"},
+        {"", 1, "nothing, not a number"},
+        {"\r", 1, "nothing, not a number"},
+        {"            ", 1, "nothing, not a number"},
+        {"             [Save on exit?]", 1, "[Save, not a number"},
     };
+    std::vector<std::string> lines = GoldenLines();
+    SetRow(lines, 2, "42");
+    SetRow(lines, 15, "db/");
+    fs::create_directory(Sub("db"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        std::vector<std::string> lines = GoldenLines();
         lines[LineOf(1)] = c.line;
         PutIni(Join(lines));
         m_App.Settings().m_SaveOnExit = 1 - c.expected;
-        EXPECT_TRUE(m_App.ReadIniFile(&m_Doc));
+        m_Messages.Clear();
+        CQuerySettings doc = m_Doc;
+        EXPECT_TRUE(m_App.ReadIniFile(&doc));
         EXPECT_EQ(m_App.Settings().m_SaveOnExit, c.expected);
+        EXPECT_EQ(doc.m_SketchCompWeight, 42);
+        EXPECT_EQ(doc.m_DBFolder, "db/");
+        EXPECT_EQ(doc.m_BaseFolder, m_App.m_AppFolder);
+        const std::vector<std::string> named{RangeText + m_App.m_IniPath + ")\n\nSave on exit? = " + c.named +
+                                             " (0 to 1)"};
+        EXPECT_EQ(m_Messages.Texts(), c.named.empty() ? std::vector<std::string>() : named);
     }
-    EXPECT_TRUE(m_Messages.Texts().empty());
 }
 
 TEST_F(ConfigFileTest, RowNinetySixNeverSetsMeetTolerance) {
@@ -885,6 +922,123 @@ TEST_F(ConfigFileTest, FoldersAreTestedAfterReading) {
     EXPECT_TRUE(m_Messages.Texts().empty());
 }
 
+// The file as editors and accidents leave it: each variant of a file that
+// holds the user's own values keeps every row read in its own place and
+// names each problem, and a file written again afterwards holds what was read.
+TEST_F(ConfigFileTest, VariantsKeepEveryRowReadInItsPlace) {
+    fs::create_directories(Sub("b/db"));
+    const std::vector<std::string> golden = GoldenLines();
+    // The user's values: each row other than its default.
+    std::vector<std::string> user = golden;
+    std::mt19937 rng(606);
+    SetRow(user, 1, "0");
+    for (int row = 2; row <= ConfigFile::RowCount; ++row) {
+        if (row == 15 || row == 16) continue;
+        double min = 0, max = 0;
+        ASSERT_TRUE(ConfigFile::RowRange(row, min, max));
+        std::string value;
+        do {
+            if (IsDoubleRow(golden, row)) {
+                std::uniform_int_distribution<long long> within(static_cast<long long>(std::ceil(min * 1000)),
+                                                                static_cast<long long>(std::floor(max * 1000)));
+                value = NumberText::Format("%.3f", static_cast<double>(within(rng)) / 1000.0);
+            } else {
+                std::uniform_int_distribution<long long> within(static_cast<long long>(min),
+                                                                static_cast<long long>(max));
+                value = std::to_string(within(rng));
+            }
+            SetRow(user, row, value);
+        } while (user[LineOf(row)] == golden[LineOf(row)]);
+    }
+    SetRow(user, 15, "db/");
+    SetRow(user, 16, Sub("b/"));
+    const std::string userFile = Join(user);
+    const std::string bom = "\xEF\xBB\xBF";
+    // The first rows of the user's file, the others as the defaults have them.
+    auto upTo = [&](int lastRead) {
+        std::vector<std::string> lines = golden;
+        for (int row = 1; row <= lastRead; ++row)
+            lines[LineOf(row)] = user[LineOf(row)];
+        return Join(lines);
+    };
+
+    struct Case {
+        std::string name;
+        std::string file;
+        bool answer;
+        std::vector<std::string> messages;
+        std::string values;      // what the application and the document then hold, as a file
+        bool rewritten = false;  // the file is written again with the values
+    };
+    std::vector<Case> cases;
+    const std::vector<std::string> none;
+    cases.push_back({"as written", userFile, true, none, userFile});
+    cases.push_back({"byte order mark", bom + userFile, true, none, userFile});
+    cases.push_back({"byte order mark and CR LF", bom + Join(user, user.size(), "\r\n"), true, none, userFile});
+    cases.push_back({"byte order mark, cut after row 50", bom + Join(user, LineOf(50) + 1), false,
+                     {CutMessage(51)}, upTo(50), true});
+    // Cut at the end of every row, and inside every row (the value of a
+    // number row without what follows it, half a folder): the rows before
+    // are kept, the rest take their defaults and are named.
+    for (int row = 1; row <= ConfigFile::RowCount; ++row) {
+        if (row > 1)
+            cases.push_back({"cut before row " + std::to_string(row), Join(user, LineOf(row - 1) + 1), false,
+                             {CutMessage(row)}, upTo(row - 1), true});
+        const std::string& line = user[LineOf(row)];
+        const size_t inside = row == 1 ? 1 : row == 15 || row == 16 ? line.size() / 2 : 12;
+        cases.push_back({"cut inside row " + std::to_string(row), Join(user, LineOf(row)) + line.substr(0, inside),
+                         false, {CutMessage(row)}, upTo(row - 1), true});
+    }
+    // A first row that is empty or holds a word: named, taken as 1, and no
+    // other row moves.
+    for (const std::string first : {"", "            ", "             [Save on exit?]", "yes", "on [Save on exit?]"}) {
+        std::vector<std::string> lines = user;
+        lines[LineOf(1)] = first;
+        std::vector<std::string> expected = user;
+        SetRow(expected, 1, "1");
+        const std::string word = first.empty() || first.find_first_not_of(' ') == std::string::npos
+                                     ? "nothing"
+                                     : first.substr(first.find_first_not_of(' '),
+                                                    first.find(' ', first.find_first_not_of(' ')) -
+                                                        first.find_first_not_of(' '));
+        const std::string named = RangeText + m_App.m_IniPath + ")\n\nSave on exit? = " + word + ", not a number (0 to 1)";
+        cases.push_back({"first row \"" + first + "\"", Join(lines), true, {named}, Join(expected)});
+        cases.push_back({"first row \"" + first + "\" with a byte order mark and CR LF",
+                         bom + Join(lines, lines.size(), "\r\n"), true, {named}, Join(expected)});
+    }
+    cases.push_back({"header only", Join(user, 5), false, {NoRowsText}, Join(golden)});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutIni(c.file);
+        // What a run holds before reading: the user's values, so that a
+        // default taken shows.
+        CPendrixApp app = m_App;
+        CQuerySettings doc = m_Doc;
+        if (c.name != "header only") {
+            PutIni(userFile);
+            ASSERT_TRUE(app.ReadIniFile(&doc));
+            PutIni(c.file);
+        }
+        m_Messages.Clear();
+        EXPECT_EQ(app.ReadIniFile(&doc), c.answer);
+        EXPECT_EQ(m_Messages.Texts(), c.messages);
+        EXPECT_EQ(app.Settings().MeetTolerance, 700.0);
+        EXPECT_EQ(Composed(app, doc), c.values);
+        EXPECT_EQ(Ini(), c.rewritten ? c.values : c.file);
+    }
+
+    // Something other than a file under the name is named; nothing changes.
+    fs::remove(m_App.m_IniPath);
+    fs::create_directory(m_App.m_IniPath);
+    CPendrixApp app = m_App;
+    CQuerySettings doc = m_Doc;
+    m_Messages.Clear();
+    EXPECT_FALSE(app.ReadIniFile(&doc));
+    EXPECT_EQ(m_Messages.Texts(), std::vector<std::string>{NotReadText + m_App.m_IniPath + "\nit is a folder"});
+    EXPECT_EQ(Composed(app, doc), Golden());
+}
+
 // The user's locale may use a decimal comma; the file never does.
 TEST_F(ConfigFileTest, NumbersUseTheDecimalPointUnderAnyLocale) {
     locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
@@ -923,7 +1077,8 @@ TEST(ConfigFileParse, OutcomesFromText) {
         ConfigFile::ParseResult result;
     } cases[] = {
         {"nothing", "", ConfigFile::ParseResult::NoRows},
-        {"comments only", "# a\n; b\n c\n", ConfigFile::ParseResult::NoRows},
+        {"comments only", "# a\n; b\n", ConfigFile::ParseResult::NoRows},
+        {"a row 1 that starts with a blank", "# a\n c\n", ConfigFile::ParseResult::SketchRowsMissing},
         {"comment without line end", "#", ConfigFile::ParseResult::NoRows},
         {"row 1 only", "1\n", ConfigFile::ParseResult::SketchRowsMissing},
         {"numbers but no folders", "1\n2 3 4 5 6 7 8 9 10 11 12 13 14\n",

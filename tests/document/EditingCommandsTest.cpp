@@ -678,7 +678,7 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     EXPECT_EQ(doc.m_TextCount, 0);
     EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
     EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
-    EXPECT_EQ(doc.m_Query.m_DBFolder, "database/");
+    EXPECT_EQ(doc.m_Query.m_DBFolder, "elsewhere/") << "the folder chosen stays chosen";
     EXPECT_EQ(views.allViewsUpdates, 1);
 }
 

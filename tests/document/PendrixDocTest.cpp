@@ -3,10 +3,14 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "document/Commands.h"
 #include "document/PendrixApp.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
+#include "presentation/ConfigSheetModel.h"
 #include "recognition/StrokeAnalyser.h"
 #include "support/DocTestSupport.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace {
@@ -601,6 +605,91 @@ TEST_F(PendrixDocTest, NewStrokeNeedsAnOwner) {
     EXPECT_EQ(doc.NewStroke({0, 0}, {10, -10}, CTimeStamp(1.0), CTimeStamp(2.0), 0xFF, 5, nullptr), nullptr);
     EXPECT_EQ(doc.m_StrokeCounter, next + 1);
     EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+// What the user chose last in the configuration sheet stays chosen: a window
+// that closes writes back only what it changed itself, and Delete All keeps
+// the database folder and the thresholds, so the next Store goes there.
+TEST_F(PendrixDocTest, TheQuerySettingsChosenLastStayChosenAcrossWindowsAndDeleteAll) {
+    namespace fs = std::filesystem;
+    CPendrixApp& app = GetPendrixApp();
+    const std::string base = folder.Folder();
+    for (const char* name : {"mydb", "mydb2", "database"})
+        fs::create_directories(base + name);
+    app.Settings().m_SaveOnExit = 1;
+    GetSettings().AutoDetectText = 0;
+    CQuerySettings first;
+    first.SetDefaults(base);
+    first.m_DBFolder = "mydb/";
+    first.m_RecordSimThreshold = 45;
+    first.m_ObjAssessThreshold = 35;
+    ASSERT_TRUE(app.WriteIniFile(&first));
+    // What the file holds for the two settings the user chooses here.
+    auto inFile = [&] {
+        CPendrixApp reader = app;
+        CQuerySettings q;
+        q.SetDefaults(base);
+        EXPECT_TRUE(reader.ReadIniFile(&q));
+        return std::make_tuple(q.m_DBFolder, q.m_RecordSimThreshold, q.m_ObjAssessThreshold);
+    };
+    const auto chosen = std::make_tuple(std::string("mydb2/"), 55, 30);
+
+    FakeViews olderViews;
+    FakeViews newerViews;
+    auto older = std::make_unique<CPendrixDoc>();
+    auto newer = std::make_unique<CPendrixDoc>();
+    older->AttachViews(&olderViews);
+    newer->AttachViews(&newerViews);
+    ASSERT_EQ(older->m_Query.m_DBFolder, "mydb/");
+    ASSERT_EQ(newer->m_Query.m_RecordSimThreshold, 45);
+
+    // The newer window chooses another folder and thresholds.
+    newerViews.configScript = [](CConfigSheetModel& s) {
+        s.Activate(CConfigSheetModel::PageQuery);
+        s.m_Query.m_DBFolderName = "mydb2";
+        s.m_Query.m_OverallThreshold = 55;
+        s.m_Query.m_ObjectThreshold = 30;
+        return true;
+    };
+    ASSERT_TRUE(RunDocumentCommand(*newer, CmdEditConfiguration));
+    EXPECT_EQ(inFile(), chosen);
+
+    // The older window closes: it changed nothing, so nothing of it comes back.
+    older->AttachViews(nullptr);
+    older.reset();
+    EXPECT_EQ(inFile(), chosen);
+
+    // Delete All in the newer window keeps what was chosen; the next Store
+    // goes into the chosen folder.
+    StrokeSynth pen(5);
+    DrawSketch(*newer, pen, 4);
+    messages.Answer(MsgAnswer::OK);
+    ASSERT_TRUE(RunDocumentCommand(*newer, CmdEditDeleteAll));
+    ASSERT_EQ(newer->Sketch().GetObjectCount(), 0);
+    EXPECT_EQ(newer->m_Query.m_DBFolder, "mydb2/");
+    EXPECT_EQ(newer->m_Query.m_RecordSimThreshold, 55);
+    EXPECT_EQ(newer->m_Query.m_ObjAssessThreshold, 30);
+    DrawSketch(*newer, pen, 4);
+    newer->m_ConfirmStore = 0;
+    newer->StoreSketchInDB(0);
+    EXPECT_EQ(Files::ListDumpFiles(base + "mydb2/").size(), 1u);
+    EXPECT_TRUE(Files::ListDumpFiles(base + "database/").empty());
+    EXPECT_TRUE(Files::ListDumpFiles(base + "mydb/").empty());
+
+    // A window's own change is written when it closes; the others' choices stay.
+    auto third = std::make_unique<CPendrixDoc>();
+    EXPECT_EQ(third->m_Query.m_DBFolder, "mydb2/");
+    third->m_Query.m_GeometryWeight = 60;
+    newer->AttachViews(nullptr);
+    newer.reset();
+    EXPECT_EQ(inFile(), chosen);
+    third.reset();
+    EXPECT_EQ(inFile(), chosen);
+    CQuerySettings last;
+    last.SetDefaults(base);
+    CPendrixApp reader = app;
+    EXPECT_TRUE(reader.ReadIniFile(&last));
+    EXPECT_EQ(last.m_GeometryWeight, 60);
 }
 
 } // namespace

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <list>
 #include <numeric>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "database/QuerySession.h"
@@ -706,6 +711,70 @@ TEST(ResultRankingTest, SavingTheListingInAFile) {
     for (const Case& c : cases)
         EXPECT_EQ(ranking.SaveListing(d, c.path, context), c.message) << c.name;
     EXPECT_FALSE(fs::exists(app.Folder() + "missing"));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Save in File writes the listing whole beside the old one and only then
+// puts it in its place: a full disk, or a kill at any moment, leaves the old
+// listing byte for byte (or, after the last step, the new one whole).
+TEST(ResultRankingTest, SaveInFileLeavesTheOldListingOnAFullDiskAndWhenKilled) {
+    ScopedAppFolder app;
+    ScopedMessageCapture messages;
+    CPendrixDoc d;
+    d.m_Title = "query";
+    std::vector<std::pair<std::string, double>> rows;
+    for (int k = 0; k < 3000; ++k)
+        rows.emplace_back("record " + std::to_string(k), (k % 997) / 997.0);
+    RankingDoc(d, rows);
+    CResultRanking ranking;
+    ranking.Build(d);
+    const std::string path = app.Folder() + "ranking.txt";
+    const ListingContext context{"12/15/26", "16:45:00", "", "remark"};
+    ListingContext named = context;
+    named.ListFileName = "ranking.txt";
+    const std::string listing = ranking.Listing(d, named);
+    ASSERT_GT(listing.size(), 64u * 1024);
+    std::string old;
+    for (int k = 0; k < 400; ++k)
+        old += "the listing saved before, line " + std::to_string(k) + "\n";
+
+    // A full disk: the old listing stays, and nothing is left beside it.
+    WriteAll(path, old);
+    {
+        FileSizeLimit full(4096);
+        EXPECT_EQ(ranking.SaveListing(d, path, context), "Error in COutputDlg::OnSaveInFile()\nCould not write the result file!");
+    }
+    const std::string afterFullDisk = ReadAll(path);
+    EXPECT_TRUE(afterFullDisk == old) << "the old listing became " << afterFullDisk.size() << " bytes";
+    auto besideIt = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : FolderNames(app.Folder()))
+            if (name.rfind("ranking.txt", 0) == 0) names.push_back(name);
+        return names;
+    };
+    EXPECT_EQ(besideIt(), std::vector<std::string>{"ranking.txt"});
+
+    // Kills at random moments of a save.
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<int> wait(0, 4000);
+    for (int kill = 0; kill < 16; ++kill) {
+        WriteAll(path, old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                ranking.SaveListing(d, path, context);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(wait(rng)));
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string now = ReadAll(path);
+        EXPECT_TRUE(now == old || now == listing) << "kill " << kill << ": " << now.size() << " bytes";
+    }
+    // The next save clears what the killed ones left behind.
+    EXPECT_EQ(ranking.SaveListing(d, path, context), "");
+    EXPECT_EQ(ReadAll(path), listing);
+    EXPECT_EQ(besideIt(), std::vector<std::string>{"ranking.txt"});
     EXPECT_TRUE(messages.Texts().empty());
 }
 
