@@ -260,4 +260,36 @@ BENCHMARK(BM_ProcessRelationsOfAMapThreads)
     ->UseRealTime()
     ->Iterations(2);
 
+// The first pen-up after Process Relations on a drawn map: one stroke of a
+// new line drawn into the processed sketch, from the stroke's end to the
+// window's repaint, as a user who adds a stroke meets it (the relations go
+// with it). Wall time; the goal: within 1 ms at 1,000 objects.
+void BM_FirstPenUpAfterProcessRelations(benchmark::State& state) {
+    QuietMessages quiet;
+    size_t relations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), Map);
+        doc->ProcessRelations();
+        relations = doc->Network().AllRelations().size();
+        StrokeSynth synth(31);
+        const CStroke stroke = synth.Polyline({CPoint(300, -300), CPoint(900, -420), CPoint(1500, -380)});
+        state.ResumeTiming();
+        doc->FinishStroke(stroke);
+        state.PauseTiming();
+        if (!doc->Network().AllRelations().empty()) state.SkipWithError("the relations stayed");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["relations before"] = static_cast<double>(relations);
+}
+BENCHMARK(BM_FirstPenUpAfterProcessRelations)
+    ->ArgName("objects")
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 } // namespace

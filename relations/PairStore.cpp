@@ -49,3 +49,20 @@ void CPairStore::Clear() {
     // The blocks of few free their relations themselves.
     m_Blocks.clear();
 }
+
+void CPairStore::MoveRelationsTo(CPairStore& empty) {
+    empty.Clear();
+    empty.m_Blocks = std::move(m_Blocks);
+    m_Blocks.clear();
+}
+
+void CPairStore::KeepSpareOf(CPairStore& cleared) {
+    if (cleared.m_Spare.Size() > m_Spare.Size()) m_Spare = std::move(cleared.m_Spare);
+}
+
+size_t CPairStore::Count() const {
+    size_t count = 0;
+    for (const Block& block : m_Blocks)
+        count += block.count;
+    return count;
+}

@@ -30,6 +30,15 @@ public:
     CSBinRelation* Make(size_t count);
     // Every relation destroyed.
     void Clear();
+    // Every relation handed to another store, which holds none, to be
+    // destroyed there (on another thread, say); this one keeps its spare
+    // memory and makes new relations at once.
+    void MoveRelationsTo(CPairStore& empty);
+    // The spare memory of a store that was cleared, when it is more than
+    // this one's own.
+    void KeepSpareOf(CPairStore& cleared);
+    // How many relations the store holds.
+    size_t Count() const;
 
 private:
     struct Block {

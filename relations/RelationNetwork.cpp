@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <system_error>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -182,6 +183,10 @@ CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) co
 CRelationNetwork::CRelationNetwork(CSketch& sketch, const CQuerySettings& query, IRelationNetworkHost& host)
     : m_Sketch(sketch), m_ObjectList(sketch.Objects()), m_Query(query), m_Host(host) {}
 
+CRelationNetwork::~CRelationNetwork() {
+    FinishFreeing();
+}
+
 void CRelationNetwork::SetMeanSizes(double regionArea, double lineLength) {
     m_MeanRegionArea = regionArea;
     m_MeanLineLength = lineLength;
@@ -343,22 +348,72 @@ int CRelationNetwork::IsRelationListEmpty(unsigned type) {
 }
 
 void CRelationNetwork::ClearRelations() {
-    // Objects never keep a relation the document does not hold.
+    FinishFreeing();
+    if (m_RelationList.empty()) {
+        // Objects never keep a relation the document does not hold.
+        for (const auto& o : m_ObjectList) {
+            o->m_Relations.clear();
+            o->m_RelatedObjects.clear();
+        }
+        return;
+    }
+    // Everything that names a relation is emptied here and now; the
+    // relations and the nodes of those lists are freed afterwards, many of
+    // them on a thread of their own.
+    const size_t count = m_RelationList.size();
+    auto cleared = std::make_unique<ClearedRelations>();
+    cleared->lists.reserve(m_ObjectList.size() + m_RelationLists.size() + 1);
+    cleared->objectLists.reserve(m_ObjectList.size());
     for (const auto& o : m_ObjectList) {
+        cleared->lists.push_back(std::move(o->m_Relations));
         o->m_Relations.clear();
+        cleared->objectLists.push_back(std::move(o->m_RelatedObjects));
         o->m_RelatedObjects.clear();
     }
-    if (m_RelationList.empty()) return;
+    cleared->lists.push_back(std::move(m_RelationList));
     m_RelationList.clear();
-    m_RelationIndex.Clear();
-    m_MeshEdges.clear();
-    for (RelationList& list : m_RelationLists)
+    for (RelationList& list : m_RelationLists) {
+        cleared->lists.push_back(std::move(list));
         list.clear();
+    }
+    cleared->meshEdges = std::move(m_MeshEdges);
+    m_MeshEdges.clear();
+    m_RelationIndex.Clear();
+    cleared->owned = std::move(m_OwnedRelations);
     m_OwnedRelations.clear();
-    m_PairBlocks.Clear();
+    m_PairBlocks.MoveRelationsTo(cleared->blocks);
+    ClearedRelations* freeing = cleared.get();
+    m_pCleared = std::move(cleared);
+    auto freeAll = [freeing] {
+        freeing->lists.clear();
+        freeing->objectLists.clear();
+        freeing->meshEdges.clear();
+        freeing->owned.clear();
+        freeing->blocks.Clear();
+    };
+    // Fewer than this are freed at once: a thread would cost more.
+    constexpr size_t FreeApart = 256;
+    if (count >= FreeApart) {
+        try {
+            m_Freeing = std::thread(freeAll);
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: at once.
+        }
+    }
+    freeAll();
+    FinishFreeing();
+}
+
+void CRelationNetwork::FinishFreeing() {
+    if (m_Freeing.joinable()) m_Freeing.join();
+    if (!m_pCleared) return;
+    m_PairBlocks.KeepSpareOf(m_pCleared->blocks);
+    m_pCleared.reset();
 }
 
 void CRelationNetwork::CollectObjectPairs() {
+    FinishFreeing();
     if (m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines()) return;
     std::vector<CSObject*> candidates;
     for (const auto& o : m_ObjectList)

@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -128,6 +129,7 @@ public:
     CRelationNetwork(CSketch& sketch, const CQuerySettings& query, IRelationNetworkHost& host);
     CRelationNetwork(const CRelationNetwork&) = delete;
     CRelationNetwork& operator=(const CRelationNetwork&) = delete;
+    ~CRelationNetwork();
 
     // Objects are given in order; kind RelationBinary needs two, kind
     // RelationMultiple more. Null when the relation exists already or the
@@ -147,7 +149,10 @@ public:
     // What a lists for b (CSObject::FindRelation), else, when a is an object
     // of this network's document, FindRelation(a, b).
     CSBinRelation* FindObjectRelation(CSObject* a, CSObject* b) const;
-    // Every relation gone, the objects' relation lists emptied.
+    // Every relation gone, the objects' relation lists emptied. Many
+    // relations are freed on a thread of their own, so that the change to
+    // the sketch that drops them does not wait for it; the next relations
+    // are made once they are freed.
     void ClearRelations();
     // m_RelationList for ListAll, the typed lists, null for other types.
     RelationList* GetRelationList(unsigned type);
@@ -273,6 +278,20 @@ private:
     std::vector<std::unique_ptr<CSRelation>> m_OwnedRelations;
     // The relations CollectObjectPairs makes, a block at a time.
     CPairStore m_PairBlocks;
+    // Relations cleared and being freed on m_Freeing, with the lists that
+    // named them; no object, list or index of the network names them.
+    struct ClearedRelations {
+        std::vector<std::unique_ptr<CSRelation>> owned;
+        CPairStore blocks;
+        std::vector<RelationList> lists;
+        std::vector<std::list<CSObject*>> objectLists;
+        MeshEdgeList meshEdges;
+    };
+    std::unique_ptr<ClearedRelations> m_pCleared;
+    std::thread m_Freeing;
+    // Waits until the cleared relations are freed and keeps their spare
+    // memory for the next ones.
+    void FinishFreeing();
     mutable CRelationIndex m_RelationIndex;
     PPointList m_HullPoints;
     int m_HullCount = 0;

@@ -77,4 +77,32 @@ TEST(PairStoreTest, TheMemoryOfALargeBlockServesTheNextRelations) {
     EXPECT_NE(other, first);
 }
 
+TEST(PairStoreTest, RelationsHandedToAnotherStoreAreFreedThereAndTheirMemoryComesBack) {
+    const size_t large = CLargeBlock::PageBytes / sizeof(CSBinRelation) + 7;
+    CPairStore store;
+    CSBinRelation* first = store.Make(large);
+    ASSERT_NE(first, nullptr);
+    Fill(first, large);
+    Fill(store.Make(64), 64);
+    EXPECT_EQ(store.Count(), large + 64);
+    CPairStore freeing;
+    store.MoveRelationsTo(freeing);
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(freeing.Count(), large + 64);
+    // New relations are made at once, beside the ones handed over.
+    CSBinRelation* beside = store.Make(8);
+    ASSERT_NE(beside, nullptr);
+    ExpectNew(beside[0]);
+    freeing.Clear();
+    EXPECT_EQ(freeing.Count(), 0u);
+    store.KeepSpareOf(freeing);
+    store.Clear();
+    CSBinRelation* again = store.Make(large);
+    ASSERT_NE(again, nullptr);
+    ExpectNew(again[large - 1]);
+    // Where large blocks have memory of their own, it is the memory freed
+    // in the other store.
+    if (CPairStore::IsLarge(large)) EXPECT_EQ(again, first);
+}
+
 } // namespace

@@ -28,7 +28,9 @@ struct Outcome {
     unsigned threadsUsed = 0;
 };
 
-Outcome Process(bool map, int objects, uint32_t seed, int threads) {
+// again: the relations are made, cleared and made once more, the first
+// ones freed beside the second ones' making.
+Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = false) {
     struct FixedClock {
         FixedClock() { Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0}); }
         ~FixedClock() { Clock::SetFixedUtc(std::nullopt); }
@@ -51,6 +53,18 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads) {
         DrawMixedSketch(sketch, objects, seed);
     doc->OnUpdateAllObjects();
     messages.Clear();
+    if (again) {
+        doc->ProcessRelations();
+        EXPECT_GE(doc->Network().AllRelations().size(), 256u);
+        doc->Network().ClearRelations();
+        // Nothing names a cleared relation, at once.
+        EXPECT_TRUE(doc->Network().AllRelations().empty());
+        for (const auto& o : doc->Sketch().Objects()) {
+            EXPECT_TRUE(o->m_Relations.empty());
+            EXPECT_TRUE(o->m_RelatedObjects.empty());
+        }
+        messages.Clear();
+    }
     doc->Network().ResetProgressCounter();
     doc->ProcessRelations();
     Outcome out;
@@ -96,6 +110,17 @@ TEST_P(RelationThreads, SeveralThreadsGiveTheValuesOfOne) {
         EXPECT_EQ(many.messages, one.messages);
         EXPECT_EQ(many.progress, one.progress);
     }
+}
+
+TEST(RelationsMadeAgain, ClearedRelationsFreedBesideTheNextGiveTheSameValues) {
+    ScopedAppFolder folder;
+    const Outcome first = Process(true, 60, 4, 3);
+    const Outcome again = Process(true, 60, 4, 3, true);
+    ASSERT_FALSE(first.relations.empty());
+    EXPECT_EQ(again.relations, first.relations);
+    EXPECT_EQ(again.document, first.document);
+    EXPECT_EQ(again.messages, first.messages);
+    EXPECT_EQ(again.progress, first.progress);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, RelationThreads,
