@@ -5,10 +5,13 @@
 // at the ends of their ranges on an ordinary sketch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/ConfigFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "recognition/SketchObject.h"
@@ -227,5 +230,68 @@ std::vector<SettingRow> SettingRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingAtRangeEnd, ::testing::ValuesIn(SettingRows()), RowNames(SettingRows()));
+
+// The configuration rows the recognition and the relations read: the stroke
+// analyser and segmentation, smoothing, line and region extraction, kernels,
+// hatches, areas and the relations' tolerances.
+std::vector<int> AnalysisRows() {
+    std::vector<int> rows;
+    auto span = [&rows](int from, int to) {
+        for (int r = from; r <= to; ++r)
+            rows.push_back(r);
+    };
+    span(30, 45);
+    span(51, 55);
+    span(60, 72);
+    span(74, 89);
+    span(93, 94);
+    span(96, 103);
+    span(109, 113);
+    return rows;
+}
+
+// The configuration file with row set to value, read in.
+void ReadRowAs(CPendrixDoc& doc, int row, double value) {
+    std::string text;
+    ASSERT_TRUE(ConfigFile::Compose(GetPendrixApp(), doc.m_Query, text));
+    std::vector<std::string> lines;
+    std::istringstream all(text);
+    for (std::string line; std::getline(all, line);)
+        lines.push_back(line);
+    const size_t at = 5 + static_cast<size_t>(row) - 1;
+    ASSERT_LT(at, lines.size());
+    char number[64];
+    std::snprintf(number, sizeof number, "%.17g", value);
+    lines[at] = number + lines[at].substr(lines[at].find(' '));
+    std::string changed;
+    for (const std::string& line : lines)
+        changed += line + "\n";
+    std::istringstream in(changed);
+    std::vector<std::string> outOfRange;
+    EXPECT_EQ(ConfigFile::Parse(in, GetPendrixApp(), doc.m_Query, &outOfRange), ConfigFile::ParseResult::Complete);
+    EXPECT_TRUE(outOfRange.empty()) << outOfRange.front();
+}
+
+// Every analysis row at both ends of its range: an ordinary sketch shows
+// no box and keeps its objects. Minutes under the address sanitizer, so the
+// optimised builds run it (a test of its own in tests/CMakeLists.txt).
+TEST(SettingsAtRangeEnds, DISABLED_EveryAnalysisRowAtBothEndsShowsNoBox) {
+    for (const int row : AnalysisRows()) {
+        double least = 0, most = 0;
+        ASSERT_TRUE(ConfigFile::RowRange(row, least, most)) << row;
+        for (const double value : {least, most}) {
+            SketchDocument d;
+            ReadRowAs(d.doc, row, value);
+            SketchPen pen(d.doc, 11);
+            DrawMixedSketch(pen, 20, 4);
+            const int drawn = d.doc.Sketch().GetObjectCount();
+            d.doc.OnUpdateAllObjects();
+            d.doc.OnUpdateAllRelations();
+            EXPECT_EQ(d.doc.Sketch().GetObjectCount(), drawn) << "row " << row << " at " << value;
+            for (const std::string& t : d.messages.Texts())
+                ADD_FAILURE() << "row " << row << " at " << value << ", box: " << t;
+        }
+    }
+}
 
 } // namespace
