@@ -39,7 +39,12 @@ void SplitAtSharpTurns(const CSLine& kernel, double maxDeflection, std::list<CSL
     for (const PPoint& p : kernel.m_PointList)
         if (pts.empty() || pts.back().Pt() != p.Pt()) pts.push_back(p);
     const size_t n = pts.size();
-    if (n < 2) return;
+    if (n < 2) {
+        // One spot only: a kernel of no length, which the length check
+        // takes away.
+        pieces.push_back(PieceOf({pts.front(), pts.front()}));
+        return;
+    }
     std::vector<PPoint> piece{pts[0], pts[1]};
     size_t j = 2; // S of the triple (P, R, S)
     while (j < n) {
