@@ -124,7 +124,9 @@ TEST(DrawnMapMessages, DISABLED_ThirtyMapsOf25To200Objects) {
 // and most, are drawn with the wide hand (DrawWideHandMap: dots, ticks,
 // clicks, labels in Write mode, regions in two to four loose strokes, lines
 // running back beside themselves) through the pen-up and processed with
-// Update Objects and Update Relations: each text with the maps that showed it.
+// Update Objects and Update Relations: each text with the maps that showed it;
+// beside the boxes, the maps where a region kept an area other than its
+// outline's after Update Objects.
 std::map<std::string, std::vector<int>> WideMapBoxes(int maps, int least, int most) {
     ScopedFixedClock clock;
     ScopedAppFolder folder;
@@ -140,6 +142,15 @@ std::map<std::string, std::vector<int>> WideMapBoxes(int maps, int least, int mo
         pen.synth.jitter = 2;
         DrawWideHandMap(pen, count, 9000 + static_cast<uint32_t>(map));
         doc.OnUpdateAllObjects();
+        // The area kept is the area of the outline as analysed.
+        for (const auto& o : doc.Sketch().Objects())
+            if (o->m_Type == ObjRegion) {
+                const double kept = o->GetArea();
+                if (std::fabs(kept - o->RecalcArea()) > 1e-6 * std::max(1.0, kept)) {
+                    std::vector<int>& seen = shown["(no box) an area kept from before the analysis"];
+                    if (seen.empty() || seen.back() != map) seen.push_back(map);
+                }
+            }
         doc.OnUpdateAllRelations();
         for (const std::string& t : messages.Texts()) {
             std::vector<int>& seen = shown[t];

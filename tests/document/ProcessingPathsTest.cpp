@@ -634,6 +634,31 @@ TEST_F(ProcessingPathsTest, ACutMarkLeftOnADrawnPointIsGoneWhenTheRegionIsAnalys
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
+// A hatch whose strokes cross one another closes small loops; read as a
+// hatch, it is the region round all its strokes, and its area is that
+// region's, not the small loops' found on the way.
+TEST_F(ProcessingPathsTest, AHatchWhoseStrokesCrossHasTheAreaOfItsOutline) {
+    Sketch s;
+    StrokeSynth synth(9);
+    synth.jitter = 0;
+    const std::vector<std::pair<CPoint, CPoint>> strokes = {
+        {{1000, -1000}, {1230, -1500}}, {{1100, -1000}, {1190, -1500}}, {{1230, -1000}, {1130, -1500}},
+        {{1300, -1000}, {1390, -1500}}, {{1400, -1000}, {1490, -1500}}, {{1500, -1000}, {1590, -1500}}};
+    for (const auto& [a, b] : strokes) {
+        ASSERT_TRUE(s.doc.FinishStroke(synth.Line(a, b)).accepted);
+        synth.Pause(0.3);
+    }
+    synth.PauseBetweenObjects();
+    DrawProbe(s.doc);
+    s.doc.OnUpdateAllObjects();
+    CSObject* hatch = s.doc.Sketch().FirstObject();
+    ASSERT_EQ(hatch->GetStrokeCount(), 6);
+    ASSERT_EQ(hatch->m_Type, ObjRegion);
+    const double kept = hatch->GetArea();
+    EXPECT_DOUBLE_EQ(kept, hatch->RecalcArea());
+    EXPECT_GT(kept, 0.5 * 500 * 590);
+}
+
 // ---- text labels ----
 
 std::vector<CStroke> Letters(StrokeSynth& synth, CPoint at, int letters) {
