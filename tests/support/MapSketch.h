@@ -55,6 +55,45 @@ inline CPoint OnSheet(double x, double y) {
                   static_cast<int>(std::lround(std::clamp(y, -(Columns * Cell - 20.0), -20.0))));
 }
 
+// A label of letters zig-zag letters, each one stroke, from at to the
+// right.
+inline MapObject Label(std::mt19937& r, CPoint at, int letters) {
+    MapObject o;
+    o.kind = MapObject::Text;
+    const int height = Uniform(r, 40, 90);
+    const int width = height * Uniform(r, 5, 8) / 10;
+    for (int k = 0; k < letters; ++k) {
+        const CPoint origin = at + CSize(k * (width + Uniform(r, 8, 20)), Uniform(r, -4, 4));
+        std::vector<CPoint> letter;
+        for (int v = 0; v < 5; ++v)
+            letter.push_back(OnSheet(origin.x + width * v / 4, origin.y + (v % 2) * height));
+        o.strokes.push_back(letter);
+    }
+    return o;
+}
+
+// Five nearly parallel strokes side by side.
+inline MapObject HatchAt(std::mt19937& r, CPoint at, int size) {
+    MapObject o;
+    o.kind = MapObject::Hatch;
+    const int step = size / 6;
+    for (int k = 0; k < 5; ++k) {
+        const int x = at.x + k * step + Uniform(r, -4, 4);
+        o.strokes.push_back({OnSheet(x, at.y), OnSheet(x + size / 3, at.y + size / 2 + Uniform(r, -10, 10))});
+    }
+    return o;
+}
+
+// A dot as a hand puts it down: two points 6 to 9 units apart.
+inline MapObject DotAt(std::mt19937& r, CPoint at) {
+    MapObject o;
+    o.kind = MapObject::Dot;
+    const int dx = Uniform(r, 6, 9);
+    const int dy = Uniform(r, 6, 9) * (Uniform(r, 0, 1) ? 1 : -1);
+    o.strokes.push_back({at, OnSheet(at.x + dx, at.y + dy)});
+    return o;
+}
+
 inline MapObject MakeObject(MapObject::Kind kind, std::mt19937& r, int cell) {
     const double left = (cell % Columns) * Cell + Cell * 0.12;
     const double top = -(cell / Columns) * Cell - Cell * 0.12;
@@ -124,46 +163,13 @@ inline MapObject MakeObject(MapObject::Kind kind, std::mt19937& r, int cell) {
         o.strokes.push_back(v);
         break;
     }
+    case MapObject::Hatch:
+        o = HatchAt(r, OnSheet(left, top - room), static_cast<int>(room));
+        break;
+    case MapObject::Dot:
+        o = DotAt(r, OnSheet(left + room / 2, top - room / 2));
+        break;
     }
-    return o;
-}
-
-// A label of teeth zig-zag letters, each letter one stroke, from at to the
-// right; its letters rise above at by height.
-inline MapObject Label(std::mt19937& r, CPoint at, int letters) {
-    MapObject o;
-    o.kind = MapObject::Text;
-    const int height = Uniform(r, 40, 90);
-    const int width = height * Uniform(r, 5, 8) / 10;
-    for (int k = 0; k < letters; ++k) {
-        const CPoint origin = at + CSize(k * (width + Uniform(r, 8, 20)), Uniform(r, -4, 4));
-        std::vector<CPoint> letter;
-        for (int v = 0; v < 5; ++v)
-            letter.push_back(OnSheet(origin.x + width * v / 4, origin.y + (v % 2) * height));
-        o.strokes.push_back(letter);
-    }
-    return o;
-}
-
-// Five nearly parallel strokes side by side.
-inline MapObject HatchAt(std::mt19937& r, CPoint at, int size) {
-    MapObject o;
-    o.kind = MapObject::Hatch;
-    const int step = size / 6;
-    for (int k = 0; k < 5; ++k) {
-        const int x = at.x + k * step + Uniform(r, -4, 4);
-        o.strokes.push_back({OnSheet(x, at.y), OnSheet(x + size / 3, at.y + size / 2 + Uniform(r, -10, 10))});
-    }
-    return o;
-}
-
-// A dot as a hand puts it down: two points 6 to 9 units apart.
-inline MapObject DotAt(std::mt19937& r, CPoint at) {
-    MapObject o;
-    o.kind = MapObject::Dot;
-    const int dx = Uniform(r, 6, 9);
-    const int dy = Uniform(r, 6, 9) * (Uniform(r, 0, 1) ? 1 : -1);
-    o.strokes.push_back({at, OnSheet(at.x + dx, at.y + dy)});
     return o;
 }
 
