@@ -441,26 +441,29 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
         doc.m_StatusSuffix = "  (" + std::to_string(k) + "/" + std::to_string(count) + ")";
         for (const auto& owned : doc.Sketch().Objects()) {
             CSObject* o = owned.get();
+            // A label stays a label in every record: it is moved, turned and
+            // scaled with the rest and linked again, never read as a line.
+            const int type = o->m_Type == ObjText ? ObjText : ObjUnclassified;
             o->UpdateGeometry();
             if (!formal()) doc.InvalidateObject(o, true);
             DrawRandomOffsets(s, random, draw);
-            o->m_Type = -1;
+            o->m_Type = type;
             o->MoveBy(CPoint(static_cast<int32_t>(draw.dx), static_cast<int32_t>(draw.dy)), &doc.Sketch(),
                       doc.GetActiveView(), s.m_CurrentWindow);
-            o->ResetAnalysis(-1);
+            o->ResetAnalysis(type);
             o->UpdateGeometry();
             o->RotateAboutCenter(draw.objectRotation);
-            o->ResetAnalysis(-1);
+            o->ResetAnalysis(type);
             o->UpdateGeometry();
             if (draw.scale != 0.0)
                 o->Scale(draw.scale, &doc.Sketch(), doc.GetActiveView(), s.m_CurrentWindow);
-            o->ResetAnalysis(-1);
+            o->ResetAnalysis(type);
             o->m_TMBR.Area = 0.0;
             o->UpdateGeometry();
             if (!s.m_AnimateOnly) {
                 o->m_NeedsAssessment = 0;
                 if (simplified.count(o)) o->m_Simplified = 1;
-                doc.AssessObject(o, -1);
+                doc.AssessObject(o, type);
                 if (o->m_Simplified) simplified.insert(o);
                 o->FindTMBRs();
             }

@@ -402,7 +402,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     CSObject* previous = m_Sketch.CurrentObject();
     SketchChanged();
 
-    int answer = AssignStrokeToObject(m_Sketch, final);
+    int answer = AssignStrokeToObject(m_Sketch, final, m_DrawingMode == ModeWrite);
     answer = CheckAnalyserAnswer(answer, final);
     outcome.answer = answer;
     if (answer == 3 || answer == 4) ResetRepresentation();

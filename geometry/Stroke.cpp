@@ -41,6 +41,7 @@ CStroke& CStroke::operator=(const CStroke& other) {
     m_SignedDirChangeSum = other.m_SignedDirChangeSum;
     m_Direction = other.m_Direction;
     m_Center = other.m_Center;
+    m_Measured = other.m_Measured;
     m_Simplified = other.m_Simplified;
     m_State = other.m_State;
     m_PointList.clear();
@@ -67,6 +68,7 @@ void CStroke::GetGeometry(const CStroke& other) {
     m_SignedDirChangeSum = other.m_SignedDirChangeSum;
     m_Direction = other.m_Direction;
     m_Center = other.m_Center;
+    m_Measured = other.m_Measured;
     m_PointList = other.m_PointList;
 }
 
@@ -301,7 +303,25 @@ void CStroke::Offset(CPoint offset) {
     if (m_Center != CPoint(0, 0)) m_Center.Offset(offset);
 }
 
+void CStroke::KeepMeasuresCurrent() {
+    MeasuredPoints now;
+    now.count = m_PointList.size();
+    if (now.count > 0) {
+        now.first = m_PointList.front().Pt();
+        now.last = m_PointList.back().Pt();
+    }
+    if (now.count == m_Measured.count && now.first == m_Measured.first && now.last == m_Measured.last) return;
+    m_Measured = now;
+    m_Length = 0;
+    m_DirChangeCount = 0;
+    m_DirChangeSum = 0;
+    m_SignedDirChangeSum = 0;
+    m_Direction = 0;
+    m_Center = CPoint(0, 0);
+}
+
 double CStroke::GetLength() {
+    KeepMeasuresCurrent();
     if (m_Length != 0 || m_PointList.empty()) return m_Length;
     double sum = 0;
     for (auto it = std::next(m_PointList.begin()); it != m_PointList.end(); ++it)
@@ -311,6 +331,7 @@ double CStroke::GetLength() {
 }
 
 int CStroke::GetDirChangeCount() {
+    KeepMeasuresCurrent();
     if (m_SignedDirChangeSum != 0) return m_DirChangeCount;
     m_DirChangeCount = 0;
     m_SignedDirChangeSum = 0;
@@ -349,16 +370,19 @@ int CStroke::GetDirChangeCount() {
 }
 
 double CStroke::GetDirChangeSum() {
+    KeepMeasuresCurrent();
     if (m_SignedDirChangeSum == 0) GetDirChangeCount();
     return m_DirChangeSum;
 }
 
 double CStroke::GetSignedDirChangeSum() {
+    KeepMeasuresCurrent();
     if (m_SignedDirChangeSum == 0) GetDirChangeCount();
     return m_SignedDirChangeSum;
 }
 
 double CStroke::GetDirection() {
+    KeepMeasuresCurrent();
     // A dot, or a stroke that ends where it began, has no direction: -1, as
     // GetDirection answers for two equal points, without its report.
     if (m_Direction == 0)
@@ -367,6 +391,7 @@ double CStroke::GetDirection() {
 }
 
 CPoint CStroke::GetCenter() {
+    KeepMeasuresCurrent();
     if (m_Center == CPoint(0, 0)) {
         m_Center.x = m_Rect.left + (m_Rect.right - m_Rect.left) / 2;
         m_Center.y = m_Rect.top + std::abs(m_Rect.bottom - m_Rect.top) / 2;

@@ -65,7 +65,10 @@ public:
     int InsertPointAfter(const PPoint& x, CPoint p);
 
     // Cached measures; a cache of 0 means "not computed", so a true 0 is
-    // computed again at each call.
+    // computed again at each call. They are taken again whenever the points
+    // they were taken from changed (points inserted, taken out or moved):
+    // a stroke gives the measures of its points as they are, however they
+    // came to be.
     double GetLength();
     int GetDirChangeCount();
     double GetDirChangeSum();
@@ -120,4 +123,16 @@ public:
     Color m_Color = 0;
     CSObject* m_pObject = nullptr; // the owning object; not owned
     PPointList m_PointList;
+
+private:
+    // The points the cached measures were taken from, told by their number
+    // and their ends; a copy takes its measures again.
+    struct MeasuredPoints {
+        size_t count = 0;
+        CPoint first, last;
+    };
+    MeasuredPoints m_Measured;
+    // Forgets the cached measures when the points are not those they were
+    // taken from.
+    void KeepMeasuresCurrent();
 };

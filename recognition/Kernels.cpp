@@ -33,8 +33,18 @@ CSLine PieceOf(const std::vector<PPoint>& points) {
 // The pieces of one kernel of more than two points, cut where it turns by
 // more than the deflection limit; the edge across the turn is dropped.
 void SplitAtSharpTurns(const CSLine& kernel, double maxDeflection, std::list<CSLine>& pieces) {
-    const std::vector<PPoint> pts(kernel.m_PointList.begin(), kernel.m_PointList.end());
+    // A point repeated at once (a node the kernel passes twice) makes no
+    // turn: the line goes on from the point once.
+    std::vector<PPoint> pts;
+    for (const PPoint& p : kernel.m_PointList)
+        if (pts.empty() || pts.back().Pt() != p.Pt()) pts.push_back(p);
     const size_t n = pts.size();
+    if (n < 2) {
+        // One spot only: a kernel of no length, which the length check
+        // takes away.
+        pieces.push_back(PieceOf({pts.front(), pts.front()}));
+        return;
+    }
     std::vector<PPoint> piece{pts[0], pts[1]};
     size_t j = 2; // S of the triple (P, R, S)
     while (j < n) {

@@ -66,6 +66,10 @@ void AnalyzeObject(CSObject* object) {
     object->GetOutlineLines();
     object->m_Type = ObjUnclassified;
     object->DetermineType();
+    // The area measured on the way (to drop small regions, while the object
+    // had no type yet) is that of the outline before its type was known:
+    // the object's area is its outline's as analysed.
+    object->RecalcArea();
     object->UpdateShape();
     object->GetConvexHull();
     object->FindTMBRs();

@@ -400,22 +400,23 @@ void CSObject::ClearGeometry() {
 
 // ---- measures ----
 
+// The sums are taken afresh from the strokes, whose own measures follow
+// their points: a segmentation of another object may have put points into
+// them since.
 double CSObject::GetLength() {
-    if (m_Length != 0.0) return m_Length;
     double sum = 0.0;
     for (const StrokePtr& s : m_StrokeList)
         sum += s->GetLength();
-    m_Length = sum;
-    return m_Length;
+    if (sum != m_Length) m_Length = sum;
+    return sum;
 }
 
 double CSObject::GetDirChangeSum() {
-    if (m_DirChangeSum != 0.0) return m_DirChangeSum;
     double sum = 0.0;
     for (const StrokePtr& s : m_StrokeList)
         sum += s->GetDirChangeSum();
-    m_DirChangeSum = sum;
-    return m_DirChangeSum;
+    if (sum != m_DirChangeSum) m_DirChangeSum = sum;
+    return sum;
 }
 
 double CSObject::Linearity() {

@@ -38,6 +38,52 @@ double ChordDirection(CPoint a, CPoint b) {
     return g;
 }
 
+// Within reach of each other: two pieces cross, or an end of one piece lies
+// within reach of the other.
+bool PiecesTouch(CPoint a, CPoint b, CPoint c, CPoint d, double reach) {
+    std::array<CPoint, 2> crossing{};
+    if (GetSegmentIntersection(a, b, c, d, crossing) != 0) return true;
+    CPoint nearest;
+    return GetPointSegmentDistance(c, d, a, nearest) <= reach || GetPointSegmentDistance(c, d, b, nearest) <= reach ||
+           GetPointSegmentDistance(a, b, c, nearest) <= reach || GetPointSegmentDistance(a, b, d, nearest) <= reach;
+}
+
+// Some piece of s comes within reach of some piece of t.
+bool StrokesTouch(const CStroke& s, const CStroke& t, double reach) {
+    if (s.m_PointList.empty() || t.m_PointList.empty()) return false;
+    const int r = static_cast<int>(std::ceil(reach));
+    auto pieces = [](const CStroke& k, auto&& visit) {
+        if (k.m_PointList.size() == 1) {
+            const CPoint p = k.m_PointList.front().Pt();
+            return visit(p, p);
+        }
+        for (auto it = std::next(k.m_PointList.begin()); it != k.m_PointList.end(); ++it)
+            if (visit(std::prev(it)->Pt(), it->Pt())) return true;
+        return false;
+    };
+    return pieces(s, [&](CPoint a, CPoint b) {
+        CRect near(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r);
+        return pieces(t, [&](CPoint c, CPoint d) {
+            if (std::max(c.x, d.x) < near.left || std::min(c.x, d.x) > near.right) return false;
+            if (std::max(c.y, d.y) < near.top || std::min(c.y, d.y) > near.bottom) return false;
+            return PiecesTouch(a, b, c, d, reach);
+        });
+    });
+}
+
+// The stroke reaches round the whole object without touching it: a large
+// outline drawn about what was drawn before. Its size says nothing of
+// where the object belongs, so the distances measured against that size do
+// not join it.
+bool OnlySurrounds(const CStroke& stroke, const CRect& hit, const CSObject& object, double reach) {
+    const CRect inner = object.m_Rect.NormalizedCopy();
+    if (inner.left <= hit.left || inner.right >= hit.right || inner.top <= hit.top || inner.bottom >= hit.bottom)
+        return false;
+    for (const StrokePtr& t : object.m_StrokeList)
+        if (StrokesTouch(stroke, *t, reach)) return false;
+    return true;
+}
+
 } // namespace
 
 double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixSettings& app,
@@ -91,7 +137,12 @@ double GetPointComponent(CStroke& stroke, CSObject& object, const CPendrixSettin
     const CRect hit = stroke.GetHitRect();
     const double D = Diagonal(hit) + Diagonal(object.m_Rect);
 
-    if (dmin <= app.max_SnapDist || dmin <= D / app.SnapFactor) {
+    if (dmin <= app.max_SnapDist) {
+        decisive = true;
+        return 1.0;
+    }
+    if (OnlySurrounds(stroke, hit.NormalizedCopy(), object, app.max_SnapDist2)) return 0.0;
+    if (dmin <= D / app.SnapFactor) {
         decisive = true;
         return 1.0;
     }
@@ -152,8 +203,12 @@ bool StrokeBelongsToObject(CStroke& stroke, CSObject& object) {
     return v >= app.ObjectThreshold;
 }
 
-int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke) {
+int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke, bool text) {
     stroke->m_State = 1;
+    // A label's strokes join labels, drawn strokes what is drawn: a label
+    // written across a road must not take the road into the label, nor a
+    // road drawn through a label the label into the road.
+    auto sameKind = [text](const CSObject& o) { return (o.m_Type == ObjText) == text; };
     if (!sketch.CurrentObject()) {
         auto object = sketch.NewCurrentObject();
         object->AddElement(stroke);
@@ -161,24 +216,32 @@ int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke) {
         return AssignedFirstObject;
     }
     CSObject* current = sketch.CurrentObject();
-    if (StrokeBelongsToObject(*stroke, *current)) {
+    if (sameKind(*current) && StrokeBelongsToObject(*stroke, *current)) {
         current->AddElement(stroke);
         return AssignedCurrent;
     }
-    // Latest first, each object once: the walk wraps round to the last
-    // object after the first, which ends the search.
-    CSketch::ObjectPos pos = sketch.LastPosition();
-    CSObject* firstVisited = nullptr;
-    while (CSObject* o = sketch.StepPrevNonTextObject(pos)) {
-        if (o == firstVisited) break;
-        if (!firstVisited) firstVisited = o;
-        if (o != current && StrokeBelongsToObject(*stroke, *o)) {
-            stroke->SimplifyElement(2);
-            o->AddElement(stroke);
-            sketch.SetCurrentObject(o);
-            return AssignedEarlier;
+    auto takes = [&](CSObject* o) {
+        if (o == current || !StrokeBelongsToObject(*stroke, *o)) return false;
+        stroke->SimplifyElement(2);
+        o->AddElement(stroke);
+        sketch.SetCurrentObject(o);
+        return true;
+    };
+    if (text) {
+        // The labels, latest first.
+        for (auto it = sketch.Objects().rbegin(); it != sketch.Objects().rend(); ++it)
+            if ((*it)->m_Type == ObjText && takes(it->get())) return AssignedEarlier;
+    } else {
+        // Latest first, each object once: the walk wraps round to the last
+        // object after the first, which ends the search.
+        CSketch::ObjectPos pos = sketch.LastPosition();
+        CSObject* firstVisited = nullptr;
+        while (CSObject* o = sketch.StepPrevNonTextObject(pos)) {
+            if (o == firstVisited) break;
+            if (!firstVisited) firstVisited = o;
+            if (takes(o)) return AssignedEarlier;
+            if (pos == sketch.NullPosition()) break; // the first object was visited
         }
-        if (pos == sketch.NullPosition()) break; // the first object was visited
     }
     auto object = sketch.NewCurrentObject();
     object->AddElement(stroke);

@@ -19,8 +19,9 @@ enum : int {
 };
 
 // Puts the stroke into the current object, an earlier one or a new one;
-// answers 1 to 4.
-int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke);
+// answers 1 to 4. A stroke written as text (text set) joins only text
+// objects, any other stroke only objects that are no text.
+int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke, bool text = false);
 bool StrokeBelongsToObject(CStroke& stroke, CSObject& object);
 // Each in 0..1; decisive is set when the value alone decides.
 double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixSettings& app,

@@ -606,6 +606,41 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     EXPECT_GT(anim.views.updates, 4) << "the sketch moves on screen";
 }
 
+// A label written beside a region and a line is a label in every record:
+// counted as text, never as a line.
+TEST_F(RandomDatasetsTest, ALabelIsTextInEveryRecord) {
+    ViewedDoc v;
+    StrokeSynth synth(6);
+    v.doc.FinishStroke(synth.Rectangle({1000, -1000}, {2000, -1800}));
+    synth.PauseBetweenObjects();
+    v.doc.FinishStroke(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
+    synth.PauseBetweenObjects();
+    v.doc.m_DrawingMode = ModeWrite;
+    for (int k = 0; k < 3; ++k) {
+        v.doc.FinishStroke(synth.ZigZag({1200 + 90 * k, -1300}, 4, 15, 80));
+        synth.Pause(0.3);
+    }
+    v.doc.m_DrawingMode = ModeSketch;
+    synth.PauseBetweenObjects();
+    CRandomDBModel s = Settings(3);
+    fs::create_directory(Made(s));
+    DatabaseTools::GenerateRandomDatasets(v.doc, s, 7);
+    const std::vector<std::string> names = FolderNames(Made(s));
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::string& n : names) {
+        std::FILE* in = std::fopen((Made(s) / n).c_str(), "r");
+        ASSERT_NE(in, nullptr) << n;
+        int regions = 0, lines = 0, points = 0, texts = 0;
+        std::string annotation;
+        v.doc.Session().ReadDBHeader(in, &regions, &lines, &points, &texts, annotation);
+        std::fclose(in);
+        EXPECT_EQ(regions, 1) << n;
+        EXPECT_EQ(lines, 1) << n;
+        EXPECT_EQ(texts, 1) << n;
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
 TEST_F(RandomDatasetsTest, TheCommandRunsTheDialogAndStoresIntoItsFolder) {
     ViewedDoc v;
     Point(v.doc);

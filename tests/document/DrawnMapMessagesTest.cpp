@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numeric>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "support/DocTestSupport.h"
 #include "support/GeometryTestSupport.h"
 #include "support/HandShapes.h"
+#include "support/MapSketch.h"
 #include "support/SketchPen.h"
 #include "support/TempFolder.h"
 
@@ -121,7 +124,9 @@ TEST(DrawnMapMessages, DISABLED_ThirtyMapsOf25To200Objects) {
 // and most, are drawn with the wide hand (DrawWideHandMap: dots, ticks,
 // clicks, labels in Write mode, regions in two to four loose strokes, lines
 // running back beside themselves) through the pen-up and processed with
-// Update Objects and Update Relations: each text with the maps that showed it.
+// Update Objects and Update Relations: each text with the maps that showed it;
+// beside the boxes, the maps where a region kept an area other than its
+// outline's after Update Objects.
 std::map<std::string, std::vector<int>> WideMapBoxes(int maps, int least, int most) {
     ScopedFixedClock clock;
     ScopedAppFolder folder;
@@ -137,6 +142,15 @@ std::map<std::string, std::vector<int>> WideMapBoxes(int maps, int least, int mo
         pen.synth.jitter = 2;
         DrawWideHandMap(pen, count, 9000 + static_cast<uint32_t>(map));
         doc.OnUpdateAllObjects();
+        // The area kept is the area of the outline as analysed.
+        for (const auto& o : doc.Sketch().Objects())
+            if (o->m_Type == ObjRegion) {
+                const double kept = o->GetArea();
+                if (std::fabs(kept - o->RecalcArea()) > 1e-6 * std::max(1.0, kept)) {
+                    std::vector<int>& seen = shown["(no box) an area kept from before the analysis"];
+                    if (seen.empty() || seen.back() != map) seen.push_back(map);
+                }
+            }
         doc.OnUpdateAllRelations();
         for (const std::string& t : messages.Texts()) {
             std::vector<int>& seen = shown[t];
@@ -166,6 +180,81 @@ TEST(DrawnMapMessages, WideHandMapsShowNoBox) {
 // (a test of its own in tests/CMakeLists.txt).
 TEST(DrawnMapMessages, DISABLED_HundredWideHandMapsOf25To200ObjectsShowNoBox) {
     ExpectNoBoxOnWideMaps(100, 25, 200);
+}
+
+// Maps where labels are written over what is drawn (across lines and
+// roads, over hatches, inside regions from their outline, a line drawn
+// through a label just written) and dots put at the ends of lines and on
+// them, drawn through the pen-up and processed with Update Objects and
+// Update Relations. No box of any text; no drawn stroke ends in a label, no
+// label stroke in a drawn object; every region's area as kept is the area
+// of its outline.
+void ExpectLabelledMapsKeepTheirObjects(uint32_t from, uint32_t to) {
+    ScopedFixedClock clock;
+    ScopedAppFolder folder;
+    std::map<std::string, std::vector<uint32_t>> shown;
+    int swallowed = 0, strayLetters = 0, staleAreas = 0, labels = 0;
+    std::string which;
+    for (uint32_t seed = from; seed < to; ++seed) {
+        ScopedMessageCapture messages;
+        CPendrixDoc doc;
+        FakeViews views;
+        doc.AttachViews(&views);
+        StrokeSynth synth(seed);
+        synth.jitter = 2;
+        std::set<long long> letters, drawn;
+        auto key = [](const CStroke& s) { return std::llround(s.m_StartTime.GetSeconds() * 1000.0); };
+        const MapSketch map = MakeLabelledMapSketch(seed, 36);
+        std::vector<int> order(map.objects.size());
+        std::iota(order.begin(), order.end(), 0);
+        DrawMapSketch(doc, synth, map, order, [&](const MapObject& o, const CStroke& s) {
+            (o.kind == MapObject::Text ? letters : drawn).insert(key(s));
+        });
+        doc.OnUpdateAllObjects();
+        for (const auto& o : doc.Sketch().Objects())
+            if (o->m_Type == ObjRegion) {
+                const double kept = o->GetArea();
+                const double outline = o->RecalcArea();
+                if (std::fabs(kept - outline) > 1e-6 * std::max(1.0, outline)) ++staleAreas;
+            }
+        doc.OnUpdateAllRelations();
+        for (const auto& o : doc.Sketch().Objects()) {
+            const bool text = o->m_Type == ObjText;
+            labels += text;
+            for (const StrokePtr& s : o->m_StrokeList) {
+                if (text && drawn.count(key(*s))) {
+                    ++swallowed;
+                    which += " " + std::to_string(seed);
+                }
+                if (!text && letters.count(key(*s))) ++strayLetters;
+            }
+        }
+        for (const std::string& t : messages.Texts()) {
+            std::vector<uint32_t>& seen = shown[t];
+            if (seen.empty() || seen.back() != seed) seen.push_back(seed);
+        }
+        doc.AttachViews(nullptr);
+    }
+    for (const auto& [text, seen] : shown) {
+        std::string maps;
+        for (uint32_t m : seen)
+            maps += " " + std::to_string(m);
+        ADD_FAILURE() << "\"" << text << "\" in maps" << maps;
+    }
+    EXPECT_EQ(swallowed, 0) << "drawn strokes in labels, maps" << which;
+    EXPECT_EQ(strayLetters, 0) << "letters in drawn objects";
+    EXPECT_EQ(staleAreas, 0);
+    EXPECT_GT(labels, static_cast<int>(to - from) * 10);
+}
+
+TEST(DrawnMapMessages, LabelledMapsKeepTheirObjects) {
+    ExpectLabelledMapsKeepTheirObjects(1, 4);
+}
+
+// The long run: 100 maps, for the optimised builds (a test of its own in
+// tests/CMakeLists.txt).
+TEST(DrawnMapMessages, DISABLED_HundredLabelledMapsKeepTheirObjects) {
+    ExpectLabelledMapsKeepTheirObjects(1, 101);
 }
 
 class DrawnShapes : public ::testing::Test {

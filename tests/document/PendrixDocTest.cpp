@@ -244,18 +244,23 @@ TEST_F(PendrixDocTest, PenUpDropsShortStrokesAndNumbersTheRest) {
     EXPECT_EQ(doc.Sketch().FirstObject()->GetLastElement()->m_StrokeNumber, 1);
     EXPECT_EQ(doc.m_StrokeDrawn, 1);
     EXPECT_EQ(doc.m_Saved, 0);
-    // In Write mode the object taking the stroke becomes text.
+    // In Write mode the stroke begins a text object of its own, however
+    // close it follows: the drawn object keeps its strokes and its kind.
     doc.m_DrawingMode = ModeWrite;
     synth.PauseWithinObject();
     doc.FinishStroke(synth.Line({300, -100}, {300, -300}));
-    EXPECT_EQ(doc.Sketch().FirstObject()->m_Type, ObjText);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_NE(doc.Sketch().FirstObject()->m_Type, ObjText);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 2);
+    CSObject* label = doc.Sketch().LastObject();
+    EXPECT_EQ(label->m_Type, ObjText);
     // A new object seconds later: the previous one is assessed.
     doc.m_DrawingMode = ModeSketch;
     synth.PauseBetweenObjects();
     const StrokeOutcome next = doc.FinishStroke(synth.Line({5000, -5000}, {5400, -5000}));
     EXPECT_EQ(next.answer, 3);
-    EXPECT_EQ(next.previous, doc.Sketch().FirstObject());
-    EXPECT_EQ(doc.Sketch().FirstObject()->m_NeedsAssessment, 0);
+    EXPECT_EQ(next.previous, label);
+    EXPECT_EQ(label->m_NeedsAssessment, 0);
 }
 
 TEST_F(PendrixDocTest, HitTestBoundaries) {

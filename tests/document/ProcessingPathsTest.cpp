@@ -19,6 +19,7 @@
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "presentation/DocumentDialogs.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -128,8 +129,8 @@ const char* const ShapeNames[] = {
 
 // The strokes of a sketch of count objects, object by object, each at its
 // place on a grid, with the times a hand takes; then a label written beside
-// the second object, a dot in the next free cell and a label in the cell
-// after it, written last.
+// the second object, one written over the first from where it was begun, a
+// dot in the next free cell and a label in the cell after it, written last.
 struct DrawnSketch {
     std::vector<std::vector<CStroke>> objects;
     std::vector<int> shapes;
@@ -148,6 +149,8 @@ DrawnSketch MakeSketch(uint32_t seed, int count) {
     for (int k = 0; k < count; ++k)
         add((k + static_cast<int>(seed)) % 6, cell(k));
     add(ShapeLabel, cell(1) + CSize(1350, -200));
+    // Written over the first object, from where its drawing began.
+    add(ShapeLabel, cell(0) + CSize(6, -6));
     add(ShapeDot, cell(count) + CSize(600, -600));
     add(ShapeLabel, cell(count + 1) + CSize(100, -300));
     return sketch;
@@ -185,6 +188,19 @@ std::vector<Reading> ReadingsOf(CPendrixDoc& doc) {
     for (const auto& o : doc.Sketch().Objects())
         out.push_back(ReadingOf(*o));
     return out;
+}
+
+// The labels a record's header counts.
+int TextsOf(const fs::path& record) {
+    CPendrixDoc reader;
+    std::FILE* in = std::fopen(record.c_str(), "r");
+    EXPECT_NE(in, nullptr) << record;
+    if (!in) return -1;
+    int regions = 0, lines = 0, points = 0, texts = 0;
+    std::string annotation;
+    reader.Session().ReadDBHeader(in, &regions, &lines, &points, &texts, annotation);
+    std::fclose(in);
+    return texts;
 }
 
 // The line and region objects as a record's object table lists them.
@@ -343,7 +359,23 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
                 labels += r.type == ObjText;
                 if (r.shape == ShapeLabel) EXPECT_EQ(r.type, ObjText);
             }
+            // The area kept is the area of the outline as analysed.
+            for (const auto& o : s.doc.Sketch().Objects())
+                if (o->m_Type == ObjRegion) {
+                    const double kept = o->GetArea();
+                    EXPECT_DOUBLE_EQ(kept, o->RecalcArea()) << "object " << o->m_ObjectNumber;
+                }
             penUps.push_back(penUp);
+        }
+
+        {
+            // Assessed by the later pen-ups alone.
+            Sketch s;
+            Draw(s.doc, sketch);
+            DrawProbe(s.doc);
+            std::vector<Reading> got = ReadingsOf(s.doc);
+            if (!got.empty()) got.pop_back(); // the probe
+            compare("later pen-ups", seed, penUp, got, Kept::All);
         }
 
         const fs::path saved = folder.Path() / ("sketch" + std::to_string(seed) + ".dmp");
@@ -400,6 +432,30 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
             Draw(s.doc, sketch);
             s.doc.StoreSketchInDB(0);
         }
+        {
+            // Drawn and made into random datasets that vary nothing: every
+            // record holds the objects of the pen-up, its labels as labels.
+            Sketch s;
+            Draw(s.doc, sketch);
+            CRandomDBModel r;
+            r.Init(GetPendrixApp());
+            r.m_DeltaX = r.m_DeltaY = r.m_ObjectRotation = r.m_ObjectScale = r.m_SketchRotation = r.m_SketchScale = 0;
+            r.m_RecordCount = 2;
+            r.m_MainFolder = folder.Path().string();
+            r.m_Name = "random" + std::to_string(seed);
+            fs::create_directory(folder.Path() / r.m_Name);
+            DatabaseTools::GenerateRandomDatasets(s.doc, r, seed);
+            const std::vector<std::string> made = Files::ListDumpFiles((folder.Path() / r.m_Name).string());
+            EXPECT_EQ(made.size(), 2u);
+            int penUpLabels = 0;
+            for (const Reading& p : penUp)
+                penUpLabels += p.type == ObjText;
+            for (const std::string& name : made) {
+                compare("Create Random Datasets", seed, penUp, TableOf(folder.Path() / r.m_Name / name),
+                        Kept::LinesAndRegions);
+                EXPECT_EQ(TextsOf(folder.Path() / r.m_Name / name), penUpLabels) << name;
+            }
+        }
     }
     // The records, as stored and as reprocessed with unchanged settings.
     const std::vector<std::string> records = Files::ListDumpFiles(DB().string());
@@ -423,7 +479,7 @@ TEST_F(ProcessingPathsTest, EveryPathGivesTheObjectsThePenUpGives) {
 
     EXPECT_EQ(differing, 0) << "of " << compared << "\n" << differences.str();
     EXPECT_GE(regions, seeds * count / 2) << "closed shapes and hatches are regions";
-    EXPECT_EQ(labels, 2 * seeds) << "every label written is a label";
+    EXPECT_EQ(labels, 3 * seeds) << "every label written is a label";
     RecordProperty("differing", differences.str());
     if (differing > 0) std::printf("%s", differences.str().c_str());
 }
@@ -576,6 +632,31 @@ TEST_F(ProcessingPathsTest, ACutMarkLeftOnADrawnPointIsGoneWhenTheRegionIsAnalys
     EXPECT_EQ(read->m_Type, ObjRegion);
     EXPECT_DOUBLE_EQ(read->GetArea(), area);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// A hatch whose strokes cross one another closes small loops; read as a
+// hatch, it is the region round all its strokes, and its area is that
+// region's, not the small loops' found on the way.
+TEST_F(ProcessingPathsTest, AHatchWhoseStrokesCrossHasTheAreaOfItsOutline) {
+    Sketch s;
+    StrokeSynth synth(9);
+    synth.jitter = 0;
+    const std::vector<std::pair<CPoint, CPoint>> strokes = {
+        {{1000, -1000}, {1230, -1500}}, {{1100, -1000}, {1190, -1500}}, {{1230, -1000}, {1130, -1500}},
+        {{1300, -1000}, {1390, -1500}}, {{1400, -1000}, {1490, -1500}}, {{1500, -1000}, {1590, -1500}}};
+    for (const auto& [a, b] : strokes) {
+        ASSERT_TRUE(s.doc.FinishStroke(synth.Line(a, b)).accepted);
+        synth.Pause(0.3);
+    }
+    synth.PauseBetweenObjects();
+    DrawProbe(s.doc);
+    s.doc.OnUpdateAllObjects();
+    CSObject* hatch = s.doc.Sketch().FirstObject();
+    ASSERT_EQ(hatch->GetStrokeCount(), 6);
+    ASSERT_EQ(hatch->m_Type, ObjRegion);
+    const double kept = hatch->GetArea();
+    EXPECT_DOUBLE_EQ(kept, hatch->RecalcArea());
+    EXPECT_GT(kept, 0.5 * 500 * 590);
 }
 
 // ---- text labels ----

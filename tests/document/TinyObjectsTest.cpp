@@ -5,10 +5,15 @@
 // at the ends of their ranges on an ordinary sketch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/ConfigFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "recognition/SketchObject.h"
@@ -202,30 +207,111 @@ struct SettingRow {
 
 class SettingAtRangeEnd : public ::testing::TestWithParam<SettingRow> {};
 
+// A mixed sketch, and a map as a hand draws it in haste, each drawn after
+// set has changed the settings, processed without a box and without losing
+// an object.
+void ExpectOrdinarySketchesShowNoBox(const std::function<void(CPendrixDoc&)>& set, const std::string& what) {
+    for (int sketch = 0; sketch < 2; ++sketch) {
+        SketchDocument d;
+        set(d.doc);
+        SketchPen pen(d.doc, 11);
+        if (sketch == 0)
+            DrawMixedSketch(pen, 20, 4);
+        else
+            DrawWideHandMap(pen, 30, 9001);
+        const int drawn = d.doc.Sketch().GetObjectCount();
+        d.doc.OnUpdateAllObjects();
+        d.doc.OnUpdateAllRelations();
+        EXPECT_EQ(d.doc.Sketch().GetObjectCount(), drawn) << what << ", sketch " << sketch;
+        for (const auto& o : d.doc.Sketch().Objects())
+            EXPECT_GT(o->GetStrokeCount(), 0) << what << ", sketch " << sketch;
+        for (const std::string& t : d.messages.Texts())
+            ADD_FAILURE() << what << ", sketch " << sketch << ", box: " << t;
+    }
+}
+
 TEST_P(SettingAtRangeEnd, OrdinarySketchShowsNoBox) {
-    SketchDocument d;
-    GetParam().set(GetPendrixApp());
-    SketchPen pen(d.doc, 11);
-    DrawMixedSketch(pen, 20, 4);
-    const int drawn = d.doc.Sketch().GetObjectCount();
-    d.doc.OnUpdateAllObjects();
-    d.doc.OnUpdateAllRelations();
-    EXPECT_EQ(d.doc.Sketch().GetObjectCount(), drawn);
-    for (const auto& o : d.doc.Sketch().Objects())
-        EXPECT_GT(o->GetStrokeCount(), 0);
-    for (const std::string& t : d.messages.Texts())
-        ADD_FAILURE() << "box: " << t;
+    ExpectOrdinarySketchesShowNoBox([](CPendrixDoc&) { GetParam().set(GetPendrixApp()); }, GetParam().name);
 }
 
 std::vector<SettingRow> SettingRows() {
     return {
         {"VicinityThreshold 100000", [](CPendrixApp& a) { a.Settings().VicinityThreshold = 100000; }},
         {"VicinityThreshold 0", [](CPendrixApp& a) { a.Settings().VicinityThreshold = 0; }},
+        {"m_SimpleLineWidth 1000", [](CPendrixApp& a) { a.Settings().m_SimpleLineWidth = 1000; }},
+        {"VicinityThreshold 100000 and m_SimpleLineWidth 1000",
+         [](CPendrixApp& a) {
+             a.Settings().VicinityThreshold = 100000;
+             a.Settings().m_SimpleLineWidth = 1000;
+         }},
         {"MinLength 1", [](CPendrixApp& a) { a.Settings().MinLength = 1.0; }},
         {"MinLength 0.5", [](CPendrixApp& a) { a.Settings().MinLength = 0.5; }},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingAtRangeEnd, ::testing::ValuesIn(SettingRows()), RowNames(SettingRows()));
+
+// The configuration rows the recognition and the relations read: the stroke
+// analyser and segmentation, smoothing, line and region extraction, kernels,
+// hatches, areas and the relations' tolerances.
+std::vector<int> AnalysisRows() {
+    std::vector<int> rows;
+    auto span = [&rows](int from, int to) {
+        for (int r = from; r <= to; ++r)
+            rows.push_back(r);
+    };
+    span(30, 45);
+    span(51, 55);
+    span(60, 72);
+    span(74, 89);
+    span(93, 94);
+    span(96, 103);
+    span(109, 113);
+    return rows;
+}
+
+// The configuration file with row set to value, read in.
+void ReadRowAs(CPendrixDoc& doc, int row, double value) {
+    std::string text;
+    ASSERT_TRUE(ConfigFile::Compose(GetPendrixApp(), doc.m_Query, text));
+    std::vector<std::string> lines;
+    std::istringstream all(text);
+    for (std::string line; std::getline(all, line);)
+        lines.push_back(line);
+    const size_t at = 5 + static_cast<size_t>(row) - 1;
+    ASSERT_LT(at, lines.size());
+    char number[64];
+    std::snprintf(number, sizeof number, "%.17g", value);
+    lines[at] = number + lines[at].substr(lines[at].find(' '));
+    std::string changed;
+    for (const std::string& line : lines)
+        changed += line + "\n";
+    std::istringstream in(changed);
+    std::vector<std::string> outOfRange;
+    EXPECT_EQ(ConfigFile::Parse(in, GetPendrixApp(), doc.m_Query, &outOfRange), ConfigFile::ParseResult::Complete);
+    EXPECT_TRUE(outOfRange.empty()) << outOfRange.front();
+    std::string read;
+    ASSERT_TRUE(ConfigFile::Compose(GetPendrixApp(), doc.m_Query, read));
+    std::istringstream back(read);
+    std::string line;
+    for (size_t k = 0; k <= at && std::getline(back, line); ++k) {
+    }
+    double kept = -1;
+    std::istringstream(line) >> kept;
+    EXPECT_NEAR(kept, value, 1e-3 * std::max(1.0, std::fabs(value))) << "row " << row;
+}
+
+// Every analysis row at both ends of its range: an ordinary sketch shows
+// no box and keeps its objects. Minutes under the address sanitizer, so the
+// optimised builds run it (a test of its own in tests/CMakeLists.txt).
+TEST(SettingsAtRangeEnds, DISABLED_EveryAnalysisRowAtBothEndsShowsNoBox) {
+    for (const int row : AnalysisRows()) {
+        double least = 0, most = 0;
+        ASSERT_TRUE(ConfigFile::RowRange(row, least, most)) << row;
+        for (const double value : {least, most})
+            ExpectOrdinarySketchesShowNoBox([&](CPendrixDoc& doc) { ReadRowAs(doc, row, value); },
+                                            "row " + std::to_string(row) + " at " + std::to_string(value));
+    }
+}
 
 } // namespace

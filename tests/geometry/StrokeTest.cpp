@@ -192,21 +192,26 @@ TEST_F(StrokeTest, EmptyStrokeTurningReportsItsMessage) {
 TEST_F(StrokeTest, IsValidStrokeAtTheLengthThreshold) {
     struct Case {
         const char* name;
-        double length;
+        CPoint end; // from (0, 0)
         int minPtCount;
         bool valid;
     };
     const Case cases[] = {
-        {"7.9 is too short", 7.9, 2, false},
-        {"8.0 is enough", 8.0, 2, true},
-        {"too few points", 8.0, 3, false},
+        {"7.81 is too short", {6, 5}, 2, false},
+        {"8.0 is enough", {8, 0}, 2, true},
+        {"too few points", {8, 0}, 3, false},
     };
     for (const Case& c : cases) {
         GetSettings().MinPtCount = c.minPtCount;
-        CStroke s = MakeStroke({{0, 0}, {5, 0}});
-        s.m_Length = c.length;
+        CStroke s = MakeStroke({{0, 0}, c.end});
         EXPECT_EQ(s.IsValidStroke(), c.valid) << c.name;
     }
+    // A length kept from other points is not the stroke's: it is taken
+    // again from the points as they are.
+    GetSettings().MinPtCount = 2;
+    CStroke stale = MakeStroke({{0, 0}, {6, 5}});
+    stale.m_Length = 8.0;
+    EXPECT_FALSE(stale.IsValidStroke());
     CStroke empty;
     EXPECT_FALSE(empty.IsValidStroke());
 }
@@ -686,6 +691,38 @@ TEST_F(StrokeTest, InvalidRectIsTheHitRectInDeviceUnits) {
     EXPECT_EQ(s.GetInvalidRect(m), CRect(45, 45, 105, 155));
     CStroke empty;
     EXPECT_TRUE(empty.GetInvalidRect(m).IsRectNull());
+}
+
+// The measures describe the points as they are: points put in by a
+// segmentation (an end carried on to a crossing) and taken out again before
+// the next one change the length, the turning and the direction with them,
+// as a stroke read from a file measures them.
+TEST_F(StrokeTest, MeasuresFollowThePointsAsTheyChange) {
+    CStroke s = MakeStroke({{0, 0}, {30, 0}, {30, -40}});
+    s.UpdateRect();
+    EXPECT_EQ(s.GetLength(), 70);
+    const double turning = s.GetDirChangeSum();
+    // Carried on past the end, as a snap onto another stroke does.
+    PPoint on = s.m_PointList.back();
+    on.Y = -55;
+    on.Flag = PF_NODE | PF_REMOVE;
+    s.m_PointList.push_back(on);
+    EXPECT_EQ(s.GetLength(), 85);
+    // Carried back at the start, turning there.
+    PPoint back = s.m_PointList.front();
+    back.Y = 20;
+    back.Flag = PF_NODE | PF_REMOVE;
+    s.m_PointList.push_front(back);
+    EXPECT_EQ(s.GetLength(), 105);
+    EXPECT_GT(s.GetDirChangeSum(), turning);
+    // Taken out again: the stroke as drawn, measured as drawn.
+    s.RemoveMarkedPoints();
+    EXPECT_EQ(s.GetLength(), 70);
+    EXPECT_EQ(s.GetDirChangeSum(), turning);
+    CStroke fresh = MakeStroke({{0, 0}, {30, 0}, {30, -40}});
+    fresh.UpdateRect();
+    EXPECT_EQ(s.GetDirection(), fresh.GetDirection());
+    EXPECT_EQ(s.GetCenter(), fresh.GetCenter());
 }
 
 } // namespace

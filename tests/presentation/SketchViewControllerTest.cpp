@@ -290,9 +290,18 @@ TEST_F(SketchViewControllerTest, WriteModeMakesTheObjectText) {
     Draw({{1000, -1000}, {2000, -1000}});
     ASSERT_EQ(doc.Sketch().CurrentObject()->m_Type, ObjUnclassified);
     doc.m_DrawingMode = ModeWrite;
-    host.seconds += 0.3; // the same object
+    // Written right after it, the stroke is a label of its own: the drawn
+    // object keeps its stroke and is read as the line it is.
+    host.seconds += 0.3;
     Draw({{1000, -1100}, {2000, -1100}});
-    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().FirstObject()->m_Type, ObjLine);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 1);
+    EXPECT_EQ(doc.Sketch().CurrentObject()->m_Type, ObjText);
+    // The next written stroke joins the label.
+    host.seconds += 0.3;
+    Draw({{1000, -1200}, {2000, -1200}});
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(doc.Sketch().CurrentObject()->m_Type, ObjText);
     EXPECT_EQ(doc.Sketch().CurrentObject()->GetStrokeCount(), 2);
 }

@@ -171,16 +171,33 @@ TEST_F(KernelsTest, SharpTurnsSplitKernels) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST_F(KernelsTest, RepeatedPointInAKernelIsReported) {
-    // A repeated point reads as neither turn, in both triples it belongs
-    // to: each time the point after it is left out, and the kernel ends
-    // at the repeat.
-    std::list<CSLine> kernels{Line({{0, 0}, {100, 0}, {100, 0}, {200, 0}})};
-    EXPECT_EQ(CheckKernels(kernels), 1);
-    EXPECT_EQ(PointsOf(kernels.front()), (std::vector<CPoint>{{0, 0}, {100, 0}}));
-    ASSERT_EQ(messages.Texts().size(), 2u);
-    for (const std::string& t : messages.Texts())
-        EXPECT_EQ(t, "Error in: CheckKernels()\nWe get something weird back from GetIntersection Angle");
+TEST_F(KernelsTest, RepeatedPointInAKernelMakesNoTurn) {
+    // A point repeated at once (a node the centre line passes twice) is
+    // one point of the line: the kernel goes on through it whole, without
+    // a box, wherever the repeat stands.
+    const std::vector<std::vector<CPoint>> kernels = {
+        {{0, 0}, {100, 0}, {100, 0}, {200, 0}},
+        {{0, 0}, {0, 0}, {100, 0}, {200, 50}},
+        {{0, 0}, {100, 0}, {200, 50}, {200, 50}},
+        {{0, 0}, {100, 0}, {100, 0}, {100, 0}, {200, 50}, {300, 50}},
+    };
+    for (const auto& k : kernels) {
+        std::list<CSLine> list{Line(k)};
+        EXPECT_EQ(CheckKernels(list), 1);
+        std::vector<CPoint> once;
+        for (CPoint p : k)
+            if (once.empty() || once.back() != p) once.push_back(p);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(PointsOf(list.front()), once);
+    }
+    // Nothing but one point repeated: a kernel of no length, for the
+    // length check to take away.
+    std::list<CSLine> dot{Line({{50, 50}, {50, 50}, {50, 50}})};
+    EXPECT_EQ(CheckKernels(dot), 1);
+    ASSERT_EQ(dot.size(), 1u);
+    EXPECT_EQ(PointsOf(dot.front()), (std::vector<CPoint>{{50, 50}, {50, 50}}));
+    EXPECT_EQ(RemoveShortKernels(dot, 0.0), 0);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
 TEST_F(KernelsTest, ShortKernelsAreRemoved) {

@@ -1,6 +1,8 @@
 #include "recognition/StrokeAnalyser.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "document/PendrixApp.h"
@@ -301,3 +303,146 @@ TEST_F(EraseGestureTest, WithoutViewsTheGestureStillErases) {
 }
 
 } // namespace
+
+// ---- labels and drawing keep to themselves ----
+
+// Strokes drawn through the document's pen-up, labels in Write mode.
+class KindsOfStrokesTest : public ::testing::Test {
+public:
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    CPendrixDoc doc;
+    StrokeSynth synth{5};
+
+    void Draw(const std::vector<CStroke>& strokes, bool text) {
+        doc.m_DrawingMode = text ? ModeWrite : ModeSketch;
+        for (size_t k = 0; k < strokes.size(); ++k) {
+            if (k > 0) synth.Pause(0.3);
+            EXPECT_TRUE(doc.FinishStroke(strokes[k]).accepted);
+        }
+        doc.m_DrawingMode = ModeSketch;
+    }
+    std::vector<CStroke> Label(CPoint at, int letters) {
+        std::vector<CStroke> out;
+        for (int k = 0; k < letters; ++k) {
+            if (k > 0) synth.Pause(0.3);
+            out.push_back(synth.ZigZag(at + CSize(60 * k, 0), 4, 12, 50));
+        }
+        return out;
+    }
+    std::vector<CStroke> Hatch(CPoint at) {
+        std::vector<CStroke> out;
+        for (int k = 0; k < 5; ++k) {
+            if (k > 0) synth.Pause(0.3);
+            out.push_back(synth.Line(at + CSize(80 * k, 0), at + CSize(80 * k + 200, 250)));
+        }
+        return out;
+    }
+};
+
+// A label written across a line, over a hatch or inside a region close to
+// its outline is an object of its own: the drawn object keeps its strokes
+// and is no text. So is a line drawn through a label right after it.
+TEST_F(KindsOfStrokesTest, ALabelAndTheDrawingUnderItStayTwoObjects) {
+    struct Case {
+        const char* name;
+        std::function<void(KindsOfStrokesTest&)> draw;
+        size_t drawnStrokes;
+        bool labelFirst;
+    };
+    const Case cases[] = {
+        {"a label across a line",
+         [](KindsOfStrokesTest& t) {
+             t.Draw({t.synth.Line({1000, -2000}, {2500, -2000})}, false);
+             t.synth.PauseBetweenObjects();
+             t.Draw(t.Label({1500, -2030}, 4), true);
+         },
+         1, false},
+        {"a label written on over the line's end",
+         [](KindsOfStrokesTest& t) {
+             t.Draw({t.synth.Line({1000, -2000}, {1500, -2000})}, false);
+             t.synth.PauseBetweenObjects();
+             t.Draw(t.Label({1495, -2010}, 3), true);
+         },
+         1, false},
+        {"a label over a hatch",
+         [](KindsOfStrokesTest& t) {
+             t.Draw(t.Hatch({1000, -3000}), false);
+             t.synth.PauseBetweenObjects();
+             t.Draw(t.Label({1100, -2875}, 5), true);
+         },
+         5, false},
+        {"a label inside a region, begun at its outline",
+         [](KindsOfStrokesTest& t) {
+             t.Draw({t.synth.Circle({2000, -2000}, 500)}, false);
+             t.synth.PauseBetweenObjects();
+             t.Draw(t.Label({2495, -2000}, 3), true);
+         },
+         1, false},
+        {"a line drawn through a label right after it",
+         [](KindsOfStrokesTest& t) {
+             t.Draw(t.Label({1500, -2030}, 4), true);
+             t.synth.Pause(0.3);
+             t.Draw({t.synth.Line({1400, -2000}, {2500, -2000})}, false);
+         },
+         1, true},
+    };
+    for (const Case& c : cases) {
+        doc.ClearSketch();
+        c.draw(*this);
+        ASSERT_EQ(doc.Sketch().GetObjectCount(), 2) << c.name;
+        CSObject* first = doc.Sketch().FirstObject();
+        CSObject* last = doc.Sketch().LastObject();
+        CSObject* label = c.labelFirst ? first : last;
+        CSObject* drawn = c.labelFirst ? last : first;
+        EXPECT_EQ(label->m_Type, ObjText) << c.name;
+        EXPECT_NE(drawn->m_Type, ObjText) << c.name;
+        EXPECT_EQ(drawn->GetStrokeCount(), static_cast<int>(c.drawnStrokes)) << c.name;
+        doc.OnUpdateAllObjects();
+        EXPECT_EQ(label->m_Type, ObjText) << c.name;
+        EXPECT_TRUE(drawn->m_Type == ObjLine || drawn->m_Type == ObjRegion) << c.name << ": " << drawn->m_Type;
+        synth.PauseBetweenObjects();
+    }
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// The letters of one label written in two goes join each other, not the
+// road they are written across.
+TEST_F(KindsOfStrokesTest, ALabelWrittenOnLaterJoinsTheLabel) {
+    Draw({synth.Line({1000, -2000}, {2500, -2000})}, false);
+    synth.PauseBetweenObjects();
+    Draw(Label({1500, -2030}, 2), true);
+    synth.Pause(1.2);
+    Draw(Label({1620, -2030}, 2), true);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 1);
+    EXPECT_EQ(doc.Sketch().LastObject()->GetStrokeCount(), 4);
+    EXPECT_EQ(doc.Sketch().LastObject()->m_Type, ObjText);
+}
+
+// A large region drawn round a small object, its ends near the object's
+// end but not touching it, is an object of its own; one drawn through the
+// object still joins it.
+TEST_F(KindsOfStrokesTest, ARegionDrawnRoundAnObjectDoesNotJoinIt) {
+    Draw({synth.Line({3000, -3000}, {3300, -3100})}, false);
+    synth.PauseBetweenObjects();
+    // D / SnapFactor is about 140 units: the loop's start lies 100 from
+    // the line's end, outside the snap distances of the strokes.
+    Draw({synth.Polyline({{3300, -3200}, {4000, -3200}, {4000, -2000}, {2000, -2000}, {2000, -4000},
+                          {3300, -4000}, {3310, -3210}})},
+         false);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 1);
+    EXPECT_EQ(doc.Sketch().LastObject()->GetStrokeCount(), 1);
+}
+
+// Drawn through the object, with the same ends, the region joins it.
+TEST_F(KindsOfStrokesTest, ARegionDrawnThroughAnObjectJoinsIt) {
+    Draw({synth.Line({3000, -3000}, {3300, -3100})}, false);
+    synth.PauseBetweenObjects();
+    Draw({synth.Polyline({{3300, -3200}, {4000, -3200}, {4000, -2000}, {3150, -2000}, {3150, -3300},
+                          {2000, -3300}, {2000, -4000}, {3300, -4000}, {3310, -3210}})},
+         false);
+    ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
+    EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 2);
+}
