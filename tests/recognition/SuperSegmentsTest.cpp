@@ -1,6 +1,8 @@
 #include "recognition/SuperSegments.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,13 +78,21 @@ protected:
     ScopedMessageCapture messages;
 
     // The outline of an object whose segments are the pieces; the stroke
-    // length is the pieces' total, as when each piece was drawn.
+    // length is the pieces' total, as when each piece was drawn: the object
+    // holds one straight stroke of that length far away.
     static void Check(const OutlineCase& c, int& answer, std::list<CSLine>& lines) {
         CSObject o;
-        o.m_Segments = Graph(c.pieces);
-        for (CSegment& s : o.m_Segments)
-            o.m_Length += s.GetLength();
-        if (c.strokeLength > 0) o.m_Length = c.strokeLength;
+        auto pieces = Graph(c.pieces);
+        double length = 0.0;
+        for (CSegment& s : pieces)
+            length += s.GetLength();
+        if (c.strokeLength > 0) length = c.strokeLength;
+        auto stroke = std::make_shared<CStroke>();
+        stroke->AddPoint({20000, -20000}, 5, CTimeStamp());
+        stroke->AddPoint({20000 + static_cast<int>(std::lround(length)), -20000}, 5, CTimeStamp());
+        stroke->UpdateRect();
+        o.AddElement(stroke);
+        o.m_Segments = std::move(pieces);
         answer = o.GetOutlineLines();
         lines = o.m_OutlineLines;
     }
