@@ -449,6 +449,10 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
     ScopedMessageCapture messages;
     CPendrixDoc doc;
     DrawAnalysedMixedSketch(doc, 100);
+    // A label no other painting of this process draws, so that its layout
+    // is new here whatever was painted before (the other labels, object
+    // numbers and types, may have been kept by earlier paintings).
+    doc.Sketch().FirstObject()->SetAnnotation("joined lines, kept labels");
     Clock::SetFixedUtc(std::nullopt);
     struct Case {
         const char* name; // "" for the first pair's plain names
@@ -467,7 +471,7 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         struct View : CSketchViewState {} view;
         view.m_Zoom = c.zoom;
         view.m_ViewMode = c.viewMode;
-        if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+        if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = view.m_ShowAnnotations = 1;
         const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom);
         enum class Drawing { Batched, CallByCall, Segments, ToolkitText, ToolkitStrokes };
         auto paint = [&](Drawing drawing) {
