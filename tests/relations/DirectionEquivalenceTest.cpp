@@ -26,6 +26,7 @@
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
 #include "support/DocTestSupport.h"
+#include "support/PairObjects.h"
 #include "support/SketchPen.h"
 
 namespace {
@@ -272,5 +273,139 @@ TEST_F(DirectionEquivalence, TheRelationsOfTheBenchmarkSketchHoldTheMatrices) {
     }
     EXPECT_GT(checked, 3000);
 }
+
+// Outlines that cross themselves, open ones and flat ones, each in one tile
+// of grids laid far from it, beside it and about it: in one tile the
+// matrix is decided without clipping only where each outline bounds its
+// own area; these are clipped, and must give the clipping's matrix.
+TEST(DirectionEquivalenceOfOddOutlines, InOneTileOrOverSeveralTheyGiveTheClippingsMatrix) {
+    FixedClock clock;
+    ScopedMessageCapture messages;
+    const CPoint c(8000, -8000);
+    auto at = [&](std::vector<CPoint> ring) {
+        for (CPoint& p : ring)
+            p = CPoint(p.x + c.x, p.y + c.y);
+        return ring;
+    };
+    const std::vector<std::vector<CPoint>> rings = {
+        at({{0, 0}, {400, 300}, {400, 0}, {0, 300}, {0, 0}}), // a bow tie
+        at({{0, 0},
+            {300, 0},
+            {300, 300},
+            {150, 300},
+            {150, -200},
+            {-100, -200},
+            {-100, 100},
+            {0, 0}}),                                                   // a close past its start
+        at({{0, 0}, {500, 0}, {500, 400}, {0, 400}, {0, 0}, {500, 0}}), // closed and running on
+        at({{0, 0}, {500, 0}, {500, 400}, {0, 400}}),                   // open
+        at({{0, 0}, {300, 0}, {600, 0}, {0, 0}}),                       // flat
+        at({{0, 0},
+            {200, 0},
+            {200, 200},
+            {0, 200},
+            {0, 0},
+            {0, 0},
+            {200, 200},
+            {200, 0},
+            {0, 0}}), // drawn twice, crossing
+    };
+    const std::vector<CRect> rects = {
+        CRect(100, -100, 600, -600),                           // far north-west of it
+        CRect(12000, -12000, 13000, -13000),                   // far south-east
+        CRect(c.x - 2000, c.y + 2000, c.x - 1000, c.y - 2000), // west of it, over its rows
+        CRect(c.x - 50, c.y + 50, c.x + 800, c.y - 800),       // about it
+        CRect(c.x + 100, c.y + 100, c.x + 200, c.y - 100),     // through it
+        CRect(c.x, c.y, c.x + 500, c.y + 400),                 // on its edges
+    };
+    int compared = 0;
+    for (const std::vector<CPoint>& ring : rings) {
+        std::unique_ptr<CSObject> o = PairObjects::RegionObject(ring);
+        o->m_ObjectNumber = compared;
+        for (const CRect& rect : rects) {
+            ExpectSameMatrix(rect, o.get(), compared);
+            // In a run, as the relations are measured, too.
+            CBufferBaseScope run;
+            run.Settle({o.get()});
+            ExpectSameMatrix(rect, o.get(), compared);
+        }
+    }
+    EXPECT_EQ(compared, 72);
+}
+
+// Hand-drawn maps as a user sketches them in haste (regions closed in one
+// stroke or in several, closes past their start, labels, dots and ticks),
+// their relations made on one thread and on several: most pairs lie apart,
+// one object in a single tile of the other's grid, and every matrix must
+// be that of clipping all nine tiles, to the last bit.
+struct HandMap {
+    bool wide;
+    uint32_t seed;
+    int threads;
+};
+
+class DirectionEquivalenceOnHandMaps : public testing::TestWithParam<HandMap> {};
+
+TEST_P(DirectionEquivalenceOnHandMaps, EveryRelationHoldsTheMatricesOfAllNineTiles) {
+    const HandMap map = GetParam();
+    FixedClock clock;
+    ScopedAppFolder folder;
+    ScopedMessageCapture messages;
+    CPendrixApp& app = GetPendrixApp();
+    app.Settings().m_SaveOnExit = 0;
+    struct Threads {
+        CPendrixApp& app;
+        int before;
+        ~Threads() { app.Settings().m_RelationThreads = before; }
+    } restore{app, app.Settings().m_RelationThreads};
+    app.Settings().m_RelationThreads = map.threads;
+    CPendrixDoc doc;
+    FakeViews views;
+    doc.AttachViews(&views);
+    SketchPen pen(doc, 300 + map.seed);
+    pen.synth.jitter = 2;
+    if (map.wide)
+        DrawWideHandMap(pen, 45, map.seed);
+    else
+        DrawHandMap(pen, 45, map.seed);
+    doc.OnUpdateAllObjects();
+    doc.ProcessRelations();
+    // Most objects lie in one tile of the other's grid.
+    int checked = 0, oneTile = 0;
+    auto inOneTile = [](const DirectionMatrix& m) {
+        int ones = 0;
+        for (const auto& column : m)
+            for (double cell : column)
+                ones += cell == 1.0;
+        return ones == 1;
+    };
+    for (CSRelation* r : doc.Network().AllRelations()) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        const PairType type = pair->GetPairType();
+        if (type != PairRegionRegion && type != PairLineLine && type != PairLineRegion) continue;
+        DirectionMatrix dma{}, dmb{};
+        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjA), pair->m_pObjB, dma);
+        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjB), pair->m_pObjA, dmb);
+        EXPECT_EQ(Differences(pair->DMA, dma), "")
+            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
+        EXPECT_EQ(Differences(pair->DMB, dmb), "")
+            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
+        oneTile += inOneTile(dma) + inOneTile(dmb);
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+    EXPECT_GT(oneTile, checked) << "most objects lie in one tile of the other's grid";
+    doc.AttachViews(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, DirectionEquivalenceOnHandMaps,
+                         testing::Values(HandMap{false, 7003, 1}, HandMap{false, 7011, 4},
+                                         HandMap{true, 9002, 1}, HandMap{true, 9007, 3}),
+                         [](const testing::TestParamInfo<HandMap>& info) {
+                             return std::string(info.param.wide ? "Wide" : "Hand") +
+                                    std::to_string(info.param.seed) + "On" +
+                                    std::to_string(info.param.threads);
+                         });
 
 } // namespace
