@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <random>
@@ -27,6 +28,7 @@
 #include "relations/RelationMetric.h"
 #include "support/DocTestSupport.h"
 #include "support/PairObjects.h"
+#include "support/RelatedHandMap.h"
 #include "support/SketchPen.h"
 
 namespace {
@@ -116,6 +118,26 @@ void ExpectSameMatrix(const CRect& rect, CSObject* object, int& compared) {
     EXPECT_EQ(Differences(got, want), "")
         << "object " << object->m_ObjectNumber << " rectangle " << Describe(rect);
     ++compared;
+}
+
+// Every relation of a pair with matrices holds those of the reference, to
+// the last bit; seen(DMA, DMB) is told each pair's reference matrices.
+void ExpectReferenceMatrices(
+    CPendrixDoc& doc, const std::function<void(const DirectionMatrix&, const DirectionMatrix&)>& seen) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        const PairType type = pair->GetPairType();
+        if (type != PairRegionRegion && type != PairLineLine && type != PairLineRegion) continue;
+        DirectionMatrix dma{}, dmb{};
+        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjA), pair->m_pObjB, dma);
+        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjB), pair->m_pObjA, dmb);
+        EXPECT_EQ(Differences(pair->DMA, dma), "")
+            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
+        EXPECT_EQ(Differences(pair->DMB, dmb), "")
+            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
+        seen(dma, dmb);
+    }
 }
 
 class DirectionEquivalence : public testing::Test {
@@ -257,20 +279,7 @@ TEST_F(DirectionEquivalence, TheRelationsOfTheBenchmarkSketchHoldTheMatrices) {
     DrawSketch(100, 17, 5);
     m_Doc.ProcessRelations();
     int checked = 0;
-    for (CSRelation* r : m_Doc.Network().AllRelations()) {
-        if (!r || r->m_RelationKind != RelationBinary) continue;
-        auto* pair = static_cast<CSBinRelation*>(r);
-        const PairType type = pair->GetPairType();
-        if (type != PairRegionRegion && type != PairLineLine && type != PairLineRegion) continue;
-        DirectionMatrix dma{}, dmb{};
-        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjA), pair->m_pObjB, dma);
-        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjB), pair->m_pObjA, dmb);
-        EXPECT_EQ(Differences(pair->DMA, dma), "")
-            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
-        EXPECT_EQ(Differences(pair->DMB, dmb), "")
-            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
-        ++checked;
-    }
+    ExpectReferenceMatrices(m_Doc, [&](const DirectionMatrix&, const DirectionMatrix&) { ++checked; });
     EXPECT_GT(checked, 3000);
 }
 
@@ -338,38 +347,10 @@ TEST(DirectionEquivalenceOfOddOutlines, InOneTileOrOverSeveralTheyGiveTheClippin
 // their relations made on one thread and on several: most pairs lie apart,
 // one object in a single tile of the other's grid, and every matrix must
 // be that of clipping all nine tiles, to the last bit.
-struct HandMap {
-    bool wide;
-    uint32_t seed;
-    int threads;
-};
-
 class DirectionEquivalenceOnHandMaps : public testing::TestWithParam<HandMap> {};
 
 TEST_P(DirectionEquivalenceOnHandMaps, EveryRelationHoldsTheMatricesOfAllNineTiles) {
-    const HandMap map = GetParam();
-    FixedClock clock;
-    ScopedAppFolder folder;
-    ScopedMessageCapture messages;
-    CPendrixApp& app = GetPendrixApp();
-    app.Settings().m_SaveOnExit = 0;
-    struct Threads {
-        CPendrixApp& app;
-        int before;
-        ~Threads() { app.Settings().m_RelationThreads = before; }
-    } restore{app, app.Settings().m_RelationThreads};
-    app.Settings().m_RelationThreads = map.threads;
-    CPendrixDoc doc;
-    FakeViews views;
-    doc.AttachViews(&views);
-    SketchPen pen(doc, 300 + map.seed);
-    pen.synth.jitter = 2;
-    if (map.wide)
-        DrawWideHandMap(pen, 45, map.seed);
-    else
-        DrawHandMap(pen, 45, map.seed);
-    doc.OnUpdateAllObjects();
-    doc.ProcessRelations();
+    RelatedHandMap map(GetParam(), 300);
     // Most objects lie in one tile of the other's grid.
     int checked = 0, oneTile = 0;
     auto inOneTile = [](const DirectionMatrix& m) {
@@ -379,33 +360,17 @@ TEST_P(DirectionEquivalenceOnHandMaps, EveryRelationHoldsTheMatricesOfAllNineTil
                 ones += cell == 1.0;
         return ones == 1;
     };
-    for (CSRelation* r : doc.Network().AllRelations()) {
-        if (!r || r->m_RelationKind != RelationBinary) continue;
-        auto* pair = static_cast<CSBinRelation*>(r);
-        const PairType type = pair->GetPairType();
-        if (type != PairRegionRegion && type != PairLineLine && type != PairLineRegion) continue;
-        DirectionMatrix dma{}, dmb{};
-        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjA), pair->m_pObjB, dma);
-        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjB), pair->m_pObjA, dmb);
-        EXPECT_EQ(Differences(pair->DMA, dma), "")
-            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
-        EXPECT_EQ(Differences(pair->DMB, dmb), "")
-            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
+    ExpectReferenceMatrices(map.doc, [&](const DirectionMatrix& dma, const DirectionMatrix& dmb) {
         oneTile += inOneTile(dma) + inOneTile(dmb);
         ++checked;
-    }
+    });
     EXPECT_GT(checked, 300);
     EXPECT_GT(oneTile, checked) << "most objects lie in one tile of the other's grid";
-    doc.AttachViews(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, DirectionEquivalenceOnHandMaps,
                          testing::Values(HandMap{false, 7003, 1}, HandMap{false, 7011, 4},
                                          HandMap{true, 9002, 1}, HandMap{true, 9007, 3}),
-                         [](const testing::TestParamInfo<HandMap>& info) {
-                             return std::string(info.param.wide ? "Wide" : "Hand") +
-                                    std::to_string(info.param.seed) + "On" +
-                                    std::to_string(info.param.threads);
-                         });
+                         HandMapName);
 
 } // namespace

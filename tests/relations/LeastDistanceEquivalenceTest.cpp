@@ -25,9 +25,11 @@
 #include "platform/Clock.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
+#include "relations/Relation.h"
 #include "support/DocTestSupport.h"
 #include "support/HandShapes.h"
 #include "support/PairObjects.h"
+#include "support/RelatedHandMap.h"
 #include "support/SketchPen.h"
 
 namespace {
@@ -71,8 +73,8 @@ int ExpectLiteralDistances(const std::vector<CSObject*>& objects, const std::str
         size_t k = 0;
         for (size_t i = 0; i < objects.size(); ++i)
             for (size_t j = i + 1; j < objects.size(); ++j, ++k) {
-                const std::string where = name + (inRun ? " in a run: " : ": ") + std::to_string(i) + " and " +
-                                          std::to_string(j);
+                const std::string where =
+                    name + (inRun ? " in a run: " : ": ") + std::to_string(i) + " and " + std::to_string(j);
                 EXPECT_EQ(Bits(GetMinDistance(objects[i], objects[j])), Bits(literal[k])) << where;
                 EXPECT_EQ(Bits(GetMinDistance(objects[j], objects[i])), Bits(literal[k])) << where;
             }
@@ -145,7 +147,8 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
         const CPoint centre(HandShapes::Int(rng, 3000, 20000), HandShapes::Int(rng, -20000, -3000));
         const double heading = HandShapes::Real(rng, 0, 2 * M_PI);
         const double length = HandShapes::Real(rng, 30, 3000);
-        const CPoint end = HandShapes::Round(centre.x + length * std::cos(heading), centre.y + length * std::sin(heading));
+        const CPoint end =
+            HandShapes::Round(centre.x + length * std::cos(heading), centre.y + length * std::sin(heading));
         const double width = HandShapes::Real(rng, 1, 40);
         objects.push_back(object({Bar(centre, end, width)}));
         // A second bar beside the first, along it, across it or at its end,
@@ -154,8 +157,9 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
         const double turn = trial % 3 == 0 ? 0.0 : HandShapes::Real(rng, -M_PI, M_PI);
         const double shift = HandShapes::Real(rng, -length, length);
         const double side = width + gap;
-        const CPoint from = HandShapes::Round(centre.x - side * std::sin(heading) + shift * std::cos(heading),
-                                              centre.y + side * std::cos(heading) + shift * std::sin(heading));
+        const CPoint from =
+            HandShapes::Round(centre.x - side * std::sin(heading) + shift * std::cos(heading),
+                              centre.y + side * std::cos(heading) + shift * std::sin(heading));
         const double length2 = HandShapes::Real(rng, 5, 2000);
         const CPoint to = HandShapes::Round(from.x + length2 * std::cos(heading + turn),
                                             from.y + length2 * std::sin(heading + turn));
@@ -164,7 +168,8 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
         const double radius = HandShapes::Real(rng, 20, 900);
         objects.push_back(object({HandShapes::Loop(rng, centre, radius)}));
         objects.push_back(object({HandShapes::Loop(rng, centre, radius * HandShapes::Real(rng, 0.2, 0.95))}));
-        const CPoint far(centre.x + HandShapes::Int(rng, -4000, 4000), centre.y + HandShapes::Int(rng, -4000, 4000));
+        const CPoint far(centre.x + HandShapes::Int(rng, -4000, 4000),
+                         centre.y + HandShapes::Int(rng, -4000, 4000));
         objects.push_back(object({HandShapes::Loop(rng, far, HandShapes::Real(rng, 10, 500))}));
         // Objects of several elements spread over each other's area.
         for (int k = 0; k < 2; ++k) {
@@ -176,7 +181,9 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
                 if (e % 2)
                     rings.push_back(HandShapes::Loop(rng, at, HandShapes::Real(rng, 15, 400)));
                 else
-                    rings.push_back(Bar(at, CPoint(at.x + HandShapes::Int(rng, -900, 900), at.y + HandShapes::Int(rng, -900, 900)),
+                    rings.push_back(Bar(at,
+                                        CPoint(at.x + HandShapes::Int(rng, -900, 900),
+                                               at.y + HandShapes::Int(rng, -900, 900)),
                                         HandShapes::Real(rng, 2, 30)));
             }
             objects.push_back(object(rings));
@@ -197,5 +204,40 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
     }
     EXPECT_EQ(pairs, 120 * 21);
 }
+
+// Hand-drawn maps (regions closed in one stroke or in several, closes past
+// their start, hairpin lines whose buffers cross themselves, labels, dots
+// and ticks) with their relations made on one thread and on several: most
+// pairs lie far apart, and every least distance the relations hold must be
+// the literal one to the last bit.
+class LeastDistanceOnHandMaps : public testing::TestWithParam<HandMap> {};
+
+TEST_P(LeastDistanceOnHandMaps, EveryRelationHoldsTheLiteralDistance) {
+    RelatedHandMap map(GetParam(), 500);
+    int checked = 0;
+    for (CSRelation* r : map.doc.Network().AllRelations()) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        if (pair->GetPairType() != PairRegionRegion && pair->GetPairType() != PairLineLine &&
+            pair->GetPairType() != PairLineRegion)
+            continue;
+        if (pair->GetTopologyB() != TopoDisjoint) continue;
+        CSObject* a = pair->m_pObjA;
+        CSObject* b = pair->m_pObjB;
+        auto measured = [](CSObject& o) {
+            return !ElementsOf(o).empty() && (o.m_Type != ObjLine || !o.m_Kernels.empty());
+        };
+        if (!measured(*a) || !measured(*b)) continue;
+        EXPECT_EQ(Bits(pair->m_MetricValues[Metric::MinDist]), Bits(LiteralDistance(*a, *b)))
+            << a->m_ObjectNumber << " and " << b->m_ObjectNumber;
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, LeastDistanceOnHandMaps,
+                         testing::Values(HandMap{false, 7005, 1}, HandMap{false, 7013, 4},
+                                         HandMap{true, 9004, 1}, HandMap{true, 9009, 3}),
+                         HandMapName);
 
 } // namespace

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "document/PendrixApp.h"
