@@ -78,9 +78,8 @@ TEST_P(MetricEquivalence, ARunGivesWhatEachRelationMeasuredAloneGives) {
 
     int compared = 0, buffered = 0;
     for (CSRelation* relation : m_Doc.Network().AllRelations()) {
-        auto* pair = relation && relation->m_RelationKind == RelationBinary
-                         ? static_cast<CSBinRelation*>(relation)
-                         : nullptr;
+        auto* pair = relation && relation->m_RelationKind == RelationBinary ? static_cast<CSBinRelation*>(relation)
+                                                                           : nullptr;
         if (!pair) continue;
         const Measured inRun = Take(*pair);
         pair->ResetMetric();

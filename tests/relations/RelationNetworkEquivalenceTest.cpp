@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "document/PendrixApp.h"
