@@ -287,7 +287,7 @@ bool g_BufferBasesSettled = false;
 
 // Once settled: the kept boxes, else found into local.
 [[gnu::noinline]] const std::vector<RegionBox>& SettledElementBoxes(CSObject* object,
-                                                                    std::vector<RegionBox>& local) {
+                                                                   std::vector<RegionBox>& local) {
     const auto it = g_ElementBoxes->find(object);
     if (it != g_ElementBoxes->end()) return it->second;
     FindElementBoxes(object, local);

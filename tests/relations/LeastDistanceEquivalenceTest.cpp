@@ -73,8 +73,8 @@ int ExpectLiteralDistances(const std::vector<CSObject*>& objects, const std::str
         size_t k = 0;
         for (size_t i = 0; i < objects.size(); ++i)
             for (size_t j = i + 1; j < objects.size(); ++j, ++k) {
-                const std::string where =
-                    name + (inRun ? " in a run: " : ": ") + std::to_string(i) + " and " + std::to_string(j);
+                const std::string where = name + (inRun ? " in a run: " : ": ") + std::to_string(i) + " and " +
+                                          std::to_string(j);
                 EXPECT_EQ(Bits(GetMinDistance(objects[i], objects[j])), Bits(literal[k])) << where;
                 EXPECT_EQ(Bits(GetMinDistance(objects[j], objects[i])), Bits(literal[k])) << where;
             }
@@ -147,8 +147,7 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
         const CPoint centre(HandShapes::Int(rng, 3000, 20000), HandShapes::Int(rng, -20000, -3000));
         const double heading = HandShapes::Real(rng, 0, 2 * M_PI);
         const double length = HandShapes::Real(rng, 30, 3000);
-        const CPoint end =
-            HandShapes::Round(centre.x + length * std::cos(heading), centre.y + length * std::sin(heading));
+        const CPoint end = HandShapes::Round(centre.x + length * std::cos(heading), centre.y + length * std::sin(heading));
         const double width = HandShapes::Real(rng, 1, 40);
         objects.push_back(object({Bar(centre, end, width)}));
         // A second bar beside the first, along it, across it or at its end,
@@ -157,9 +156,8 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
         const double turn = trial % 3 == 0 ? 0.0 : HandShapes::Real(rng, -M_PI, M_PI);
         const double shift = HandShapes::Real(rng, -length, length);
         const double side = width + gap;
-        const CPoint from =
-            HandShapes::Round(centre.x - side * std::sin(heading) + shift * std::cos(heading),
-                              centre.y + side * std::cos(heading) + shift * std::sin(heading));
+        const CPoint from = HandShapes::Round(centre.x - side * std::sin(heading) + shift * std::cos(heading),
+                                              centre.y + side * std::cos(heading) + shift * std::sin(heading));
         const double length2 = HandShapes::Real(rng, 5, 2000);
         const CPoint to = HandShapes::Round(from.x + length2 * std::cos(heading + turn),
                                             from.y + length2 * std::sin(heading + turn));
@@ -168,8 +166,7 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
         const double radius = HandShapes::Real(rng, 20, 900);
         objects.push_back(object({HandShapes::Loop(rng, centre, radius)}));
         objects.push_back(object({HandShapes::Loop(rng, centre, radius * HandShapes::Real(rng, 0.2, 0.95))}));
-        const CPoint far(centre.x + HandShapes::Int(rng, -4000, 4000),
-                         centre.y + HandShapes::Int(rng, -4000, 4000));
+        const CPoint far(centre.x + HandShapes::Int(rng, -4000, 4000), centre.y + HandShapes::Int(rng, -4000, 4000));
         objects.push_back(object({HandShapes::Loop(rng, far, HandShapes::Real(rng, 10, 500))}));
         // Objects of several elements spread over each other's area.
         for (int k = 0; k < 2; ++k) {
@@ -181,9 +178,7 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
                 if (e % 2)
                     rings.push_back(HandShapes::Loop(rng, at, HandShapes::Real(rng, 15, 400)));
                 else
-                    rings.push_back(Bar(at,
-                                        CPoint(at.x + HandShapes::Int(rng, -900, 900),
-                                               at.y + HandShapes::Int(rng, -900, 900)),
+                    rings.push_back(Bar(at, CPoint(at.x + HandShapes::Int(rng, -900, 900), at.y + HandShapes::Int(rng, -900, 900)),
                                         HandShapes::Real(rng, 2, 30)));
             }
             objects.push_back(object(rings));
