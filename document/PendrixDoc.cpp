@@ -351,20 +351,20 @@ int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
 }
 
 int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
-    if (answer >= 1 && answer <= 4) return answer;
+    if (answer >= AssignedFirstObject && answer <= AssignedEarlier) return answer;
     ShowMessage("Something went wrong in the Stroke Analyzer (OnLButtonUp)");
     // The stroke is not lost: it stays where it went, or becomes an object
     // of its own.
     for (const auto& o : m_Sketch.Objects()) {
         if (o->HasStroke(stroke.get())) {
             m_Sketch.SetCurrentObject(o.get());
-            return 2;
+            return AssignedCurrent;
         }
     }
     auto object = m_Sketch.NewCurrentObject();
     object->AddElement(stroke);
     m_Sketch.AddObject(std::move(object));
-    return 3;
+    return AssignedNewObject;
 }
 
 StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
@@ -405,7 +405,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     int answer = AssignStrokeToObject(m_Sketch, final, m_DrawingMode == ModeWrite);
     answer = CheckAnalyserAnswer(answer, final);
     outcome.answer = answer;
-    if (answer == 3 || answer == 4) ResetRepresentation();
+    if (answer == AssignedNewObject || answer == AssignedEarlier) ResetRepresentation();
 
     if (m_Sketch.CurrentObject()) m_Sketch.CurrentObject()->m_Type = m_DrawingMode == ModeWrite ? ObjText : ObjUnclassified;
 
@@ -421,7 +421,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
             if (DiscardEmptyObject(previous) == 1) outcome.previous = previous;
         }
     }
-    if (answer == 2) InvalidateObject(m_Sketch.CurrentObject(), false);
+    if (answer == AssignedCurrent) InvalidateObject(m_Sketch.CurrentObject(), false);
     RefreshStatusLights();
     UpdateViewNow();
     m_ObjectsProcessed = m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines() ? 0 : 1;

@@ -52,7 +52,7 @@ enum : int { LightGrey = 1, LightRed = 2, LightYellow = 3, LightGreen = 4, Light
 // What the pen-up handling did with a finished stroke.
 struct StrokeOutcome {
     bool accepted = false;        // false: the stroke was too short and dropped
-    int answer = 0;               // the stroke analyser's answer, 1 to 4
+    int answer = 0;               // the stroke analyser's answer (AssignedFirstObject ... AssignedEarlier)
     bool erased = false;          // the stroke completed an erase gesture
     CSObject* previous = nullptr; // the object current before, when it was assessed and still exists
 };
