@@ -424,7 +424,7 @@ StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
     if (answer == AssignedCurrent) InvalidateObject(m_Sketch.CurrentObject(), false);
     RefreshStatusLights();
     UpdateViewNow();
-    m_ObjectsProcessed = m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines() ? 0 : 1;
+    NoteObjectsProcessed();
     return outcome;
 }
 

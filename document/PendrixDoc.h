@@ -332,6 +332,9 @@ public:
 
     // ==== processing state and status lights (document/StatusLights.cpp) ====
     int CountProcessedObjects() const;
+    // m_ObjectsProcessed from the sketch: 1 when some object has lines or
+    // regions.
+    void NoteObjectsProcessed();
     // The three lights computed from the sketch into the light members; with
     // direct 1 written to the status bar without a redraw, else shown.
     void UpdateStatusLights(int direct);
@@ -494,5 +497,4 @@ private:
     void ProcessAllOf(bool lines);
     enum ProcessAs { ProcessAsLines, ProcessAsRegions, ProcessAsBoth };
     void RunProcessAll(ProcessAs as);
-    void NoteObjectsProcessed();
 };

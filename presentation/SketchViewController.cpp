@@ -592,7 +592,7 @@ void CSketchViewController::PressInDigitizeMode(unsigned flags) {
         EndDigitizing(m_StartPoint, m_StartStamp);
         m_Doc.ResetRepresentation();
         m_Doc.RefreshStatusLights();
-        m_Doc.m_ObjectsProcessed = m_Doc.Sketch().NoObjectHasRegions() && m_Doc.Sketch().NoObjectHasLines() ? 0 : 1;
+        m_Doc.NoteObjectsProcessed();
         m_Host.UpdateNow();
         return;
     }
@@ -1073,7 +1073,7 @@ void CSketchViewController::OnLButtonDblClk(unsigned flags, CPoint point) {
         EndDigitizing(GetMapping().DPtoLP(point) + m_PanLP, stamp);
         m_Doc.ResetRepresentation();
         m_Doc.RefreshStatusLights();
-        m_Doc.m_ObjectsProcessed = m_Doc.Sketch().NoObjectHasRegions() && m_Doc.Sketch().NoObjectHasLines() ? 0 : 1;
+        m_Doc.NoteObjectsProcessed();
         m_Host.UpdateNow();
     }
     ResetDigitizing();
