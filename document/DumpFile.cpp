@@ -287,7 +287,7 @@ int CPendrixDoc::SaveDumpFile(std::FILE* stream) {
     if (stream) {
         app.m_DumpFile.Borrow(stream);
         const int ok = WriteDumpFile(stream, FileNamePart(GetDumpFilePath()));
-        if (ok) m_Saved = 1;
+        if (ok) SetModifiedFlag(false);
         return ok;
     }
     IDocumentViews* views = GetActiveView();
@@ -345,7 +345,6 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
         return fail("Error in CPendrixDoc::SaveDumpFile()\nThe file could not be written:\n" + path + "\n" + reason,
                     true);
     }
-    m_Saved = 1;
     SetModifiedFlag(false);
     if (error) error->clear();
     return true;
@@ -488,7 +487,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
 
     if (target == 1) {
         SketchChanged();
-        m_Saved = 1;
+        SetModifiedFlag(false);
         if (!contents.Annotation.empty()) m_SketchLevelObject.SetAnnotation(contents.Annotation);
     }
     const size_t before = target == 1 ? m_Sketch.Objects().size() : Session().DBObjectList().size();
@@ -551,7 +550,6 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         // Every whole stroke is in; what the file lacked is made again or
         // lost, so the sketch is not the file any more (and the file is
         // left as it is until the user saves).
-        m_Saved = 0;
         SetModifiedFlag(true);
         ShowMessage(lacking);
     }

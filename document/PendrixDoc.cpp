@@ -124,7 +124,10 @@ void CPendrixDoc::ClearSketch() {
     m_Network.SetMeanSizes(0.0, 0.0);
     m_RecordImagePlacement = {};
     m_StrokeDrawn = m_ForceAll = m_ObjectsProcessed = m_RelationsExist = 0;
-    m_BindPending = m_DeleteWholeSketch = m_Saved = 0;
+    m_BindPending = m_DeleteWholeSketch = 0;
+    // An emptied sketch is not the one saved (nor is a new one, until the
+    // framework says it is).
+    m_Modified = true;
     m_Reprocessed = 1;
     m_ConfirmStore = 1;
     m_DuplicateOffset = CPoint(100, 100);
@@ -769,7 +772,6 @@ int CPendrixDoc::SegmentAllObjects() {
 }
 
 void CPendrixDoc::SketchChanged() {
-    m_Saved = 0;
     SetModifiedFlag(true);
     ClearFormalView();
     m_Network.ClearRelations();

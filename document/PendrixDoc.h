@@ -81,6 +81,9 @@ public:
     // them last, the others as the file holds them (another window may have
     // chosen them since). False, with a message, where it cannot be written.
     bool WriteQuerySettings();
+    // Whether the sketch changed since it was last saved or opened (or the
+    // framework declared it unchanged); a sketch with objects that is
+    // modified is asked about on close and kept at the end of a session.
     bool IsModified() const { return m_Modified; }
     void SetModifiedFlag(bool modified = true) { m_Modified = modified; }
 
@@ -316,7 +319,6 @@ public:
     int m_StrokeCounter = 0;
     int m_BindPending = 0;
     int m_DeleteWholeSketch = 0;
-    int m_Saved = 0;
     int m_ConfirmStore = 1;
     int m_AcceptAllRecords = 1;
     std::string m_RecordPrefix = "db";
@@ -480,7 +482,7 @@ private:
     // Identities of the blocks of the file being written.
     unsigned m_DumpObjectIdentity = 0;
     unsigned m_DumpStrokeIdentity = 0;
-    bool m_Modified = false;
+    bool m_Modified = true;
     IDocumentViews* m_pViews = nullptr;
     bool m_HasProgressBar = false;
 

@@ -90,7 +90,6 @@ void CPendrixDoc::OnEditPaste() {
     InvalidateObject(added, true);
     UpdateViewNow();
     // The new object goes into the dump file: closing must ask again.
-    m_Saved = 0;
     SetModifiedFlag(true);
 }
 
@@ -105,7 +104,6 @@ void CPendrixDoc::OnEditDuplicate() {
     ResetRepresentation();
     InvalidateObject(added, true);
     UpdateViewNow();
-    m_Saved = 0;
     SetModifiedFlag(true);
 }
 
@@ -149,7 +147,6 @@ void CPendrixDoc::OnAnnotateObject() {
     const std::list<std::string> listBefore = object->m_Annotations;
     if (!m_pViews || !m_pViews->RunDialog(DocumentDialog::ObjectAnnotation, object)) return;
     if (object->m_Annotations != listBefore || object->m_Annotation != before) {
-        m_Saved = 0;
         SetModifiedFlag(true);
     }
     IDocumentViews* v = GetActiveView();
@@ -178,7 +175,6 @@ void CPendrixDoc::OnAnnotateSketch() {
 
 void CPendrixDoc::OnDeleteSketchAnnotation() {
     if (m_SketchLevelObject.RemoveAnnotation()) {
-        m_Saved = 0;
         SetModifiedFlag(true);
     }
     ShowAnnotation();
@@ -187,7 +183,6 @@ void CPendrixDoc::OnDeleteSketchAnnotation() {
 void CPendrixDoc::OnAnnotationEdited(const std::string& text) {
     const std::string taken = text.substr(0, AnnotationEditLimit);
     m_SketchLevelObject.SetAnnotation(taken);
-    m_Saved = 0;
     SetModifiedFlag(true);
     if (taken.empty()) ShowAnnotation();
 }
@@ -263,7 +258,6 @@ void CPendrixDoc::OnAttachFiles() {
     }
     // The attachments are written into the dump file.
     if (m_Attachments != before) {
-        m_Saved = 0;
         SetModifiedFlag(true);
     }
     UpdateAttachmentFlag();

@@ -387,7 +387,6 @@ void CSketchViewController::EndDigitizing(CPoint logical, const CTimeStamp& stam
     added->SetPenSize(m_PenSize);
     InvalidateObject(added, false);
     // A new object is a change to keep: the sketch is no longer saved.
-    m_Doc.m_Saved = 0;
     m_Doc.SetModifiedFlag(true);
     ResetDigitizing();
 }

@@ -378,7 +378,7 @@ TEST_F(BackgroundImageTest, SaveAndCloseQuestions) {
     EXPECT_EQ(messages.Texts()[0], "There are no objects to store!");
 
     ASSERT_TRUE(doc.FinishStroke(synth.Line({1000, -1000}, {3000, -2000})).accepted);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     messages.Clear();
     messages.Answer(MsgAnswer::Cancel);
     EXPECT_FALSE(doc.SaveModifiedOnClose()) << "Cancel keeps the sketch";
@@ -387,7 +387,7 @@ TEST_F(BackgroundImageTest, SaveAndCloseQuestions) {
     EXPECT_EQ(messages.Buttons()[0], MsgButtons::SaveDiscardCancel);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
 
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     messages.Clear();
     EXPECT_TRUE(doc.SaveModifiedOnClose()) << "saved since the last change";
     EXPECT_TRUE(messages.Texts().empty());

@@ -153,7 +153,7 @@ public:
         doc.AttachViews(&views);
         const Drawing before = DrawingOf(doc);
         doc.m_Attachments = {"kept.txt"};
-        doc.m_Saved = 1;
+        doc.SetModifiedFlag(false);
         doc.SetModifiedFlag(false);
         messages.Clear();
         std::string error;
@@ -171,7 +171,7 @@ public:
             EXPECT_NE(message.find("(line "), std::string::npos) << message;
             EXPECT_EQ(after, before);
             EXPECT_EQ(doc.m_Attachments, std::list<std::string>{"kept.txt"});
-            EXPECT_EQ(doc.m_Saved, 1);
+            EXPECT_FALSE(doc.IsModified());
             return false;
         }
         // Opened: whole objects of the file, in its order.
@@ -205,7 +205,7 @@ public:
         if (message.empty()) {
             // A success holds all the file holds.
             EXPECT_TRUE(whole) << "opened without a word with less than the file holds";
-            EXPECT_EQ(doc.m_Saved, 1);
+            EXPECT_FALSE(doc.IsModified());
             return true;
         }
         // One message naming the file and what was lost; the sketch counts
@@ -220,7 +220,7 @@ public:
         if (!all.empty() && doc.m_ImagePlacement != w.placement) {
             EXPECT_NE(message.find("placement"), std::string::npos) << message;
         }
-        EXPECT_EQ(doc.m_Saved, 0);
+        EXPECT_TRUE(doc.IsModified());
         EXPECT_TRUE(doc.IsModified());
         return true;
     }
@@ -399,7 +399,7 @@ TEST_F(DamagedSketchFileTest, TheMessagesSayWhatWasLost) {
         EXPECT_EQ(doc.OpenDumpFile(path), r.opened);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{r.said});
         if (r.opened) {
-            EXPECT_EQ(doc.m_Saved, 0);
+            EXPECT_TRUE(doc.IsModified());
             // The file stays as it was until the user saves.
             EXPECT_EQ(ReadAll(path), r.file);
         }

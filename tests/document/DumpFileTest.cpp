@@ -98,8 +98,8 @@ struct DocSnapshot {
 };
 
 DocSnapshot Snapshot(const CPendrixDoc& doc) {
-    return {Drawing(doc),      doc.Sketch().GetObjectCount(), doc.m_SketchLevelObject.m_Annotation,
-            doc.m_Attachments, doc.m_Saved,          doc.Sketch().NextObjectNumber()};
+    return {Drawing(doc),      doc.Sketch().GetObjectCount(),  doc.m_SketchLevelObject.m_Annotation,
+            doc.m_Attachments, doc.IsModified() ? 0 : 1, doc.Sketch().NextObjectNumber()};
 }
 
 class DumpFileTest : public ::testing::Test {
@@ -527,7 +527,7 @@ TEST_F(DumpFileTest, DamagedAttachmentsOpenEveryStrokeAndSayWhatWasLost) {
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The sketch file\n" + Path("bad.dmp").string() +
                                                               "\nwas read with every stroke of its 1 object(s), but " +
                                                               c.lost + "."});
-        EXPECT_EQ(d.m_Saved, 0);
+        EXPECT_TRUE(d.IsModified());
         EXPECT_TRUE(d.IsModified());
         d.AttachViews(nullptr);
     }
@@ -694,8 +694,8 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
         FakeViews v;
         opened.AttachViews(&v);
         DrawTwo(opened);
-        const DocSnapshot before = Snapshot(opened);
         opened.SetModifiedFlag(false);
+        const DocSnapshot before = Snapshot(opened);
         messages.Clear();
         std::string error;
         const bool ok = opened.OpenDumpFile(Path("damaged.dmp").string(), &error);
@@ -717,7 +717,7 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
                 EXPECT_EQ(got, std::vector<ObjectRecord>(drawing.begin(), drawing.begin() + r.objects));
             if (said.empty()) {
                 EXPECT_TRUE(messages.Texts().empty());
-                EXPECT_EQ(opened.m_Saved, 1);
+                EXPECT_FALSE(opened.IsModified());
             } else {
                 EXPECT_EQ(messages.Texts(),
                           std::vector<std::string>{"The sketch file\n" + Path("damaged.dmp").string() +
@@ -727,7 +727,6 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
                                                    " object(s), but " +
                                                    said + ".\nThe descriptions are made again when the sketch is "
                                                           "processed."});
-                EXPECT_EQ(opened.m_Saved, 0);
                 EXPECT_TRUE(opened.IsModified());
             }
         }
@@ -801,7 +800,7 @@ TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{error});
     EXPECT_EQ(ReadAll(path), "the previous sketch\n");
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_NE(doc.m_DumpPath, path.string());
     messages.Clear();
 
@@ -812,7 +811,7 @@ TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
     EXPECT_EQ(fs::status(path).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
-    EXPECT_EQ(doc.m_Saved, 1);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.m_DumpPath, path.string());
     EXPECT_FALSE(doc.IsModified());
 
@@ -864,7 +863,7 @@ TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels
                                                          "\nNo such file or directory"});
     EXPECT_EQ(other.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(other.m_DumpPath, Path("a.dmp").string());
-    EXPECT_EQ(other.m_Saved, 1);
+    EXPECT_FALSE(other.IsModified());
     EXPECT_FALSE(GetPendrixApp().m_DumpFile.IsOpen());
     // Cancel answers 0 and changes nothing.
     EXPECT_EQ(other.ReadDumpFile(nullptr, 1), 0);

@@ -253,10 +253,10 @@ TEST_F(ViewSwitchTest, FailuresToFindOrMakeAViewAreReported) {
 TEST_F(EditingCommandsTest, BindWithOneObjectOnlyMarksTheSketchChanged) {
     CSObject* a = Object(2, 100);
     views.formalOpen = true;
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     doc.Sketch().SetCurrentObject(a);
     doc.OnBindButton();
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(views.formalCleared, 1);
     EXPECT_EQ(doc.m_BindPending, 0);
     EXPECT_EQ(doc.m_pBindTarget, nullptr);
@@ -652,7 +652,7 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     doc.Sketch().SetCurrentObject(a);
     doc.Sketch().SetCurrentStroke(a->GetFirstElement());
     Relate(a, b);
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     views.shift = true;
     messages.Answer(MsgAnswer::Cancel);
     doc.OnDeleteButton();
@@ -660,7 +660,7 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     EXPECT_EQ(messages.Buttons(), std::vector<MsgButtons>{MsgButtons::OKCancel});
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(StrokeTotal(), 3);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_EQ(doc.Sketch().CurrentStroke(), a->GetFirstElement());
     EXPECT_EQ(doc.Sketch().UndoCount(), 0);

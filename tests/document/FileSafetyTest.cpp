@@ -347,7 +347,7 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
     EXPECT_NE(messages.Texts()[0].find(p.string()), std::string::npos);
     EXPECT_NE(messages.Texts()[0].find("objects its header counts are missing"), std::string::npos)
         << messages.Texts()[0];
-    EXPECT_EQ(opened.m_Saved, 0);
+    EXPECT_TRUE(opened.IsModified());
     EXPECT_EQ(ReadAll(p), cut);
     opened.AttachViews(nullptr);
     messages.Clear();
@@ -393,7 +393,7 @@ TEST_F(FileSafetyTest, OpenTakesEveryStrokeWhereOnlyTheTablesAreDamaged) {
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_NE(messages.Texts()[0].find(c.lacking), std::string::npos) << messages.Texts()[0];
         EXPECT_EQ(messages.Texts()[0].rfind("The sketch file\n" + p.string() + "\nwas read with every stroke", 0), 0u);
-        EXPECT_EQ(opened.m_Saved, 0);
+        EXPECT_TRUE(opened.IsModified());
         EXPECT_EQ(opened.m_DumpPath, p.string());
         // Saved again, the file has whole tables.
         opened.SetModifiedFlag(false);

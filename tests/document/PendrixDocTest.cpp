@@ -243,7 +243,7 @@ TEST_F(PendrixDocTest, PenUpDropsShortStrokesAndNumbersTheRest) {
     doc.FinishStroke(synth.Line({107, -100}, {300, -100}));
     EXPECT_EQ(doc.Sketch().FirstObject()->GetLastElement()->m_StrokeNumber, 1);
     EXPECT_EQ(doc.m_StrokeDrawn, 1);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     // In Write mode the stroke begins a text object of its own, however
     // close it follows: the drawn object keeps its strokes and its kind.
     doc.m_DrawingMode = ModeWrite;

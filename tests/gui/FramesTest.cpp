@@ -367,7 +367,7 @@ TEST_F(FramesTest, AnnotateSketchThroughItsDialogShowsInTheAnnotationBar) {
         dialog->m_Edit->SetValue("Old harbour\nFish market");
         PressId(d, wxID_OK);
     });
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     ASSERT_TRUE(RunDocumentCommand(Model(), CmdAnnotateSketch));
     PumpEvents();
     EXPECT_EQ(script.Opened(), 1);
@@ -375,7 +375,7 @@ TEST_F(FramesTest, AnnotateSketchThroughItsDialogShowsInTheAnnotationBar) {
     EXPECT_EQ(Model().m_SketchLevelObject.m_Annotations,
               (std::list<std::string>{"Old harbour", "Fish market"}));
     EXPECT_EQ(edit->GetValue(), "Old harbour");
-    EXPECT_EQ(Model().m_Saved, 0);
+    EXPECT_TRUE(Model().IsModified());
 }
 
 TEST_F(FramesTest, InterfaceItemsHideAndShowTheToolBarAndTheStatusBar) {

@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override {
         // Nothing drawn here is to be saved.
-        if (doc) doc->GetModel().m_Saved = 1;
+        if (doc) doc->GetModel().SetModifiedFlag(false);
         Docs()->CloseDocuments(true);
         PumpEvents();
         app.Settings().AutoDetectText = savedDetect;
@@ -511,7 +511,7 @@ TEST_F(PenInputTest, TheMainWindowCaptionNamesTheViewShown) {
             EXPECT_TRUE(SaveScreenshot("caption-object-view.png"));
         }
     }
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     ASSERT_TRUE(Docs()->CloseDocument(doc, true));
     doc = nullptr;
     PumpEvents();
@@ -801,7 +801,7 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     FrameCommand(wxID_SAVEAS);
     ASSERT_TRUE(std::filesystem::exists(path));
     // Closed, and opened into a new sketch window.
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     Docs()->CloseDocuments(true);
     Docs()->CreateDocument(wxString(), wxDOC_NEW);
     chooserAnswers = {path};
@@ -810,7 +810,7 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(Model().Sketch().GetObjectCount(), 2) << "the label has no block of its own";
     EXPECT_EQ(std::next(Model().Sketch().Objects().begin())->get()->m_Weight, 40);
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     SetFileChooser(previous);
     // The recent files are the other tests' again.
     wxFileHistory* history = Docs()->GetFileHistory();

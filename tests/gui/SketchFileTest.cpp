@@ -232,7 +232,7 @@ TEST_F(SketchFileTest, SaveAsWritesWhatTheModelWritesAndTheRecentFilesHoldIt) {
     wxFileHistory* history = Docs()->GetFileHistory();
     EXPECT_EQ(history->GetHistoryFile(0), wxString::FromUTF8(copy));
     EXPECT_EQ(history->GetHistoryFile(1), wxString::FromUTF8(original));
-    EXPECT_EQ(ActiveDoc()->GetModel().m_Saved, 1);
+    EXPECT_FALSE(ActiveDoc()->GetModel().IsModified());
 
     // Save asks for the file each time, the last one offered.
     std::filesystem::create_directories(folder + "again");

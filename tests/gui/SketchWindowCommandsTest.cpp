@@ -426,7 +426,7 @@ TEST_F(SketchWindowCommandsTest, ASketchSavedUnderANewNameGoesByThatName) {
     // The kept copy of an unsaved change takes the same name.
     EXPECT_EQ(Model().m_Title, "mapE2");
     Draw(synth.Line({3000, -1000}, {4000, -1600}));
-    Model().m_Saved = 0;
+    Model().SetModifiedFlag(true);
     const std::string keptFolder = SketchRecovery::Folder();
     std::filesystem::remove_all(keptFolder);
     ASSERT_TRUE(SketchRecovery::Keep(Model()));

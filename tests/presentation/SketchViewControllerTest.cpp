@@ -463,7 +463,7 @@ TEST_F(SketchViewControllerTest, DigitizedVerticesCloseIntoAPolygonNearTheFirst)
     EXPECT_EQ(view.m_pDigiStroke, nullptr);
     EXPECT_EQ(view.m_DigiCount, 0);
     EXPECT_FALSE(view.m_DigiRubberShown);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     ExpectIdle("digitizing");
 }
 
