@@ -272,7 +272,7 @@ public:
     bool SaveModifiedOnClose();
 
 private:
-    CSketch m_Sketch{this};
+    CSketch m_Sketch;
 
 public:
     // ---- members ----

@@ -11,7 +11,7 @@ std::unique_ptr<CSObject> CSketch::NewObject(const CSObject* source) {
     auto object = std::make_unique<CSObject>();
     if (source) object->Copy(*source);
     object->m_ObjectNumber = m_NextObjectNumber++;
-    object->m_pDocument = m_pDocument;
+    object->m_pSketch = this;
     return object;
 }
 

@@ -3,8 +3,9 @@
 // undo stack of strokes, the sketch extent and the document size, and the
 // latest time stamp. Its operations add, find, step through and take out
 // objects, keep the selections and the undo stack, and hit-test strokes and
-// objects. It knows nothing of the windows: the document (which holds one)
-// repaints, and drops the views' references to an object that goes.
+// objects. It knows nothing of the document or the windows: the document
+// (which holds one) repaints, and drops the views' references to an object
+// that goes; a sketch alone works.
 //
 // Ownership: the sketch owns its objects and the strokes on the undo stack.
 // Every other pointer it keeps to an object or a stroke is a reference that
@@ -19,24 +20,19 @@
 #include "platform/Types.h"
 #include "recognition/SketchObject.h"
 
-class CPendrixDoc;
-
 class CSketch {
 public:
     using ObjectPos = SketchObjectList::iterator;
 
-    // The objects made here name document as theirs.
-    explicit CSketch(CPendrixDoc* document) : m_pDocument(document) {}
+    CSketch() = default;
     CSketch(const CSketch&) = delete;
     CSketch& operator=(const CSketch&) = delete;
 
     // ---- objects ----
-    // The document the objects made here name as theirs (m_pDocument).
-    CPendrixDoc* Document() const { return m_pDocument; }
     SketchObjectList& Objects() { return m_ObjectList; }
     const SketchObjectList& Objects() const { return m_ObjectList; }
-    // A new object, not yet in the list, with the next number; with a
-    // source it is a copy of it.
+    // A new object, not yet in the list, with the next number, naming this
+    // sketch as the one that made it; with a source it is a copy of it.
     std::unique_ptr<CSObject> NewObject(const CSObject* source = nullptr);
     // A new object made current, not yet in the list: the caller adds it.
     std::unique_ptr<CSObject> NewCurrentObject();
@@ -135,7 +131,6 @@ public:
     }
 
 private:
-    CPendrixDoc* m_pDocument; // not owned
     SketchObjectList m_ObjectList;
     int m_NextObjectNumber = 0;
     CSObject* m_pCurrentObject = nullptr;   // not owned

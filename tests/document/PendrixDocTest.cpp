@@ -94,7 +94,7 @@ TEST_F(PendrixDocTest, ObjectNumbersAreNotReusedAndRestartAfterClearing) {
     EXPECT_EQ(objects[0]->m_ObjectNumber, 0);
     EXPECT_EQ(objects[1]->m_ObjectNumber, 1);
     EXPECT_EQ(objects[2]->m_ObjectNumber, 2);
-    EXPECT_EQ(objects[1]->m_pDocument, &doc);
+    EXPECT_EQ(objects[1]->m_pSketch, &doc.Sketch());
     doc.DeleteObject(objects[2]);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     auto more = Sketch(1);
