@@ -15,6 +15,7 @@
 #include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "document/SketchRecovery.h"
 #include "geometry/TextHelpers.h"
 #include "platform/Files.h"
@@ -125,7 +126,7 @@ int CPendrixDoc::PutFileHeader(std::FILE* stream, const std::string& name) {
     s += "\n";
     s += Rule60();
     s += NumberText::Format("=== %3d Regions %3d Lines %3d Points %3d Text Objects ======\n", m_RegionCount,
-                            m_LineCount, m_PointCount, m_TextCount);
+                            m_LineCount, m_PointCount, m_Sketch.CountTextObjects());
     s += Rule60();
     s += "=== ";
     s += annotation.empty() ? NoAnnotationText : OneLine(annotation);
@@ -381,7 +382,7 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
             if (!first) {
                 first = &p;
             } else if (!stroke) {
-                stroke = NewStroke(CPoint(first->X, first->Y), CPoint(p.X, p.Y), CTimeStamp(first->Seconds),
+                stroke = Editor().NewStroke(CPoint(first->X, first->Y), CPoint(p.X, p.Y), CTimeStamp(first->Seconds),
                                    time, ReadStrokeColor, first->PenSize, object.get());
             } else {
                 stroke->AddPoint(CPoint(p.X, p.Y), p.PenSize, time);
@@ -413,7 +414,10 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         return Session().DBObjectList().back().get();
     }
     CSObject* raw = object.get();
-    if (GetSettings().AutoDetectText) TextDetection(&m_TextCount, GetActiveView(), raw);
+    if (GetSettings().AutoDetectText) {
+        int textCount = m_Sketch.CountTextObjects();
+        TextDetection(&textCount, GetActiveView(), raw);
+    }
     if (raw->m_Type == ObjText)
         AssociateText(raw);
     else

@@ -26,6 +26,7 @@
 
 #include "database/QuerySessionHost.h"
 #include "document/CommandState.h"
+#include "document/DrawingMode.h"
 #include "document/DocumentViews.h"
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"
@@ -42,25 +43,11 @@ struct DumpObject;
 class CDBRecord;
 class CObjDescription;
 class CQuerySession;
+class CSketchEditor;
 
-// DrawingMode
-enum : int { ModeSelect = 0, ModeSketch = 1, ModeWrite = 3, ModeType = 4, ModeZoom = 6, ModeDigitize = 7 };
 
 // LightState
 enum : int { LightGrey = 1, LightRed = 2, LightYellow = 3, LightGreen = 4, LightBlue = 5 };
-
-// What the pen-up handling did with a finished stroke.
-struct StrokeOutcome {
-    bool accepted = false;        // false: the stroke was too short and dropped
-    int answer = 0;               // the stroke analyser's answer (AssignedFirstObject ... AssignedEarlier)
-    bool erased = false;          // the stroke completed an erase gesture
-    CSObject* previous = nullptr; // the object current before, when it was assessed and still exists
-};
-
-// The finishing steps of a freehand stroke at pen-up: duplicate points
-// merged, thinned when it has more than two points. False when the stroke
-// is then too short to keep.
-bool PrepareFreehandStroke(CStroke& stroke);
 
 class CPendrixDoc : public IRelationNetworkHost, public IQuerySessionHost, public ISymbolPlacer {
 public:
@@ -109,6 +96,12 @@ public:
     CSketch& Sketch() { return m_Sketch; }
     const CSketch& Sketch() const { return m_Sketch; }
 
+    // ---- the editing (document/SketchEditor.h) ----
+    // The user's edits of the sketch (pen-up, digitizing, picking, typing,
+    // dragging) and the tool state they depend on (the drawing mode).
+    CSketchEditor& Editor() { return *m_pEditor; }
+    const CSketchEditor& Editor() const { return *m_pEditor; }
+
     // ---- objects ----
     void DeleteObject(CSObject* object, int toUndoStack = 0);
     int DiscardEmptyObject(CSObject* object);
@@ -127,18 +120,6 @@ public:
     RemovedObjectLook LookBeforeRemoval(const CSObject& object);
     void RememberRemovedObject(const RemovedObjectLook& look) { m_RemovedLooks[look.number] = look; }
 
-    // ---- strokes ----
-    // A two-point stroke numbered by the document; null without an owner.
-    StrokePtr NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime, const CTimeStamp& endTime,
-                        Color color, int penSize, CSObject* owner);
-    // The pen-up sequence of a freehand or straight stroke in Sketch or Write
-    // mode: the temporary stroke the view collected (start and end time and
-    // end point set) becomes a final, numbered stroke and goes to an object.
-    StrokeOutcome FinishStroke(const CStroke& temporary);
-    // The fault path of the pen-up sequence: an analyser answer outside 1 to
-    // 4 is reported and the stroke kept in an object of its own.
-    int CheckAnalyserAnswer(int answer, const StrokePtr& stroke);
-
     // ---- assessment and representation ----
     void AssessObject(CSObject* object, int hint);
     void ResetRepresentation();
@@ -151,7 +132,6 @@ public:
     CSObject* AssociateText(CSObject* text);
     void RemoveObjectAffiliates(CSObject* object, int type);
     void FinishPendingAction();
-    void ApplyTypedText();
     void ShowAnnotation();
 
     // ---- housekeeping ----
@@ -211,8 +191,8 @@ public:
     // The description tables; each answers the number of rows written.
     int OnPutAllObjects(std::FILE* stream);
     int PutAllRelDescriptions(std::FILE* stream);
-    // Processes the objects when needed and counts regions, lines, points
-    // and text objects into m_RegionCount ... m_TextCount; the object count.
+    // Processes the objects when needed and counts regions, lines and
+    // points into m_RegionCount ... m_PointCount; the object count.
     int AssessObjects();
 
     // ---- the database of record files (document/DatabaseCommands.cpp) ----
@@ -234,9 +214,6 @@ public:
     // loaded stored objects, numbered in file order, for display.
     SketchObjectList& ReadDBObjectList(const std::string& fileName);
     void ClearDBObjectList();
-
-    // ---- the erase gesture ----
-    int HandleEraseGesture(CSObject* gesture);
 
     // ---- background image and sketch utilities (BackgroundImage.cpp) ----
     // Loads and places the background image; 1 when it is loaded and placed.
@@ -273,6 +250,8 @@ public:
 
 private:
     CSketch m_Sketch;
+    // The editing of the sketch; made before InitDocument resets it.
+    std::unique_ptr<CSketchEditor> m_pEditor;
 
 public:
     // ---- members ----
@@ -295,8 +274,6 @@ public:
     int m_LineCount = 0;
     int m_PointCount = 0;
     int m_LastRotation = 0;
-    int m_ShiftDown = 0;
-    int m_StrokeDrawn = 0;
     int m_ForceAll = 0;
     int m_ObjectsProcessed = 0;
     int m_RelationsExist = 0;
@@ -304,28 +281,18 @@ public:
     std::string m_Title = "Sketch1";
     std::string m_DumpPath;
     std::string m_DefaultDBFolder = "database/";
-    std::string m_TypedText;
     std::string m_StatusSuffix;
     std::string m_DBFileName;
     std::string m_DBFileAnnotation;
     CPoint m_DuplicateOffset{100, 100};
-    int m_DrawingMode = ModeSketch;
-    int m_PrevDrawingMode = ModeSelect;
-    int m_TextCount = 0;
     std::map<int, RemovedObjectLook> m_RemovedLooks;
-    int m_SegmentCounter = 0;
     int m_ProgressRange = 100;
     int m_ProgressStep = 10;
-    int m_StrokeCounter = 0;
-    int m_BindPending = 0;
-    int m_DeleteWholeSketch = 0;
     int m_ConfirmStore = 1;
     int m_AcceptAllRecords = 1;
     std::string m_RecordPrefix = "db";
     std::string m_RecordExtension = ".dmp";
     std::string m_AppFolder;
-    CSObject* m_pBindTarget = nullptr;   // not owned
-    CSObject* m_pPickedObject = nullptr; // not owned
     std::unique_ptr<CSObject> m_pClipboard;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====

@@ -5,6 +5,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
@@ -62,11 +63,11 @@ void CPendrixDoc::OnEditCut() {
     m_Sketch.SetCurrentStroke(nullptr);
     // Cut is also Shift+Delete, and Delete with Shift held deletes the whole
     // sketch: what was cut is the current object only.
-    if (!(v && v->IsShiftDown()) && !m_DeleteWholeSketch) {
+    if (!(v && v->IsShiftDown()) && !Editor().DeleteWholeSketch()) {
         OnDeleteButton();
         return;
     }
-    m_StrokeDrawn = 0;
+    Editor().SetStrokeDrawn(false);
     FinishPendingAction();
     if (CSObject* current = m_Sketch.CurrentObject()) {
         InvalidateObject(current, true);

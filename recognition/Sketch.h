@@ -49,9 +49,25 @@ public:
     ObjectPos FindPosition(const CSObject* object);
     CSObject* FirstObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
     CSObject* LastObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
+    // A copy of the object that is no object of the sketch (a preview that
+    // follows the mouse): it uses up no number, and names the number the
+    // next new object takes.
+    std::unique_ptr<CSObject> PreviewCopy(const CSObject& source) const;
+    int CountTextObjects() const;
+
+    // ---- numbering ----
     // The number the next new object takes.
     int NextObjectNumber() const { return m_NextObjectNumber; }
-    void SetNextObjectNumber(int number) { m_NextObjectNumber = number; }
+    // The next stroke number, used up.
+    int TakeStrokeNumber() { return m_StrokeCounter++; }
+    int NextStrokeNumber() const { return m_StrokeCounter; }
+    // The last segment number given.
+    int SegmentCounter() const { return m_SegmentCounter; }
+    // The object's segments numbered on from the last one given.
+    void NumberSegments(CSObject& object);
+    void ResetSegmentCounter() { m_SegmentCounter = 0; }
+    // Objects, strokes and segments numbered from 0 again.
+    void ResetNumbering();
 
     // ---- the current object and stroke ----
     CSObject* CurrentObject() const { return m_pCurrentObject; }
@@ -133,6 +149,8 @@ public:
 private:
     SketchObjectList m_ObjectList;
     int m_NextObjectNumber = 0;
+    int m_StrokeCounter = 0;
+    int m_SegmentCounter = 0;
     CSObject* m_pCurrentObject = nullptr;   // not owned
     CStroke* m_pCurrentStroke = nullptr;    // not owned
     std::list<CStroke*> m_StrokeSelection;  // not owned; ForgetStroke clears entries

@@ -19,6 +19,7 @@
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
@@ -117,9 +118,9 @@ public:
         StrokeSynth synth(9);
         for (int i = 0; i < objects; ++i) {
             if (i % 2 == 0)
-                doc.FinishStroke(synth.Rectangle({600 + 1500 * i, -600}, {1400 + 1500 * i, -1300}));
+                doc.Editor().PenUp(synth.Rectangle({600 + 1500 * i, -600}, {1400 + 1500 * i, -1300}));
             else
-                doc.FinishStroke(synth.Line({600 + 1500 * i, -2000}, {1500 + 1500 * i, -2400}));
+                doc.Editor().PenUp(synth.Line({600 + 1500 * i, -2000}, {1500 + 1500 * i, -2400}));
             synth.PauseBetweenObjects();
         }
         doc.m_SketchLevelObject.SetAnnotation("Harbour and the old road");

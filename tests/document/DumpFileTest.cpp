@@ -22,6 +22,7 @@
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "relations/DescriptionTables.h"
 #include "support/CaseNames.h"
@@ -232,9 +233,9 @@ const std::vector<HandPoint> Square = {{100, -100, 5, 1.0, 3},
 // to leave alone.
 void DrawTwo(CPendrixDoc& d) {
     StrokeSynth synth(3);
-    d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    d.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
     synth.PauseBetweenObjects();
-    d.FinishStroke(synth.Line({3000, -3000}, {3800, -3200}));
+    d.Editor().PenUp(synth.Line({3000, -3000}, {3800, -3200}));
 }
 
 TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
@@ -246,13 +247,13 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
         {"two regions and a text object: two blocks, the text counted in the header",
          [](CPendrixDoc& d, DumpFileTest& t) {
              StrokeSynth synth(9);
-             d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+             d.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
              synth.PauseBetweenObjects();
-             d.FinishStroke(synth.Circle({4000, -4000}, 300));
+             d.Editor().PenUp(synth.Circle({4000, -4000}, 300));
              synth.PauseBetweenObjects();
-             d.m_DrawingMode = ModeWrite;
-             d.FinishStroke(synth.ZigZag({7000, -7000}, 4, 15, 80));
-             d.m_DrawingMode = ModeSketch;
+             d.Editor().SetMode(ModeWrite);
+             d.Editor().PenUp(synth.ZigZag({7000, -7000}, 4, 15, 80));
+             d.Editor().SetMode(ModeSketch);
              ASSERT_TRUE(d.SaveDumpFileAs(t.Path("three.dmp").string()));
              const std::string text = ReadAll(t.Path("three.dmp"));
              const std::vector<std::string> lines = Lines(text);
@@ -331,7 +332,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
         {"a one-region sketch has no relation table",
          [](CPendrixDoc& d, DumpFileTest& t) {
              StrokeSynth synth(4);
-             d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+             d.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
              ASSERT_TRUE(d.SaveDumpFileAs(t.Path("single.dmp").string()));
              const std::string text = ReadAll(t.Path("single.dmp"));
              EXPECT_NE(text.find("= Object Descriptions     1 ="), std::string::npos);
@@ -538,9 +539,9 @@ TEST_F(DumpFileTest, DamagedAttachmentsOpenEveryStrokeAndSayWhatWasLost) {
 void DrawSix(CPendrixDoc& d) {
     StrokeSynth synth(12);
     for (int i = 0; i < 3; ++i) {
-        d.FinishStroke(synth.Rectangle({1000 + 2500 * i, -1000}, {1800 + 2500 * i, -1600}));
+        d.Editor().PenUp(synth.Rectangle({1000 + 2500 * i, -1000}, {1800 + 2500 * i, -1600}));
         synth.PauseBetweenObjects();
-        d.FinishStroke(synth.Line({1000 + 2500 * i, -4000}, {2200 + 2500 * i, -4600}));
+        d.Editor().PenUp(synth.Line({1000 + 2500 * i, -4000}, {2200 + 2500 * i, -4600}));
         synth.PauseBetweenObjects();
     }
 }
@@ -873,11 +874,11 @@ TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels
 
 TEST_F(DumpFileTest, TheSharedDumpStream) {
     StrokeSynth synth(6);
-    doc.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    doc.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Circle({4000, -4000}, 300));
+    doc.Editor().PenUp(synth.Circle({4000, -4000}, 300));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Line({7000, -7000}, {7800, -7300}));
+    doc.Editor().PenUp(synth.Line({7000, -7000}, {7800, -7300}));
     CPendrixApp& app = GetPendrixApp();
 
     // A stream given to Save As stays open and shared until its caller

@@ -389,7 +389,7 @@ TEST_F(FileSafetyTest, OpenTakesEveryStrokeWhereOnlyTheTablesAreDamaged) {
         messages.Clear();
         std::string error;
         EXPECT_TRUE(opened.OpenDumpFile(p.string(), &error)) << error;
-        EXPECT_EQ(opened.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount() - doc.m_TextCount);
+        EXPECT_EQ(opened.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount() - doc.Sketch().CountTextObjects());
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_NE(messages.Texts()[0].find(c.lacking), std::string::npos) << messages.Texts()[0];
         EXPECT_EQ(messages.Texts()[0].rfind("The sketch file\n" + p.string() + "\nwas read with every stroke", 0), 0u);
@@ -421,7 +421,7 @@ TEST_F(FileSafetyTest, OpenReadsAFileTheUserMayOnlyReadAndNamesOneItCannotRead) 
     fs::copy_file(Path("good.dmp"), unreadable);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(unreadable, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
-    const int objects = doc.Sketch().GetObjectCount() - doc.m_TextCount;
+    const int objects = doc.Sketch().GetObjectCount() - doc.Sketch().CountTextObjects();
     const int code = AsUser(Nobody, [&] {
         CPendrixDoc opened;
         FakeViews v;

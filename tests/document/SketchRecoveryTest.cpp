@@ -193,7 +193,7 @@ TEST_F(SketchRecoveryTest, TextObjectsAnnotationsShapesAndWeightsAreKeptWithTheS
     ASSERT_TRUE(SketchRecovery::Restore(back, path, error)) << error;
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     ASSERT_EQ(back.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount());
-    EXPECT_EQ(back.m_TextCount, 2);
+    EXPECT_EQ(back.Sketch().CountTextObjects(), 2);
     EXPECT_EQ(back.m_SketchLevelObject.m_Annotation, "Old town");
     auto was = doc.Sketch().Objects().begin();
     int i = 0;

@@ -23,6 +23,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "presentation/ConfigSheetModel.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
@@ -74,7 +75,7 @@ protected:
     // A line object drawn as the pen-up sequence receives it.
     void DrawObject(CPoint from, CPoint to) {
         synth.PauseBetweenObjects();
-        Model().FinishStroke(synth.Line(from, to));
+        Model().Editor().PenUp(synth.Line(from, to));
     }
     // The colour shown at the middle of a rectangle of the status bar.
     static wxColour ShownAt(const wxRect& r) { return ColourAt(CaptureWindow(Bar()), r); }

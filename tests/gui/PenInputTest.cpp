@@ -28,6 +28,7 @@
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "presentation/DocumentDialogs.h"
@@ -394,7 +395,7 @@ TEST_F(PenInputTest, ShiftDeleteDeletesTheWholeSketchOnlyAfterTheQuestion) {
         SCOPED_TRACE(mode == ModeSelect ? "Select mode" : "Sketch mode");
         Model().ClearSketch();
         ThreeObjects();
-        Model().m_DrawingMode = mode;
+        Model().Editor().SetMode(mode);
         messages.Clear();
         messages.Answer(MsgAnswer::Cancel);
         PressKey(WXK_DELETE, wxMOD_SHIFT);
@@ -460,7 +461,7 @@ TEST_F(PenInputTest, ShiftDeleteAsksHoweverTheKeysArrive) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         Model().Sketch().SetCurrentObject(SecondObject());
-        Model().m_DrawingMode = ModeSelect;
+        Model().Editor().SetMode(ModeSelect);
         controller->m_Active = 1;
         messages.Clear();
         messages.Answer(MsgAnswer::Cancel);
@@ -474,7 +475,7 @@ TEST_F(PenInputTest, ShiftDeleteAsksHoweverTheKeysArrive) {
 
 TEST_F(PenInputTest, ClicksInDigitizeModeMakeOnePolygon) {
     Command(CmdDigitizeMode);
-    ASSERT_EQ(Model().m_DrawingMode, ModeDigitize);
+    ASSERT_EQ(Model().Editor().Mode(), ModeDigitize);
     const CPoint corners[] = {At(400, 400), At(1600, 400), At(1900, 1100), At(700, 1300)};
     for (const CPoint& corner : corners) {
         Click(corner);

@@ -25,6 +25,7 @@
 #include "dialogs/RotationDlg.h"
 #include "document/Commands.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "document/SketchRecovery.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
@@ -54,8 +55,8 @@ protected:
         ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
         PumpEvents();
         ASSERT_NE(Doc(), nullptr);
-        Model().m_DrawingMode = ModeSketch;
-        Model().m_PrevDrawingMode = ModeSelect;
+        Model().Editor().SetMode(ModeSketch);
+        Model().Editor().SetPrevMode(ModeSelect);
         commands()->SetZoomFactor(1.0);
         commands()->CenterSketch();
         PumpEvents();
@@ -123,7 +124,7 @@ protected:
         return path;
     }
     // Drawn by a synthetic pen in the sketch's own units.
-    void Draw(const CStroke& stroke) { ASSERT_TRUE(Model().FinishStroke(stroke).accepted); }
+    void Draw(const CStroke& stroke) { ASSERT_TRUE(Model().Editor().PenUp(stroke).accepted); }
 
     // Where an object's strokes lie on the screen now.
     static CRect ShownRect(const CSObject& o) {
