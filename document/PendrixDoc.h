@@ -1,17 +1,18 @@
 // One sketch document: the sketch (CSketch: the objects and their numbering,
 // the current object and stroke, the selections, the undo stack of strokes,
-// the sketch extent), the relation network, the query session, the drawing
-// mode and the query settings. The document knows nothing of the
-// window toolkit: what it needs of its windows goes through IDocumentViews,
-// and a document without views works (nothing is repainted then).
+// the sketch extent), its editing with the drawing mode (CSketchEditor), the
+// relation network, the query session and the query settings. The document
+// knows nothing of the window toolkit: what it needs of its windows goes
+// through IDocumentViews, and a document without views works (nothing is
+// repainted then).
 //
 // Ownership: the document's sketch owns the objects and the strokes on the
 // undo stack, the document the clipboard object. Every other pointer it
 // keeps to an object or a stroke is a reference that ForgetObject (and the
 // sketch's ForgetStroke) clear before the object or stroke goes away.
-// The sketch, the relation network and the query session are reached
-// through Sketch(), Network() and Session(); the document does not repeat
-// their operations.
+// The sketch, the editor, the relation network and the query session are
+// reached through Sketch(), Editor(), Network() and Session(); the document
+// does not repeat their operations.
 #pragma once
 
 #include <array>
