@@ -124,6 +124,22 @@ StrokePtr CSketchEditor::NewStroke(CPoint start, CPoint end, const CTimeStamp& s
     return stroke;
 }
 
+int CSketchEditor::TakeStrokeNumber() {
+    return m_Sketch.TakeStrokeNumber();
+}
+
+CTimeStamp CSketchEditor::StampPoint(double secondsSinceStart) {
+    CTimeStamp stamp(secondsSinceStart);
+    const double latest = m_Sketch.LatestTime().GetSeconds();
+    if (latest > stamp.GetSeconds()) {
+        // A loaded sketch: new points follow its stored ones.
+        GetPendrixApp().m_StartTime -= latest;
+        stamp += latest;
+    }
+    m_Sketch.SetLatestTime(stamp);
+    return stamp;
+}
+
 void CSketchEditor::PenDown(CPoint start) {
     m_Sketch.ExtendSketchExtent(start);
     m_Sketch.ResetUndoStack();

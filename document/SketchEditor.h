@@ -18,10 +18,10 @@
 
 #include "geometry/Geometry.h"
 
+#include "document/DrawingMode.h"
 #include "geometry/Stroke.h"
 #include "geometry/TimeStamp.h"
 #include "platform/Types.h"
-#include "document/DrawingMode.h"
 #include "recognition/SketchObject.h"
 
 class CPendrixDoc;
@@ -87,6 +87,13 @@ public:
     void SetBindTarget(CSObject* target, bool pending);
 
     // ---- strokes and new objects ----
+    // The next stroke number, used up.
+    int TakeStrokeNumber();
+    // The time stamp of a point the pen reaches now, seconds after the
+    // program's start: a loaded sketch's new points follow its stored ones
+    // (the start moves back by its latest time). The sketch's latest time
+    // becomes the stamp.
+    CTimeStamp StampPoint(double secondsSinceStart);
     // A two-point stroke with the next stroke number; null without an owner.
     StrokePtr NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime, const CTimeStamp& endTime,
                         Color color, int penSize, CSObject* owner);

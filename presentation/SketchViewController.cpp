@@ -208,14 +208,7 @@ void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
     CPendrixApp& app = GetPendrixApp();
     if (app.Settings().m_TimeRecording) {
         const double seconds = std::max(0.0, m_Host.Now().GetSeconds() - app.m_StartTime.GetSeconds());
-        stamp = CTimeStamp(seconds);
-        const double latest = m_Doc.Sketch().LatestTime().GetSeconds();
-        if (latest > stamp.GetSeconds()) {
-            // A loaded sketch: new points follow its stored ones.
-            app.m_StartTime -= latest;
-            stamp += latest;
-        }
-        m_Doc.Sketch().SetLatestTime(stamp);
+        stamp = m_Doc.Editor().StampPoint(seconds);
     } else {
         stamp = CTimeStamp();
     }
@@ -223,7 +216,7 @@ void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
 }
 
 std::unique_ptr<CStroke> CSketchViewController::CreateElement(bool numbered) {
-    m_StrokeNumber = numbered ? m_Doc.Sketch().TakeStrokeNumber() : 0;
+    m_StrokeNumber = numbered ? m_Doc.Editor().TakeStrokeNumber() : 0;
     m_StrokeColor = NewStrokeColor;
     auto make = [this](int straight) {
         auto stroke = std::make_unique<CStroke>(m_StartPoint, m_EndPoint, m_StartStamp, m_EndStamp,
@@ -546,7 +539,7 @@ void CSketchViewController::PressInDigitizeMode(unsigned flags) {
     if (m_DigiCount == 1) {
         const CRect before = OverlayBounds();
         m_pDigiStroke = std::make_shared<CStroke>(m_DigiAnchor, m_StartPoint, m_DigiStamp, m_StartStamp,
-                                                  DigitizeColor, m_DigiPenSize, m_Doc.Sketch().TakeStrokeNumber());
+                                                  DigitizeColor, m_DigiPenSize, m_Doc.Editor().TakeStrokeNumber());
         m_DigiAnchor = m_StartPoint;
         m_DigiRubberEnd = m_StartPoint;
         m_DigiCount = 2;

@@ -103,6 +103,20 @@ TEST_F(SketchEditorTest, AStrokeThatJoinsAnEarlierObjectMakesItCurrentAndRecolou
     EXPECT_TRUE(messages.Texts().empty());
 }
 
+TEST_F(SketchEditorTest, NewPointsOfALoadedSketchFollowItsStoredOnes) {
+    CPendrixApp& app = GetPendrixApp();
+    const double start = app.m_StartTime.GetSeconds();
+    doc.Sketch().SetLatestTime(CTimeStamp(100.0));
+    EXPECT_DOUBLE_EQ(editor.StampPoint(5.0).GetSeconds(), 105.0);
+    EXPECT_NEAR(app.m_StartTime.GetSeconds(), start - 100.0, 0.01) << "the clock starts earlier";
+    EXPECT_DOUBLE_EQ(sketch.LatestTime().GetSeconds(), 105.0);
+    EXPECT_DOUBLE_EQ(editor.StampPoint(200.0).GetSeconds(), 200.0) << "a later time stays as it is";
+    EXPECT_DOUBLE_EQ(sketch.LatestTime().GetSeconds(), 200.0);
+    const int number = sketch.NextStrokeNumber();
+    EXPECT_EQ(editor.TakeStrokeNumber(), number);
+    EXPECT_EQ(sketch.NextStrokeNumber(), number + 1);
+}
+
 // ---- the erase gesture ----
 
 // Two strokes of equal length crossing at their middles, the second turned
