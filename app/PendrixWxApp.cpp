@@ -322,7 +322,6 @@ void PendrixWxApp::OfferKeptSketches() {
         // The sketch is the user's again, not yet saved anywhere.
         model.m_DumpPath.clear();
         model.m_Title = wxFileName(wxString::FromUTF8(path)).GetName().utf8_string();
-        model.m_Saved = 0;
         doc->SetTitle(wxString::FromUTF8(model.m_Title));
         doc->Modify(true);
         // The view shows the recovered objects, wherever on the sheet they

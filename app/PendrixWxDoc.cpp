@@ -82,7 +82,7 @@ void CPendrixWxDoc::ShowDumpFile() {
 bool CPendrixWxDoc::OnSaveModified() {
     // The question is about this sketch (Exit asks for each in turn): its
     // window comes to the front first, its name on its tab.
-    if (!m_Model->Sketch().Objects().empty() && !m_Model->m_Saved) {
+    if (!m_Model->Sketch().Objects().empty() && m_Model->IsModified()) {
         const std::vector<CPendrixView*> views = m_Views.SketchViews();
         if (!views.empty())
             if (auto* frame = dynamic_cast<wxMDIChildFrame*>(views.front()->GetFrame())) frame->Activate();
@@ -119,11 +119,10 @@ bool CPendrixWxDoc::IsModified() const {
 
 void CPendrixWxDoc::Modify(bool modified) {
     if (m_Model) {
-        m_Model->SetModifiedFlag(modified);
         // The framework declares a document unmodified when it is new, when
         // it closes, and when it is closed by force (the session ends): the
         // sketch has then nothing more to ask about.
-        if (!modified) m_Model->m_Saved = 1;
+        m_Model->SetModifiedFlag(modified);
     }
     wxDocument::Modify(modified);
 }

@@ -12,6 +12,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ public:
         auto draw = [&](const std::vector<CPoint>& vertices) {
             CStroke s = PenStroke(vertices, t, rng);
             t = s.m_EndTime.GetSeconds() + 0.3;
-            doc->FinishStroke(s);
+            doc->Editor().PenUp(s);
         };
         // 49 objects on a 7 x 7 grid: houses (a square and a roof), roads of
         // two strokes, circles.
@@ -108,7 +109,7 @@ public:
 BENCHMARK_F(RecognitionFixture, StrokeClosesObjectInSketchOf50)(benchmark::State& state) {
     StrokeOutcome outcome;
     for (auto _ : state) {
-        outcome = doc->FinishStroke(stroke);
+        outcome = doc->Editor().PenUp(stroke);
         doc->AssessObject(doc->Sketch().CurrentObject(), -1);
         benchmark::DoNotOptimize(doc->Sketch().CurrentObject()->m_Type);
         state.PauseTiming();
@@ -120,7 +121,7 @@ BENCHMARK_F(RecognitionFixture, StrokeClosesObjectInSketchOf50)(benchmark::State
     state.counters["objects"] = doc->Sketch().GetObjectCount();
     state.counters["answer"] = outcome.answer;
     state.counters["joined"] = doc->Sketch().CurrentObject() == last;
-    doc->FinishStroke(stroke);
+    doc->Editor().PenUp(stroke);
     doc->AssessObject(doc->Sketch().CurrentObject(), -1);
     state.counters["type"] = doc->Sketch().CurrentObject()->m_Type;
     state.counters["regions"] = static_cast<double>(doc->Sketch().CurrentObject()->m_Regions.size());

@@ -28,6 +28,7 @@
 #include "AllocationCount.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "support/QuietMessages.h"
@@ -275,7 +276,7 @@ void BM_FirstPenUpAfterProcessRelations(benchmark::State& state) {
         StrokeSynth synth(31);
         const CStroke stroke = synth.Polyline({CPoint(300, -300), CPoint(900, -420), CPoint(1500, -380)});
         state.ResumeTiming();
-        doc->FinishStroke(stroke);
+        doc->Editor().PenUp(stroke);
         state.PauseTiming();
         if (!doc->Network().AllRelations().empty()) state.SkipWithError("the relations stayed");
         doc.reset();

@@ -9,6 +9,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "recognition/StrokeAnalyser.h"
 
 namespace {
@@ -55,7 +56,7 @@ void BuildSketch(CPendrixDoc& doc, std::mt19937& rng) {
         for (const auto& part : parts) {
             CStroke s = PenStroke(part, t, rng);
             t = s.m_EndTime.GetSeconds() + 0.3;
-            doc.FinishStroke(s);
+            doc.Editor().PenUp(s);
         }
         t += 3.0;
     }

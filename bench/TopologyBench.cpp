@@ -14,6 +14,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "relations/Relation.h"
 
 namespace {
@@ -80,7 +81,7 @@ public:
                     moved.push_back(CPoint(p.x + staging.x, p.y + staging.y));
                 CStroke s = PenStroke(moved, t, rng);
                 t = s.m_EndTime.GetSeconds() + 0.3;
-                doc->FinishStroke(s);
+                doc->Editor().PenUp(s);
             }
             CSObject* o = doc->Sketch().CurrentObject();
             if (o->MoveBy(CPoint(at.x - staging.x, at.y - staging.y), &doc->Sketch(), doc->GetActiveView(),

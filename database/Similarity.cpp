@@ -298,8 +298,8 @@ CQueryScope::~CQueryScope() {
 }
 
 CQuerySketch* CQuerySession::RunningQuery(const CSBinRelation& pair) const {
-    const CPendrixDoc* owner = pair.m_pObjA ? pair.m_pObjA->m_pDocument : nullptr;
-    return owner && owner == m_Sketch.Document() ? m_pQuerySketch : nullptr;
+    const CSketch* owner = pair.m_pObjA ? pair.m_pObjA->m_pSketch : nullptr;
+    return owner && owner == &m_Sketch ? m_pQuerySketch : nullptr;
 }
 
 // ---- the pair comparisons of a record ----

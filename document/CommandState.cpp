@@ -3,6 +3,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "relations/Relation.h"
 
 CommandContext CaptureCommandContext(const CPendrixDoc& doc) {
@@ -13,7 +14,7 @@ CommandContext CaptureCommandContext(const CPendrixDoc& doc) {
     c.viewMode = !v               ? static_cast<int>(ViewSketch)
                  : c.formalActive ? static_cast<int>(ViewFormal)
                                   : v->GetViewMode();
-    c.drawingMode = doc.m_DrawingMode;
+    c.drawingMode = doc.Editor().Mode();
     c.objectCount = doc.Sketch().GetObjectCount();
     c.nonTextCount = doc.CountNonTextObjects();
     if (const CSObject* o = doc.Sketch().CurrentObject()) {
@@ -28,7 +29,7 @@ CommandContext CaptureCommandContext(const CPendrixDoc& doc) {
     c.strokeSelectionCount = static_cast<int>(doc.Sketch().StrokeSelection().size());
     c.objectSelectionCount = static_cast<int>(doc.Sketch().ObjectSelection().size());
     c.undoCount = doc.Sketch().UndoCount();
-    c.strokeDrawn = doc.m_StrokeDrawn;
+    c.strokeDrawn = doc.Editor().StrokeDrawn();
     c.objectsProcessed = doc.m_ObjectsProcessed;
     c.relationsExist = doc.m_RelationsExist;
     c.objectsLight = doc.m_ObjectsLight;

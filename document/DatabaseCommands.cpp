@@ -11,6 +11,7 @@
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "relations/RelationNetwork.h"
@@ -42,7 +43,7 @@ bool CPendrixDoc::ObjectsAndRelationsCurrent() const {
 // ---- counting ----
 
 int CPendrixDoc::AssessObjects() {
-    m_RegionCount = m_LineCount = m_PointCount = m_TextCount = 0;
+    m_RegionCount = m_LineCount = m_PointCount = 0;
     if (m_Sketch.Objects().empty()) return 0;
     if (!m_ObjectsProcessed) {
         if (m_pViews) m_pViews->SetStatusText(AssessingText);
@@ -65,9 +66,6 @@ int CPendrixDoc::AssessObjects() {
             break;
         case ObjPoint:
             ++m_PointCount;
-            break;
-        case ObjText:
-            ++m_TextCount;
             break;
         default:
             break;

@@ -15,6 +15,7 @@
 #include "database/QuerySession.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "document/SketchRecovery.h"
 #include "geometry/TextHelpers.h"
 #include "platform/Files.h"
@@ -125,7 +126,7 @@ int CPendrixDoc::PutFileHeader(std::FILE* stream, const std::string& name) {
     s += "\n";
     s += Rule60();
     s += NumberText::Format("=== %3d Regions %3d Lines %3d Points %3d Text Objects ======\n", m_RegionCount,
-                            m_LineCount, m_PointCount, m_TextCount);
+                            m_LineCount, m_PointCount, m_Sketch.CountTextObjects());
     s += Rule60();
     s += "=== ";
     s += annotation.empty() ? NoAnnotationText : OneLine(annotation);
@@ -287,7 +288,7 @@ int CPendrixDoc::SaveDumpFile(std::FILE* stream) {
     if (stream) {
         app.m_DumpFile.Borrow(stream);
         const int ok = WriteDumpFile(stream, FileNamePart(GetDumpFilePath()));
-        if (ok) m_Saved = 1;
+        if (ok) SetModifiedFlag(false);
         return ok;
     }
     IDocumentViews* views = GetActiveView();
@@ -345,7 +346,6 @@ bool CPendrixDoc::SaveDumpFileAs(const std::string& path, std::string* error) {
         return fail("Error in CPendrixDoc::SaveDumpFile()\nThe file could not be written:\n" + path + "\n" + reason,
                     true);
     }
-    m_Saved = 1;
     SetModifiedFlag(false);
     if (error) error->clear();
     return true;
@@ -382,7 +382,7 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
             if (!first) {
                 first = &p;
             } else if (!stroke) {
-                stroke = NewStroke(CPoint(first->X, first->Y), CPoint(p.X, p.Y), CTimeStamp(first->Seconds),
+                stroke = Editor().NewStroke(CPoint(first->X, first->Y), CPoint(p.X, p.Y), CTimeStamp(first->Seconds),
                                    time, ReadStrokeColor, first->PenSize, object.get());
             } else {
                 stroke->AddPoint(CPoint(p.X, p.Y), p.PenSize, time);
@@ -414,7 +414,10 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         return Session().DBObjectList().back().get();
     }
     CSObject* raw = object.get();
-    if (GetSettings().AutoDetectText) TextDetection(&m_TextCount, GetActiveView(), raw);
+    if (GetSettings().AutoDetectText) {
+        int textCount = m_Sketch.CountTextObjects();
+        TextDetection(&textCount, GetActiveView(), raw);
+    }
     if (raw->m_Type == ObjText)
         AssociateText(raw);
     else
@@ -488,7 +491,7 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
 
     if (target == 1) {
         SketchChanged();
-        m_Saved = 1;
+        SetModifiedFlag(false);
         if (!contents.Annotation.empty()) m_SketchLevelObject.SetAnnotation(contents.Annotation);
     }
     const size_t before = target == 1 ? m_Sketch.Objects().size() : Session().DBObjectList().size();
@@ -551,7 +554,6 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
         // Every whole stroke is in; what the file lacked is made again or
         // lost, so the sketch is not the file any more (and the file is
         // left as it is until the user saves).
-        m_Saved = 0;
         SetModifiedFlag(true);
         ShowMessage(lacking);
     }

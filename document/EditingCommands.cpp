@@ -9,6 +9,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Canvas.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
@@ -50,10 +51,9 @@ bool ShowsSketch(const IDocumentViews* v) {
 }
 
 // Takes an object that has lost its strokes out of the sketch and frees it.
-void DiscardObject(CPendrixDoc& doc, CSObject* object, bool wasText) {
+void DiscardObject(CPendrixDoc& doc, CSObject* object) {
     std::unique_ptr<CSObject> owned = doc.Sketch().RemoveObjectFromList(object);
     doc.RemoveObjectAffiliates(object, 0);
-    if (wasText) --doc.m_TextCount;
     doc.ForgetObject(object);
     owned.reset();
 }
@@ -62,7 +62,6 @@ void DiscardObject(CPendrixDoc& doc, CSObject* object, bool wasText) {
 // it has none left, discards it. Strokes that are not the object's are left
 // where they are.
 void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CStroke*>& strokes) {
-    const bool wasText = object->m_Type == ObjText;
     const CPendrixDoc::RemovedObjectLook look = doc.LookBeforeRemoval(*object);
     // The labels stand where the strokes put them: they go, or move.
     doc.InvalidateObject(object, true);
@@ -81,13 +80,7 @@ void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CSt
         return;
     }
     doc.RememberRemovedObject(look);
-    DiscardObject(doc, object, wasText);
-}
-
-// A text object that stops being text no longer counts as one.
-void LeaveText(CPendrixDoc& doc, CSObject* object, int newType) {
-    if (object->m_Type == ObjText && newType != ObjText) --doc.m_TextCount;
-    object->m_Type = newType;
+    DiscardObject(doc, object);
 }
 
 } // namespace
@@ -98,9 +91,7 @@ namespace {
 
 void EnterMode(CPendrixDoc& doc, int mode) {
     doc.FinishPendingAction();
-    if (doc.m_DrawingMode == mode) return;
-    doc.m_PrevDrawingMode = doc.m_DrawingMode;
-    doc.m_DrawingMode = mode;
+    doc.Editor().PushMode(mode);
 }
 
 } // namespace
@@ -123,15 +114,14 @@ void CPendrixDoc::OnDigitizeMode() {
 
 void CPendrixDoc::OnZoomMode() {
     CPendrixApp& app = GetPendrixApp();
-    if (m_DrawingMode == ModeZoom) {
-        m_DrawingMode = app.m_ZoomReturnMode;
-        m_PrevDrawingMode = app.m_ZoomReturnPrevMode;
+    CSketchEditor& editor = Editor();
+    if (editor.Mode() == ModeZoom) {
+        editor.SetModes(app.m_ZoomReturnMode, app.m_ZoomReturnPrevMode);
         return;
     }
-    app.m_ZoomReturnMode = m_DrawingMode;
-    app.m_ZoomReturnPrevMode = m_PrevDrawingMode;
-    m_PrevDrawingMode = m_DrawingMode;
-    m_DrawingMode = ModeZoom;
+    app.m_ZoomReturnMode = editor.Mode();
+    app.m_ZoomReturnPrevMode = editor.PrevMode();
+    editor.PushMode(ModeZoom);
 }
 
 // ---- the view switch ----
@@ -191,7 +181,7 @@ void CPendrixDoc::OnChangeviewsButton() {
     if (!v) return;
     v->EndViewTracking();
     if (v->IsFormalViewOpen()) v->ResetFormalSelection();
-    m_pPickedObject = nullptr;
+    Editor().SetPicked(nullptr);
     OnSelectMode();
 
     const int now = PresentationOf(v);
@@ -218,8 +208,7 @@ void CPendrixDoc::OnChangeviewsButton() {
 namespace {
 
 void CancelBind(CPendrixDoc& doc) {
-    doc.m_pBindTarget = nullptr;
-    doc.m_BindPending = 0;
+    doc.Editor().SetBindTarget(nullptr, false);
 }
 
 // The current stroke goes to the previous non-text object before its own.
@@ -233,7 +222,6 @@ void BindStroke(CPendrixDoc& doc) {
         CancelBind(doc);
         return;
     }
-    const bool wasText = from->m_Type == ObjText;
     StrokePtr taken = from->RemoveElement(stroke);
     doc.InvalidateObject(from, true);
     taken->RemoveMarkedPoints();
@@ -246,7 +234,7 @@ void BindStroke(CPendrixDoc& doc) {
     if (!taken->m_Simplified) taken->SimplifyElement(2);
     if (from != to && from->GetStrokeCount() == 0) {
         doc.InvalidateObject(from, true);
-        DiscardObject(doc, from, wasText);
+        DiscardObject(doc, from);
     }
     doc.Sketch().SetCurrentObject(to);
     CancelBind(doc);
@@ -258,29 +246,30 @@ void BindStroke(CPendrixDoc& doc) {
 // back at each press; the merge itself waits for FinishPendingAction.
 void StepBindTarget(CPendrixDoc& doc) {
     CSObject* current = doc.Sketch().CurrentObject();
-    if (!doc.m_pBindTarget) {
-        doc.m_pBindTarget = doc.Sketch().GetPrevObject(current);
+    CSketchEditor& editor = doc.Editor();
+    if (!editor.BindTarget()) {
+        editor.SetBindTarget(doc.Sketch().GetPrevObject(current), editor.BindPending());
     } else {
-        doc.m_pBindTarget = doc.Sketch().GetPrevNonTextObject(doc.m_pBindTarget);
-        if (doc.m_pBindTarget == current) {
+        editor.SetBindTarget(doc.Sketch().GetPrevNonTextObject(editor.BindTarget()), editor.BindPending());
+        if (editor.BindTarget() == current) {
             CancelBind(doc);
             doc.ResetRepresentation();
             doc.UpdateViewNow();
             return;
         }
     }
-    if (!doc.m_pBindTarget) {
+    if (!doc.Editor().BindTarget()) {
         ShowMessage(BindErrorText);
         CancelBind(doc);
         doc.Sketch().SetCurrentObject(nullptr);
         return;
     }
-    doc.m_BindPending = 1;
+    editor.SetBindTarget(editor.BindTarget(), true);
     doc.ResetRepresentation();
     current->SetColor(BindSourceColor);
-    doc.m_pBindTarget->SetColor(BindTargetColor);
+    doc.Editor().BindTarget()->SetColor(BindTargetColor);
     doc.InvalidateObject(current, true);
-    doc.InvalidateObject(doc.m_pBindTarget, true);
+    doc.InvalidateObject(doc.Editor().BindTarget(), true);
     doc.UpdateViewNow();
 }
 
@@ -288,7 +277,7 @@ void StepBindTarget(CPendrixDoc& doc) {
 
 void CPendrixDoc::OnBindButton() {
     if (IsFormalViewActive()) return;
-    m_StrokeDrawn = 0;
+    Editor().SetStrokeDrawn(false);
     SketchChanged();
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
     if (m_Sketch.GetObjectCount() < 2) return;
@@ -304,7 +293,7 @@ void CPendrixDoc::OnBindButton() {
 
 void CPendrixDoc::OnDetatchButton() {
     if (IsFormalViewActive()) return;
-    m_StrokeDrawn = 0;
+    Editor().SetStrokeDrawn(false);
     FinishPendingAction();
     SketchChanged();
     if (m_Sketch.Objects().empty() || !m_Sketch.CurrentObject()) {
@@ -382,7 +371,7 @@ void DeleteInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
 }
 
 void DeleteWholeSketch(CPendrixDoc& doc) {
-    doc.m_DeleteWholeSketch = 0;
+    doc.Editor().SetDeleteWholeSketch(false);
     if (ShowMessage(WholeSketchText, MsgButtons::OKCancel) != MsgAnswer::OK) return;
     // Deleting an object changes the list, so the walk goes over a copy.
     std::vector<CSObject*> all;
@@ -405,7 +394,6 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
     const CQuerySettings chosen = doc.m_Query;
     doc.ClearSketch();
     doc.m_Query = chosen;
-    doc.m_TextCount = 0;
     doc.Sketch().SetCurrentObject(nullptr);
     doc.Sketch().ClearSelection();
     doc.ResetRepresentation();
@@ -414,7 +402,7 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
 }
 
 void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
-    if ((v && v->IsShiftDown()) || doc.m_DeleteWholeSketch) {
+    if ((v && v->IsShiftDown()) || doc.Editor().DeleteWholeSketch()) {
         DeleteWholeSketch(doc);
         doc.RefreshStatusLights();
         return;
@@ -452,11 +440,10 @@ void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
         else
             TakeStrokesToUndo(doc, current, {doc.Sketch().CurrentStroke()});
     } else if (current) {
-        const bool wasText = current->m_Type == ObjText;
         doc.RememberRemovedObject(doc.LookBeforeRemoval(*current));
         doc.InvalidateObject(current, true);
         doc.Sketch().AddObjectToStack(current);
-        DiscardObject(doc, current, wasText);
+        DiscardObject(doc, current);
     }
     doc.Sketch().ClearSelection();
     doc.ResetRepresentation();
@@ -466,7 +453,7 @@ void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
 } // namespace
 
 void CPendrixDoc::OnDeleteButton() {
-    m_StrokeDrawn = 0;
+    Editor().SetStrokeDrawn(false);
     IDocumentViews* v = GetActiveView();
     if (v && v->IsFormalViewActive()) {
         DeleteInFormalView(*this, v);
@@ -474,7 +461,7 @@ void CPendrixDoc::OnDeleteButton() {
     }
     SketchChanged();
     if (v) v->ClearHighlightObject();
-    if (m_DrawingMode == ModeType) {
+    if (Editor().Mode() == ModeType) {
         if (v) v->TypeCharacter(BellCode);
         return;
     }
@@ -485,12 +472,12 @@ void CPendrixDoc::OnDeleteButton() {
 }
 
 void CPendrixDoc::OnDeleteSketch() {
-    m_DeleteWholeSketch = 1;
+    Editor().SetDeleteWholeSketch(true);
     OnDeleteButton();
 }
 
 void CPendrixDoc::OnEditUndo() {
-    if (ShowsSketch(GetActiveView()) && !m_Sketch.Objects().empty() && m_Sketch.CurrentObject() && m_StrokeDrawn)
+    if (ShowsSketch(GetActiveView()) && !m_Sketch.Objects().empty() && m_Sketch.CurrentObject() && Editor().StrokeDrawn())
         OnUndoButton();
 }
 
@@ -550,7 +537,7 @@ void SplitStrokesOff(CPendrixDoc& doc, const std::vector<CStroke*>& strokes) {
         if (current->HasStroke(s)) split->AddElement(current->RemoveElement(s));
     if (split->GetStrokeCount() == 0) return;
     current->m_Type = type;
-    LeaveText(doc, current, ObjUnclassified);
+    current->m_Type = ObjUnclassified;
     CSObject* added = doc.Sketch().AddObject(std::move(split));
     doc.Sketch().ClearStrokeSelection();
     doc.Sketch().SetCurrentObject(added);
@@ -561,13 +548,12 @@ void MergeSelectedObjects(CPendrixDoc& doc) {
     const std::vector<CSObject*> selected(doc.Sketch().ObjectSelection().begin(), doc.Sketch().ObjectSelection().end());
     CSObject* first = selected.front();
     if (!first) return;
-    LeaveText(doc, first, ObjUnclassified);
+    first->m_Type = ObjUnclassified;
     for (size_t k = 1; k < selected.size(); ++k) {
         CSObject* o = selected[k];
         if (!o || o == first || !doc.Sketch().IsInList(o)) continue;
         std::unique_ptr<CSObject> owned = doc.Sketch().RemoveObjectFromList(o);
         doc.RemoveObjectAffiliates(o, 0);
-        if (o->m_Type == ObjText) --doc.m_TextCount;
         first->AddObject(o);
         // The first object lists the strokes now; o goes without them.
         doc.ForgetObject(o);
@@ -587,14 +573,14 @@ void SplitObject(CPendrixDoc& doc) {
         single->AddElement(whole->RemoveElement(s.get()));
         last = doc.Sketch().AddObject(std::move(single));
     }
-    DiscardObject(doc, whole, false);
+    DiscardObject(doc, whole);
     doc.Sketch().SetCurrentObject(last);
 }
 
 } // namespace
 
 void CPendrixDoc::OnGroupUngroupButton() {
-    m_StrokeDrawn = 0;
+    Editor().SetStrokeDrawn(false);
     IDocumentViews* v = GetActiveView();
     if (v && v->IsFormalViewActive()) {
         GroupInFormalView(*this, v);
@@ -638,14 +624,12 @@ void CPendrixDoc::OnToggleTextMode() {
         object->m_Type = object->m_PrevType == ObjText ? ObjUnclassified : object->m_PrevType;
         if (object->GetStrokeCount() > 0) object->SimplifyObject();
         object->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 1);
-        m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
+        m_Sketch.NumberSegments(*object);
         object->m_Segmented = 0;
-        --m_TextCount;
         object->ClearAnnotations();
         AssessObject(object, 32);
     } else {
         object->ResetToText();
-        ++m_TextCount;
         m_Sketch.SetCurrentStroke(nullptr);
         AssociateText(object);
     }

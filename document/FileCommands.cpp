@@ -70,7 +70,7 @@ bool CPendrixDoc::OnSaveDocument(const std::string&) {
 }
 
 bool CPendrixDoc::SaveModifiedOnClose() {
-    if (m_Sketch.Objects().empty() || m_Saved) return true;
+    if (m_Sketch.Objects().empty() || !IsModified()) return true;
     switch (ShowMessage(SaveQuestion, MsgButtons::SaveDiscardCancel)) {
     case MsgAnswer::Yes:
         break;
@@ -81,5 +81,5 @@ bool CPendrixDoc::SaveModifiedOnClose() {
         return false;
     }
     // A sketch that did not get written is not given up.
-    return SaveSketchFileAs() == 1 && m_Saved;
+    return SaveSketchFileAs() == 1 && !IsModified();
 }

@@ -6,6 +6,7 @@
 
 #include "database/QuerySession.h"
 #include "document/PendrixApp.h"
+#include "document/SketchEditor.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
 #include "recognition/ObjectAnalysis.h"
@@ -13,16 +14,10 @@
 #include "recognition/TextDetection.h"
 #include "relations/Relation.h"
 
-bool PrepareFreehandStroke(CStroke& stroke) {
-    stroke.RemoveDuplicatePoints();
-    if (stroke.m_PointList.size() > 2) stroke.SimplifyElement(1);
-    return stroke.IsValidStroke();
-}
-
 // ---- lifecycle ----
 
 CPendrixDoc::CPendrixDoc()
-    : m_pSession(std::make_unique<CQuerySession>(m_Sketch, m_Query, *this, m_Network)) {
+    : m_pEditor(std::make_unique<CSketchEditor>(*this)), m_pSession(std::make_unique<CQuerySession>(m_Sketch, m_Query, *this, m_Network)) {
     InitDocument();
     GetPendrixApp().ReadIniFile(&m_Query);
     m_QueryAsRead = m_Query;
@@ -52,9 +47,7 @@ void CPendrixDoc::FreeContents() {
     m_Sketch.ClearSelection();
     m_Sketch.ClearLassoList();
     m_Sketch.SetCurrentObject(nullptr);
-    m_pBindTarget = nullptr;
-    m_pPickedObject = nullptr;
-    m_BindPending = 0;
+    m_pEditor->Reset();
     while (!m_Sketch.Objects().empty()) {
         CSObject* o = m_Sketch.Objects().back().get();
         ForgetObject(o);
@@ -107,31 +100,25 @@ void CPendrixDoc::ClearSketch() {
     }
     m_SketchLevelObject.ClearAnnotations();
     m_Sketch.ClearLassoList();
-    m_DrawingMode = ModeSketch;
-    m_PrevDrawingMode = ModeSelect;
-    m_StrokeCounter = 0;
-    m_Sketch.SetNextObjectNumber(0);
+    m_pEditor->Reset();
+    m_Sketch.ResetNumbering();
     m_RegionCount = m_LineCount = m_PointCount = 0;
-    m_TextCount = 0;
-    m_SegmentCounter = 0;
     m_LastRotation = 0;
     m_Sketch.SetExtent(CRect(0, 0, 0, 0));
     m_Sketch.SetCurrentObject(nullptr);
     m_Sketch.SetCurrentStroke(nullptr);
-    m_pBindTarget = nullptr;
-    m_pPickedObject = nullptr;
-    m_ShiftDown = 0;
     m_Network.SetMeanSizes(0.0, 0.0);
     m_RecordImagePlacement = {};
-    m_StrokeDrawn = m_ForceAll = m_ObjectsProcessed = m_RelationsExist = 0;
-    m_BindPending = m_DeleteWholeSketch = m_Saved = 0;
+    m_ForceAll = m_ObjectsProcessed = m_RelationsExist = 0;
+    // An emptied sketch is not the one saved (nor is a new one, until the
+    // framework says it is).
+    m_Modified = true;
     m_Reprocessed = 1;
     m_ConfirmStore = 1;
     m_DuplicateOffset = CPoint(100, 100);
     m_ProgressRange = 100;
     m_ProgressStep = 10;
     m_Network.ResetProgressCounter();
-    m_TypedText.clear();
     m_StatusSuffix.clear();
     m_DBFileName.clear();
     m_DBFileAnnotation.clear();
@@ -240,11 +227,7 @@ std::string CPendrixDoc::GetDumpFilePath() {
 void CPendrixDoc::ForgetObject(const CSObject* object) {
     if (!object) return;
     if (m_Sketch.CurrentObject() == object) m_Sketch.SetCurrentObject(nullptr);
-    if (m_pPickedObject == object) m_pPickedObject = nullptr;
-    if (m_pBindTarget == object) {
-        m_pBindTarget = nullptr;
-        m_BindPending = 0;
-    }
+    m_pEditor->ForgetObject(object);
     m_Sketch.DropFromSelections(object);
     for (const StrokePtr& s : object->m_StrokeList)
         m_Sketch.ForgetStroke(s.get());
@@ -283,7 +266,6 @@ void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
     if (IDocumentViews* v = GetActiveView()) v->ClearHighlightObject();
     std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
     RemoveObjectAffiliates(object, 0);
-    if (object->m_Type == ObjText) --m_TextCount;
     if (m_Sketch.CurrentObject() == object) m_Sketch.SetCurrentObject(nullptr);
     if (toUndoStack == 1)
         m_Sketch.AddObjectToStack(object);
@@ -303,7 +285,6 @@ int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
     InvalidateObject(object, true);
     std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
     RemoveObjectAffiliates(object, 0);
-    if (object->m_Type == ObjText) --m_TextCount;
     if (m_Sketch.CurrentObject() == object) m_Sketch.SetCurrentObject(nullptr);
     ForgetObject(object);
     owned.reset();
@@ -316,118 +297,6 @@ int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
 
 
 
-// ---- strokes ----
-
-StrokePtr CPendrixDoc::NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime,
-                                 const CTimeStamp& endTime, Color color, int penSize, CSObject* owner) {
-    if (!owner) {
-        ShowMessage("Error in: CPendrixDoc::NewStroke()\nNo owner object given");
-        return nullptr;
-    }
-    auto stroke =
-        std::make_shared<CStroke>(start, end, startTime, endTime, color, penSize, m_StrokeCounter++);
-    stroke->m_Straight = 0;
-    stroke->m_pObject = owner;
-    stroke->m_ObjectNumber = owner->m_ObjectNumber;
-    return stroke;
-}
-
-int CPendrixDoc::HandleEraseGesture(CSObject* gesture) {
-    IDocumentViews* view = GetActiveView();
-    if (!gesture) return 0;
-    int flag = 0;
-    if (IsEraseGesture(*gesture, flag) != 1) return 0;
-    CSObject* victim = m_Sketch.FindIntersectingObject(gesture);
-    if (view) view->InvalidateLogicalRect(gesture->m_Rect, 0, true);
-    DeleteObject(gesture, 0);
-    if (victim) {
-        if (view) view->InvalidateLogicalRect(victim->m_Rect, 0, true);
-        DeleteObject(victim, 1);
-    }
-    if (view) view->UpdateNow();
-    m_Sketch.SetCurrentObject(nullptr);
-    ResetRepresentation();
-    return 1;
-}
-
-int CPendrixDoc::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
-    if (answer >= 1 && answer <= 4) return answer;
-    ShowMessage("Something went wrong in the Stroke Analyzer (OnLButtonUp)");
-    // The stroke is not lost: it stays where it went, or becomes an object
-    // of its own.
-    for (const auto& o : m_Sketch.Objects()) {
-        if (o->HasStroke(stroke.get())) {
-            m_Sketch.SetCurrentObject(o.get());
-            return 2;
-        }
-    }
-    auto object = m_Sketch.NewCurrentObject();
-    object->AddElement(stroke);
-    m_Sketch.AddObject(std::move(object));
-    return 3;
-}
-
-StrokeOutcome CPendrixDoc::FinishStroke(const CStroke& temporary) {
-    StrokeOutcome outcome;
-    const CPendrixApp& app = GetPendrixApp();
-    const bool straight = temporary.m_Straight != 0;
-    if (!straight && static_cast<int>(temporary.m_PointList.size()) < app.Settings().MinPtCount) {
-        if (IDocumentViews* v = GetActiveView()) {
-            if (!temporary.m_PointList.empty()) {
-                CStroke copy = temporary;
-                InvalidateStroke(&copy, true);
-            }
-            v->UpdateNow();
-        }
-        return outcome;
-    }
-    CStroke work;
-    if (!temporary.m_PointList.empty()) work = temporary;
-    work.m_Straight = temporary.m_Straight;
-    if (!straight && !PrepareFreehandStroke(work)) {
-        InvalidateStroke(&work, true);
-        UpdateViewNow();
-        return outcome;
-    }
-    // The final stroke keeps its own number, not the temporary one's.
-    auto final = std::make_shared<CStroke>();
-    const int number = m_StrokeCounter++;
-    *final = work;
-    final->m_StrokeNumber = number;
-    final->m_Straight = temporary.m_Straight;
-    m_StrokeDrawn = 1;
-    outcome.accepted = true;
-
-    m_Sketch.ExtendSketchExtent(final->m_EndPoint);
-    CSObject* previous = m_Sketch.CurrentObject();
-    SketchChanged();
-
-    int answer = AssignStrokeToObject(m_Sketch, final, m_DrawingMode == ModeWrite);
-    answer = CheckAnalyserAnswer(answer, final);
-    outcome.answer = answer;
-    if (answer == 3 || answer == 4) ResetRepresentation();
-
-    if (m_Sketch.CurrentObject()) m_Sketch.CurrentObject()->m_Type = m_DrawingMode == ModeWrite ? ObjText : ObjUnclassified;
-
-    if (HandleEraseGesture(m_Sketch.CurrentObject()) == 1) {
-        outcome.erased = true;
-        m_Sketch.SetCurrentObject(nullptr);
-    } else if (previous && previous != m_Sketch.CurrentObject() && m_Sketch.IsInList(previous)) {
-        if (previous->m_NeedsAssessment) {
-            if (previous->m_Type == ObjText) previous->SetColor(TextObjectColor);
-            InvalidateObject(previous, true);
-            AssessObject(previous, previous->m_Type);
-            previous->m_NeedsAssessment = 0;
-            if (DiscardEmptyObject(previous) == 1) outcome.previous = previous;
-        }
-    }
-    if (answer == 2) InvalidateObject(m_Sketch.CurrentObject(), false);
-    RefreshStatusLights();
-    UpdateViewNow();
-    m_ObjectsProcessed = m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines() ? 0 : 1;
-    return outcome;
-}
-
 // ---- assessment and representation ----
 
 void CPendrixDoc::AssessObject(CSObject* object, int hint) {
@@ -436,8 +305,10 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
         return;
     }
-    if (GetSettings().AutoDetectText && hint != 8 && hint != 32)
-        TextDetection(&m_TextCount, GetActiveView(), object);
+    if (GetSettings().AutoDetectText && hint != 8 && hint != 32) {
+        int textCount = m_Sketch.CountTextObjects();
+        TextDetection(&textCount, GetActiveView(), object);
+    }
     if (object->m_Type == ObjText) {
         object->ResetAnalysis(ObjText);
         object->m_Annotations.clear();
@@ -448,7 +319,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
     }
     if (!object->m_Simplified) object->SimplifyObject();
     object->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 0);
-    m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
+    m_Sketch.NumberSegments(*object);
     object->m_Segmented = 0;
     // An object whose segments all went has lost its strokes: nothing is
     // left to analyse, and the caller discards it.
@@ -571,7 +442,6 @@ void CPendrixDoc::OnUndoButton() {
         RememberRemovedObject(look);
         std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
         RemoveObjectAffiliates(object, 0);
-        if (wasText) --m_TextCount;
         ForgetObject(object);
         owned.reset();
         survived = false;
@@ -620,7 +490,6 @@ void CPendrixDoc::OnRedoButton() {
     if (auto look = m_RemovedLooks.find(current->m_ObjectNumber); look != m_RemovedLooks.end()) {
         if (look->second.text) {
             current->ResetToText();
-            ++m_TextCount;
             restoredText = true;
         }
         current->m_Annotation = look->second.annotation;
@@ -628,7 +497,10 @@ void CPendrixDoc::OnRedoButton() {
         m_RemovedLooks.erase(look);
     }
     InvalidateObject(current, true);
-    if (GetSettings().AutoDetectText && !restoredText) TextDetection(&m_TextCount, GetActiveView(), current);
+    if (GetSettings().AutoDetectText && !restoredText) {
+        int textCount = m_Sketch.CountTextObjects();
+        TextDetection(&textCount, GetActiveView(), current);
+    }
     if (current->m_Type == ObjText)
         AssociateText(current);
     else
@@ -656,7 +528,7 @@ void CPendrixDoc::OnRedoButton() {
 CSObject* CPendrixDoc::AssociateText(CSObject* text) {
     if (!text || text->m_Type != ObjText || IsFormalViewActive()) return nullptr;
     RemoveObjectAffiliates(text, 0);
-    const int n = std::max(0, m_Sketch.GetObjectCount() - m_TextCount);
+    const int n = m_Sketch.GetObjectCount() - m_Sketch.CountTextObjects();
     auto search = [&](const CRect& area) {
         CSObject* winner = nullptr;
         double bestRatio = 0.0;
@@ -717,11 +589,10 @@ void CPendrixDoc::RemoveObjectAffiliates(CSObject* object, int type) {
 
 void CPendrixDoc::FinishPendingAction() {
     if (IsFormalViewActive()) return;
-    if (m_BindPending) {
+    if (m_pEditor->BindPending()) {
         CSObject* source = m_Sketch.CurrentObject();
-        CSObject* target = m_pBindTarget;
-        m_pBindTarget = nullptr;
-        m_BindPending = 0;
+        CSObject* target = m_pEditor->BindTarget();
+        m_pEditor->SetBindTarget(nullptr, false);
         if (source && target && source != target && m_Sketch.IsInList(source)) {
             std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(source);
             RemoveObjectAffiliates(source, 0);
@@ -743,18 +614,6 @@ void CPendrixDoc::FinishPendingAction() {
     }
 }
 
-void CPendrixDoc::ApplyTypedText() {
-    if (m_TypedText.empty()) return;
-    if (m_Sketch.CurrentObject()) {
-        m_Sketch.CurrentObject()->AddAnnotation(m_TypedText);
-    } else {
-        m_SketchLevelObject.AddAnnotation(m_TypedText);
-        ShowAnnotation();
-    }
-    m_TypedText.clear();
-    ResetRepresentation();
-}
-
 void CPendrixDoc::ShowAnnotation() {
     if (m_pViews) m_pViews->SetAnnotationText(m_SketchLevelObject.m_Annotation);
 }
@@ -762,14 +621,13 @@ void CPendrixDoc::ShowAnnotation() {
 // ---- housekeeping ----
 
 int CPendrixDoc::SegmentAllObjects() {
-    m_SegmentCounter = 0;
+    m_Sketch.ResetSegmentCounter();
     for (const auto& o : m_Sketch.Objects())
-        if (o->m_Type != ObjText) m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
-    return m_SegmentCounter;
+        if (o->m_Type != ObjText) m_Sketch.NumberSegments(*o);
+    return m_Sketch.SegmentCounter();
 }
 
 void CPendrixDoc::SketchChanged() {
-    m_Saved = 0;
     SetModifiedFlag(true);
     ClearFormalView();
     m_Network.ClearRelations();

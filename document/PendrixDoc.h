@@ -1,17 +1,18 @@
 // One sketch document: the sketch (CSketch: the objects and their numbering,
 // the current object and stroke, the selections, the undo stack of strokes,
-// the sketch extent), the relation network, the query session, the drawing
-// mode and the query settings. The document knows nothing of the
-// window toolkit: what it needs of its windows goes through IDocumentViews,
-// and a document without views works (nothing is repainted then).
+// the sketch extent), its editing with the drawing mode (CSketchEditor), the
+// relation network, the query session and the query settings. The document
+// knows nothing of the window toolkit: what it needs of its windows goes
+// through IDocumentViews, and a document without views works (nothing is
+// repainted then).
 //
 // Ownership: the document's sketch owns the objects and the strokes on the
 // undo stack, the document the clipboard object. Every other pointer it
 // keeps to an object or a stroke is a reference that ForgetObject (and the
 // sketch's ForgetStroke) clear before the object or stroke goes away.
-// The sketch, the relation network and the query session are reached
-// through Sketch(), Network() and Session(); the document does not repeat
-// their operations.
+// The sketch, the editor, the relation network and the query session are
+// reached through Sketch(), Editor(), Network() and Session(); the document
+// does not repeat their operations.
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@
 
 #include "database/QuerySessionHost.h"
 #include "document/CommandState.h"
+#include "document/DrawingMode.h"
 #include "document/DocumentViews.h"
 #include "geometry/PPoint.h"
 #include "geometry/TimeStamp.h"
@@ -42,25 +44,11 @@ struct DumpObject;
 class CDBRecord;
 class CObjDescription;
 class CQuerySession;
+class CSketchEditor;
 
-// DrawingMode
-enum : int { ModeSelect = 0, ModeSketch = 1, ModeWrite = 3, ModeType = 4, ModeZoom = 6, ModeDigitize = 7 };
 
 // LightState
 enum : int { LightGrey = 1, LightRed = 2, LightYellow = 3, LightGreen = 4, LightBlue = 5 };
-
-// What the pen-up handling did with a finished stroke.
-struct StrokeOutcome {
-    bool accepted = false;        // false: the stroke was too short and dropped
-    int answer = 0;               // the stroke analyser's answer, 1 to 4
-    bool erased = false;          // the stroke completed an erase gesture
-    CSObject* previous = nullptr; // the object current before, when it was assessed and still exists
-};
-
-// The finishing steps of a freehand stroke at pen-up: duplicate points
-// merged, thinned when it has more than two points. False when the stroke
-// is then too short to keep.
-bool PrepareFreehandStroke(CStroke& stroke);
 
 class CPendrixDoc : public IRelationNetworkHost, public IQuerySessionHost, public ISymbolPlacer {
 public:
@@ -81,6 +69,9 @@ public:
     // them last, the others as the file holds them (another window may have
     // chosen them since). False, with a message, where it cannot be written.
     bool WriteQuerySettings();
+    // Whether the sketch changed since it was last saved or opened (or the
+    // framework declared it unchanged); a sketch with objects that is
+    // modified is asked about on close and kept at the end of a session.
     bool IsModified() const { return m_Modified; }
     void SetModifiedFlag(bool modified = true) { m_Modified = modified; }
 
@@ -106,6 +97,12 @@ public:
     CSketch& Sketch() { return m_Sketch; }
     const CSketch& Sketch() const { return m_Sketch; }
 
+    // ---- the editing (document/SketchEditor.h) ----
+    // The user's edits of the sketch (pen-up, digitizing, picking, typing,
+    // dragging) and the tool state they depend on (the drawing mode).
+    CSketchEditor& Editor() { return *m_pEditor; }
+    const CSketchEditor& Editor() const { return *m_pEditor; }
+
     // ---- objects ----
     void DeleteObject(CSObject* object, int toUndoStack = 0);
     int DiscardEmptyObject(CSObject* object);
@@ -124,18 +121,6 @@ public:
     RemovedObjectLook LookBeforeRemoval(const CSObject& object);
     void RememberRemovedObject(const RemovedObjectLook& look) { m_RemovedLooks[look.number] = look; }
 
-    // ---- strokes ----
-    // A two-point stroke numbered by the document; null without an owner.
-    StrokePtr NewStroke(CPoint start, CPoint end, const CTimeStamp& startTime, const CTimeStamp& endTime,
-                        Color color, int penSize, CSObject* owner);
-    // The pen-up sequence of a freehand or straight stroke in Sketch or Write
-    // mode: the temporary stroke the view collected (start and end time and
-    // end point set) becomes a final, numbered stroke and goes to an object.
-    StrokeOutcome FinishStroke(const CStroke& temporary);
-    // The fault path of the pen-up sequence: an analyser answer outside 1 to
-    // 4 is reported and the stroke kept in an object of its own.
-    int CheckAnalyserAnswer(int answer, const StrokePtr& stroke);
-
     // ---- assessment and representation ----
     void AssessObject(CSObject* object, int hint);
     void ResetRepresentation();
@@ -148,7 +133,6 @@ public:
     CSObject* AssociateText(CSObject* text);
     void RemoveObjectAffiliates(CSObject* object, int type);
     void FinishPendingAction();
-    void ApplyTypedText();
     void ShowAnnotation();
 
     // ---- housekeeping ----
@@ -208,8 +192,8 @@ public:
     // The description tables; each answers the number of rows written.
     int OnPutAllObjects(std::FILE* stream);
     int PutAllRelDescriptions(std::FILE* stream);
-    // Processes the objects when needed and counts regions, lines, points
-    // and text objects into m_RegionCount ... m_TextCount; the object count.
+    // Processes the objects when needed and counts regions, lines and
+    // points into m_RegionCount ... m_PointCount; the object count.
     int AssessObjects();
 
     // ---- the database of record files (document/DatabaseCommands.cpp) ----
@@ -231,9 +215,6 @@ public:
     // loaded stored objects, numbered in file order, for display.
     SketchObjectList& ReadDBObjectList(const std::string& fileName);
     void ClearDBObjectList();
-
-    // ---- the erase gesture ----
-    int HandleEraseGesture(CSObject* gesture);
 
     // ---- background image and sketch utilities (BackgroundImage.cpp) ----
     // Loads and places the background image; 1 when it is loaded and placed.
@@ -269,7 +250,9 @@ public:
     bool SaveModifiedOnClose();
 
 private:
-    CSketch m_Sketch{this};
+    CSketch m_Sketch;
+    // The editing of the sketch; made before InitDocument resets it.
+    std::unique_ptr<CSketchEditor> m_pEditor;
 
 public:
     // ---- members ----
@@ -292,8 +275,6 @@ public:
     int m_LineCount = 0;
     int m_PointCount = 0;
     int m_LastRotation = 0;
-    int m_ShiftDown = 0;
-    int m_StrokeDrawn = 0;
     int m_ForceAll = 0;
     int m_ObjectsProcessed = 0;
     int m_RelationsExist = 0;
@@ -301,29 +282,18 @@ public:
     std::string m_Title = "Sketch1";
     std::string m_DumpPath;
     std::string m_DefaultDBFolder = "database/";
-    std::string m_TypedText;
     std::string m_StatusSuffix;
     std::string m_DBFileName;
     std::string m_DBFileAnnotation;
     CPoint m_DuplicateOffset{100, 100};
-    int m_DrawingMode = ModeSketch;
-    int m_PrevDrawingMode = ModeSelect;
-    int m_TextCount = 0;
     std::map<int, RemovedObjectLook> m_RemovedLooks;
-    int m_SegmentCounter = 0;
     int m_ProgressRange = 100;
     int m_ProgressStep = 10;
-    int m_StrokeCounter = 0;
-    int m_BindPending = 0;
-    int m_DeleteWholeSketch = 0;
-    int m_Saved = 0;
     int m_ConfirmStore = 1;
     int m_AcceptAllRecords = 1;
     std::string m_RecordPrefix = "db";
     std::string m_RecordExtension = ".dmp";
     std::string m_AppFolder;
-    CSObject* m_pBindTarget = nullptr;   // not owned
-    CSObject* m_pPickedObject = nullptr; // not owned
     std::unique_ptr<CSObject> m_pClipboard;
 
     // ==== relation network (relations/RelationNetwork.cpp, relations/Voronoi.cpp) ====
@@ -332,6 +302,9 @@ public:
 
     // ==== processing state and status lights (document/StatusLights.cpp) ====
     int CountProcessedObjects() const;
+    // m_ObjectsProcessed from the sketch: 1 when some object has lines or
+    // regions.
+    void NoteObjectsProcessed();
     // The three lights computed from the sketch into the light members; with
     // direct 1 written to the status bar without a redraw, else shown.
     void UpdateStatusLights(int direct);
@@ -477,7 +450,7 @@ private:
     // Identities of the blocks of the file being written.
     unsigned m_DumpObjectIdentity = 0;
     unsigned m_DumpStrokeIdentity = 0;
-    bool m_Modified = false;
+    bool m_Modified = true;
     IDocumentViews* m_pViews = nullptr;
     bool m_HasProgressBar = false;
 
@@ -494,5 +467,4 @@ private:
     void ProcessAllOf(bool lines);
     enum ProcessAs { ProcessAsLines, ProcessAsRegions, ProcessAsBoth };
     void RunProcessAll(ProcessAs as);
-    void NoteObjectsProcessed();
 };

@@ -12,6 +12,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/MessageOnce.h"
 #include "platform/Messages.h"
 #include "recognition/ObjectAnalysis.h"
@@ -81,7 +82,7 @@ void CPendrixDoc::NoteObjectsProcessed() {
 void CPendrixDoc::SegmentIfUnsegmented(CSObject* object) {
     if (!object->m_Segments.empty()) return;
     object->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 1);
-    m_SegmentCounter = object->UpdateSegmentation(m_SegmentCounter);
+    m_Sketch.NumberSegments(*object);
     object->m_Segmented = 0;
 }
 
@@ -133,13 +134,13 @@ void CPendrixDoc::OnUpdateAllObjects() {
     if (shift || m_ForceAll) {
         m_ForceAll = 0;
         if (m_pViews) m_pViews->SetStatusText("Updating and processing all sketch objects" + m_StatusSuffix);
-        m_SegmentCounter = 0;
+        m_Sketch.ResetSegmentCounter();
         OnProcessAllObjects();
         if (m_pViews) m_pViews->SetStatusText("");
         for (const auto& o : m_Sketch.Objects())
             InvalidateObject(o.get(), true);
     } else {
-        m_SegmentCounter = 0;
+        m_Sketch.ResetSegmentCounter();
         CSObject* const current = m_Sketch.CurrentObject();
         for (const auto& o : m_Sketch.Objects()) {
             CSObject* object = o.get();
@@ -333,7 +334,7 @@ void CPendrixDoc::OnSegment() {
         for (CSObject* o : m_Sketch.ObjectSelection()) {
             if (!o || o->m_Type == ObjText) continue;
             o->ComputeStrokeSegments(m_Sketch.Objects(), &m_Sketch, 1);
-            m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
+            m_Sketch.NumberSegments(*o);
             o->m_Segmented = 0;
         }
         m_Sketch.ClearObjectSelection();
@@ -355,7 +356,7 @@ void CPendrixDoc::OnResetSegmentationAll() {
         CStroke* stroke = m_Sketch.CurrentStroke();
         stroke->RemoveMarkedPoints();
         if (CSObject* o = stroke->m_pObject) {
-            m_SegmentCounter = o->UpdateSegmentation(m_SegmentCounter);
+            m_Sketch.NumberSegments(*o);
             o->ClearGeometry();
         }
         m_Sketch.SetCurrentStroke(nullptr);
@@ -365,7 +366,7 @@ void CPendrixDoc::OnResetSegmentationAll() {
         for (CStroke* s : m_Sketch.StrokeSelection()) {
             if (!s) continue;
             s->RemoveMarkedPoints();
-            if (s->m_pObject) m_SegmentCounter = s->m_pObject->UpdateSegmentation(m_SegmentCounter);
+            if (s->m_pObject) m_Sketch.NumberSegments(*s->m_pObject);
         }
         m_Sketch.ClearStrokeSelection();
     } else {
@@ -378,7 +379,7 @@ void CPendrixDoc::OnResetSegmentationAll() {
             for (CSObject* o : m_Sketch.ObjectSelection())
                 if (o) reset(o);
         } else {
-            m_SegmentCounter = 0;
+            m_Sketch.ResetSegmentCounter();
             for (const auto& o : m_Sketch.Objects())
                 reset(o.get());
         }
@@ -405,7 +406,7 @@ void CPendrixDoc::OnToggleObjectType() {
     ScopedMessageOnce once;
     SketchChanged();
     IDocumentViews* v = GetActiveView();
-    CSObject* object = v && v->GetViewMode() == ViewInterpreted ? m_pPickedObject : m_Sketch.CurrentObject();
+    CSObject* object = v && v->GetViewMode() == ViewInterpreted ? Editor().PickedObject() : m_Sketch.CurrentObject();
     if (!object) {
         RefreshStatusLights();
         return;

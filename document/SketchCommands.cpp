@@ -5,6 +5,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
@@ -62,11 +63,11 @@ void CPendrixDoc::OnEditCut() {
     m_Sketch.SetCurrentStroke(nullptr);
     // Cut is also Shift+Delete, and Delete with Shift held deletes the whole
     // sketch: what was cut is the current object only.
-    if (!(v && v->IsShiftDown()) && !m_DeleteWholeSketch) {
+    if (!(v && v->IsShiftDown()) && !Editor().DeleteWholeSketch()) {
         OnDeleteButton();
         return;
     }
-    m_StrokeDrawn = 0;
+    Editor().SetStrokeDrawn(false);
     FinishPendingAction();
     if (CSObject* current = m_Sketch.CurrentObject()) {
         InvalidateObject(current, true);
@@ -90,7 +91,6 @@ void CPendrixDoc::OnEditPaste() {
     InvalidateObject(added, true);
     UpdateViewNow();
     // The new object goes into the dump file: closing must ask again.
-    m_Saved = 0;
     SetModifiedFlag(true);
 }
 
@@ -105,7 +105,6 @@ void CPendrixDoc::OnEditDuplicate() {
     ResetRepresentation();
     InvalidateObject(added, true);
     UpdateViewNow();
-    m_Saved = 0;
     SetModifiedFlag(true);
 }
 
@@ -149,7 +148,6 @@ void CPendrixDoc::OnAnnotateObject() {
     const std::list<std::string> listBefore = object->m_Annotations;
     if (!m_pViews || !m_pViews->RunDialog(DocumentDialog::ObjectAnnotation, object)) return;
     if (object->m_Annotations != listBefore || object->m_Annotation != before) {
-        m_Saved = 0;
         SetModifiedFlag(true);
     }
     IDocumentViews* v = GetActiveView();
@@ -178,7 +176,6 @@ void CPendrixDoc::OnAnnotateSketch() {
 
 void CPendrixDoc::OnDeleteSketchAnnotation() {
     if (m_SketchLevelObject.RemoveAnnotation()) {
-        m_Saved = 0;
         SetModifiedFlag(true);
     }
     ShowAnnotation();
@@ -187,7 +184,6 @@ void CPendrixDoc::OnDeleteSketchAnnotation() {
 void CPendrixDoc::OnAnnotationEdited(const std::string& text) {
     const std::string taken = text.substr(0, AnnotationEditLimit);
     m_SketchLevelObject.SetAnnotation(taken);
-    m_Saved = 0;
     SetModifiedFlag(true);
     if (taken.empty()) ShowAnnotation();
 }
@@ -263,7 +259,6 @@ void CPendrixDoc::OnAttachFiles() {
     }
     // The attachments are written into the dump file.
     if (m_Attachments != before) {
-        m_Saved = 0;
         SetModifiedFlag(true);
     }
     UpdateAttachmentFlag();

@@ -362,7 +362,7 @@ std::string SetAsideFolder() {
 bool Keep(CPendrixDoc& doc, std::string* where, std::string* why) {
     if (where) where->clear();
     if (why) why->clear();
-    if (NotKeptDocs().count(&doc) || doc.Sketch().Objects().empty() || doc.m_Saved) return false;
+    if (NotKeptDocs().count(&doc) || doc.Sketch().Objects().empty() || !doc.IsModified()) return false;
     // The whole file is made first; nothing is on disk under a kept
     // sketch's name until it is whole. Whatever the writing would ask or
     // report goes to standard error.
@@ -398,7 +398,7 @@ bool Keep(CPendrixDoc& doc, std::string* where, std::string* why) {
         const std::string adopted = AdoptedPath(doc);
         if (!adopted.empty() && adopted != path) Files::DeleteFile(adopted);
         Forget(doc);
-        doc.m_Saved = 1;
+        doc.SetModifiedFlag(false);
         if (where) *where = path;
         return true;
     }

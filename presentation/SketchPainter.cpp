@@ -9,6 +9,7 @@
 #include "document/BackgroundImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "presentation/SketchViewController.h"
 #include "relations/Relation.h"
@@ -206,9 +207,9 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
             current->DrawRegion(dc, region, 0);
     }
 
-    if (!doc.m_TypedText.empty()) {
+    if (!doc.Editor().TypedText().empty()) {
         LabelScope scope(dc, view.m_TypingFont, TypedTextColor);
-        dc.TextOut(view.m_TypedTextPos, doc.m_TypedText);
+        dc.TextOut(view.m_TypedTextPos, doc.Editor().TypedText());
         dc.TextOut(view.m_CaretPos, "_");
     }
 
@@ -220,7 +221,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
 
 void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view) {
     const int inner = view.m_ShowInnerParts;
-    const CSObject* picked = doc.m_pPickedObject;
+    const CSObject* picked = doc.Editor().PickedObject();
     for (const auto& o : doc.Sketch().Objects())
         if (o->m_Type == ObjRegion && RectVisible(dc, o->GetRegionRect())) o->DrawRegions(dc, inner);
     if (view.m_ShowDebugInfo && !doc.Network().MeshEdges().empty() && view.m_ShowVoronoi)

@@ -8,6 +8,7 @@
 #include "document/DocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/Geometry.h"
 #include "geometry/PPoint.h"
 #include "platform/Messages.h"
@@ -207,14 +208,7 @@ void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
     CPendrixApp& app = GetPendrixApp();
     if (app.Settings().m_TimeRecording) {
         const double seconds = std::max(0.0, m_Host.Now().GetSeconds() - app.m_StartTime.GetSeconds());
-        stamp = CTimeStamp(seconds);
-        const double latest = m_Doc.Sketch().LatestTime().GetSeconds();
-        if (latest > stamp.GetSeconds()) {
-            // A loaded sketch: new points follow its stored ones.
-            app.m_StartTime -= latest;
-            stamp += latest;
-        }
-        m_Doc.Sketch().SetLatestTime(stamp);
+        stamp = m_Doc.Editor().StampPoint(seconds);
     } else {
         stamp = CTimeStamp();
     }
@@ -222,7 +216,7 @@ void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
 }
 
 std::unique_ptr<CStroke> CSketchViewController::CreateElement(bool numbered) {
-    m_StrokeNumber = numbered ? m_Doc.m_StrokeCounter++ : 0;
+    m_StrokeNumber = numbered ? m_Doc.Editor().TakeStrokeNumber() : 0;
     m_StrokeColor = NewStrokeColor;
     auto make = [this](int straight) {
         auto stroke = std::make_unique<CStroke>(m_StartPoint, m_EndPoint, m_StartStamp, m_EndStamp,
@@ -230,12 +224,12 @@ std::unique_ptr<CStroke> CSketchViewController::CreateElement(bool numbered) {
         stroke->m_Straight = straight;
         return stroke;
     };
-    switch (m_Doc.m_DrawingMode) {
+    switch (m_Doc.Editor().Mode()) {
     case ModeSketch:
     case ModeWrite:
     case ModeDigitize: {
-        auto stroke = make(m_Straight || m_Doc.m_DrawingMode == ModeDigitize ? 1 : 0);
-        m_Doc.m_StrokeDrawn = 1;
+        auto stroke = make(m_Straight || m_Doc.Editor().Mode() == ModeDigitize ? 1 : 0);
+        m_Doc.Editor().SetStrokeDrawn(true);
         return stroke;
     }
     case ModeSelect:
@@ -283,7 +277,7 @@ int CSketchViewController::ClipStrokeToSketch(CPoint& logical, unsigned flags) {
 
 void CSketchViewController::UpdateCursor() {
     int cursor = CursorDraw;
-    const int mode = m_Doc.m_DrawingMode;
+    const int mode = m_Doc.Editor().Mode();
     switch (mode) {
     case ModeSelect:
         cursor =
@@ -378,17 +372,8 @@ void CSketchViewController::EndDigitizing(CPoint logical, const CTimeStamp& stam
         ResetDigitizing();
         return;
     }
-    s.SetPenSize(m_PenSize);
     s.m_Color = NewStrokeColor;
-    auto object = m_Doc.Sketch().NewCurrentObject();
-    object->AddElement(m_pDigiStroke);
-    CSObject* added = m_Doc.Sketch().AddObject(std::move(object));
-    m_Doc.AssessObject(added, added->m_Type);
-    added->SetPenSize(m_PenSize);
-    InvalidateObject(added, false);
-    // A new object is a change to keep: the sketch is no longer saved.
-    m_Doc.m_Saved = 0;
-    m_Doc.SetModifiedFlag(true);
+    InvalidateObject(m_Doc.Editor().Digitize(m_pDigiStroke, m_PenSize), false);
     ResetDigitizing();
 }
 
@@ -427,27 +412,10 @@ void CSketchViewController::AddLassoPoint(CPoint device) {
 int CSketchViewController::SelectInRectangle() {
     CRect band = m_BandRect.NormalizedCopy();
     if (band.IsRectEmpty()) return 0;
-    m_Doc.Sketch().ClearLassoList();
-    m_Doc.Sketch().ClearObjectSelection();
-    m_Doc.Sketch().ClearStrokeSelection();
     CRect logical = GetPaintMapping().DPtoLP(band);
     logical.NormalizeRect();
-    for (const auto& o : m_Doc.Sketch().Objects()) {
-        if (o->m_Type == ObjText) continue;
-        const CRect r = o->m_Rect.NormalizedCopy();
-        if (r.left >= logical.left && r.right <= logical.right && r.top >= logical.top &&
-            r.bottom <= logical.bottom)
-            m_Doc.Sketch().AddToLassoList(o.get());
-    }
-    if (m_Doc.Sketch().LassoList().size() == 1) {
-        m_Doc.Sketch().SetCurrentObject(m_Doc.Sketch().LassoList().front());
-        m_Doc.Sketch().SetCurrentStroke(nullptr);
-    } else if (m_Doc.Sketch().LassoList().size() > 1) {
-        for (CSObject* o : m_Doc.Sketch().LassoList())
-            m_Doc.Sketch().AddToObjectSelection(o);
-        m_Doc.Sketch().SetCurrentObject(m_Doc.Sketch().LassoList().back());
-    }
-    m_Doc.Sketch().ClearLassoList();
+    // One object inside is current without a current stroke.
+    if (m_Doc.Editor().SelectInRectangle(logical) == 1) m_Doc.Editor().SelectAt(nullptr, nullptr, false);
     return 1;
 }
 
@@ -458,9 +426,8 @@ int CSketchViewController::SelectInLasso() {
 }
 
 void CSketchViewController::FinishTyping() {
-    if (m_Doc.Sketch().CurrentObject() && !m_Doc.m_TypedText.empty()) m_Doc.ApplyTypedText();
-    m_Doc.m_DrawingMode = m_Doc.m_PrevDrawingMode;
-    m_Doc.m_PrevDrawingMode = m_SavedPrevMode;
+    if (m_Doc.Sketch().CurrentObject() && !m_Doc.Editor().TypedText().empty()) m_Doc.Editor().ApplyTypedText();
+    m_Doc.Editor().PopMode(m_SavedPrevMode);
 }
 
 // ---- the document lets go ----
@@ -500,7 +467,7 @@ void CSketchViewController::OnLButtonDown(unsigned flags, CPoint point) {
     m_MousePoint = point;
     m_PressFlags = flags;
 
-    if (m_Doc.m_DrawingMode == ModeType) FinishTyping();
+    if (m_Doc.Editor().Mode() == ModeType) FinishTyping();
 
     UpdateCursor();
     m_MoveCount = 0;
@@ -512,8 +479,8 @@ void CSketchViewController::OnLButtonDown(unsigned flags, CPoint point) {
 
     // In Digitize mode each press is a corner of the polygon being digitized,
     // which the pending action would close.
-    if (!(m_Doc.m_DrawingMode == ModeDigitize && m_pDigiStroke)) m_Doc.FinishPendingAction();
-    if (m_pDigiStroke && m_Doc.m_DrawingMode != ModeDigitize && m_DigiRubberShown) {
+    if (!(m_Doc.Editor().Mode() == ModeDigitize && m_pDigiStroke)) m_Doc.FinishPendingAction();
+    if (m_pDigiStroke && m_Doc.Editor().Mode() != ModeDigitize && m_DigiRubberShown) {
         const CRect before = OverlayBounds();
         m_DigiRubberShown = false;
         OverlayChanged(before);
@@ -526,11 +493,8 @@ void CSketchViewController::OnLButtonDown(unsigned flags, CPoint point) {
     GetPointStamp(m_PenSize, m_StartStamp);
     m_EndStamp = m_StartStamp;
     m_OutsideSketch = 0;
-    const int mode = m_Doc.m_DrawingMode;
-    if (mode != ModeSelect) {
-        m_Doc.Sketch().ClearStrokeSelection();
-        m_Doc.Sketch().ClearObjectSelection();
-    }
+    const int mode = m_Doc.Editor().Mode();
+    if (mode != ModeSelect) m_Doc.Editor().Deselect();
     if (IsOutsideSketch(logical)) {
         m_OutsideSketch = 1;
         return;
@@ -542,9 +506,7 @@ void CSketchViewController::OnLButtonDown(unsigned flags, CPoint point) {
             if (flags & MK_SHIFT) m_Straight = 1;
             [[fallthrough]];
         case ModeWrite:
-            m_Doc.Sketch().ExtendSketchExtent(m_StartPoint);
-            // A new stroke discards what Undo collected.
-            m_Doc.Sketch().ResetUndoStack();
+            m_Doc.Editor().PenDown(m_StartPoint);
             break;
         case ModeZoom:
             BeginIntuitiveZoom();
@@ -577,7 +539,7 @@ void CSketchViewController::PressInDigitizeMode(unsigned flags) {
     if (m_DigiCount == 1) {
         const CRect before = OverlayBounds();
         m_pDigiStroke = std::make_shared<CStroke>(m_DigiAnchor, m_StartPoint, m_DigiStamp, m_StartStamp,
-                                                  DigitizeColor, m_DigiPenSize, m_Doc.m_StrokeCounter++);
+                                                  DigitizeColor, m_DigiPenSize, m_Doc.Editor().TakeStrokeNumber());
         m_DigiAnchor = m_StartPoint;
         m_DigiRubberEnd = m_StartPoint;
         m_DigiCount = 2;
@@ -592,7 +554,7 @@ void CSketchViewController::PressInDigitizeMode(unsigned flags) {
         EndDigitizing(m_StartPoint, m_StartStamp);
         m_Doc.ResetRepresentation();
         m_Doc.RefreshStatusLights();
-        m_Doc.m_ObjectsProcessed = m_Doc.Sketch().NoObjectHasRegions() && m_Doc.Sketch().NoObjectHasLines() ? 0 : 1;
+        m_Doc.NoteObjectsProcessed();
         m_Host.UpdateNow();
         return;
     }
@@ -623,10 +585,9 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
         stroke = object->GetFirstElement();
     }
     if (!picked) {
-        if (m_Doc.Sketch().CurrentStroke()) {
-            InvalidateObject(m_Doc.Sketch().CurrentStroke()->m_pObject ? m_Doc.Sketch().CurrentStroke()->m_pObject : current,
-                             false);
-            m_Doc.Sketch().SetCurrentStroke(nullptr);
+        if (const CStroke* currentStroke = m_Doc.Sketch().CurrentStroke()) {
+            InvalidateObject(currentStroke->m_pObject ? currentStroke->m_pObject : current, false);
+            m_Doc.Editor().SelectAt(nullptr, nullptr, false);
         }
         if (m_ShiftPick) {
             m_LassoActive = 1;
@@ -643,59 +604,10 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
     }
     if (object->m_Type == ObjText && !m_ShowText) return;
 
-    const bool textInvolved = object->m_Type == ObjText || (current && current->m_Type == ObjText);
-    if (textInvolved && m_ShiftPick && current && current != object) {
-        m_AffiliationPick = 1;
-        if (current->IsAffiliatedWith(object) || object->IsAffiliatedWith(current)) {
-            current->RemoveAffiliatedObject(object);
-            object->RemoveAffiliatedObject(current);
-        } else {
-            CSObject* text = current->m_Type == ObjText ? current : object;
-            CSObject* other = text == current ? object : current;
-            text->AddAffiliatedObject(0, other);
-            other->AddAffiliatedObject(1, text);
-        }
-        InvalidateObject(current, true);
-        InvalidateObject(object, true);
-    } else if (!m_ShiftPick) {
-        m_Doc.Sketch().ClearStrokeSelection();
-        m_Doc.Sketch().ClearObjectSelection();
-        if (CStroke* currentStroke = m_Doc.Sketch().CurrentStroke()) {
-            CSObject* owner = currentStroke->m_pObject ? currentStroke->m_pObject : current;
-            if (stroke == currentStroke) {
-                m_Doc.Sketch().SetCurrentStroke(nullptr);
-            } else if (owner && owner == object) {
-                m_Doc.Sketch().SetCurrentStroke(stroke);
-            } else {
-                m_Doc.Sketch().SetCurrentObject(object);
-                m_Doc.Sketch().SetCurrentStroke(nullptr);
-            }
-        } else if (object != current) {
-            if (current && current->m_Type == ObjText) {
-                InvalidateObject(current, true);
-                if (!current->m_Affiliations.empty())
-                    InvalidateObject(current->m_Affiliations.front().pObject, true);
-            }
-            m_Doc.Sketch().SetCurrentObject(object);
-            if (object->m_Type == ObjText) InvalidateObject(object, true);
-        } else if (object->GetStrokeCount() > 1) {
-            m_Doc.Sketch().SetCurrentStroke(stroke);
-        }
-    } else if (!textInvolved) {
-        if (m_Doc.Sketch().CurrentStroke() || !m_Doc.Sketch().StrokeSelection().empty()) {
-            if (stroke == m_Doc.Sketch().CurrentStroke())
-                m_Doc.Sketch().SetCurrentStroke(nullptr);
-            else if (m_Doc.Sketch().CurrentStroke())
-                m_Doc.Sketch().AddToStrokeSelection(m_Doc.Sketch().CurrentStroke());
-            if (object == m_Doc.Sketch().CurrentObject() && stroke) m_Doc.Sketch().ToggleStrokeSelection(stroke);
-        } else if (current || !m_Doc.Sketch().ObjectSelection().empty()) {
-            if (m_Doc.Sketch().ObjectSelection().empty() && current) m_Doc.Sketch().AddToObjectSelection(current);
-            m_Doc.Sketch().ToggleObjectSelection(object);
-        }
-    }
-
-    m_Doc.ResetRepresentation();
-    m_Doc.RefreshStatusLights();
+    const CSketchEditor::PressResult result = m_Doc.Editor().SelectAt(object, stroke, m_ShiftPick != 0);
+    if (result.linked) m_AffiliationPick = 1;
+    for (const CSObject* changed : result.changed)
+        InvalidateObject(changed, true);
     m_Host.UpdateNow();
     if (m_Doc.Sketch().CurrentStroke() || !m_Doc.Sketch().StrokeSelection().empty() || !m_Doc.Sketch().ObjectSelection().empty()) {
         m_HasSelection = 1;
@@ -712,18 +624,12 @@ void CSketchViewController::PressInInterpretedView() {
     if (m_Doc.Sketch().FindObjectAtPoint(m_StartPoint, object, element) && object) {
         if (object->m_Type == ObjText) return;
         InvalidateLogical(elementRect(object), false, 0);
-        if (m_Doc.m_pPickedObject && m_Doc.m_pPickedObject != object)
-            InvalidateLogical(elementRect(m_Doc.m_pPickedObject), false, 0);
-        m_Doc.m_pPickedObject = object;
-    } else if (m_Doc.m_pPickedObject) {
-        InvalidateLogical(elementRect(m_Doc.m_pPickedObject), false, 0);
-        m_Doc.m_pPickedObject = nullptr;
-    }
-    if (m_Doc.m_pPickedObject) {
-        m_Doc.Sketch().SetCurrentObject(m_Doc.m_pPickedObject);
-        m_Doc.Sketch().SetCurrentStroke(nullptr);
-        m_Doc.Sketch().ClearStrokeSelection();
-        m_Doc.Sketch().ClearObjectSelection();
+        if (m_Doc.Editor().PickedObject() && m_Doc.Editor().PickedObject() != object)
+            InvalidateLogical(elementRect(m_Doc.Editor().PickedObject()), false, 0);
+        m_Doc.Editor().Pick(object);
+    } else if (m_Doc.Editor().PickedObject()) {
+        InvalidateLogical(elementRect(m_Doc.Editor().PickedObject()), false, 0);
+        m_Doc.Editor().Pick(nullptr);
     }
     m_Doc.RefreshStatusLights();
     m_Host.UpdateNow();
@@ -753,7 +659,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
 
     if (m_SkipButtonUp) return;
     CPoint logical = GetMapping().DPtoLP(point);
-    const int mode = m_Doc.m_DrawingMode;
+    const int mode = m_Doc.Editor().Mode();
     if (!((flags & MK_LBUTTON) || m_CtrlDrag)) {
         MoveWithoutButton(point, logical);
         return;
@@ -780,7 +686,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
                 m_pStroke->AddPoint(logical + m_PanLP, m_PenSize, m_EndStamp);
             else
                 m_pStroke = CreateElement(false);
-            m_Doc.Sketch().ExtendSketchExtent(logical + m_PanLP);
+            m_Doc.Editor().PenMoved(logical + m_PanLP);
         } else {
             const CRect before = OverlayBounds();
             m_pStroke.reset();
@@ -829,7 +735,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
 
 void CSketchViewController::MoveWithoutButton(CPoint device, CPoint logical) {
     (void)device;
-    const int mode = m_Doc.m_DrawingMode;
+    const int mode = m_Doc.Editor().Mode();
     if (mode == ModeSelect && GetSettings().HighlightObjects) {
         CSObject* object = nullptr;
         CStroke* stroke = nullptr;
@@ -860,12 +766,7 @@ double CSketchViewController::RotationAngle(CPoint device) {
 void CSketchViewController::MakePreview() {
     CSObject* current = m_Doc.Sketch().CurrentObject();
     if (!current) return;
-    m_pPreview = m_Doc.Sketch().NewObject(current);
-    // The preview is no object of the sketch: its number goes back.
-    m_Doc.Sketch().SetNextObjectNumber(m_Doc.Sketch().NextObjectNumber() - 1);
-    m_pPreview->ResetAnalysis(ObjUnclassified);
-    m_pPreview->SetColor(PreviewColor);
-    current->SetColor(DraggedObjectColor);
+    m_pPreview = m_Doc.Editor().BeginPreview(PreviewColor, DraggedObjectColor);
     InvalidateObject(current, false);
 }
 
@@ -918,7 +819,7 @@ void CSketchViewController::OnLButtonUp(unsigned flags, CPoint point) {
     m_pHighlightObject = nullptr;
     UpdateCursor();
     if (!m_SkipButtonUp && m_ButtonDown) {
-        switch (m_Doc.m_DrawingMode) {
+        switch (m_Doc.Editor().Mode()) {
         case ModeSketch:
         case ModeWrite:
             if (m_pStroke) FinishDrawnStroke();
@@ -973,7 +874,7 @@ void CSketchViewController::FinishDrawnStroke() {
         r.InflateRect(10, 10);
         covered |= r;
     }
-    const StrokeOutcome outcome = m_Doc.FinishStroke(s);
+    const StrokeOutcome outcome = m_Doc.Editor().PenUp(s);
     // The stroke now belongs to the sketch under the transient one.
     if (outcome.accepted)
         m_Host.Invalidate(covered, true);
@@ -986,52 +887,42 @@ void CSketchViewController::ApplySelectDrag(CPoint device) {
     CSObject* current = m_Doc.Sketch().CurrentObject();
     if (!current) return;
     if (m_ShowDebugInfo && !m_Doc.Network().MeshEdges().empty()) m_Host.InvalidateAll(true);
-    m_Doc.SketchChanged();
     InvalidateObject(current, true);
     const Mapping m = GetMapping();
     const CPoint down = m.DPtoLP(m_DownPoint);
     const CPoint up = m.DPtoLP(device);
+    CSketchEditor& editor = m_Doc.Editor();
     if (m_pMovedStroke && m_Doc.Sketch().CurrentStroke()) {
         InvalidateStrokeRect(*m_Doc.Sketch().CurrentStroke(), true);
         InvalidateStrokeRect(*m_pMovedStroke, true);
-        m_Doc.Sketch().CurrentStroke()->GetGeometry(*m_pMovedStroke);
+        editor.MoveCurrentStroke(*m_pMovedStroke);
         m_pMovedStroke.reset();
-        if (current->m_Type != ObjText) {
-            current->ResetAnalysis(ObjUnclassified);
-            m_Doc.AssessObject(current, -1);
-            current->FindTMBRs();
-        }
-        current->UpdateGeometry();
     } else if (m_pPreview) {
         if (m_Rotated) {
             const double angle = RotationAngle(device);
             const CRect r = current->m_Rect.NormalizedCopy();
             const int half = static_cast<int>(std::hypot(r.Width(), r.Height()) / 2.0);
-            current->Rotate(angle, m_RotationCenter);
-            current->ResetAnalysis(ObjUnclassified);
+            editor.TurnCurrentObject(angle, m_RotationCenter);
             InvalidateLogical(CRect(m_RotationCenter.x - half, m_RotationCenter.y - half,
                                     m_RotationCenter.x + half, m_RotationCenter.y + half),
                               true, 5);
             m_Rotated = 0;
             m_RotationCenter = NoPoint;
         } else {
-            const CSize shift = up - down;
-            current->Offset(CPoint(shift.cx, shift.cy));
+            editor.MoveCurrentObject(up - down);
         }
-        current->UpdateGeometry();
         m_pPreview.reset();
+    } else {
+        // Nothing left to move (the stroke went meanwhile): settled as it is.
+        editor.MoveCurrentStroke(CStroke());
     }
-    current->ResetCachedRects();
-    m_Doc.AssessObject(current, current->m_Type == ObjText ? 8 : -1);
     InvalidateObject(current, true);
     m_Host.UpdateNow();
-    m_Doc.Sketch().UpdateSketchExtent();
-    m_Doc.m_StrokeDrawn = 0;
 }
 
 void CSketchViewController::CleanUpAfterButtonUp() {
     const CRect before = OverlayBounds();
-    if (m_Doc.m_DrawingMode != ModeDigitize) m_pStroke.reset();
+    if (m_Doc.Editor().Mode() != ModeDigitize) m_pStroke.reset();
     if (m_pMovedStroke || m_pPreview) {
         m_pMovedStroke.reset();
         m_pPreview.reset();
@@ -1063,7 +954,7 @@ void CSketchViewController::OnLButtonDblClk(unsigned flags, CPoint point) {
     m_MousePoint = point;
     UpdateCursor();
     m_SkipButtonUp = 1;
-    if (m_Doc.m_DrawingMode == ModeDigitize && m_pDigiStroke) {
+    if (m_Doc.Editor().Mode() == ModeDigitize && m_pDigiStroke) {
         const CRect before = OverlayBounds();
         m_DigiRubberShown = false;
         OverlayChanged(before);
@@ -1073,11 +964,11 @@ void CSketchViewController::OnLButtonDblClk(unsigned flags, CPoint point) {
         EndDigitizing(GetMapping().DPtoLP(point) + m_PanLP, stamp);
         m_Doc.ResetRepresentation();
         m_Doc.RefreshStatusLights();
-        m_Doc.m_ObjectsProcessed = m_Doc.Sketch().NoObjectHasRegions() && m_Doc.Sketch().NoObjectHasLines() ? 0 : 1;
+        m_Doc.NoteObjectsProcessed();
         m_Host.UpdateNow();
     }
     ResetDigitizing();
-    if (m_ViewMode == ViewSketch) std::swap(m_Doc.m_DrawingMode, m_Doc.m_PrevDrawingMode);
+    if (m_ViewMode == ViewSketch) m_Doc.Editor().SwapModes();
 }
 
 void CSketchViewController::OnRButtonDown(unsigned flags, CPoint point) {
@@ -1091,7 +982,7 @@ void CSketchViewController::OnRButtonDown(unsigned flags, CPoint point) {
     }
     m_Doc.FinishPendingAction();
     int checked = 0;
-    switch (m_Doc.m_DrawingMode) {
+    switch (m_Doc.Editor().Mode()) {
     case ModeSelect:
         checked = CmdSelectMode;
         break;
@@ -1116,8 +1007,7 @@ void CSketchViewController::OnRButtonDown(unsigned flags, CPoint point) {
     bool found = m_Doc.Sketch().FindNearestStroke(logical, object, stroke) && object;
     if (!found) found = m_Doc.Sketch().FindObjectInsideOutline(logical, object) && object;
     if (found) {
-        m_Doc.Sketch().SetCurrentObject(object);
-        m_Doc.ResetRepresentation();
+        m_Doc.Editor().MakeCurrent(object);
         m_Host.UpdateNow();
         const bool info = object->m_Type == ObjRegion || object->m_Type == ObjLine;
         m_Host.ShowContextMenu(object->m_Type == ObjText ? ContextTextObject : ContextObject, point, checked,

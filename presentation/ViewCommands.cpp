@@ -10,6 +10,7 @@
 #include "document/DocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/Geometry.h"
 #include "geometry/PPoint.h"
 #include "geometry/PointList.h"
@@ -27,35 +28,6 @@ int Trunc(double v) {
 
 double Distance(CPoint a, CPoint b) {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
-}
-
-// Appends a character code to UTF-8 text.
-void AppendUtf8(std::string& text, int code) {
-    const auto c = static_cast<unsigned>(code);
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Removes the last character (not just its last byte) of UTF-8 text.
-void RemoveLastUtf8(std::string& text) {
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((byte & 0xC0) != 0x80) return;
-    }
 }
 
 bool IsAlphaNumeric(int code) {
@@ -286,52 +258,22 @@ bool CViewCommands::LassoToLP() {
 int CViewCommands::SelectInRectangle() {
     m_BandRect.NormalizeRect();
     if (m_BandRect.IsRectEmpty()) return 0;
-    CPendrixDoc& doc = Doc();
-    doc.Sketch().ClearLassoList();
-    doc.Sketch().ClearObjectSelection();
-    doc.Sketch().ClearStrokeSelection();
     CRect band = GetMapping().DPtoLP(m_BandRect);
     band.OffsetRect(m_PanLP);
     band.NormalizeRect();
-    for (const auto& o : doc.Sketch().Objects())
-        if (o->m_Type != ObjText && IsRectInside(o->m_Rect, band)) doc.Sketch().AddToLassoList(o.get());
-    if (doc.Sketch().LassoList().size() == 1) {
-        doc.Sketch().SetCurrentObject(doc.Sketch().LassoList().front());
-    } else if (doc.Sketch().LassoList().size() > 1) {
-        for (CSObject* o : doc.Sketch().LassoList())
-            doc.Sketch().AddToObjectSelection(o);
-        doc.Sketch().SetCurrentObject(doc.Sketch().LassoList().back());
-    }
-    doc.Sketch().ClearLassoList();
+    Doc().Editor().SelectInRectangle(band);
     return 1;
 }
 
-int CViewCommands::StrokesInLasso(CSObject& object, const CRect& lassoRect,
-                                  const std::vector<PtArray>& polygon, std::vector<CStroke*>* inside) {
-    int j = 0;
-    for (const StrokePtr& s : object.m_StrokeList) {
-        if (!IsRectIntersect(s->GetHitRect().NormalizedCopy(), lassoRect)) continue;
-        if (!s->IsInsidePolygon(polygon)) continue;
-        ++j;
-        if (inside) inside->push_back(s.get());
-    }
-    return j;
-}
-
 int CViewCommands::SelectInLasso() {
-    CPendrixDoc& doc = Doc();
-    doc.Sketch().ClearLassoList();
-    doc.Sketch().ClearObjectSelection();
-    doc.Sketch().ClearStrokeSelection();
+    Doc().Editor().Deselect();
     const int result = EvaluateLasso();
     m_Lasso.clear();
     m_LassoDashes.clear();
-    doc.Sketch().ClearLassoList();
     return result;
 }
 
 int CViewCommands::EvaluateLasso() {
-    CPendrixDoc& doc = Doc();
     if (m_Lasso.size() <= 5) return 0;
     CRect lassoRect = GetMapping().DPtoLP(m_LassoRect);
     lassoRect.OffsetRect(m_PanLP);
@@ -343,35 +285,7 @@ int CViewCommands::EvaluateLasso() {
         ShowMessage("Error in: CStroke::IsInsidePolygon(CList<CPoint, CPoint&>* pPointList)");
         return 0;
     }
-    for (const auto& o : doc.Sketch().Objects())
-        if (o->m_Type != ObjText && IsRectIntersect(o->m_Rect, lassoRect)) doc.Sketch().AddToLassoList(o.get());
-    if (doc.Sketch().LassoList().empty()) return 1;
-    int i = 0;
-    CSObject* remembered = nullptr;
-    for (CSObject* o : doc.Sketch().LassoList()) {
-        const int j = StrokesInLasso(*o, lassoRect, polygon, nullptr);
-        if (j <= 0) continue;
-        ++i;
-        remembered = o;
-        if (j == o->GetStrokeCount()) doc.Sketch().AddToObjectSelection(o);
-    }
-    if (i == 1) {
-        if (doc.Sketch().ObjectSelection().empty()) {
-            std::vector<CStroke*> inside;
-            StrokesInLasso(*remembered, lassoRect, polygon, &inside);
-            for (CStroke* s : inside)
-                doc.Sketch().AddToStrokeSelection(s);
-            doc.Sketch().SetCurrentObject(remembered);
-        } else if (doc.Sketch().ObjectSelection().size() == 1) {
-            doc.Sketch().SetCurrentObject(doc.Sketch().ObjectSelection().front());
-            doc.Sketch().ClearObjectSelection();
-        } else {
-            ShowMessage("OnLButtonUp - NON valid case in Lasso Selection!");
-        }
-    } else if (i > 1 && !doc.Sketch().ObjectSelection().empty()) {
-        doc.Sketch().SetCurrentObject(doc.Sketch().ObjectSelection().back());
-        if (doc.Sketch().ObjectSelection().size() == 1) doc.Sketch().ClearObjectSelection();
-    }
+    Doc().Editor().SelectInLasso(lassoRect, polygon);
     return 1;
 }
 
@@ -381,7 +295,7 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
     CPendrixDoc& doc = Doc();
     if (key == ViewKeyDelete) {
         m_DeletePressed = 1;
-        m_DeleteWithShift |= doc.m_ShiftDown;
+        m_DeleteWithShift |= doc.Editor().ShiftDown();
     }
     if (key == ViewKeyControl) {
         ReleaseViewCapture();
@@ -394,32 +308,24 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
             OnRButtonDown(0, m_MousePoint);
             return;
         }
-        if (key == ViewKeyDelete && doc.m_DrawingMode == ModeType) {
+        if (key == ViewKeyDelete && doc.Editor().Mode() == ModeType) {
             OnChar(ViewKeyBack);
             return;
         }
         if (key == ViewKeyTab && doc.Sketch().CurrentObject() && m_ViewMode == ViewSketch) {
-            if (doc.m_ShiftDown) {
-                doc.Sketch().SetCurrentObject(doc.Sketch().GetPrevObject(doc.Sketch().CurrentObject()));
-                doc.Sketch().ClearSelection();
-            } else {
-                doc.Sketch().ClearSelection();
-                doc.Sketch().SetCurrentObject(doc.Sketch().GetNextObject(doc.Sketch().CurrentObject()));
-            }
-            doc.ResetRepresentation();
+            doc.Editor().StepCurrentObject(doc.Editor().ShiftDown());
             RepaintAll();
             return;
         }
-        if (doc.m_DrawingMode != ModeType && IsAlphaNumeric(key) && !m_pStroke && scanned &&
+        if (doc.Editor().Mode() != ModeType && IsAlphaNumeric(key) && !m_pStroke && scanned &&
             (!doc.Sketch().CurrentObject() || doc.Sketch().CurrentObject()->m_Type != ObjText)) {
-            m_SavedPrevMode = doc.m_PrevDrawingMode;
-            doc.m_PrevDrawingMode = doc.m_DrawingMode;
-            doc.m_DrawingMode = ModeType;
+            m_SavedPrevMode = doc.Editor().PrevMode();
+            doc.Editor().PushMode(ModeType);
         }
-        if (!(doc.m_DrawingMode == ModeDigitize && m_pDigiStroke)) doc.FinishPendingAction();
-        if (doc.m_DrawingMode == ModeZoom) {
+        if (!(doc.Editor().Mode() == ModeDigitize && m_pDigiStroke)) doc.FinishPendingAction();
+        if (doc.Editor().Mode() == ModeZoom) {
             m_PanMode = key == ViewKeyShift ? 1 : 0;
-        } else if (doc.m_DrawingMode == ModeSelect && !m_pMovedStroke && !m_pPreview && !m_BandActive &&
+        } else if (doc.Editor().Mode() == ModeSelect && !m_pMovedStroke && !m_pPreview && !m_BandActive &&
                    !m_LassoActive) {
             if (key == ViewKeyShift && !m_ButtonDown) m_ShiftFirst = 1;
             if (!m_ShiftFirst) {
@@ -433,7 +339,7 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
         }
         UpdateCursor();
     }
-    if (key == ViewKeyShift) doc.m_ShiftDown = 1;
+    if (key == ViewKeyShift) doc.Editor().SetShiftDown(true);
 }
 
 void CViewCommands::OnKeyUp(int key) {
@@ -444,33 +350,32 @@ void CViewCommands::OnKeyUp(int key) {
     // (held at the press or at the release), not as the keyboard is by the
     // time the release is handled.
     const bool deletePressed = key == ViewKeyDelete && m_DeletePressed;
-    const bool deleteWithShift = key == ViewKeyDelete && (m_DeleteWithShift || doc.m_ShiftDown);
+    const bool deleteWithShift = key == ViewKeyDelete && (m_DeleteWithShift || doc.Editor().ShiftDown());
     if (key == ViewKeyDelete) m_DeletePressed = m_DeleteWithShift = 0;
     Host().SetFocus();
     if (!m_Active) return;
-    if (doc.m_DrawingMode == ModeSelect) {
+    if (doc.Editor().Mode() == ModeSelect) {
         if (key == ViewKeyShift && !m_pMovedStroke && !m_pPreview) m_SelectStroke = 0;
         m_ShiftFirst = 0;
-    } else if (doc.m_DrawingMode == ModeZoom && key == ViewKeyShift) {
+    } else if (doc.Editor().Mode() == ModeZoom && key == ViewKeyShift) {
         m_PanMode = 0;
-        doc.m_ShiftDown = 0;
+        doc.Editor().SetShiftDown(false);
         UpdateCursor();
         return;
     }
     if (deletePressed && (doc.Sketch().CurrentStroke() || doc.Sketch().CurrentObject())) {
-        if (deleteWithShift) doc.m_DeleteWholeSketch = 1;
+        if (deleteWithShift) doc.Editor().SetDeleteWholeSketch(true);
         doc.OnDeleteButton();
         UpdateCursor();
         return;
     }
-    if (key == ViewKeyShift) doc.m_ShiftDown = 0;
+    if (key == ViewKeyShift) doc.Editor().SetShiftDown(false);
     UpdateCursor();
 }
 
 void CViewCommands::ReturnFromTyping() {
     CPendrixDoc& doc = Doc();
-    doc.m_DrawingMode = doc.m_PrevDrawingMode;
-    doc.m_PrevDrawingMode = m_SavedPrevMode;
+    doc.Editor().PopMode(m_SavedPrevMode);
     HideCaret();
 }
 
@@ -484,7 +389,7 @@ void CViewCommands::HideCaret() {
 
 void CViewCommands::LayoutTypedText() {
     const Mapping m = GetMapping();
-    const CSize text = m_Commands.GetTextExtent(m_TypingFont, Doc().m_TypedText, m);
+    const CSize text = m_Commands.GetTextExtent(m_TypingFont, Doc().Editor().TypedText(), m);
     const CSize caret = m_Commands.GetTextExtent(m_TypingFont, "_", m);
     const int cx = text.cx, cy = text.cy, cw = caret.cx, ch = caret.cy;
     m_CaretSize = CSize(cw, ch);
@@ -499,11 +404,11 @@ void CViewCommands::LayoutTypedText() {
 
 void CViewCommands::OnChar(int code) {
     CPendrixDoc& doc = Doc();
-    if (doc.m_DrawingMode != ModeType || m_ViewMode != ViewSketch) return;
+    if (doc.Editor().Mode() != ModeType || m_ViewMode != ViewSketch) return;
     CSObject* current = doc.Sketch().CurrentObject();
     if (code == ViewKeyReturn && current) {
         const Mapping m = GetMapping();
-        const CSize extent = m_Commands.GetTextExtent(m_TypingFont, doc.m_TypedText + "_", m);
+        const CSize extent = m_Commands.GetTextExtent(m_TypingFont, doc.Editor().TypedText() + "_", m);
         const CPoint centre = m.DPtoLP(GetClientCenter());
         const CPoint pos(centre.x - extent.cx / 2, centre.y + extent.cy / 2);
         m_TypedTextPos = pos;
@@ -514,7 +419,7 @@ void CViewCommands::OnChar(int code) {
         cover |= m_CaretRect;
         cover |= ToDeviceNormalized(CaretBlockRect());
         Host().Invalidate(cover, true);
-        doc.ApplyTypedText();
+        doc.Editor().ApplyTypedText();
         m_Commands.InvalidateAnnotationLabel(current);
         HideCaret();
         Host().UpdateNow();
@@ -523,7 +428,7 @@ void CViewCommands::OnChar(int code) {
     }
     if (code == ViewKeyEscape && current) {
         Host().Invalidate(m_TypedTextRect | m_CaretRect, true);
-        doc.m_TypedText.clear();
+        doc.Editor().ClearTypedText();
         ReturnFromTyping();
         return;
     }
@@ -532,15 +437,15 @@ void CViewCommands::OnChar(int code) {
         return;
     }
     if (code != ViewKeyBack && code != KeyBell && IsPrintable(code)) {
-        const bool wasEmpty = doc.m_TypedText.empty();
-        AppendUtf8(doc.m_TypedText, code);
+        const bool wasEmpty = doc.Editor().TypedText().empty();
+        doc.Editor().TypeCharacter(code);
         if (wasEmpty || !m_CaretTimerRunning) {
             m_Commands.StartTimer(CaretTimerId, CaretTimerPeriodMs);
             m_CaretTimerRunning = true;
         }
-    } else if (code == ViewKeyBack && !doc.m_TypedText.empty()) {
+    } else if (code == ViewKeyBack && !doc.Editor().TypedText().empty()) {
         Host().Invalidate(m_TypedTextRect, true);
-        RemoveLastUtf8(doc.m_TypedText);
+        doc.Editor().EraseTypedCharacter();
     }
     LayoutTypedText();
     Host().Invalidate(m_TypedTextRect, true);
@@ -548,7 +453,7 @@ void CViewCommands::OnChar(int code) {
 }
 
 void CViewCommands::FinishTyping() {
-    if (Doc().m_DrawingMode == ModeType && Doc().Sketch().CurrentObject() && m_ViewMode == ViewSketch)
+    if (Doc().Editor().Mode() == ModeType && Doc().Sketch().CurrentObject() && m_ViewMode == ViewSketch)
         OnChar(ViewKeyReturn);
     else {
         CSketchViewController::FinishTyping();
@@ -562,7 +467,7 @@ CRect CViewCommands::CaretBlockRect() const {
 
 void CViewCommands::OnTimer() {
     // No text to type into, or another mode chosen: no caret either.
-    if (Doc().m_TypedText.empty() || Doc().m_DrawingMode != ModeType) {
+    if (Doc().Editor().TypedText().empty() || Doc().Editor().Mode() != ModeType) {
         HideCaret();
         return;
     }

@@ -144,8 +144,6 @@ private:
     void LayoutTypedText();
     // The part of the lasso selection that needs the lasso in logical units.
     int EvaluateLasso();
-    int StrokesInLasso(CSObject& object, const CRect& lassoRect, const std::vector<PtArray>& polygon,
-                       std::vector<CStroke*>* inside);
 
     IViewCommandHost& m_Commands;
 };

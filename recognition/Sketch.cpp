@@ -11,8 +11,33 @@ std::unique_ptr<CSObject> CSketch::NewObject(const CSObject* source) {
     auto object = std::make_unique<CSObject>();
     if (source) object->Copy(*source);
     object->m_ObjectNumber = m_NextObjectNumber++;
-    object->m_pDocument = m_pDocument;
+    object->m_pSketch = this;
     return object;
+}
+
+std::unique_ptr<CSObject> CSketch::PreviewCopy(const CSObject& source) const {
+    auto object = std::make_unique<CSObject>();
+    object->Copy(source);
+    object->m_ObjectNumber = m_NextObjectNumber;
+    object->m_pSketch = this;
+    return object;
+}
+
+int CSketch::CountTextObjects() const {
+    int count = 0;
+    for (const auto& o : m_ObjectList)
+        if (o->m_Type == ObjText) ++count;
+    return count;
+}
+
+void CSketch::NumberSegments(CSObject& object) {
+    m_SegmentCounter = object.UpdateSegmentation(m_SegmentCounter);
+}
+
+void CSketch::ResetNumbering() {
+    m_NextObjectNumber = 0;
+    m_StrokeCounter = 0;
+    m_SegmentCounter = 0;
 }
 
 std::unique_ptr<CSObject> CSketch::NewCurrentObject() {

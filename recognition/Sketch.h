@@ -3,8 +3,9 @@
 // undo stack of strokes, the sketch extent and the document size, and the
 // latest time stamp. Its operations add, find, step through and take out
 // objects, keep the selections and the undo stack, and hit-test strokes and
-// objects. It knows nothing of the windows: the document (which holds one)
-// repaints, and drops the views' references to an object that goes.
+// objects. It knows nothing of the document or the windows: the document
+// (which holds one) repaints, and drops the views' references to an object
+// that goes; a sketch alone works.
 //
 // Ownership: the sketch owns its objects and the strokes on the undo stack.
 // Every other pointer it keeps to an object or a stroke is a reference that
@@ -19,24 +20,19 @@
 #include "platform/Types.h"
 #include "recognition/SketchObject.h"
 
-class CPendrixDoc;
-
 class CSketch {
 public:
     using ObjectPos = SketchObjectList::iterator;
 
-    // The objects made here name document as theirs.
-    explicit CSketch(CPendrixDoc* document) : m_pDocument(document) {}
+    CSketch() = default;
     CSketch(const CSketch&) = delete;
     CSketch& operator=(const CSketch&) = delete;
 
     // ---- objects ----
-    // The document the objects made here name as theirs (m_pDocument).
-    CPendrixDoc* Document() const { return m_pDocument; }
     SketchObjectList& Objects() { return m_ObjectList; }
     const SketchObjectList& Objects() const { return m_ObjectList; }
-    // A new object, not yet in the list, with the next number; with a
-    // source it is a copy of it.
+    // A new object, not yet in the list, with the next number, naming this
+    // sketch as the one that made it; with a source it is a copy of it.
     std::unique_ptr<CSObject> NewObject(const CSObject* source = nullptr);
     // A new object made current, not yet in the list: the caller adds it.
     std::unique_ptr<CSObject> NewCurrentObject();
@@ -53,9 +49,25 @@ public:
     ObjectPos FindPosition(const CSObject* object);
     CSObject* FirstObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
     CSObject* LastObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
+    // A copy of the object that is no object of the sketch (a preview that
+    // follows the mouse): it uses up no number, and names the number the
+    // next new object takes.
+    std::unique_ptr<CSObject> PreviewCopy(const CSObject& source) const;
+    int CountTextObjects() const;
+
+    // ---- numbering ----
     // The number the next new object takes.
     int NextObjectNumber() const { return m_NextObjectNumber; }
-    void SetNextObjectNumber(int number) { m_NextObjectNumber = number; }
+    // The next stroke number, used up.
+    int TakeStrokeNumber() { return m_StrokeCounter++; }
+    int NextStrokeNumber() const { return m_StrokeCounter; }
+    // The last segment number given.
+    int SegmentCounter() const { return m_SegmentCounter; }
+    // The object's segments numbered on from the last one given.
+    void NumberSegments(CSObject& object);
+    void ResetSegmentCounter() { m_SegmentCounter = 0; }
+    // Objects, strokes and segments numbered from 0 again.
+    void ResetNumbering();
 
     // ---- the current object and stroke ----
     CSObject* CurrentObject() const { return m_pCurrentObject; }
@@ -135,9 +147,10 @@ public:
     }
 
 private:
-    CPendrixDoc* m_pDocument; // not owned
     SketchObjectList m_ObjectList;
     int m_NextObjectNumber = 0;
+    int m_StrokeCounter = 0;
+    int m_SegmentCounter = 0;
     CSObject* m_pCurrentObject = nullptr;   // not owned
     CStroke* m_pCurrentStroke = nullptr;    // not owned
     std::list<CStroke*> m_StrokeSelection;  // not owned; ForgetStroke clears entries

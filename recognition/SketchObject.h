@@ -29,7 +29,6 @@
 
 class CDBRecord;
 class CDelaunayMesh;
-class CPendrixDoc;
 class CRelationNetwork;
 class CSketch;
 class IDocumentRepaint;
@@ -423,9 +422,9 @@ public:
     CTimeStamp m_StartTime;
     CTimeStamp m_EndTime;
     TMBRRecord m_TMBR;
-    // The document whose sketch made the object (CSketch::Document); not
-    // owned. Below the document it only tells whose object it is.
-    CPendrixDoc* m_pDocument = nullptr;
+    // The sketch that made the object (CSketch::NewObject); not owned, only
+    // compared: it tells whose object it is.
+    const CSketch* m_pSketch = nullptr;
     CObjDescription m_Description;
     CPoint m_StartPoint;
     CPoint m_EndPoint;

@@ -316,7 +316,7 @@ CSBinRelation* CRelationNetwork::FindObjectRelation(CSObject* a, CSObject* b) co
 }
 
 bool CRelationNetwork::KeepsRelationsOf(const CSObject* object) const {
-    return object->m_pDocument && object->m_pDocument == m_Sketch.Document();
+    return object->m_pSketch && object->m_pSketch == &m_Sketch;
 }
 
 void CRelationNetwork::RemoveRelation(CSRelation* relation) {

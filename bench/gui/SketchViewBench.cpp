@@ -45,6 +45,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/PointList.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -232,7 +233,7 @@ void BM_GrowingStrokeStep(benchmark::State& state) {
     CPoint p(300, 300);
     auto begin = [&] {
         view.OnLButtonUp(0, p);
-        doc->m_DrawingMode = ModeSketch;
+        doc->Editor().SetMode(ModeSketch);
         p = CPoint(300 + step % 500, 300);
         view.OnLButtonDown(MK_LBUTTON, p);
     };

@@ -20,6 +20,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "relations/RelationNetwork.h"
@@ -176,7 +177,7 @@ TEST_F(DatabaseTest, TwentySketchesStoredAreReadBackAsTheyWereDescribed) {
         if (k % 3 == 0) d.m_SketchLevelObject.SetAnnotation("Sketch " + std::to_string(k));
         EXPECT_EQ(d.StoreSketchInDB(1), 0);
         EXPECT_EQ(v.confirmPresets, std::vector<int>({1})) << k;
-        stored.push_back({WrittenRows(d), d.m_RegionCount, d.m_LineCount, d.m_PointCount, d.m_TextCount,
+        stored.push_back({WrittenRows(d), d.m_RegionCount, d.m_LineCount, d.m_PointCount, d.Sketch().CountTextObjects(),
                           d.m_SketchLevelObject.m_Annotation});
         d.AttachViews(nullptr);
     }
@@ -560,9 +561,9 @@ TEST_F(DatabaseTest, ProgressStatusAndConfirmation) {
     CPendrixDoc text;
     FakeViews textViews;
     Attach(text, textViews);
-    text.m_DrawingMode = ModeWrite;
+    text.Editor().SetMode(ModeWrite);
     StrokeSynth synth(3);
-    text.FinishStroke(synth.ZigZag({2000, -2000}, 4, 15, 80));
+    text.Editor().PenUp(synth.ZigZag({2000, -2000}, 4, 15, 80));
     ASSERT_EQ(text.Sketch().GetObjectCount(), 1);
     ASSERT_EQ(text.Sketch().FirstObject()->m_Type, ObjText);
     text.StoreSketchInDB(1);
@@ -581,14 +582,14 @@ TEST_F(DatabaseTest, AssessingCountsAndProcessesOnce) {
     EXPECT_EQ(views.statusTexts,
               std::vector<std::string>({"Assessing and Updating Objects - Please be patient!", ""}));
     EXPECT_EQ(views.progressBars, 1);
-    EXPECT_EQ(views.progressRange, 2 * (n - doc.m_TextCount));
+    EXPECT_EQ(views.progressRange, 2 * (n - doc.Sketch().CountTextObjects()));
     EXPECT_FALSE(views.progressShown);
     EXPECT_EQ(doc.m_ObjectsProcessed, 1);
     int counted = 0;
     for (const auto& o : doc.Sketch().Objects())
         if (o->m_Type == ObjRegion || o->m_Type == ObjLine || o->m_Type == ObjPoint || o->m_Type == ObjText)
             ++counted;
-    EXPECT_EQ(doc.m_RegionCount + doc.m_LineCount + doc.m_PointCount + doc.m_TextCount, counted);
+    EXPECT_EQ(doc.m_RegionCount + doc.m_LineCount + doc.m_PointCount + doc.Sketch().CountTextObjects(), counted);
     EXPECT_GE(doc.m_RegionCount, 2);
     EXPECT_GE(doc.m_LineCount, 1);
     // Processed already: counted only.
@@ -601,7 +602,7 @@ TEST_F(DatabaseTest, OneRecordsObjectsForDisplay) {
     Draw(doc, 31, 5);
     doc.m_SketchLevelObject.SetAnnotation("Market square");
     doc.StoreSketchInDB(1);
-    const int blocks = doc.Sketch().GetObjectCount() - doc.m_TextCount;
+    const int blocks = doc.Sketch().GetObjectCount() - doc.Sketch().CountTextObjects();
     ASSERT_EQ(Read(), 1);
     CDBRecord& record = doc.Session().Records().front();
 

@@ -5,6 +5,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "presentation/SketchPainter.h"
 #include "support/DocTestSupport.h"
@@ -321,9 +322,9 @@ TEST_F(BackgroundImageTest, LatestStrokeNeedsATime) {
 
 // The sketch view paints the background before any stroke.
 TEST_F(BackgroundImageTest, PainterDrawsTheBackgroundFirst) {
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({1000, -1000}, {3000, -2000})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({1000, -1000}, {3000, -2000})).accepted);
     synth.PauseBetweenObjects();
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({6000, -6000}, {8000, -6500})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({6000, -6000}, {8000, -6500})).accepted);
     doc.m_Attachments = {Bmp("map.bmp", 200, 100)};
     CSketchPainter painter;
     RecordingCanvas dc(views.mapping);
@@ -359,9 +360,9 @@ TEST_F(BackgroundImageTest, PainterDrawsTheBackgroundFirst) {
 }
 
 TEST_F(BackgroundImageTest, PainterLeavesOutObjectsOutsideThePaintedPart) {
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({1000, -1000}, {3000, -2000})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({1000, -1000}, {3000, -2000})).accepted);
     synth.PauseBetweenObjects();
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({6000, -6000}, {8000, -6500})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({6000, -6000}, {8000, -6500})).accepted);
     CSketchPainter painter;
     RecordingCanvas dc(views.mapping);
     dc.clipBox = CRect(5000, -7000, 9000, -5000);
@@ -377,8 +378,8 @@ TEST_F(BackgroundImageTest, SaveAndCloseQuestions) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "There are no objects to store!");
 
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({1000, -1000}, {3000, -2000})).accepted);
-    EXPECT_EQ(doc.m_Saved, 0);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({1000, -1000}, {3000, -2000})).accepted);
+    EXPECT_TRUE(doc.IsModified());
     messages.Clear();
     messages.Answer(MsgAnswer::Cancel);
     EXPECT_FALSE(doc.SaveModifiedOnClose()) << "Cancel keeps the sketch";
@@ -387,7 +388,7 @@ TEST_F(BackgroundImageTest, SaveAndCloseQuestions) {
     EXPECT_EQ(messages.Buttons()[0], MsgButtons::SaveDiscardCancel);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
 
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     messages.Clear();
     EXPECT_TRUE(doc.SaveModifiedOnClose()) << "saved since the last change";
     EXPECT_TRUE(messages.Texts().empty());

@@ -13,6 +13,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "support/CaseNames.h"
@@ -305,7 +306,6 @@ protected:
             o->AddElement(s);
         }
         o->m_Type = type;
-        if (type == ObjText) ++doc.m_TextCount;
         return doc.Sketch().AddObject(std::move(o));
     }
     CommandUi State(int id) {
@@ -329,7 +329,7 @@ TEST_F(CommandStateTest, TheIdlePassMakesTheLastObjectCurrentSoBindIsEnabled) {
     Object(1, 6000);
     // Undo recolours the sketch, which already makes the last object current.
     doc.Sketch().SetCurrentObject(a);
-    doc.m_StrokeDrawn = 1;
+    doc.Editor().SetStrokeDrawn(true);
     doc.OnUndoButton();
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
     EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());

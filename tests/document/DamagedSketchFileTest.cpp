@@ -19,6 +19,7 @@
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
@@ -117,9 +118,9 @@ public:
         StrokeSynth synth(9);
         for (int i = 0; i < objects; ++i) {
             if (i % 2 == 0)
-                doc.FinishStroke(synth.Rectangle({600 + 1500 * i, -600}, {1400 + 1500 * i, -1300}));
+                doc.Editor().PenUp(synth.Rectangle({600 + 1500 * i, -600}, {1400 + 1500 * i, -1300}));
             else
-                doc.FinishStroke(synth.Line({600 + 1500 * i, -2000}, {1500 + 1500 * i, -2400}));
+                doc.Editor().PenUp(synth.Line({600 + 1500 * i, -2000}, {1500 + 1500 * i, -2400}));
             synth.PauseBetweenObjects();
         }
         doc.m_SketchLevelObject.SetAnnotation("Harbour and the old road");
@@ -153,7 +154,7 @@ public:
         doc.AttachViews(&views);
         const Drawing before = DrawingOf(doc);
         doc.m_Attachments = {"kept.txt"};
-        doc.m_Saved = 1;
+        doc.SetModifiedFlag(false);
         doc.SetModifiedFlag(false);
         messages.Clear();
         std::string error;
@@ -171,7 +172,7 @@ public:
             EXPECT_NE(message.find("(line "), std::string::npos) << message;
             EXPECT_EQ(after, before);
             EXPECT_EQ(doc.m_Attachments, std::list<std::string>{"kept.txt"});
-            EXPECT_EQ(doc.m_Saved, 1);
+            EXPECT_FALSE(doc.IsModified());
             return false;
         }
         // Opened: whole objects of the file, in its order.
@@ -205,7 +206,7 @@ public:
         if (message.empty()) {
             // A success holds all the file holds.
             EXPECT_TRUE(whole) << "opened without a word with less than the file holds";
-            EXPECT_EQ(doc.m_Saved, 1);
+            EXPECT_FALSE(doc.IsModified());
             return true;
         }
         // One message naming the file and what was lost; the sketch counts
@@ -220,7 +221,7 @@ public:
         if (!all.empty() && doc.m_ImagePlacement != w.placement) {
             EXPECT_NE(message.find("placement"), std::string::npos) << message;
         }
-        EXPECT_EQ(doc.m_Saved, 0);
+        EXPECT_TRUE(doc.IsModified());
         EXPECT_TRUE(doc.IsModified());
         return true;
     }
@@ -399,7 +400,7 @@ TEST_F(DamagedSketchFileTest, TheMessagesSayWhatWasLost) {
         EXPECT_EQ(doc.OpenDumpFile(path), r.opened);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{r.said});
         if (r.opened) {
-            EXPECT_EQ(doc.m_Saved, 0);
+            EXPECT_TRUE(doc.IsModified());
             // The file stays as it was until the user saves.
             EXPECT_EQ(ReadAll(path), r.file);
         }

@@ -19,6 +19,7 @@
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "document/StatusLights.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -611,16 +612,16 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
 TEST_F(RandomDatasetsTest, ALabelIsTextInEveryRecord) {
     ViewedDoc v;
     StrokeSynth synth(6);
-    v.doc.FinishStroke(synth.Rectangle({1000, -1000}, {2000, -1800}));
+    v.doc.Editor().PenUp(synth.Rectangle({1000, -1000}, {2000, -1800}));
     synth.PauseBetweenObjects();
-    v.doc.FinishStroke(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
+    v.doc.Editor().PenUp(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
     synth.PauseBetweenObjects();
-    v.doc.m_DrawingMode = ModeWrite;
+    v.doc.Editor().SetMode(ModeWrite);
     for (int k = 0; k < 3; ++k) {
-        v.doc.FinishStroke(synth.ZigZag({1200 + 90 * k, -1300}, 4, 15, 80));
+        v.doc.Editor().PenUp(synth.ZigZag({1200 + 90 * k, -1300}, 4, 15, 80));
         synth.Pause(0.3);
     }
-    v.doc.m_DrawingMode = ModeSketch;
+    v.doc.Editor().SetMode(ModeSketch);
     synth.PauseBetweenObjects();
     CRandomDBModel s = Settings(3);
     fs::create_directory(Made(s));

@@ -22,6 +22,7 @@
 #include "document/DumpFile.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "relations/DescriptionTables.h"
 #include "support/CaseNames.h"
@@ -98,8 +99,8 @@ struct DocSnapshot {
 };
 
 DocSnapshot Snapshot(const CPendrixDoc& doc) {
-    return {Drawing(doc),      doc.Sketch().GetObjectCount(), doc.m_SketchLevelObject.m_Annotation,
-            doc.m_Attachments, doc.m_Saved,          doc.Sketch().NextObjectNumber()};
+    return {Drawing(doc),      doc.Sketch().GetObjectCount(),  doc.m_SketchLevelObject.m_Annotation,
+            doc.m_Attachments, doc.IsModified() ? 0 : 1, doc.Sketch().NextObjectNumber()};
 }
 
 class DumpFileTest : public ::testing::Test {
@@ -232,9 +233,9 @@ const std::vector<HandPoint> Square = {{100, -100, 5, 1.0, 3},
 // to leave alone.
 void DrawTwo(CPendrixDoc& d) {
     StrokeSynth synth(3);
-    d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    d.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
     synth.PauseBetweenObjects();
-    d.FinishStroke(synth.Line({3000, -3000}, {3800, -3200}));
+    d.Editor().PenUp(synth.Line({3000, -3000}, {3800, -3200}));
 }
 
 TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
@@ -246,13 +247,13 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
         {"two regions and a text object: two blocks, the text counted in the header",
          [](CPendrixDoc& d, DumpFileTest& t) {
              StrokeSynth synth(9);
-             d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+             d.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
              synth.PauseBetweenObjects();
-             d.FinishStroke(synth.Circle({4000, -4000}, 300));
+             d.Editor().PenUp(synth.Circle({4000, -4000}, 300));
              synth.PauseBetweenObjects();
-             d.m_DrawingMode = ModeWrite;
-             d.FinishStroke(synth.ZigZag({7000, -7000}, 4, 15, 80));
-             d.m_DrawingMode = ModeSketch;
+             d.Editor().SetMode(ModeWrite);
+             d.Editor().PenUp(synth.ZigZag({7000, -7000}, 4, 15, 80));
+             d.Editor().SetMode(ModeSketch);
              ASSERT_TRUE(d.SaveDumpFileAs(t.Path("three.dmp").string()));
              const std::string text = ReadAll(t.Path("three.dmp"));
              const std::vector<std::string> lines = Lines(text);
@@ -331,7 +332,7 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
         {"a one-region sketch has no relation table",
          [](CPendrixDoc& d, DumpFileTest& t) {
              StrokeSynth synth(4);
-             d.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+             d.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
              ASSERT_TRUE(d.SaveDumpFileAs(t.Path("single.dmp").string()));
              const std::string text = ReadAll(t.Path("single.dmp"));
              EXPECT_NE(text.find("= Object Descriptions     1 ="), std::string::npos);
@@ -527,7 +528,7 @@ TEST_F(DumpFileTest, DamagedAttachmentsOpenEveryStrokeAndSayWhatWasLost) {
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The sketch file\n" + Path("bad.dmp").string() +
                                                               "\nwas read with every stroke of its 1 object(s), but " +
                                                               c.lost + "."});
-        EXPECT_EQ(d.m_Saved, 0);
+        EXPECT_TRUE(d.IsModified());
         EXPECT_TRUE(d.IsModified());
         d.AttachViews(nullptr);
     }
@@ -538,9 +539,9 @@ TEST_F(DumpFileTest, DamagedAttachmentsOpenEveryStrokeAndSayWhatWasLost) {
 void DrawSix(CPendrixDoc& d) {
     StrokeSynth synth(12);
     for (int i = 0; i < 3; ++i) {
-        d.FinishStroke(synth.Rectangle({1000 + 2500 * i, -1000}, {1800 + 2500 * i, -1600}));
+        d.Editor().PenUp(synth.Rectangle({1000 + 2500 * i, -1000}, {1800 + 2500 * i, -1600}));
         synth.PauseBetweenObjects();
-        d.FinishStroke(synth.Line({1000 + 2500 * i, -4000}, {2200 + 2500 * i, -4600}));
+        d.Editor().PenUp(synth.Line({1000 + 2500 * i, -4000}, {2200 + 2500 * i, -4600}));
         synth.PauseBetweenObjects();
     }
 }
@@ -694,8 +695,8 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
         FakeViews v;
         opened.AttachViews(&v);
         DrawTwo(opened);
-        const DocSnapshot before = Snapshot(opened);
         opened.SetModifiedFlag(false);
+        const DocSnapshot before = Snapshot(opened);
         messages.Clear();
         std::string error;
         const bool ok = opened.OpenDumpFile(Path("damaged.dmp").string(), &error);
@@ -717,7 +718,7 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
                 EXPECT_EQ(got, std::vector<ObjectRecord>(drawing.begin(), drawing.begin() + r.objects));
             if (said.empty()) {
                 EXPECT_TRUE(messages.Texts().empty());
-                EXPECT_EQ(opened.m_Saved, 1);
+                EXPECT_FALSE(opened.IsModified());
             } else {
                 EXPECT_EQ(messages.Texts(),
                           std::vector<std::string>{"The sketch file\n" + Path("damaged.dmp").string() +
@@ -727,7 +728,6 @@ TEST_F(DumpFileTest, FilesWithWholeStrokesOpenAndOthersAreRefusedWhole) {
                                                    " object(s), but " +
                                                    said + ".\nThe descriptions are made again when the sketch is "
                                                           "processed."});
-                EXPECT_EQ(opened.m_Saved, 0);
                 EXPECT_TRUE(opened.IsModified());
             }
         }
@@ -801,7 +801,7 @@ TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{error});
     EXPECT_EQ(ReadAll(path), "the previous sketch\n");
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_NE(doc.m_DumpPath, path.string());
     messages.Clear();
 
@@ -812,7 +812,7 @@ TEST_F(DumpFileTest, AFailedSaveLeavesThePreviousFileAndSaysSo) {
     EXPECT_EQ(fs::status(path).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"kept.dmp"});
-    EXPECT_EQ(doc.m_Saved, 1);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.m_DumpPath, path.string());
     EXPECT_FALSE(doc.IsModified());
 
@@ -864,7 +864,7 @@ TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels
                                                          "\nNo such file or directory"});
     EXPECT_EQ(other.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(other.m_DumpPath, Path("a.dmp").string());
-    EXPECT_EQ(other.m_Saved, 1);
+    EXPECT_FALSE(other.IsModified());
     EXPECT_FALSE(GetPendrixApp().m_DumpFile.IsOpen());
     // Cancel answers 0 and changes nothing.
     EXPECT_EQ(other.ReadDumpFile(nullptr, 1), 0);
@@ -874,11 +874,11 @@ TEST_F(DumpFileTest, SaveAsAndOpenAskForTheFileAgainUntilItOpensOrTheUserCancels
 
 TEST_F(DumpFileTest, TheSharedDumpStream) {
     StrokeSynth synth(6);
-    doc.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    doc.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Circle({4000, -4000}, 300));
+    doc.Editor().PenUp(synth.Circle({4000, -4000}, 300));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Line({7000, -7000}, {7800, -7300}));
+    doc.Editor().PenUp(synth.Line({7000, -7000}, {7800, -7300}));
     CPendrixApp& app = GetPendrixApp();
 
     // A stream given to Save As stays open and shared until its caller

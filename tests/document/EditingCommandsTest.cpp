@@ -10,6 +10,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "relations/Relation.h"
 #include "support/DocTestSupport.h"
@@ -37,7 +38,6 @@ protected:
             o->AddElement(s);
         }
         o->m_Type = type;
-        if (type == ObjText) ++doc.m_TextCount;
         return doc.Sketch().AddObject(std::move(o));
     }
     int StrokeTotal() const {
@@ -80,11 +80,11 @@ TEST_F(EditingCommandsTest, ModeCommandsRememberTheModeLeftAndRepeatingChangesNo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.m_DrawingMode = c.mode;
-        doc.m_PrevDrawingMode = c.prev;
+        doc.Editor().SetMode(c.mode);
+        doc.Editor().SetPrevMode(c.prev);
         (doc.*c.command)();
-        EXPECT_EQ(doc.m_DrawingMode, c.wantMode);
-        EXPECT_EQ(doc.m_PrevDrawingMode, c.wantPrev);
+        EXPECT_EQ(doc.Editor().Mode(), c.wantMode);
+        EXPECT_EQ(doc.Editor().PrevMode(), c.wantPrev);
     }
 }
 
@@ -93,15 +93,15 @@ TEST_F(EditingCommandsTest, ModeCommandsButZoomCompleteAPendingBind) {
     CSObject* b = Object(1, 2000);
     doc.Sketch().SetCurrentObject(b);
     doc.OnBindButton();
-    ASSERT_EQ(doc.m_BindPending, 1);
-    ASSERT_EQ(doc.m_pBindTarget, a);
+    ASSERT_EQ(doc.Editor().BindPending(), 1);
+    ASSERT_EQ(doc.Editor().BindTarget(), a);
 
     doc.OnZoomMode();
-    EXPECT_EQ(doc.m_BindPending, 1);
+    EXPECT_EQ(doc.Editor().BindPending(), 1);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     doc.OnZoomMode();
     doc.OnSelectMode();
-    EXPECT_EQ(doc.m_BindPending, 0);
+    EXPECT_EQ(doc.Editor().BindPending(), 0);
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
     EXPECT_EQ(doc.Sketch().CurrentObject(), a);
     EXPECT_EQ(a->GetStrokeCount(), 2);
@@ -109,38 +109,38 @@ TEST_F(EditingCommandsTest, ModeCommandsButZoomCompleteAPendingBind) {
 
 TEST_F(EditingCommandsTest, ZoomReturnsToTheModesOneRememberedValueHolds) {
     // Pressed twice, Zoom gives back the modes in force before.
-    doc.m_DrawingMode = ModeWrite;
-    doc.m_PrevDrawingMode = ModeSelect;
+    doc.Editor().SetMode(ModeWrite);
+    doc.Editor().SetPrevMode(ModeSelect);
     doc.OnZoomMode();
-    EXPECT_EQ(doc.m_DrawingMode, ModeZoom);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeWrite);
+    EXPECT_EQ(doc.Editor().Mode(), ModeZoom);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeWrite);
     doc.OnZoomMode();
-    EXPECT_EQ(doc.m_DrawingMode, ModeWrite);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeSelect);
+    EXPECT_EQ(doc.Editor().Mode(), ModeWrite);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeSelect);
 
     // Another document zoomed in between, in the same modes: the first still
     // returns to its own.
     CPendrixDoc other;
-    doc.m_DrawingMode = other.m_DrawingMode = ModeSketch;
-    doc.m_PrevDrawingMode = other.m_PrevDrawingMode = ModeSelect;
+    doc.Editor().SetModes(ModeSketch, ModeSelect);
+    other.Editor().SetModes(ModeSketch, ModeSelect);
     doc.OnZoomMode();
     other.OnZoomMode();
     other.OnZoomMode();
     doc.OnZoomMode();
-    EXPECT_EQ(doc.m_DrawingMode, ModeSketch);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeSelect);
+    EXPECT_EQ(doc.Editor().Mode(), ModeSketch);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeSelect);
 
     // The value is the program's, not the document's: after the other
     // document zoomed from other modes, leaving Zoom gives those.
-    doc.m_DrawingMode = ModeSelect;
-    doc.m_PrevDrawingMode = ModeWrite;
+    doc.Editor().SetMode(ModeSelect);
+    doc.Editor().SetPrevMode(ModeWrite);
     doc.OnZoomMode();
-    other.m_DrawingMode = ModeDigitize;
-    other.m_PrevDrawingMode = ModeSketch;
+    other.Editor().SetMode(ModeDigitize);
+    other.Editor().SetPrevMode(ModeSketch);
     other.OnZoomMode();
     doc.OnZoomMode();
-    EXPECT_EQ(doc.m_DrawingMode, ModeDigitize);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeSketch);
+    EXPECT_EQ(doc.Editor().Mode(), ModeDigitize);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeSketch);
     EXPECT_EQ(GetPendrixApp().m_ZoomReturnMode, ModeDigitize);
 }
 
@@ -185,8 +185,8 @@ TEST_F(ViewSwitchTest, CyclesThePresentationsForwardAndWithShiftBackwards) {
         views.formalOpen = c.formalOpen || c.from == ViewFormal;
         views.shift = c.shift;
         views.captions.clear();
-        doc.m_DrawingMode = ModeSketch;
-        doc.m_pPickedObject = doc.Sketch().FirstObject();
+        doc.Editor().SetMode(ModeSketch);
+        doc.Editor().SetPicked(doc.Sketch().FirstObject());
         const int created = views.formalCreated;
         const int shown = views.formalShown;
 
@@ -196,8 +196,8 @@ TEST_F(ViewSwitchTest, CyclesThePresentationsForwardAndWithShiftBackwards) {
         const std::vector<std::string> wantCaptions =
             c.caption ? std::vector<std::string>{c.caption} : std::vector<std::string>{};
         EXPECT_EQ(views.captions, wantCaptions);
-        EXPECT_EQ(doc.m_DrawingMode, ModeSelect);
-        EXPECT_EQ(doc.m_pPickedObject, nullptr);
+        EXPECT_EQ(doc.Editor().Mode(), ModeSelect);
+        EXPECT_EQ(doc.Editor().PickedObject(), nullptr);
         if (c.wantFrom == ViewFormal) {
             EXPECT_EQ(views.formalCreated - created, c.formalOpen ? 0 : 1);
             EXPECT_EQ(views.formalShown - shown, c.formalOpen ? 1 : 0);
@@ -253,13 +253,13 @@ TEST_F(ViewSwitchTest, FailuresToFindOrMakeAViewAreReported) {
 TEST_F(EditingCommandsTest, BindWithOneObjectOnlyMarksTheSketchChanged) {
     CSObject* a = Object(2, 100);
     views.formalOpen = true;
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     doc.Sketch().SetCurrentObject(a);
     doc.OnBindButton();
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(views.formalCleared, 1);
-    EXPECT_EQ(doc.m_BindPending, 0);
-    EXPECT_EQ(doc.m_pBindTarget, nullptr);
+    EXPECT_EQ(doc.Editor().BindPending(), 0);
+    EXPECT_EQ(doc.Editor().BindTarget(), nullptr);
     // Not even a current stroke moves.
     doc.Sketch().SetCurrentStroke(a->GetLastElement());
     doc.OnBindButton();
@@ -275,8 +275,8 @@ TEST_F(EditingCommandsTest, BindStepsTheTargetBackAndCancelsAtTheCurrentObject) 
     const std::vector<CSObject*> targets = {b, a, nullptr};
     for (CSObject* want : targets) {
         doc.OnBindButton();
-        EXPECT_EQ(doc.m_pBindTarget, want);
-        EXPECT_EQ(doc.m_BindPending, want ? 1 : 0);
+        EXPECT_EQ(doc.Editor().BindTarget(), want);
+        EXPECT_EQ(doc.Editor().BindPending(), want ? 1 : 0);
     }
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
 
@@ -284,25 +284,25 @@ TEST_F(EditingCommandsTest, BindStepsTheTargetBackAndCancelsAtTheCurrentObject) 
     doc.DeleteObject(b);
     doc.Sketch().SetCurrentObject(c);
     doc.OnBindButton();
-    EXPECT_EQ(doc.m_pBindTarget, a);
+    EXPECT_EQ(doc.Editor().BindTarget(), a);
     EXPECT_EQ(a->m_Color, SelectionColor);
     EXPECT_EQ(c->m_Color, CurrentObjectColor);
     doc.OnBindButton();
-    EXPECT_EQ(doc.m_pBindTarget, nullptr);
-    EXPECT_EQ(doc.m_BindPending, 0);
+    EXPECT_EQ(doc.Editor().BindTarget(), nullptr);
+    EXPECT_EQ(doc.Editor().BindPending(), 0);
 
     // The first target may be text; a text object never binds.
     CSObject* text = Object(1, 6000, ObjText);
     CSObject* d = Object(1, 8000);
     doc.Sketch().SetCurrentObject(d);
     doc.OnBindButton();
-    EXPECT_EQ(doc.m_pBindTarget, text);
+    EXPECT_EQ(doc.Editor().BindTarget(), text);
     doc.OnBindButton();
-    EXPECT_EQ(doc.m_pBindTarget, c);
+    EXPECT_EQ(doc.Editor().BindTarget(), c);
     doc.OnSelectMode();
     doc.Sketch().SetCurrentObject(text);
     doc.OnBindButton();
-    EXPECT_EQ(doc.m_BindPending, 0);
+    EXPECT_EQ(doc.Editor().BindPending(), 0);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -327,7 +327,7 @@ TEST_F(EditingCommandsTest, BindMovesTheCurrentStrokeToThePreviousNonTextObject)
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(a->GetStrokeCount(), 3);
     EXPECT_EQ(StrokeTotal(), 4);
-    EXPECT_EQ(doc.m_StrokeDrawn, 0);
+    EXPECT_EQ(doc.Editor().StrokeDrawn(), 0);
 }
 
 // ---- detach ----
@@ -336,13 +336,13 @@ TEST_F(EditingCommandsTest, DetachMovesTheLastStrokeIntoANewObject) {
     CSObject* a = Object(3, 100);
     CStroke* last = a->GetLastElement();
     doc.Sketch().SetCurrentObject(a);
-    doc.m_StrokeDrawn = 1;
+    doc.Editor().SetStrokeDrawn(true);
     doc.OnDetatchButton();
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(a->GetStrokeCount(), 2);
     EXPECT_EQ(doc.Sketch().LastObject()->GetFirstElement(), last);
     EXPECT_EQ(doc.Sketch().CurrentObject(), doc.Sketch().LastObject());
-    EXPECT_EQ(doc.m_StrokeDrawn, 0);
+    EXPECT_EQ(doc.Editor().StrokeDrawn(), 0);
 
     // One stroke, or text: nothing.
     CSObject* single = doc.Sketch().LastObject();
@@ -378,14 +378,14 @@ TEST_F(EditingCommandsTest, UndoAndRedoGoInOrderAndTheMenuUndoNeedsADrawnStroke)
     doc.Sketch().SetCurrentObject(a);
     doc.OnEditUndo(); // no stroke drawn since
     EXPECT_EQ(doc.Sketch().UndoCount(), 0);
-    doc.m_StrokeDrawn = 1;
+    doc.Editor().SetStrokeDrawn(true);
     views.mode = ViewInterpreted;
     doc.OnEditUndo();
     EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     views.mode = ViewSketch;
     doc.OnEditUndo();
     EXPECT_EQ(doc.Sketch().UndoCount(), 1);
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 0);
     for (int k = 0; k < 2; ++k)
         doc.OnUndoButton();
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
@@ -453,7 +453,6 @@ TEST_F(EditingCommandsTest, RedoBringsBackWhatWasDeletedALabelAsALabelWithItsAnn
     for (const auto& [name, how] : ways) {
         SCOPED_TRACE(name);
         doc.ClearSketch();
-        doc.m_TextCount = 0;
         CSObject* house = Object(2, 100);
         house->AddAnnotation("Church");
         house->AddAnnotation("Old church");
@@ -485,11 +484,11 @@ TEST_F(EditingCommandsTest, RedoBringsBackWhatWasDeletedALabelAsALabelWithItsAnn
             break;
         case WholeSketch:
             messages.Answer(MsgAnswer::OK);
-            doc.m_DeleteWholeSketch = 1;
+            doc.Editor().SetDeleteWholeSketch(true);
             doc.OnDeleteButton();
             break;
         }
-        ASSERT_EQ(doc.m_TextCount, 0);
+        ASSERT_EQ(doc.Sketch().CountTextObjects(), 0);
         while (doc.Sketch().UndoCount() > 0)
             doc.OnRedoButton();
         CSObject* back = nullptr;
@@ -501,7 +500,7 @@ TEST_F(EditingCommandsTest, RedoBringsBackWhatWasDeletedALabelAsALabelWithItsAnn
         ASSERT_NE(back, nullptr);
         ASSERT_NE(houseBack, nullptr);
         EXPECT_EQ(back->m_Type, ObjText);
-        EXPECT_EQ(doc.m_TextCount, 1);
+        EXPECT_EQ(doc.Sketch().CountTextObjects(), 1);
         EXPECT_EQ(back->m_Annotation, "Main St");
         EXPECT_EQ(back->m_Annotations, std::list<std::string>{"Main St"});
         EXPECT_EQ(houseBack->m_Annotation, houseShown);
@@ -554,7 +553,7 @@ TEST_F(EditingCommandsTest, DeleteTakesTheFirstOfSelectionStrokeAndObject) {
         EXPECT_EQ(doc.Sketch().GetObjectCount(), c.wantObjects);
         EXPECT_EQ(StrokeTotal(), c.wantStrokes);
         EXPECT_EQ(doc.Sketch().UndoCount(), c.wantUndo);
-        EXPECT_EQ(doc.m_TextCount, c.wantText);
+        EXPECT_EQ(doc.Sketch().CountTextObjects(), c.wantText);
         EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
         EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
         EXPECT_EQ(doc.Sketch().CurrentStroke(), nullptr);
@@ -652,7 +651,7 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     doc.Sketch().SetCurrentObject(a);
     doc.Sketch().SetCurrentStroke(a->GetFirstElement());
     Relate(a, b);
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     views.shift = true;
     messages.Answer(MsgAnswer::Cancel);
     doc.OnDeleteButton();
@@ -660,7 +659,7 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     EXPECT_EQ(messages.Buttons(), std::vector<MsgButtons>{MsgButtons::OKCancel});
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(StrokeTotal(), 3);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_EQ(doc.Sketch().CurrentStroke(), a->GetFirstElement());
     EXPECT_EQ(doc.Sketch().UndoCount(), 0);
@@ -675,9 +674,9 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(doc.Sketch().UndoCount(), 101);
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 0);
     EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
-    EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
+    EXPECT_EQ(doc.Editor().DeleteWholeSketch(), 0);
     EXPECT_EQ(doc.m_Query.m_DBFolder, "elsewhere/") << "the folder chosen stays chosen";
     EXPECT_EQ(views.allViewsUpdates, 1);
 }
@@ -685,14 +684,14 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
 TEST_F(EditingCommandsTest, DeleteInTypeModeOnlyRingsTheView) {
     CSObject* a = Object(1, 100);
     doc.Sketch().SetCurrentObject(a);
-    doc.m_DrawingMode = ModeType;
-    doc.m_TypedText = "Lake";
+    doc.Editor().SetMode(ModeType);
+    for (const char c : std::string("Lake")) doc.Editor().TypeCharacter(c);
     doc.OnDeleteButton();
     EXPECT_EQ(views.typed, std::vector<int>{7});
-    EXPECT_EQ(doc.m_TypedText, "Lake");
+    EXPECT_EQ(doc.Editor().TypedText(), "Lake");
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
     // The menu's Delete needs the sketch shown and a current object.
-    doc.m_DrawingMode = ModeSelect;
+    doc.Editor().SetMode(ModeSelect);
     doc.Sketch().SetCurrentObject(nullptr);
     doc.OnEditDelete();
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
@@ -762,7 +761,7 @@ TEST_F(EditingCommandsTest, GroupMergesSelectedObjectsAndUngroupSplitsThem) {
     EXPECT_EQ(a->GetStrokeCount(), 4);
     EXPECT_EQ(doc.Sketch().CurrentObject(), a);
     EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 0);
 
     // No selection: one object per stroke, in stroke order, the last current.
     std::vector<CStroke*> strokes;
@@ -851,37 +850,37 @@ TEST_F(EditingCommandsTest, TextToggleSwitchesTheCurrentObjectAndReAssociateKeep
     doc.Sketch().SetCurrentObject(label);
     doc.OnToggleTextMode();
     EXPECT_EQ(label->m_Type, ObjText);
-    EXPECT_EQ(doc.m_TextCount, 1);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 1);
     EXPECT_TRUE(label->IsAffiliatedWith(house));
 
     doc.OnReAssociate();
     EXPECT_EQ(label->m_Type, ObjText);
-    EXPECT_EQ(doc.m_TextCount, 1);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 1);
     EXPECT_TRUE(label->IsAffiliatedWith(house));
 
     label->m_PrevType = ObjText;
     label->AddAnnotation("River");
     doc.OnToggleTextMode();
     EXPECT_NE(label->m_Type, ObjText);
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 0);
     EXPECT_FALSE(label->IsAffiliatedWith(house));
     EXPECT_TRUE(label->m_Annotations.empty());
 
     // Without a view nothing happens.
     doc.AttachViews(nullptr);
     doc.OnToggleTextMode();
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 0);
     doc.AttachViews(&views);
 }
 
 // ---- the command table runs the document's handlers ----
 
 TEST_F(EditingCommandsTest, TheTableRunsTheDocumentsCommands) {
-    doc.m_DrawingMode = ModeSketch;
+    doc.Editor().SetMode(ModeSketch);
     EXPECT_TRUE(RunDocumentCommand(doc, CmdSelectMode));
-    EXPECT_EQ(doc.m_DrawingMode, ModeSelect);
+    EXPECT_EQ(doc.Editor().Mode(), ModeSelect);
     EXPECT_TRUE(RunDocumentCommand(doc, CmdZoomMode));
-    EXPECT_EQ(doc.m_DrawingMode, ModeZoom);
+    EXPECT_EQ(doc.Editor().Mode(), ModeZoom);
     EXPECT_FALSE(RunDocumentCommand(doc, CmdFitSketch)); // the view's
     EXPECT_FALSE(RunDocumentCommand(doc, 12345));
 }

@@ -347,7 +347,7 @@ TEST_F(FileSafetyTest, OpenRefusesADamagedFileWholeAndNamesTheLine) {
     EXPECT_NE(messages.Texts()[0].find(p.string()), std::string::npos);
     EXPECT_NE(messages.Texts()[0].find("objects its header counts are missing"), std::string::npos)
         << messages.Texts()[0];
-    EXPECT_EQ(opened.m_Saved, 0);
+    EXPECT_TRUE(opened.IsModified());
     EXPECT_EQ(ReadAll(p), cut);
     opened.AttachViews(nullptr);
     messages.Clear();
@@ -389,11 +389,11 @@ TEST_F(FileSafetyTest, OpenTakesEveryStrokeWhereOnlyTheTablesAreDamaged) {
         messages.Clear();
         std::string error;
         EXPECT_TRUE(opened.OpenDumpFile(p.string(), &error)) << error;
-        EXPECT_EQ(opened.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount() - doc.m_TextCount);
+        EXPECT_EQ(opened.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount() - doc.Sketch().CountTextObjects());
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_NE(messages.Texts()[0].find(c.lacking), std::string::npos) << messages.Texts()[0];
         EXPECT_EQ(messages.Texts()[0].rfind("The sketch file\n" + p.string() + "\nwas read with every stroke", 0), 0u);
-        EXPECT_EQ(opened.m_Saved, 0);
+        EXPECT_TRUE(opened.IsModified());
         EXPECT_EQ(opened.m_DumpPath, p.string());
         // Saved again, the file has whole tables.
         opened.SetModifiedFlag(false);
@@ -421,7 +421,7 @@ TEST_F(FileSafetyTest, OpenReadsAFileTheUserMayOnlyReadAndNamesOneItCannotRead) 
     fs::copy_file(Path("good.dmp"), unreadable);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(unreadable, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
-    const int objects = doc.Sketch().GetObjectCount() - doc.m_TextCount;
+    const int objects = doc.Sketch().GetObjectCount() - doc.Sketch().CountTextObjects();
     const int code = AsUser(Nobody, [&] {
         CPendrixDoc opened;
         FakeViews v;

@@ -17,6 +17,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/Region.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -113,11 +114,11 @@ TEST(OneStrokeLoops, RecordedLoopsThatRunOnPastTheirStartAreRegions) {
             doc.AttachViews(&views);
             const std::vector<CStroke> strokes = LoadPenFixture(c.file);
             ASSERT_FALSE(strokes.empty());
-            ASSERT_TRUE(doc.FinishStroke(strokes.front()).accepted);
+            ASSERT_TRUE(doc.Editor().PenUp(strokes.front()).accepted);
             CSObject* loop = doc.Sketch().CurrentObject();
             ASSERT_NE(loop, nullptr);
             for (size_t k = 1; k < strokes.size(); ++k)
-                ASSERT_TRUE(doc.FinishStroke(strokes[k]).accepted);
+                ASSERT_TRUE(doc.Editor().PenUp(strokes[k]).accepted);
             if (strokes.size() == 1) doc.AssessObject(loop, loop->m_Type);
             ASSERT_TRUE(doc.Sketch().IsInList(loop));
             for (int pass = 0; pass < 2; ++pass) {

@@ -1,4 +1,5 @@
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
         for (int k = 0; k < n; ++k) {
             const int x = 200 + 900 * (k % 10);
             const int y = -200 - 900 * (k / 10);
-            EXPECT_TRUE(doc.FinishStroke(synth.Line({x, y}, {x + 400, y - 100})).accepted);
+            EXPECT_TRUE(doc.Editor().PenUp(synth.Line({x, y}, {x + 400, y - 100})).accepted);
             out.push_back(doc.Sketch().CurrentObject());
             synth.PauseBetweenObjects();
         }
@@ -48,8 +49,8 @@ protected:
 };
 
 TEST_F(PendrixDocTest, NewDocument) {
-    EXPECT_EQ(doc.m_DrawingMode, ModeSketch);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeSelect);
+    EXPECT_EQ(doc.Editor().Mode(), ModeSketch);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeSelect);
     EXPECT_EQ(doc.Sketch().Extent(), CRect(0, 0, 0, 0));
     EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
@@ -94,7 +95,7 @@ TEST_F(PendrixDocTest, ObjectNumbersAreNotReusedAndRestartAfterClearing) {
     EXPECT_EQ(objects[0]->m_ObjectNumber, 0);
     EXPECT_EQ(objects[1]->m_ObjectNumber, 1);
     EXPECT_EQ(objects[2]->m_ObjectNumber, 2);
-    EXPECT_EQ(objects[1]->m_pDocument, &doc);
+    EXPECT_EQ(objects[1]->m_pSketch, &doc.Sketch());
     doc.DeleteObject(objects[2]);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     auto more = Sketch(1);
@@ -185,16 +186,15 @@ TEST_F(PendrixDocTest, UndoStackOrderAndErrors) {
 
 TEST_F(PendrixDocTest, UndoAndRedoOfTheLastStroke) {
     // One object of two strokes, then a text object of one stroke.
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({100, -100}, {500, -100})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({100, -100}, {500, -100})).accepted);
     synth.PauseWithinObject();
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({100, -200}, {500, -200})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({100, -200}, {500, -200})).accepted);
     synth.PauseBetweenObjects();
-    doc.m_DrawingMode = ModeWrite;
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({3000, -3000}, {3100, -3100})).accepted);
+    doc.Editor().SetMode(ModeWrite);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({3000, -3000}, {3100, -3100})).accepted);
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
     CSObject* text = doc.Sketch().LastObject();
     EXPECT_EQ(text->m_Type, ObjText);
-    doc.m_TextCount = 1;
 
     // Undo takes the latest stroke: the text object goes with it, and no
     // selection keeps naming the stroke.
@@ -202,7 +202,7 @@ TEST_F(PendrixDocTest, UndoAndRedoOfTheLastStroke) {
     doc.OnUndoButton();
     EXPECT_TRUE(doc.Sketch().StrokeSelection().empty());
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(doc.Sketch().CountTextObjects(), 0);
     EXPECT_EQ(doc.Sketch().UndoCount(), 1);
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
     // Then the second stroke of the first object; the object stays.
@@ -228,11 +228,11 @@ TEST_F(PendrixDocTest, UndoAndRedoOfTheLastStroke) {
 
 TEST_F(PendrixDocTest, PenUpDropsShortStrokesAndNumbersTheRest) {
     // A freehand stroke of 2 points and length 7 is dropped; a straight one kept.
-    EXPECT_FALSE(doc.FinishStroke(synth.Polyline({{100, -100}, {107, -100}})).accepted);
+    EXPECT_FALSE(doc.Editor().PenUp(synth.Polyline({{100, -100}, {107, -100}})).accepted);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     CStroke straight = synth.Straight({100, -100}, {107, -100});
     straight.m_StrokeNumber = 99;
-    const StrokeOutcome out = doc.FinishStroke(straight);
+    const StrokeOutcome out = doc.Editor().PenUp(straight);
     EXPECT_TRUE(out.accepted);
     EXPECT_EQ(out.answer, 1);
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
@@ -240,24 +240,24 @@ TEST_F(PendrixDocTest, PenUpDropsShortStrokesAndNumbersTheRest) {
     EXPECT_EQ(final->m_Straight, 1);
     EXPECT_EQ(final->m_StrokeNumber, 0); // the document's number, not the temporary's
     synth.PauseWithinObject();
-    doc.FinishStroke(synth.Line({107, -100}, {300, -100}));
+    doc.Editor().PenUp(synth.Line({107, -100}, {300, -100}));
     EXPECT_EQ(doc.Sketch().FirstObject()->GetLastElement()->m_StrokeNumber, 1);
-    EXPECT_EQ(doc.m_StrokeDrawn, 1);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_EQ(doc.Editor().StrokeDrawn(), 1);
+    EXPECT_TRUE(doc.IsModified());
     // In Write mode the stroke begins a text object of its own, however
     // close it follows: the drawn object keeps its strokes and its kind.
-    doc.m_DrawingMode = ModeWrite;
+    doc.Editor().SetMode(ModeWrite);
     synth.PauseWithinObject();
-    doc.FinishStroke(synth.Line({300, -100}, {300, -300}));
+    doc.Editor().PenUp(synth.Line({300, -100}, {300, -300}));
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_NE(doc.Sketch().FirstObject()->m_Type, ObjText);
     EXPECT_EQ(doc.Sketch().FirstObject()->GetStrokeCount(), 2);
     CSObject* label = doc.Sketch().LastObject();
     EXPECT_EQ(label->m_Type, ObjText);
     // A new object seconds later: the previous one is assessed.
-    doc.m_DrawingMode = ModeSketch;
+    doc.Editor().SetMode(ModeSketch);
     synth.PauseBetweenObjects();
-    const StrokeOutcome next = doc.FinishStroke(synth.Line({5000, -5000}, {5400, -5000}));
+    const StrokeOutcome next = doc.Editor().PenUp(synth.Line({5000, -5000}, {5400, -5000}));
     EXPECT_EQ(next.answer, 3);
     EXPECT_EQ(next.previous, label);
     EXPECT_EQ(label->m_NeedsAssessment, 0);
@@ -312,14 +312,6 @@ TEST_F(PendrixDocTest, AStrokeWithoutPointsIsNeverHit) {
     EXPECT_EQ(obj, near);
 }
 
-TEST_F(PendrixDocTest, ATextCountAboveTheObjectCountEndsTheTextSearch) {
-    Object({100, -100}, {400, -100}, 1.0, 2.0);
-    CSObject* t = Object({120, -110}, {300, -120}, 3.0, 4.0, ObjText);
-    doc.m_TextCount = 5; // drifted: the visits are clamped at 0
-    EXPECT_EQ(doc.AssociateText(t), nullptr);
-    EXPECT_TRUE(t->m_Affiliations.empty());
-}
-
 TEST_F(PendrixDocTest, CyclicNavigation) {
     EXPECT_EQ(doc.Sketch().GetPrevObject(nullptr), nullptr);
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
@@ -368,7 +360,6 @@ TEST_F(PendrixDocTest, TextIsLinkedToTheObjectItCoversMost) {
     CSObject* big = Object({100, -100}, {2000, -1500}, 1.0, 2.0);
     CSObject* small = Object({2100, -100}, {2300, -300}, 3.0, 4.0);
     CSObject* text = Object({1500, -150}, {2350, -350}, 5.0, 6.0, ObjText);
-    doc.m_TextCount = 1;
     EXPECT_EQ(doc.AssociateText(text), small);
     EXPECT_TRUE(small->IsAffiliatedWith(text));
     EXPECT_TRUE(text->IsAffiliatedWith(small));
@@ -391,7 +382,6 @@ TEST_F(PendrixDocTest, TextIsLinkedToTheObjectItCoversMost) {
         t->AddElement(Stroke({x, -1000}, {x + 100, -1000}, 3.0, 4.0));
         t->m_Type = ObjText;
         CSObject* label = d.Sketch().AddObject(std::move(t));
-        d.m_TextCount = 1;
         EXPECT_EQ(d.AssociateText(label), c.linked ? target : nullptr) << c.gap;
         d.AttachViews(nullptr);
     }
@@ -459,7 +449,6 @@ TEST_F(PendrixDocTest, AssessingNeverMakesTextWithDetectionOff) {
     }
     // A text object is reset as text and linked, nothing more.
     CSObject* t = Object({120, -110}, {300, -120}, 3.0, 4.0, ObjText);
-    doc.m_TextCount = 1;
     t->m_Annotations = {"x"};
     doc.AssessObject(t, 8);
     EXPECT_EQ(t->m_Type, ObjText);
@@ -471,16 +460,16 @@ TEST_F(PendrixDocTest, AssessingNeverMakesTextWithDetectionOff) {
 TEST_F(PendrixDocTest, TypedTextGoesToTheCurrentObjectOrTheSketch) {
     FakeViews views;
     doc.AttachViews(&views);
-    doc.m_TypedText = "harbour";
-    doc.ApplyTypedText();
+    for (const char c : std::string("harbour")) doc.Editor().TypeCharacter(c);
+    doc.Editor().ApplyTypedText();
     EXPECT_EQ(doc.m_SketchLevelObject.m_Annotation, "harbour");
     EXPECT_EQ(views.annotation, "harbour");
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
     doc.Sketch().SetCurrentObject(a);
-    doc.m_TypedText = "pier";
-    doc.ApplyTypedText();
+    for (const char c : std::string("pier")) doc.Editor().TypeCharacter(c);
+    doc.Editor().ApplyTypedText();
     EXPECT_EQ(a->m_Annotation, "pier");
-    EXPECT_TRUE(doc.m_TypedText.empty());
+    EXPECT_TRUE(doc.Editor().TypedText().empty());
     doc.AttachViews(nullptr);
 }
 
@@ -571,16 +560,15 @@ TEST_F(PendrixDocTest, BindMovesTheStrokesAndDeletesOnlyTheSource) {
     doc.AttachViews(&views);
     auto objects = Sketch(3);
     doc.Sketch().SetCurrentObject(objects[2]);
-    doc.m_pBindTarget = objects[0];
-    doc.m_BindPending = 1;
+    doc.Editor().SetBindTarget(objects[0], true);
     CStroke* moved = objects[2]->GetFirstElement();
     doc.FinishPendingAction();
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(doc.Sketch().CurrentObject(), objects[0]);
     EXPECT_EQ(objects[0]->GetStrokeCount(), 2);
     EXPECT_EQ(moved->m_pObject, objects[0]);
-    EXPECT_EQ(doc.m_BindPending, 0);
-    EXPECT_EQ(doc.m_pBindTarget, nullptr);
+    EXPECT_EQ(doc.Editor().BindPending(), 0);
+    EXPECT_EQ(doc.Editor().BindTarget(), nullptr);
     EXPECT_EQ(views.forgotten.size(), 1u);
     EXPECT_TRUE(CheckStrokeOwners(doc).empty()) << CheckStrokeOwners(doc);
     doc.AttachViews(nullptr);
@@ -601,14 +589,14 @@ TEST_F(PendrixDocTest, InitialisingALiveDocumentFreesWhatItHeld) {
 
 TEST_F(PendrixDocTest, NewStrokeNeedsAnOwner) {
     CSObject* a = Object({100, -100}, {400, -100}, 1.0, 2.0);
-    const int next = doc.m_StrokeCounter;
-    auto s = doc.NewStroke({0, 0}, {10, -10}, CTimeStamp(1.0), CTimeStamp(2.0), 0xFF, 5, a);
+    const int next = doc.Sketch().NextStrokeNumber();
+    auto s = doc.Editor().NewStroke({0, 0}, {10, -10}, CTimeStamp(1.0), CTimeStamp(2.0), 0xFF, 5, a);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->m_StrokeNumber, next);
     EXPECT_EQ(s->m_pObject, a);
     EXPECT_EQ(s->m_ObjectNumber, a->m_ObjectNumber);
-    EXPECT_EQ(doc.NewStroke({0, 0}, {10, -10}, CTimeStamp(1.0), CTimeStamp(2.0), 0xFF, 5, nullptr), nullptr);
-    EXPECT_EQ(doc.m_StrokeCounter, next + 1);
+    EXPECT_EQ(doc.Editor().NewStroke({0, 0}, {10, -10}, CTimeStamp(1.0), CTimeStamp(2.0), 0xFF, 5, nullptr), nullptr);
+    EXPECT_EQ(doc.Sketch().NextStrokeNumber(), next + 1);
     EXPECT_EQ(messages.Texts().size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "document/CommandState.h"
 #include "document/Commands.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
 
@@ -33,7 +34,7 @@ TEST(PrintCommands, TheDocumentHandsThemToItsViews) {
     EXPECT_EQ(doc.GetCommandState(CmdPrintDatabase), (CommandUi{true, false}));
     EXPECT_EQ(doc.GetCommandState(CmdFilePrintSetup), (CommandUi{true, false}));
     StrokeSynth synth(3);
-    ASSERT_TRUE(doc.FinishStroke(synth.Line({500, -500}, {2500, -900})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Line({500, -500}, {2500, -900})).accepted);
     EXPECT_EQ(doc.GetCommandState(CmdFilePrint), (CommandUi{true, false}));
     EXPECT_EQ(doc.GetCommandState(CmdFilePrintPreview), (CommandUi{true, false}));
 

@@ -12,6 +12,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/MessageOnce.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -105,7 +106,7 @@ TEST_F(ProcessingCommandsTest, UpdateRelationsOnTextOnlyDeletesTheRelationsAfter
     CSObject* a = sketch.Text({1000, -1000}, 4);
     CSObject* b = sketch.Text({1000, -3000}, 3);
     sketch.Finish();
-    ASSERT_EQ(doc.m_TextCount, 2);
+    ASSERT_EQ(doc.Sketch().CountTextObjects(), 2);
     CSObject* const pair[] = {a, b};
     ASSERT_NE(doc.Network().CreateRelation(pair, RelationBinary), nullptr);
     views.progressRange = -1;
@@ -230,9 +231,12 @@ TEST_F(ProcessingCommandsTest, ResettingAllSegmentationNumbersSegmentsFromZero) 
     sketch.Line({{3000, -1000}, {3800, -1500}});
     sketch.Finish();
     doc.OnUpdateAllObjects();
-    doc.m_SegmentCounter = 57;
+    // Numbers given out before the reset.
+    for (const auto& o : doc.Sketch().Objects())
+        doc.Sketch().NumberSegments(*o);
+    ASSERT_GT(doc.Sketch().SegmentCounter(), 0);
     doc.OnResetSegmentationAll();
-    EXPECT_EQ(doc.m_SegmentCounter, 0);
+    EXPECT_EQ(doc.Sketch().SegmentCounter(), 0);
     for (const auto& o : doc.Sketch().Objects()) {
         EXPECT_TRUE(o->m_Segments.empty());
         EXPECT_EQ(o->m_Segmented, 0);
@@ -251,7 +255,7 @@ TEST_F(ProcessingCommandsTest, ResettingAllSegmentationNumbersSegmentsFromZero) 
     int total = 0;
     for (const auto& o : doc.Sketch().Objects())
         total += static_cast<int>(o->m_Segments.size());
-    EXPECT_EQ(doc.m_SegmentCounter, total);
+    EXPECT_EQ(doc.Sketch().SegmentCounter(), total);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -291,13 +295,13 @@ TEST_F(ProcessingCommandsTest, TheLineRegionSwitch) {
 
     // In the interpreted view the switch works on the picked object.
     views.mode = ViewInterpreted;
-    doc.m_pPickedObject = line;
+    doc.Editor().SetPicked(line);
     line->m_Kernels.clear();
     line->m_BufferRegions.clear();
     doc.OnToggleObjectType();
     EXPECT_EQ(line->m_Type, ObjLine); // no buffers: it stays a line
     EXPECT_EQ(doc.Sketch().CurrentObject(), box);
-    doc.m_pPickedObject = nullptr;
+    doc.Editor().SetPicked(nullptr);
     EXPECT_TRUE(messages.Texts().empty());
 }
 

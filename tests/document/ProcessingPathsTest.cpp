@@ -19,6 +19,7 @@
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "presentation/DocumentDialogs.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -235,18 +236,18 @@ struct Sketch {
 // As the user draws: labels are written in Write mode.
 void Draw(CPendrixDoc& doc, const DrawnSketch& sketch) {
     for (size_t k = 0; k < sketch.objects.size(); ++k) {
-        doc.m_DrawingMode = sketch.shapes[k] == ShapeLabel ? ModeWrite : ModeSketch;
+        doc.Editor().SetMode(sketch.shapes[k] == ShapeLabel ? ModeWrite : ModeSketch);
         for (const CStroke& s : sketch.objects[k])
-            EXPECT_TRUE(doc.FinishStroke(s).accepted);
+            EXPECT_TRUE(doc.Editor().PenUp(s).accepted);
     }
-    doc.m_DrawingMode = ModeSketch;
+    doc.Editor().SetMode(ModeSketch);
 }
 
 // A short stroke far from the sketch, drawn after it, begins an object of
 // its own: its pen-up assesses the object drawn last.
 void DrawProbe(CPendrixDoc& doc) {
     StrokeSynth synth(1, 10000.0);
-    EXPECT_TRUE(doc.FinishStroke(synth.Line({9000, -9800}, {9600, -9800})).accepted);
+    EXPECT_TRUE(doc.Editor().PenUp(synth.Line({9000, -9800}, {9600, -9800})).accepted);
 }
 
 void SaveTo(CPendrixDoc& doc, const fs::path& path) {
@@ -496,7 +497,7 @@ TEST_F(ProcessingPathsTest, AFourStrokeRectangleDrawnLastIsARegionOnceProcessed)
     const std::vector<CStroke> strokes = LoadPenFixture("processing/rect4-last-object-without-kernels.txt");
     Sketch s;
     for (const CStroke& stroke : strokes)
-        ASSERT_TRUE(s.doc.FinishStroke(stroke).accepted);
+        ASSERT_TRUE(s.doc.Editor().PenUp(stroke).accepted);
     ASSERT_EQ(s.doc.Sketch().GetObjectCount(), 10);
     CSObject* last = s.doc.Sketch().LastObject();
     ASSERT_EQ(last->GetStrokeCount(), 4);
@@ -585,7 +586,7 @@ TEST_F(ProcessingPathsTest, ACutMarkLeftOnADrawnPointIsGoneWhenTheRegionIsAnalys
     };
     Sketch s;
     for (const CStroke& stroke : strokes) {
-        ASSERT_TRUE(s.doc.FinishStroke(stroke).accepted);
+        ASSERT_TRUE(s.doc.Editor().PenUp(stroke).accepted);
         synth.Pause(0.3);
     }
     CSObject* building = s.doc.Sketch().LastObject();
@@ -645,7 +646,7 @@ TEST_F(ProcessingPathsTest, AHatchWhoseStrokesCrossHasTheAreaOfItsOutline) {
         {{1000, -1000}, {1230, -1500}}, {{1100, -1000}, {1190, -1500}}, {{1230, -1000}, {1130, -1500}},
         {{1300, -1000}, {1390, -1500}}, {{1400, -1000}, {1490, -1500}}, {{1500, -1000}, {1590, -1500}}};
     for (const auto& [a, b] : strokes) {
-        ASSERT_TRUE(s.doc.FinishStroke(synth.Line(a, b)).accepted);
+        ASSERT_TRUE(s.doc.Editor().PenUp(synth.Line(a, b)).accepted);
         synth.Pause(0.3);
     }
     synth.PauseBetweenObjects();
@@ -673,20 +674,20 @@ std::vector<CStroke> Letters(StrokeSynth& synth, CPoint at, int letters) {
 TEST_F(ProcessingPathsTest, AWrittenLabelIsCountedAsTextByTheLights) {
     Sketch s;
     StrokeSynth synth(3);
-    s.doc.FinishStroke(synth.Circle({1500, -1500}, 400));
+    s.doc.Editor().PenUp(synth.Circle({1500, -1500}, 400));
     synth.PauseBetweenObjects();
-    s.doc.FinishStroke(synth.Rectangle({2500, -1000}, {3300, -1800}));
+    s.doc.Editor().PenUp(synth.Rectangle({2500, -1000}, {3300, -1800}));
     synth.PauseBetweenObjects();
-    s.doc.FinishStroke(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
+    s.doc.Editor().PenUp(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
     synth.PauseBetweenObjects();
     s.doc.OnUpdateAllObjects();
     ASSERT_EQ(s.doc.m_ObjectsLight, LightGreen);
 
-    s.doc.m_DrawingMode = ModeWrite;
+    s.doc.Editor().SetMode(ModeWrite);
     for (const CStroke& letter : Letters(synth, {1400, -1550}, 2))
-        s.doc.FinishStroke(letter);
+        s.doc.Editor().PenUp(letter);
     synth.PauseBetweenObjects();
-    s.doc.m_DrawingMode = ModeSketch;
+    s.doc.Editor().SetMode(ModeSketch);
     CSObject* label = s.doc.Sketch().LastObject();
     ASSERT_EQ(label->m_Type, ObjText);
     s.doc.OnUpdateAllObjects();
@@ -708,17 +709,17 @@ TEST_F(ProcessingPathsTest, AWrittenLabelIsCountedAsTextByTheLights) {
 TEST_F(ProcessingPathsTest, WeightsComeBackAndWhatTheFileCannotKeepIsNamed) {
     Sketch s;
     StrokeSynth synth(4);
-    s.doc.FinishStroke(synth.Rectangle({1000, -1000}, {2000, -1800}));
+    s.doc.Editor().PenUp(synth.Rectangle({1000, -1000}, {2000, -1800}));
     synth.PauseBetweenObjects();
-    s.doc.FinishStroke(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
+    s.doc.Editor().PenUp(synth.Polyline({{500, -2500}, {2000, -2800}, {3500, -2600}}));
     synth.PauseBetweenObjects();
     // Nothing the file cannot keep: no question before the file is asked for.
     EXPECT_EQ(s.doc.SaveSketchFileAs(), 0);
     EXPECT_TRUE(messages.Texts().empty());
-    s.doc.m_DrawingMode = ModeWrite;
+    s.doc.Editor().SetMode(ModeWrite);
     for (const CStroke& letter : Letters(synth, {1200, -1300}, 2))
-        s.doc.FinishStroke(letter);
-    s.doc.m_DrawingMode = ModeSketch;
+        s.doc.Editor().PenUp(letter);
+    s.doc.Editor().SetMode(ModeSketch);
     s.doc.OnUpdateAllObjects();
     // Weights are given once the relations are processed (processing them
     // sets every weight to 100).

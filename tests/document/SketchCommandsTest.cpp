@@ -81,7 +81,7 @@ TEST_F(SketchServicesTest, CopyPasteTwiceCutAndRedoRoundTrip) {
     CSObject* source = Object(2, 1000);
     Object(1, 3000);
     doc.Sketch().SetCurrentObject(source);
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     const CPoint at = FirstPoint(source);
 
     // Copy: a clipboard object with strokes of its own and the next number.
@@ -109,7 +109,7 @@ TEST_F(SketchServicesTest, CopyPasteTwiceCutAndRedoRoundTrip) {
     EXPECT_EQ(second->m_ObjectNumber, next + 2);
     EXPECT_EQ(second->GetStrokeCount(), 2);
     EXPECT_EQ(second->m_StrokeList.back()->m_pObject, second);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(FirstPoint(doc.m_pClipboard.get()), at) << "the clipboard stays where it was";
 
     // Cut the source: copied, then deleted with its strokes on the undo stack.
@@ -185,7 +185,7 @@ TEST_F(SketchServicesTest, ClipboardCommandsActOnTheSketchAsDrawnOnly) {
 TEST_F(SketchServicesTest, DuplicateAddsACopyAtTheDuplicateOffset) {
     CSObject* o = Object(2, 1000);
     doc.Sketch().SetCurrentObject(o);
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     const CRect rect = o->m_Rect;
     const int next = doc.Sketch().NextObjectNumber();
     ASSERT_TRUE(RunDocumentCommand(doc, CmdEditDuplicate));
@@ -198,7 +198,7 @@ TEST_F(SketchServicesTest, DuplicateAddsACopyAtTheDuplicateOffset) {
     moved.OffsetRect(CPoint(100, 100));
     EXPECT_EQ(copy->m_Rect, moved) << "the geometry follows the strokes";
     EXPECT_EQ(copy->m_StrokeList.front()->m_pObject, copy);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     // Without a current object nothing happens.
     doc.Sketch().SetCurrentObject(nullptr);
     doc.OnEditDuplicate();
@@ -297,13 +297,13 @@ TEST_F(SketchServicesTest, RotatingBy0StillResetsTheAnalysisAndDeletesTheRelatio
     CSObject* pair[] = {a, b};
     ASSERT_NE(doc.Network().CreateGroupRelation(pair, RelationBinary), nullptr);
     const std::vector<CPoint> before = AllPoints();
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     views.rotationAngle = 0;
     doc.OnRotateSketch();
     EXPECT_TRUE(doc.Network().AllRelations().empty());
     EXPECT_EQ(a->m_Type, ObjUnclassified);
     EXPECT_EQ(b->m_Type, ObjUnclassified);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(AllPoints(), before);
     // A cancelled dialog changes nothing, and without objects nothing runs.
     views.rotationOK = false;
@@ -328,7 +328,7 @@ TEST_F(SketchServicesTest, AnnotateObjectNeedsACurrentObjectAndRunsTheDialogForI
     CSObject* o = Object(1, 1000);
     CSObject* other = Object(1, 3000);
     doc.Sketch().SetCurrentObject(o);
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     views.dialogScript = [](DocumentDialog, CSObject* object) {
         object->SetAnnotation("Church");
         return true;
@@ -338,7 +338,7 @@ TEST_F(SketchServicesTest, AnnotateObjectNeedsACurrentObjectAndRunsTheDialogForI
     EXPECT_EQ(views.dialogs[0].which, DocumentDialog::ObjectAnnotation);
     EXPECT_EQ(views.dialogs[0].object, o);
     EXPECT_EQ(o->m_Annotation, "Church");
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_GT(views.repaintedAll, 0);
 
     // From the object description dialog: the object is current while its
@@ -368,12 +368,12 @@ TEST_F(SketchServicesTest, SketchAnnotationCommandsAndTheAnnotationBar) {
     EXPECT_EQ(doc.GetCommandState(CmdDeleteSketchAnnotation)->enabled, true);
 
     // Typing into the bar replaces the first annotation at every key.
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     doc.OnAnnotationEdited("H");
     doc.OnAnnotationEdited("Ha");
     EXPECT_EQ(doc.m_SketchLevelObject.m_Annotation, "Ha");
     EXPECT_EQ(doc.m_SketchLevelObject.m_Annotations, (std::list<std::string>{"Ha", "Old town"}));
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(views.annotation, "Harbour") << "the bar holds what the user typed";
     // Emptying it removes that annotation and shows the next.
     doc.OnAnnotationEdited("");
@@ -410,19 +410,19 @@ TEST_F(SketchServicesTest, AttachmentsAndTheirDisplaySwitch) {
     const std::string image = folder.Folder() + "map.bmp";
     std::ofstream(image) << "BM";
     views.attachmentScript = [&](std::list<std::string>& files) { files.push_back(image); };
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     views.backgroundFlag = 1;
     RunDocumentCommand(doc, CmdAttachFiles);
     EXPECT_EQ(doc.GetMainAttachment(), image);
     EXPECT_EQ(views.backgroundFlag, 0) << "a new main attachment frees the image";
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(views.lightsShown.empty());
 
     // Unchanged by the dialog: nothing to save.
     views.attachmentScript = nullptr;
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     doc.OnAttachFiles();
-    EXPECT_EQ(doc.m_Saved, 1);
+    EXPECT_FALSE(doc.IsModified());
 
     CPendrixApp& app = GetPendrixApp();
     app.Settings().SK_ShowAttachmentChk = 0;
@@ -488,7 +488,7 @@ TEST_F(SketchServicesTest, FileHooksAnswerWhatTheyDid) {
 
     // A pasted object makes the close ask; Cancel keeps the sketch.
     doc.Sketch().SetCurrentObject(Object(1, 1000));
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     doc.OnEditCopy();
     doc.OnEditPaste();
     messages.Clear();
@@ -500,7 +500,7 @@ TEST_F(SketchServicesTest, FileHooksAnswerWhatTheyDid) {
     EXPECT_FALSE(doc.SaveModifiedOnClose());
     EXPECT_FALSE(doc.OnSaveDocument("ignored.dmp"));
     // A saved sketch closes without asking.
-    doc.m_Saved = 1;
+    doc.SetModifiedFlag(false);
     messages.Clear();
     EXPECT_TRUE(doc.SaveModifiedOnClose());
     EXPECT_TRUE(messages.Texts().empty());

@@ -65,7 +65,7 @@ protected:
         StrokeSynth synth(3);
         DrawSketch(doc, synth, count);
         doc.m_Title = title;
-        ASSERT_EQ(doc.m_Saved, 0);
+        ASSERT_TRUE(doc.IsModified());
     }
 
     ScopedAppFolder folder;
@@ -85,14 +85,14 @@ TEST_F(SketchRecoveryTest, OnlyUnsavedSketchesWithObjectsAreKeptEachUnderItsName
 
     CPendrixDoc saved;
     Draw(saved, 2, "harbour");
-    saved.m_Saved = 1;
+    saved.SetModifiedFlag(false);
     EXPECT_FALSE(SketchRecovery::Keep(saved)) << "saved already";
 
     CPendrixDoc first, second;
     Draw(first, 3, "Sketch1");
     Draw(second, 2, "Sketch1");
     EXPECT_TRUE(SketchRecovery::Keep(first));
-    EXPECT_EQ(first.m_Saved, 1);
+    EXPECT_FALSE(first.IsModified());
     EXPECT_TRUE(SketchRecovery::Keep(second));
     const std::string at = SketchRecovery::Folder();
     EXPECT_EQ(SketchRecovery::Kept(), (std::vector<std::string>{at + "Sketch1-2.dmp", at + "Sketch1.dmp"}));
@@ -139,7 +139,7 @@ TEST_F(SketchRecoveryTest, AnApplicationFolderThatCannotBeWrittenKeepsTheSketchI
         EXPECT_EQ(kept, !c.keptIn.empty());
         if (kept) {
             EXPECT_EQ(where, c.keptIn + "Sketch1.dmp");
-            EXPECT_EQ(doc.m_Saved, 1);
+            EXPECT_FALSE(doc.IsModified());
             // The next start, in the same folder, finds and offers it.
             const SketchRecovery::Review review = SketchRecovery::ReviewKept();
             EXPECT_EQ(review.Readable, std::vector<std::string>{where});
@@ -147,7 +147,7 @@ TEST_F(SketchRecoveryTest, AnApplicationFolderThatCannotBeWrittenKeepsTheSketchI
             fs::remove(where);
         } else {
             // Not counted as kept: the caller says why on the terminal.
-            EXPECT_EQ(doc.m_Saved, 0) << "not reported as kept";
+            EXPECT_TRUE(doc.IsModified()) << "not reported as kept";
             EXPECT_EQ(where, "");
             EXPECT_NE(why.find(cannot + "app/Recovery/"), std::string::npos) << why;
             if (c.home) {
@@ -193,7 +193,7 @@ TEST_F(SketchRecoveryTest, TextObjectsAnnotationsShapesAndWeightsAreKeptWithTheS
     ASSERT_TRUE(SketchRecovery::Restore(back, path, error)) << error;
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     ASSERT_EQ(back.Sketch().GetObjectCount(), doc.Sketch().GetObjectCount());
-    EXPECT_EQ(back.m_TextCount, 2);
+    EXPECT_EQ(back.Sketch().CountTextObjects(), 2);
     EXPECT_EQ(back.m_SketchLevelObject.m_Annotation, "Old town");
     auto was = doc.Sketch().Objects().begin();
     int i = 0;
@@ -245,7 +245,7 @@ TEST_F(SketchRecoveryTest, ARecoveredSketchKeepsItsFileUntilItIsSavedOrClosed) {
     std::string error;
     ASSERT_TRUE(SketchRecovery::Restore(back, kept, error)) << error;
     SketchRecovery::Adopt(back, kept);
-    back.m_Saved = 0;
+    back.SetModifiedFlag(true);
     // A crash or a kill now: the start after it offers the sketch again.
     EXPECT_EQ(SketchRecovery::ReviewKept().Readable, std::vector<std::string>{kept});
     // The session ends again: one copy is kept, the new one.
@@ -288,7 +288,7 @@ TEST_F(SketchRecoveryTest, AKeepKilledAtAnyMomentLeavesEachSketchWholeOrNothingN
     // Kills spread over a few keeps' time, so that they fall into every
     // step of one.
     auto begin = std::chrono::steady_clock::now();
-    doc.m_Saved = 0;
+    doc.SetModifiedFlag(true);
     ASSERT_TRUE(SketchRecovery::Keep(doc));
     const int oneKeep = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now() - begin)
@@ -307,7 +307,7 @@ TEST_F(SketchRecoveryTest, AKeepKilledAtAnyMomentLeavesEachSketchWholeOrNothingN
             // the next free name (processed once, so that most kills fall
             // into the writing).
             for (;;) {
-                doc.m_Saved = 0;
+                doc.SetModifiedFlag(true);
                 SketchRecovery::Keep(doc);
             }
         }

@@ -98,7 +98,7 @@ TEST_F(StatusLightsTest, EditsAndProcessingSetTheLights) {
          [&] {
              sketch.Text({1000, -1000}, 4);
              sketch.Finish();
-             ASSERT_EQ(doc.m_TextCount, 1);
+             ASSERT_EQ(doc.Sketch().CountTextObjects(), 1);
              doc.RefreshStatusLights();
          },
          {G, G, G}},

@@ -79,7 +79,7 @@ protected:
     }
     void TearDown() override {
         if (view) view->GetBufferPicture().SetWait(std::chrono::milliseconds(10));
-        if (doc) doc->GetModel().m_Saved = 1;
+        if (doc) doc->GetModel().SetModifiedFlag(false);
         Docs()->CloseDocuments(true);
         PumpEvents();
         GetPendrixApp().Settings().m_SaveOnExit = savedSaveOnExit;

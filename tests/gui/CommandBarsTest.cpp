@@ -24,6 +24,7 @@
 #include "document/CommandState.h"
 #include "document/Commands.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "support/StrokeSynth.h"
 #include "views/CommandMenus.h"
@@ -44,8 +45,8 @@ protected:
         PumpEvents();
         ASSERT_NE(Doc(), nullptr);
         ASSERT_NE(Frame()->GetToolBar(), nullptr);
-        Doc()->GetModel().m_DrawingMode = ModeSketch;
-        Doc()->GetModel().m_PrevDrawingMode = ModeSelect;
+        Doc()->GetModel().Editor().SetMode(ModeSketch);
+        Doc()->GetModel().Editor().SetPrevMode(ModeSelect);
     }
     // The next tests find one empty sketch window, as at the start.
     void TearDown() override {
@@ -98,7 +99,7 @@ protected:
     }
 
     // Draws a line as the pen-up sequence receives it.
-    void Draw(CPoint from, CPoint to) { Model().FinishStroke(synth.Line(from, to)); }
+    void Draw(CPoint from, CPoint to) { Model().Editor().PenUp(synth.Line(from, to)); }
 
     StrokeSynth synth{11};
 };
@@ -291,7 +292,7 @@ TEST_F(CommandBarsTest, StatesFollowTheSketchThroughDrawingSelectingUndoingAndMo
     EXPECT_EQ(ToolState(CmdSelectMode), (State{true, false}));
     FromToolBar(CmdZoomMode);
     UpdateStates();
-    EXPECT_EQ(Model().m_DrawingMode, ModeSelect);
+    EXPECT_EQ(Model().Editor().Mode(), ModeSelect);
     EXPECT_EQ(MenuState(CmdSelectMode), (State{true, true}));
 
     // The text toggle from the tool bar checks its button.

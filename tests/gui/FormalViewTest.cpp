@@ -13,6 +13,7 @@
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "app/SketchViews.h"
+#include "document/SketchEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "presentation/FormalLayout.h"
@@ -62,7 +63,7 @@ protected:
             [&] { return synth.Line(CPoint(20000, -3000), CPoint(24000, -12000)); },
         };
         for (const auto& stroke : strokes) {
-            ASSERT_TRUE(model.FinishStroke(stroke()).accepted);
+            ASSERT_TRUE(model.Editor().PenUp(stroke()).accepted);
             synth.PauseBetweenObjects();
         }
         ASSERT_EQ(model.Sketch().GetObjectCount(), 5);

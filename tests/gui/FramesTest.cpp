@@ -23,6 +23,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "presentation/ConfigSheetModel.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
@@ -74,7 +75,7 @@ protected:
     // A line object drawn as the pen-up sequence receives it.
     void DrawObject(CPoint from, CPoint to) {
         synth.PauseBetweenObjects();
-        Model().FinishStroke(synth.Line(from, to));
+        Model().Editor().PenUp(synth.Line(from, to));
     }
     // The colour shown at the middle of a rectangle of the status bar.
     static wxColour ShownAt(const wxRect& r) { return ColourAt(CaptureWindow(Bar()), r); }
@@ -367,7 +368,7 @@ TEST_F(FramesTest, AnnotateSketchThroughItsDialogShowsInTheAnnotationBar) {
         dialog->m_Edit->SetValue("Old harbour\nFish market");
         PressId(d, wxID_OK);
     });
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     ASSERT_TRUE(RunDocumentCommand(Model(), CmdAnnotateSketch));
     PumpEvents();
     EXPECT_EQ(script.Opened(), 1);
@@ -375,7 +376,7 @@ TEST_F(FramesTest, AnnotateSketchThroughItsDialogShowsInTheAnnotationBar) {
     EXPECT_EQ(Model().m_SketchLevelObject.m_Annotations,
               (std::list<std::string>{"Old harbour", "Fish market"}));
     EXPECT_EQ(edit->GetValue(), "Old harbour");
-    EXPECT_EQ(Model().m_Saved, 0);
+    EXPECT_TRUE(Model().IsModified());
 }
 
 TEST_F(FramesTest, InterfaceItemsHideAndShowTheToolBarAndTheStatusBar) {

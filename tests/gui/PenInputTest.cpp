@@ -28,6 +28,7 @@
 #include "document/DatabaseTools.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "presentation/DocumentDialogs.h"
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override {
         // Nothing drawn here is to be saved.
-        if (doc) doc->GetModel().m_Saved = 1;
+        if (doc) doc->GetModel().SetModifiedFlag(false);
         Docs()->CloseDocuments(true);
         PumpEvents();
         app.Settings().AutoDetectText = savedDetect;
@@ -394,7 +395,7 @@ TEST_F(PenInputTest, ShiftDeleteDeletesTheWholeSketchOnlyAfterTheQuestion) {
         SCOPED_TRACE(mode == ModeSelect ? "Select mode" : "Sketch mode");
         Model().ClearSketch();
         ThreeObjects();
-        Model().m_DrawingMode = mode;
+        Model().Editor().SetMode(mode);
         messages.Clear();
         messages.Answer(MsgAnswer::Cancel);
         PressKey(WXK_DELETE, wxMOD_SHIFT);
@@ -460,7 +461,7 @@ TEST_F(PenInputTest, ShiftDeleteAsksHoweverTheKeysArrive) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         Model().Sketch().SetCurrentObject(SecondObject());
-        Model().m_DrawingMode = ModeSelect;
+        Model().Editor().SetMode(ModeSelect);
         controller->m_Active = 1;
         messages.Clear();
         messages.Answer(MsgAnswer::Cancel);
@@ -474,7 +475,7 @@ TEST_F(PenInputTest, ShiftDeleteAsksHoweverTheKeysArrive) {
 
 TEST_F(PenInputTest, ClicksInDigitizeModeMakeOnePolygon) {
     Command(CmdDigitizeMode);
-    ASSERT_EQ(Model().m_DrawingMode, ModeDigitize);
+    ASSERT_EQ(Model().Editor().Mode(), ModeDigitize);
     const CPoint corners[] = {At(400, 400), At(1600, 400), At(1900, 1100), At(700, 1300)};
     for (const CPoint& corner : corners) {
         Click(corner);
@@ -511,7 +512,7 @@ TEST_F(PenInputTest, TheMainWindowCaptionNamesTheViewShown) {
             EXPECT_TRUE(SaveScreenshot("caption-object-view.png"));
         }
     }
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     ASSERT_TRUE(Docs()->CloseDocument(doc, true));
     doc = nullptr;
     PumpEvents();
@@ -801,7 +802,7 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     FrameCommand(wxID_SAVEAS);
     ASSERT_TRUE(std::filesystem::exists(path));
     // Closed, and opened into a new sketch window.
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     Docs()->CloseDocuments(true);
     Docs()->CreateDocument(wxString(), wxDOC_NEW);
     chooserAnswers = {path};
@@ -810,7 +811,7 @@ TEST_F(PenInputTest, SavingASketchThatWouldLoseWhatTheUserMadeSaysSoFirst) {
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(Model().Sketch().GetObjectCount(), 2) << "the label has no block of its own";
     EXPECT_EQ(std::next(Model().Sketch().Objects().begin())->get()->m_Weight, 40);
-    Model().m_Saved = 1;
+    Model().SetModifiedFlag(false);
     SetFileChooser(previous);
     // The recent files are the other tests' again.
     wxFileHistory* history = Docs()->GetFileHistory();

@@ -26,6 +26,7 @@
 #include "document/BackgroundImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
@@ -181,7 +182,7 @@ TEST_F(PrintoutTest, TheBackgroundPictureIsPrintedBehindTheSketchWhenAttachments
     StrokeSynth synth(4);
     ASSERT_TRUE(
         model
-            .FinishStroke(synth.Line({p[PlaceOriginX], p[PlaceOriginY]},
+            .Editor().PenUp(synth.Line({p[PlaceOriginX], p[PlaceOriginY]},
                                      {p[PlaceOriginX] + p[PlaceWidthLP], p[PlaceOriginY] + p[PlaceHeightLP]}))
             .accepted);
     doc->GetSketchViews().SetBackgroundFlag(true);

@@ -30,6 +30,7 @@
 #include "dialogs/ResultDlg.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
@@ -320,7 +321,7 @@ TEST_F(ResultBrowserTest, ASketchDrawnWithTheMouseFindsTheRecordItWasDrawnAfter)
     canvas->Scroll(0, 0);
     PumpEvents();
     CPendrixApp& app = GetPendrixApp();
-    doc.m_DrawingMode = ModeSketch;
+    doc.Editor().SetMode(ModeSketch);
     commands->m_Active = 1;
     auto send = [&](wxEventType type, CPoint device, bool left) {
         wxMouseEvent e(type);

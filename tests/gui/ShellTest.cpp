@@ -710,7 +710,7 @@ TEST_F(ShellTest, KeptSketchesAreOfferedAlsoWhenTheProgramStartsWithAFile) {
         DrawSketch(sketch, synth, 2);
         ASSERT_TRUE(sketch.SaveDumpFileAs(file));
         sketch.SketchChanged();
-        sketch.m_Saved = 0;
+        sketch.SetModifiedFlag(true);
         ASSERT_TRUE(SketchRecovery::Keep(sketch));
         doc->Modify(false);
     }

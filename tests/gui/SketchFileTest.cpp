@@ -22,6 +22,7 @@
 #include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "support/ImageFiles.h"
@@ -59,12 +60,12 @@ void WriteModelSketch(const std::string& path, const std::list<std::string>& att
     CPendrixDoc model;
     StrokeSynth synth(3);
     ASSERT_TRUE(
-        model.FinishStroke(synth.Rectangle(CPoint(500, -500) + shift, CPoint(1500, -1300) + shift)).accepted);
+        model.Editor().PenUp(synth.Rectangle(CPoint(500, -500) + shift, CPoint(1500, -1300) + shift)).accepted);
     synth.PauseBetweenObjects();
     ASSERT_TRUE(
-        model.FinishStroke(synth.Line(CPoint(2000, -700) + shift, CPoint(3500, -1800) + shift)).accepted);
+        model.Editor().PenUp(synth.Line(CPoint(2000, -700) + shift, CPoint(3500, -1800) + shift)).accepted);
     synth.PauseBetweenObjects();
-    ASSERT_TRUE(model.FinishStroke(synth.Circle(CPoint(1200, -2400) + shift, 400)).accepted);
+    ASSERT_TRUE(model.Editor().PenUp(synth.Circle(CPoint(1200, -2400) + shift, 400)).accepted);
     model.m_Attachments = attachments;
     ASSERT_TRUE(model.SaveDumpFileAs(path));
 }
@@ -232,7 +233,7 @@ TEST_F(SketchFileTest, SaveAsWritesWhatTheModelWritesAndTheRecentFilesHoldIt) {
     wxFileHistory* history = Docs()->GetFileHistory();
     EXPECT_EQ(history->GetHistoryFile(0), wxString::FromUTF8(copy));
     EXPECT_EQ(history->GetHistoryFile(1), wxString::FromUTF8(original));
-    EXPECT_EQ(ActiveDoc()->GetModel().m_Saved, 1);
+    EXPECT_FALSE(ActiveDoc()->GetModel().IsModified());
 
     // Save asks for the file each time, the last one offered.
     std::filesystem::create_directories(folder + "again");
@@ -309,7 +310,7 @@ TEST_F(SketchFileTest, ClosingAModifiedSketchAsksAndCancelKeepsIt) {
     CPendrixWxDoc* doc = ActiveDoc();
     ASSERT_NE(doc, nullptr);
     StrokeSynth synth(9);
-    ASSERT_TRUE(doc->GetModel().FinishStroke(synth.Line({1000, -1000}, {2500, -1500})).accepted);
+    ASSERT_TRUE(doc->GetModel().Editor().PenUp(synth.Line({1000, -1000}, {2500, -1500})).accepted);
     const auto points = StrokePoints(doc->GetModel());
     wxWindow* frame = ViewOf(doc)->GetFrame();
 
@@ -352,7 +353,7 @@ TEST_F(SketchFileTest, ClosingAModifiedSketchAsksAndCancelKeepsIt) {
     ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
     PumpEvents();
     CPendrixWxDoc* last = ActiveDoc();
-    ASSERT_TRUE(last->GetModel().FinishStroke(synth.Line({1000, -3000}, {2500, -3500})).accepted);
+    ASSERT_TRUE(last->GetModel().Editor().PenUp(synth.Line({1000, -3000}, {2500, -3500})).accepted);
     messages.Clear();
     messages.Answer(MsgAnswer::Cancel);
     EXPECT_TRUE(Docs()->CloseDocuments(true));
@@ -458,7 +459,7 @@ TEST_F(SketchFileTest, PngBackgroundFromTheFirstAttachmentLiesBehindTheStrokes) 
     CPendrixDoc& model = doc->GetModel();
     StrokeSynth synth(4);
     // A stroke across the image.
-    ASSERT_TRUE(model.FinishStroke(synth.Line({4300, -4900}, {5800, -5300})).accepted);
+    ASSERT_TRUE(model.Editor().PenUp(synth.Line({4300, -4900}, {5800, -5300})).accepted);
     model.m_Attachments = {png};
     app.Settings().SK_ShowAttachmentChk = 1;
 

@@ -25,6 +25,7 @@
 #include "dialogs/RotationDlg.h"
 #include "document/Commands.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "document/SketchRecovery.h"
 #include "gui/DialogScript.h"
 #include "gui/GuiTestSupport.h"
@@ -54,8 +55,8 @@ protected:
         ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
         PumpEvents();
         ASSERT_NE(Doc(), nullptr);
-        Model().m_DrawingMode = ModeSketch;
-        Model().m_PrevDrawingMode = ModeSelect;
+        Model().Editor().SetMode(ModeSketch);
+        Model().Editor().SetPrevMode(ModeSelect);
         commands()->SetZoomFactor(1.0);
         commands()->CenterSketch();
         PumpEvents();
@@ -123,7 +124,7 @@ protected:
         return path;
     }
     // Drawn by a synthetic pen in the sketch's own units.
-    void Draw(const CStroke& stroke) { ASSERT_TRUE(Model().FinishStroke(stroke).accepted); }
+    void Draw(const CStroke& stroke) { ASSERT_TRUE(Model().Editor().PenUp(stroke).accepted); }
 
     // Where an object's strokes lie on the screen now.
     static CRect ShownRect(const CSObject& o) {
@@ -426,7 +427,7 @@ TEST_F(SketchWindowCommandsTest, ASketchSavedUnderANewNameGoesByThatName) {
     // The kept copy of an unsaved change takes the same name.
     EXPECT_EQ(Model().m_Title, "mapE2");
     Draw(synth.Line({3000, -1000}, {4000, -1600}));
-    Model().m_Saved = 0;
+    Model().SetModifiedFlag(true);
     const std::string keptFolder = SketchRecovery::Folder();
     std::filesystem::remove_all(keptFolder);
     ASSERT_TRUE(SketchRecovery::Keep(Model()));

@@ -17,6 +17,7 @@
 #include "app/PendrixWxDoc.h"
 #include "document/Commands.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "presentation/ViewCommands.h"
 #include "recognition/SketchObject.h"
@@ -37,15 +38,15 @@ protected:
         commands = GetViewCommands(view);
         ASSERT_NE(commands, nullptr);
         model().ClearSketch();
-        model().m_DrawingMode = ModeSketch;
-        model().m_PrevDrawingMode = ModeSelect;
+        model().Editor().SetMode(ModeSketch);
+        model().Editor().SetPrevMode(ModeSelect);
         commands->SetZoomFactor(1.0);
         commands->CenterSketch();
         PumpEvents();
     }
     void TearDown() override {
-        model().m_TypedText.clear();
-        model().m_DrawingMode = ModeSketch;
+        model().Editor().ClearTypedText();
+        model().Editor().SetMode(ModeSketch);
         model().ClearSketch();
         model().SetModifiedFlag(false);
         PumpEvents();
@@ -148,7 +149,7 @@ TEST_F(ViewCommandsGuiTest, FitAfterDrawingAtTheFarCornerShowsTheWholeSketch) {
 }
 
 TEST_F(ViewCommandsGuiTest, IntuitiveZoomKeepsThePointUnderThePressInPlace) {
-    model().m_DrawingMode = ModeZoom;
+    model().Editor().SetMode(ModeZoom);
     const CSize client = Client();
     const CPoint centre = commands->GetClientCenter();
     const CPoint under = InSketch(centre);
@@ -183,7 +184,7 @@ TEST_F(ViewCommandsGuiTest, LassoDrawnWithTheMouseSelectsTheObjectsInsideIt) {
     CSObject* outside = Object({30, client.cy - 40}, {120, client.cy - 60});
     model().Sketch().SetCurrentObject(outside);
 
-    model().m_DrawingMode = ModeSelect;
+    model().Editor().SetMode(ModeSelect);
     // Shift and a press away from every stroke start a lasso.
     std::vector<CPoint> loop;
     const std::vector<CPoint> corners{{c.x - 120, c.y - 90},
@@ -227,12 +228,12 @@ TEST_F(ViewCommandsGuiTest, TypingALabelMakesAnAnnotationAndTheCaretBlinks) {
     canvas->SetFocus();
     // The first letter switches to Type mode and is typed.
     Key('R', 'R');
-    EXPECT_EQ(model().m_DrawingMode, ModeType);
+    EXPECT_EQ(model().Editor().Mode(), ModeType);
     Key('I', 'i');
     Key('V', 'v');
     Key('E', 'e');
     Key('R', 'r');
-    EXPECT_EQ(model().m_TypedText, "River");
+    EXPECT_EQ(model().Editor().TypedText(), "River");
 
     // The caret timer runs while there is text: count its ticks.
     const int before = commands->m_CaretBlinks;
@@ -245,10 +246,10 @@ TEST_F(ViewCommandsGuiTest, TypingALabelMakesAnAnnotationAndTheCaretBlinks) {
     EXPECT_TRUE(SaveScreenshot("view-typing-caret.png"));
 
     Key(WXK_BACK, WXK_BACK);
-    EXPECT_EQ(model().m_TypedText, "Rive");
+    EXPECT_EQ(model().Editor().TypedText(), "Rive");
     Key(WXK_RETURN, WXK_RETURN);
-    EXPECT_TRUE(model().m_TypedText.empty());
-    EXPECT_EQ(model().m_DrawingMode, ModeSketch);
+    EXPECT_TRUE(model().Editor().TypedText().empty());
+    EXPECT_EQ(model().Editor().Mode(), ModeSketch);
     ASSERT_FALSE(target->m_Annotations.empty());
     EXPECT_EQ(target->m_Annotations.back(), "Rive");
     // Stopped with Return: no more ticks.
@@ -296,11 +297,11 @@ TEST_F(ViewCommandsGuiTest, TheCaretBlockLeavesTheWindowWhenTypingEnds) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        model().m_DrawingMode = ModeSketch;
-        model().m_TypedText.clear();
+        model().Editor().SetMode(ModeSketch);
+        model().Editor().ClearTypedText();
         Key('A', 'a');
         Key('B', 'b');
-        ASSERT_EQ(model().m_DrawingMode, ModeType);
+        ASSERT_EQ(model().Editor().Mode(), ModeType);
         if (!commands->m_CaretInverted) commands->OnTimer();
         ASSERT_TRUE(commands->m_CaretInverted);
         PumpEvents();
@@ -310,7 +311,7 @@ TEST_F(ViewCommandsGuiTest, TheCaretBlockLeavesTheWindowWhenTypingEnds) {
         if (commands->m_CaretInverted) EXPECT_TRUE(darkAt(middle));
         k.end();
         PumpEvents();
-        EXPECT_NE(model().m_DrawingMode, ModeType);
+        EXPECT_NE(model().Editor().Mode(), ModeType);
         EXPECT_FALSE(commands->m_CaretInverted);
         EXPECT_FALSE(darkAt(middle));
         EXPECT_TRUE(SaveScreenshot(k.screenshot));

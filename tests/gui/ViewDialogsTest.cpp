@@ -21,6 +21,7 @@
 #include "document/BackgroundImage.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
 #include "support/ImageFiles.h"
@@ -169,7 +170,7 @@ TEST_F(ViewDialogsTest, ViewConfigurationSwitchesTheBackgroundOffAndTheViewRepai
     ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
     CPendrixDoc& model = doc->GetModel();
     StrokeSynth synth(4);
-    ASSERT_TRUE(model.FinishStroke(synth.Line({600, -600}, {1400, -900})).accepted);
+    ASSERT_TRUE(model.Editor().PenUp(synth.Line({600, -600}, {1400, -900})).accepted);
     model.m_Attachments = {png};
     app.Settings().SK_ShowAttachmentChk = 1;
     ASSERT_EQ(model.LoadImage(png), 1);

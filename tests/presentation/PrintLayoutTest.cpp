@@ -11,6 +11,7 @@
 #include "database/DBRecord.h"
 #include "database/QuerySession.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "presentation/PrintLayout.h"
 #include "recognition/SketchObject.h"
@@ -223,7 +224,7 @@ protected:
     void DrawLines(int count) {
         StrokeSynth synth(7);
         for (int k = 0; k < count; ++k) {
-            ASSERT_TRUE(doc.FinishStroke(synth.Line({500 + 300 * k, -500}, {600 + 300 * k, -2500})).accepted);
+            ASSERT_TRUE(doc.Editor().PenUp(synth.Line({500 + 300 * k, -500}, {600 + 300 * k, -2500})).accepted);
             synth.PauseBetweenObjects();
         }
         ASSERT_EQ(doc.Sketch().GetObjectCount(), count);

@@ -13,6 +13,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/PointList.h"
 #include "platform/Messages.h"
 #include "presentation/SketchViewController.h"
@@ -580,7 +581,7 @@ TEST_F(SketchPainterTest, RelationBuffersAreDrawnLast) {
         pair->m_WorkRegionB.AddPoint(p);
     doc.Network().AddRelation(std::move(pair));
     doc.Network().AddRelation(std::make_unique<CSBinRelation>()); // no buffers
-    doc.m_TypedText = "lake";
+    for (const char c : std::string("lake")) doc.Editor().TypeCharacter(c);
     view.m_TypedTextPos = CPoint(4000, -4000);
     view.m_CaretPos = CPoint(4300, -4000);
     const auto first = LineIn(MakeRGB(216, 19, 130), 3);

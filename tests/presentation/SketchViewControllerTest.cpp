@@ -12,6 +12,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/PPoint.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
@@ -179,7 +180,7 @@ TEST_F(SketchViewControllerTest, AFreehandStrokeGrowsOnTheOverlayAndBecomesAnObj
     Draw({{4000, -4000}, {5000, -4200}});
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 2);
     EXPECT_EQ(doc.Sketch().LastObject()->GetFirstElement()->m_StrokeNumber, 1);
-    EXPECT_EQ(doc.m_StrokeCounter, 2);
+    EXPECT_EQ(doc.Sketch().NextStrokeNumber(), 2);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -270,13 +271,13 @@ TEST_F(SketchViewControllerTest, AStrokeStartedOutsideTheAreaBeginsWhereThePenEn
 }
 
 TEST_F(SketchViewControllerTest, ADoubleClickSwapsTheModesAndTheNextButtonUpDoesNothing) {
-    doc.m_DrawingMode = ModeSketch;
-    doc.m_PrevDrawingMode = ModeSelect;
+    doc.Editor().SetMode(ModeSketch);
+    doc.Editor().SetPrevMode(ModeSelect);
     const CPoint p = Device({3000, -3000});
     Click(p);
     view.OnLButtonDblClk(MK_LBUTTON, p);
-    EXPECT_EQ(doc.m_DrawingMode, ModeSelect);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeSketch);
+    EXPECT_EQ(doc.Editor().Mode(), ModeSelect);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeSketch);
     EXPECT_EQ(view.m_SkipButtonUp, 1);
     view.OnMouseMove(MK_LBUTTON, p + CPoint(30, 30));
     view.OnLButtonUp(0, p + CPoint(30, 30));
@@ -289,7 +290,7 @@ TEST_F(SketchViewControllerTest, ADoubleClickSwapsTheModesAndTheNextButtonUpDoes
 TEST_F(SketchViewControllerTest, WriteModeMakesTheObjectText) {
     Draw({{1000, -1000}, {2000, -1000}});
     ASSERT_EQ(doc.Sketch().CurrentObject()->m_Type, ObjUnclassified);
-    doc.m_DrawingMode = ModeWrite;
+    doc.Editor().SetMode(ModeWrite);
     // Written right after it, the stroke is a label of its own: the drawn
     // object keeps its stroke and is read as the line it is.
     host.seconds += 0.3;
@@ -330,7 +331,7 @@ TEST_F(SketchViewControllerTest, AStrokeInAModeThatIsNoneIsDroppedWithTheMessage
     for (size_t i = 1; i < path.size(); ++i)
         view.OnMouseMove(MK_LBUTTON, path[i]);
     ASSERT_NE(view.m_pStroke, nullptr);
-    doc.m_DrawingMode = 5;
+    doc.Editor().SetMode(5);
     view.OnLButtonUp(0, path.back());
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Not valid Drawing Mode.\n Program will be terminated!)");
@@ -349,7 +350,7 @@ TEST_F(SketchViewControllerTest, SelectModePicksByClickAndByBand) {
     Draw({{5000, -5000}, {6000, -5000}});
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 3);
     CSObject* first = doc.Sketch().FirstObject();
-    doc.m_DrawingMode = ModeSelect;
+    doc.Editor().SetMode(ModeSelect);
 
     Click(Device({1000, -1200}));
     EXPECT_EQ(doc.Sketch().CurrentObject(), first) << "a click on its stroke";
@@ -389,7 +390,7 @@ TEST_F(SketchViewControllerTest, SelectModePicksByClickAndByBand) {
 
 TEST_F(SketchViewControllerTest, ARotationPreviewIsRebuiltOnlyAfterMoreThanTwoDegrees) {
     DrawRectangle({2000, -2000}, {3000, -3000});
-    doc.m_DrawingMode = ModeSelect;
+    doc.Editor().SetMode(ModeSelect);
     Click(Device({2000, -2500}));
     ASSERT_NE(doc.Sketch().CurrentObject(), nullptr);
     const CPoint centre = doc.Sketch().CurrentObject()->m_Rect.CenterPoint();
@@ -426,7 +427,7 @@ TEST_F(SketchViewControllerTest, ARotationPreviewIsRebuiltOnlyAfterMoreThanTwoDe
 // ---- Zoom, Digitize, context menu, cursors ----
 
 TEST_F(SketchViewControllerTest, ZoomModeStartsTheZoomAndZoomsEverySecondMove) {
-    doc.m_DrawingMode = ModeZoom;
+    doc.Editor().SetMode(ModeZoom);
     const CPoint p = Device({3000, -3000});
     view.OnLButtonDown(MK_LBUTTON, p);
     EXPECT_EQ(view.zoomBegun, 1);
@@ -444,7 +445,7 @@ TEST_F(SketchViewControllerTest, ZoomModeStartsTheZoomAndZoomsEverySecondMove) {
 }
 
 TEST_F(SketchViewControllerTest, DigitizedVerticesCloseIntoAPolygonNearTheFirst) {
-    doc.m_DrawingMode = ModeDigitize;
+    doc.Editor().SetMode(ModeDigitize);
     const std::vector<CPoint> vertices = {{1000, -1000}, {3000, -1000}, {3000, -3000}, {1000, -3000}};
     Click(Device(vertices[0]));
     EXPECT_EQ(view.m_DigiCount, 1);
@@ -463,7 +464,7 @@ TEST_F(SketchViewControllerTest, DigitizedVerticesCloseIntoAPolygonNearTheFirst)
     EXPECT_EQ(view.m_pDigiStroke, nullptr);
     EXPECT_EQ(view.m_DigiCount, 0);
     EXPECT_FALSE(view.m_DigiRubberShown);
-    EXPECT_EQ(doc.m_Saved, 0);
+    EXPECT_TRUE(doc.IsModified());
     ExpectIdle("digitizing");
 }
 
@@ -494,7 +495,7 @@ TEST_F(SketchViewControllerTest, TheCursorFollowsTheMode) {
                           {ModeDigitize, 0, CursorDigi},
                           {5, 0, CursorDraw}};
     for (const Case& c : cases) {
-        doc.m_DrawingMode = c.mode;
+        doc.Editor().SetMode(c.mode);
         view.m_PanMode = c.panMode;
         view.m_CurCursor = CursorNone;
         host.cursors.clear();
@@ -502,7 +503,7 @@ TEST_F(SketchViewControllerTest, TheCursorFollowsTheMode) {
         view.UpdateCursor();
         EXPECT_EQ(host.cursors, std::vector<int>{c.cursor}) << c.mode << ": set once, only when it changes";
     }
-    doc.m_DrawingMode = ModeType;
+    doc.Editor().SetMode(ModeType);
     host.cursors.clear();
     view.UpdateCursor();
     EXPECT_TRUE(host.cursors.empty()) << "typing without a current object keeps the cursor";

@@ -14,6 +14,7 @@
 #include "document/Commands.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/PPoint.h"
 #include "platform/DibImage.h"
 #include "platform/Messages.h"
@@ -433,7 +434,7 @@ TEST_F(ViewCommandsTest, StrokeIsCutWhereItLeavesTheArea) {
     // At zoom 0.1 the whole area shows in the window, with room around it.
     view.m_Zoom = 0.1;
     view.UpdateScrollSizes();
-    doc.m_DrawingMode = ModeSketch;
+    doc.Editor().SetMode(ModeSketch);
     GetPendrixApp().m_StartTime = CTimeStamp();
     const double start = 1000.0;
     auto at = [this](CPoint logical) { return view.GetPaintMapping().LPtoDP(logical); };
@@ -639,8 +640,8 @@ protected:
         ViewCommandsTest::SetUp();
         target = Object({{{1000, -1000}, {1400, -1000}}});
         doc.Sketch().SetCurrentObject(target);
-        doc.m_DrawingMode = ModeSketch;
-        doc.m_PrevDrawingMode = ModeSelect;
+        doc.Editor().SetMode(ModeSketch);
+        doc.Editor().SetPrevMode(ModeSelect);
         view.m_Active = 1;
         view.UpdateScrollSizes();
     }
@@ -649,14 +650,14 @@ protected:
 
 TEST_F(TypingTest, AnAlphanumericKeyEntersTypeMode) {
     view.OnKeyDown('H', true);
-    EXPECT_EQ(doc.m_DrawingMode, ModeType);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeSketch);
+    EXPECT_EQ(doc.Editor().Mode(), ModeType);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeSketch);
     EXPECT_EQ(view.m_SavedPrevMode, ModeSelect);
     view.OnChar('H');
     view.OnChar('i');
     view.OnChar(ViewKeyReturn);
-    EXPECT_EQ(doc.m_DrawingMode, ModeSketch);
-    EXPECT_EQ(doc.m_PrevDrawingMode, ModeSelect);
+    EXPECT_EQ(doc.Editor().Mode(), ModeSketch);
+    EXPECT_EQ(doc.Editor().PrevMode(), ModeSelect);
     EXPECT_EQ(target->GetAnnotation(), "Hi");
 }
 
@@ -668,10 +669,10 @@ TEST_F(TypingTest, KeysThatDoNotEnterTypeMode) {
     };
     for (const Case& c : {Case{'H', false, ObjUnclassified}, Case{'-', true, ObjUnclassified},
                           Case{'H', true, ObjText}, Case{ViewKeyShift, true, ObjUnclassified}}) {
-        doc.m_DrawingMode = ModeSketch;
+        doc.Editor().SetMode(ModeSketch);
         target->m_Type = c.currentType;
         view.OnKeyDown(c.key, c.scanned);
-        EXPECT_EQ(doc.m_DrawingMode, ModeSketch) << c.key;
+        EXPECT_EQ(doc.Editor().Mode(), ModeSketch) << c.key;
     }
 }
 
@@ -706,16 +707,16 @@ TEST_F(TypingTest, InsertBackspaceReturnAndEscape) {
         {"the delete command's bell", {{'k', "k", 1, true}, {7, "k", 1, true}, {9, "k", 1, true}}, ""},
     };
     for (const Case& c : cases) {
-        doc.m_TypedText.clear();
+        doc.Editor().ClearTypedText();
         target->m_Annotations.clear();
         target->GetAnnotationRef().clear();
         host = CommandsHost{};
         view.UpdateScrollSizes();
-        doc.m_DrawingMode = ModeType;
-        doc.m_PrevDrawingMode = ModeSketch;
+        doc.Editor().SetMode(ModeType);
+        doc.Editor().SetPrevMode(ModeSketch);
         for (const Step& s : c.steps) {
             view.OnChar(s.code);
-            EXPECT_EQ(doc.m_TypedText, s.text) << c.name << " " << s.code;
+            EXPECT_EQ(doc.Editor().TypedText(), s.text) << c.name << " " << s.code;
             EXPECT_EQ(host.timerStarts, s.timerStarts) << c.name << " " << s.code;
             EXPECT_EQ(host.timerRunning, s.running) << c.name << " " << s.code;
         }
@@ -724,7 +725,7 @@ TEST_F(TypingTest, InsertBackspaceReturnAndEscape) {
 }
 
 TEST_F(TypingTest, TextAndCaretAreLaidOutAtTheClientCentre) {
-    doc.m_DrawingMode = ModeType;
+    doc.Editor().SetMode(ModeType);
     view.OnChar('a');
     view.OnChar('b');
     // "ab" is 80 wide and 80 high, "_" 40 by 80 in the fake's font.
@@ -749,16 +750,16 @@ TEST_F(TypingTest, TextAndCaretAreLaidOutAtTheClientCentre) {
 
 TEST_F(TypingTest, WithoutACurrentObjectKeysGoToTheAnnotationBar) {
     doc.Sketch().SetCurrentObject(nullptr);
-    doc.m_DrawingMode = ModeType;
+    doc.Editor().SetMode(ModeType);
     view.OnChar('a');
     view.OnChar(ViewKeyReturn);
     EXPECT_EQ(host.annotationFocused, 2);
-    EXPECT_TRUE(doc.m_TypedText.empty());
-    EXPECT_EQ(doc.m_DrawingMode, ModeType);
+    EXPECT_TRUE(doc.Editor().TypedText().empty());
+    EXPECT_EQ(doc.Editor().Mode(), ModeType);
 }
 
 TEST_F(TypingTest, CaretBlinksOnEveryTickWhileThereIsText) {
-    doc.m_DrawingMode = ModeType;
+    doc.Editor().SetMode(ModeType);
     view.OnTimer();
     EXPECT_EQ(view.m_CaretBlinks, 0);
     view.OnChar('a');
@@ -774,19 +775,19 @@ TEST_F(TypingTest, CaretBlinksOnEveryTickWhileThereIsText) {
 }
 
 TEST_F(TypingTest, TheCaretGoesWithTheTypingAndComesBackWithTheNextKey) {
-    doc.m_DrawingMode = ModeType;
+    doc.Editor().SetMode(ModeType);
     view.OnChar('a');
     view.OnTimer();
     ASSERT_TRUE(view.m_CaretInverted);
     // Another mode: the next tick takes the shown block off and stops.
-    doc.m_DrawingMode = ModeSelect;
+    doc.Editor().SetMode(ModeSelect);
     host.invalidated.clear();
     view.OnTimer();
     EXPECT_FALSE(view.m_CaretInverted);
     EXPECT_FALSE(host.timerRunning);
     EXPECT_FALSE(host.invalidated.empty());
     // Typing again blinks again.
-    doc.m_DrawingMode = ModeType;
+    doc.Editor().SetMode(ModeType);
     const int starts = host.timerStarts;
     view.OnChar('b');
     EXPECT_EQ(host.timerStarts, starts + 1);
@@ -800,11 +801,11 @@ TEST_F(TypingTest, TheCaretGoesWithTheTypingAndComesBackWithTheNextKey) {
 }
 
 TEST_F(TypingTest, DeleteKeyInTypeModeIsABackspace) {
-    doc.m_DrawingMode = ModeType;
+    doc.Editor().SetMode(ModeType);
     view.OnChar('a');
     view.OnChar('b');
     view.OnKeyDown(ViewKeyDelete, true);
-    EXPECT_EQ(doc.m_TypedText, "a");
+    EXPECT_EQ(doc.Editor().TypedText(), "a");
 }
 
 // ---- keyboard ----
@@ -828,7 +829,7 @@ TEST_F(TypingTest, DeleteLetGoDeletesOnceAndWithShiftAsTheKeysCameAsksFirst) {
     view.OnKeyUp(ViewKeyShift);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 1) << "Cancel";
-    EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
+    EXPECT_EQ(doc.Editor().DeleteWholeSketch(), 0);
 }
 
 TEST_F(TypingTest, ShiftDeleteAsksHoweverTheKeysComeAndOnlyThePressTheViewTookDeletes) {
@@ -860,7 +861,7 @@ TEST_F(TypingTest, ShiftDeleteAsksHoweverTheKeysComeAndOnlyThePressTheViewTookDe
         }
         EXPECT_EQ(messages.Texts().size(), static_cast<size_t>(c.wantQuestions));
         EXPECT_EQ(doc.Sketch().GetObjectCount(), c.wantObjects);
-        EXPECT_EQ(doc.m_DeleteWholeSketch, 0);
+        EXPECT_EQ(doc.Editor().DeleteWholeSketch(), 0);
         EXPECT_EQ(view.m_DeletePressed, 0);
         EXPECT_EQ(view.m_DeleteWithShift, 0);
     }
@@ -871,23 +872,23 @@ TEST_F(TypingTest, TabStepsThroughTheObjects) {
     doc.Sketch().SetCurrentObject(target);
     view.OnKeyDown(ViewKeyTab, true);
     EXPECT_EQ(doc.Sketch().CurrentObject(), second);
-    doc.m_ShiftDown = 1;
+    doc.Editor().SetShiftDown(true);
     view.OnKeyDown(ViewKeyTab, true);
     EXPECT_EQ(doc.Sketch().CurrentObject(), target);
 }
 
 TEST_F(TypingTest, ShiftAndControlKeys) {
-    doc.m_DrawingMode = ModeZoom;
+    doc.Editor().SetMode(ModeZoom);
     view.OnKeyDown(ViewKeyShift, true);
     EXPECT_EQ(view.m_PanMode, 1);
-    EXPECT_EQ(doc.m_ShiftDown, 1);
+    EXPECT_EQ(doc.Editor().ShiftDown(), 1);
     EXPECT_EQ(host.cursors.back(), CursorPan);
     view.OnKeyUp(ViewKeyShift);
     EXPECT_EQ(view.m_PanMode, 0);
-    EXPECT_EQ(doc.m_ShiftDown, 0);
+    EXPECT_EQ(doc.Editor().ShiftDown(), 0);
     EXPECT_EQ(host.cursors.back(), CursorZoom);
 
-    doc.m_DrawingMode = ModeSelect;
+    doc.Editor().SetMode(ModeSelect);
     view.m_ButtonDown = 1;
     view.OnKeyDown(ViewKeyShift, true);
     EXPECT_EQ(view.m_SelectStroke, 1);
@@ -934,7 +935,7 @@ TEST_F(ViewCommandsTest, CursorFollowsTheModeAndIsSetOnlyOnChange) {
     };
     CSObject* o = Object({{{1000, -1000}, {1400, -1000}}});
     for (const Case& c : cases) {
-        doc.m_DrawingMode = c.mode;
+        doc.Editor().SetMode(c.mode);
         view.m_SelectStroke = c.selectStroke;
         view.m_PanMode = c.panMode;
         doc.Sketch().SetCurrentObject(c.current ? o : nullptr);
@@ -945,7 +946,7 @@ TEST_F(ViewCommandsTest, CursorFollowsTheModeAndIsSetOnlyOnChange) {
     }
     host.cursors.clear();
     view.m_CurCursor = CursorNone;
-    doc.m_DrawingMode = ModeSketch;
+    doc.Editor().SetMode(ModeSketch);
     view.UpdateCursor();
     view.UpdateCursor();
     EXPECT_EQ(host.cursors, std::vector<int>{CursorDraw});

@@ -8,6 +8,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
@@ -54,12 +55,12 @@ TEST(KernelLengthTest, StemExtendedOntoTheBarCountsWithItsNewLength) {
         FakeViews views;
         doc.AttachViews(&views);
         StrokeSynth synth(17);
-        ASSERT_TRUE(doc.FinishStroke(synth.Line(c.barFrom, c.barTo)).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(synth.Line(c.barFrom, c.barTo)).accepted);
         CSObject* drawn = doc.Sketch().CurrentObject();
         synth.PauseWithinObject();
-        ASSERT_TRUE(doc.FinishStroke(synth.Line(c.stemFrom, c.stemTo)).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(synth.Line(c.stemFrom, c.stemTo)).accepted);
         synth.PauseBetweenObjects();
-        ASSERT_TRUE(doc.FinishStroke(synth.Line({100, -5000}, {400, -5000})).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(synth.Line({100, -5000}, {400, -5000})).accepted);
         ASSERT_EQ(drawn->m_Type, ObjLine);
 
         std::vector<double> lengths;

@@ -861,7 +861,7 @@ TEST_F(ObjectGeometryTest, RelationReferences) {
     EXPECT_EQ(a.FindRelation(&d), nullptr); // only in the group
     EXPECT_EQ(a.FindRelation(nullptr), nullptr);
     EXPECT_EQ(doc.Network().FindObjectRelation(&a, &d), nullptr); // no document
-    a.m_pDocument = &doc;
+    a.m_pSketch = &doc.Sketch();
     EXPECT_EQ(doc.Network().FindObjectRelation(&a, &d), nullptr); // the document has none either
 
     EXPECT_EQ(a.CollectRelatedObjects(), 3);

@@ -12,6 +12,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "support/DocTestSupport.h"
@@ -81,7 +82,7 @@ protected:
     CSObject* Draw(const std::vector<CStroke>& strokes) {
         CSObject* first = nullptr;
         for (const CStroke& s : strokes) {
-            EXPECT_TRUE(doc.FinishStroke(s).accepted);
+            EXPECT_TRUE(doc.Editor().PenUp(s).accepted);
             if (!first) first = doc.Sketch().CurrentObject();
         }
         EXPECT_NE(doc.Sketch().CurrentObject(), first);
@@ -106,14 +107,14 @@ TEST_F(ReassessmentTest, OneStrokeRectangleStaysARegionWhenAssessedAgain) {
     // point lands there as well.
     const std::vector<CStroke> strokes = LoadPenFixture("reassess/rectangle-one-stroke.txt");
     ASSERT_EQ(strokes.size(), 2u);
-    ASSERT_TRUE(doc.FinishStroke(strokes.front()).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(strokes.front()).accepted);
     CSObject* rectangle = doc.Sketch().CurrentObject();
     ASSERT_NE(rectangle, nullptr);
     // Thinned now as the assessment would, so that the points it starts
     // from are known.
     rectangle->SimplifyObject();
     const std::vector<Drawn> drawn = DrawnPoints(*rectangle->m_StrokeList.front());
-    ASSERT_TRUE(doc.FinishStroke(strokes.back()).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(strokes.back()).accepted);
     ASSERT_NE(doc.Sketch().CurrentObject(), rectangle);
     ASSERT_EQ(rectangle->GetStrokeCount(), 1);
     const Outcome first = OutcomeOf(doc, *rectangle);
@@ -174,11 +175,11 @@ TEST(ReassessmentProperty, AssessedAgainOrMovedAnObjectStaysWhatItWas) {
                 : shape == ShapeCircle  ? std::vector{RoughCircle(synth, random)}
                                         : RoughHatch(synth, random);
             for (const CStroke& s : strokes)
-                ASSERT_TRUE(doc.FinishStroke(s).accepted);
+                ASSERT_TRUE(doc.Editor().PenUp(s).accepted);
             CSObject* object = doc.Sketch().CurrentObject();
             ASSERT_EQ(object->GetStrokeCount(), static_cast<int>(strokes.size()));
             synth.PauseBetweenObjects();
-            ASSERT_TRUE(doc.FinishStroke(synth.Line({100, -9000}, {400, -9000})).accepted);
+            ASSERT_TRUE(doc.Editor().PenUp(synth.Line({100, -9000}, {400, -9000})).accepted);
             ASSERT_TRUE(doc.Sketch().IsInList(object));
             const Outcome once = OutcomeOf(doc, *object);
             if (once.type == ObjRegion) ++regions;

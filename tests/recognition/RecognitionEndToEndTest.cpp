@@ -11,6 +11,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "recognition/ObjectShape.h"
 #include "recognition/SketchObject.h"
@@ -173,7 +174,7 @@ const std::vector<EndToEndCase> Cases = {
      ObjText,
      [](CSObject& o, CPendrixDoc& doc) {
          // Counted as text and not analysed further.
-         EXPECT_EQ(doc.m_TextCount, 1);
+         EXPECT_EQ(doc.Sketch().CountTextObjects(), 1);
          EXPECT_EQ(o.m_PrevType, ObjUnclassified);
          EXPECT_TRUE(o.m_Regions.empty());
          EXPECT_TRUE(o.m_Kernels.empty());
@@ -234,13 +235,13 @@ TEST_P(PenInput, BecomesAnAnalysedObject) {
     StrokeSynth synth(17);
 
     for (const CStroke& stroke : c.draw(synth))
-        ASSERT_TRUE(doc.FinishStroke(stroke).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(stroke).accepted);
     CSObject* drawn = doc.Sketch().CurrentObject();
     ASSERT_NE(drawn, nullptr);
     const int strokes = drawn->GetStrokeCount();
     // Starting the next object far away and later assesses this one.
     synth.PauseBetweenObjects();
-    const StrokeOutcome next = doc.FinishStroke(synth.Line({100, -5000}, {400, -5000}));
+    const StrokeOutcome next = doc.Editor().PenUp(synth.Line({100, -5000}, {400, -5000}));
     ASSERT_TRUE(next.accepted);
     ASSERT_NE(doc.Sketch().CurrentObject(), drawn);
     ASSERT_TRUE(doc.Sketch().IsInList(drawn));

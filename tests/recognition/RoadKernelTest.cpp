@@ -8,6 +8,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/Line.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -67,11 +68,11 @@ TEST(RoadKernelTest, HandDrawnRoadsGiveCentreLinesBetweenTheStrokes) {
         const std::vector<CStroke> strokes = LoadPenFixture(c.file);
         ASSERT_EQ(strokes.size(), 3u);
         // The two strokes of the road, then one far away that assesses it.
-        ASSERT_TRUE(doc.FinishStroke(strokes[0]).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(strokes[0]).accepted);
         CSObject* road = doc.Sketch().CurrentObject();
-        ASSERT_TRUE(doc.FinishStroke(strokes[1]).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(strokes[1]).accepted);
         ASSERT_EQ(doc.Sketch().CurrentObject(), road);
-        ASSERT_TRUE(doc.FinishStroke(strokes[2]).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(strokes[2]).accepted);
         ASSERT_NE(doc.Sketch().CurrentObject(), road);
 
         EXPECT_EQ(road->m_Type, ObjLine);

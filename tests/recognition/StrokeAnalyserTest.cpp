@@ -7,6 +7,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
@@ -191,14 +192,14 @@ TEST_F(StrokeAnalyserTest, OverlappingTimeAlwaysJoinsWithEqualWeights) {
 
 TEST_F(StrokeAnalyserTest, AnAnswerOutsideOneToFourIsReportedAndTheStrokeKept) {
     auto s = Stroke({100, -1000}, {500, -1000}, 1.0, 2.0);
-    EXPECT_EQ(doc.CheckAnalyserAnswer(7, s), 3);
+    EXPECT_EQ(doc.Editor().CheckAnalyserAnswer(7, s), 3);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Something went wrong in the Stroke Analyzer (OnLButtonUp)");
     ASSERT_EQ(doc.Sketch().GetObjectCount(), 1);
     EXPECT_TRUE(doc.Sketch().FirstObject()->HasStroke(s.get()));
-    EXPECT_EQ(doc.CheckAnalyserAnswer(0, s), 2); // already in an object: it stays there
+    EXPECT_EQ(doc.Editor().CheckAnalyserAnswer(0, s), 2); // already in an object: it stays there
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 1);
-    EXPECT_EQ(doc.CheckAnalyserAnswer(4, s), 4);
+    EXPECT_EQ(doc.Editor().CheckAnalyserAnswer(4, s), 4);
 }
 
 // ---- the erase gesture ----
@@ -244,13 +245,13 @@ protected:
     // A rectangle object, then (seconds later) two crossing strokes of 300
     // centred on centre, 0.3 s apart, all through the pen-up sequence.
     StrokeOutcome DrawRectangleAndCross(CPoint centre) {
-        EXPECT_TRUE(doc.FinishStroke(synth.Rectangle({500, -500}, {1500, -1200})).accepted);
+        EXPECT_TRUE(doc.Editor().PenUp(synth.Rectangle({500, -500}, {1500, -1200})).accepted);
         synth.PauseBetweenObjects();
         synth.Pause(2.0);
         EXPECT_TRUE(
-            doc.FinishStroke(synth.Line(centre + CPoint(-106, -106), centre + CPoint(106, 106))).accepted);
+            doc.Editor().PenUp(synth.Line(centre + CPoint(-106, -106), centre + CPoint(106, 106))).accepted);
         synth.Pause(0.3);
-        return doc.FinishStroke(synth.Line(centre + CPoint(-106, 106), centre + CPoint(106, -106)));
+        return doc.Editor().PenUp(synth.Line(centre + CPoint(-106, 106), centre + CPoint(106, -106)));
     }
 };
 
@@ -283,15 +284,15 @@ TEST_F(EraseGestureTest, ACrossOverTheMiddleOfALongSideFindsNoVictim) {
 }
 
 TEST_F(EraseGestureTest, ACrossOverNothingErasesOnlyItself) {
-    EXPECT_TRUE(doc.FinishStroke(synth.Line({894, -1106}, {1106, -894})).accepted);
+    EXPECT_TRUE(doc.Editor().PenUp(synth.Line({894, -1106}, {1106, -894})).accepted);
     synth.Pause(0.3);
-    const StrokeOutcome out = doc.FinishStroke(synth.Line({894, -894}, {1106, -1106}));
+    const StrokeOutcome out = doc.Editor().PenUp(synth.Line({894, -894}, {1106, -1106}));
     EXPECT_TRUE(out.erased);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(doc.Sketch().UndoCount(), 0);
     // The next stroke starts a new object.
     synth.Pause(0.3);
-    EXPECT_EQ(doc.FinishStroke(synth.Line({3000, -3000}, {3300, -3000})).answer, 1);
+    EXPECT_EQ(doc.Editor().PenUp(synth.Line({3000, -3000}, {3300, -3000})).answer, 1);
 }
 
 TEST_F(EraseGestureTest, WithoutViewsTheGestureStillErases) {
@@ -315,12 +316,12 @@ public:
     StrokeSynth synth{5};
 
     void Draw(const std::vector<CStroke>& strokes, bool text) {
-        doc.m_DrawingMode = text ? ModeWrite : ModeSketch;
+        doc.Editor().SetMode(text ? ModeWrite : ModeSketch);
         for (size_t k = 0; k < strokes.size(); ++k) {
             if (k > 0) synth.Pause(0.3);
-            EXPECT_TRUE(doc.FinishStroke(strokes[k]).accepted);
+            EXPECT_TRUE(doc.Editor().PenUp(strokes[k]).accepted);
         }
-        doc.m_DrawingMode = ModeSketch;
+        doc.Editor().SetMode(ModeSketch);
     }
     std::vector<CStroke> Label(CPoint at, int letters) {
         std::vector<CStroke> out;

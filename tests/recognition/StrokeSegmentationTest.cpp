@@ -8,6 +8,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/Stroke.h"
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
@@ -285,7 +286,7 @@ TEST_F(StrokeSegmentationTest, DotsAtTheEndsOfALineShowNoBox) {
     const std::vector<CStroke> strokes = LoadPenFixture("dots/dots-at-line-ends.txt");
     ASSERT_EQ(strokes.size(), 5u);
     for (const CStroke& s : strokes)
-        ASSERT_TRUE(doc.FinishStroke(s).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(s).accepted);
     CSObject* line = doc.Sketch().CurrentObject();
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->GetStrokeCount(), 3);

@@ -6,6 +6,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/StrokeSynth.h"
@@ -19,6 +20,7 @@ protected:
     CPendrixDoc doc;
     FakeViews views;
     StrokeSynth synth{5};
+    int textCount = 0; // the count TextDetection keeps
 
     void SetUp() override { doc.AttachViews(&views); }
     void TearDown() override { doc.AttachViews(nullptr); }
@@ -44,7 +46,7 @@ protected:
     // What the document's assessment does after the detection has made an
     // object text: a fresh analysis as text, then the link to its object.
     CSObject* DetectAndLink(CSObject* object) {
-        if (GetSettings().AutoDetectText) TextDetection(&doc.m_TextCount, doc.GetActiveView(), object);
+        if (GetSettings().AutoDetectText) TextDetection(&textCount, doc.GetActiveView(), object);
         if (object->m_Type != ObjText) return nullptr;
         object->ResetAnalysis(ObjText);
         object->UpdateGeometry();
@@ -136,11 +138,11 @@ TEST_F(TextDetectionTest, AspectScore) {
 TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
     GetSettings().AutoDetectText = 1;
     // A building and, just below it, its name written in five letters.
-    ASSERT_TRUE(doc.FinishStroke(synth.Rectangle({100, -100}, {700, -500})).accepted);
+    ASSERT_TRUE(doc.Editor().PenUp(synth.Rectangle({100, -100}, {700, -500})).accepted);
     CSObject* building = doc.Sketch().CurrentObject();
     synth.PauseBetweenObjects();
     for (const CStroke& letter : Letters(5, {150, -650}, {90, 0})) {
-        ASSERT_TRUE(doc.FinishStroke(letter).accepted);
+        ASSERT_TRUE(doc.Editor().PenUp(letter).accepted);
         synth.Pause(0.3);
     }
     CSObject* name = doc.Sketch().CurrentObject();
@@ -150,7 +152,7 @@ TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
     CSObject* labelled = DetectAndLink(name);
     EXPECT_EQ(name->m_Type, ObjText);
     EXPECT_EQ(name->m_PrevType, ObjUnclassified);
-    EXPECT_EQ(doc.m_TextCount, 1);
+    EXPECT_EQ(textCount, 1);
     EXPECT_EQ(labelled, building);
     EXPECT_TRUE(name->IsAffiliatedWith(building));
     EXPECT_TRUE(building->IsAffiliatedWith(name));
@@ -165,7 +167,7 @@ TEST_F(TextDetectionTest, HandwritingWithAutoDetectIsLinkedText) {
 
 TEST_F(TextDetectionTest, TypeColourStateAndCount) {
     auto o = Object(Letters(5, {150, -650}, {90, 0}));
-    TextDetection(&doc.m_TextCount, &views, o.get());
+    TextDetection(&textCount, &views, o.get());
     EXPECT_EQ(o->m_Type, ObjText);
     EXPECT_EQ(o->m_Color, TextObjectColor);
     for (const StrokePtr& s : o->m_StrokeList) {
@@ -173,13 +175,13 @@ TEST_F(TextDetectionTest, TypeColourStateAndCount) {
         EXPECT_EQ(s->m_State, 1);
     }
     EXPECT_EQ(o->m_StrokeState, 1);
-    EXPECT_EQ(doc.m_TextCount, 1);
+    EXPECT_EQ(textCount, 1);
 
     // Detected again: counted once.
-    TextDetection(&doc.m_TextCount, &views, o.get());
+    TextDetection(&textCount, &views, o.get());
     EXPECT_EQ(o->m_Type, ObjText);
     EXPECT_EQ(o->m_PrevType, ObjText);
-    EXPECT_EQ(doc.m_TextCount, 1);
+    EXPECT_EQ(textCount, 1);
 
     // Stacked up the page the letters are no text any more: unclassified,
     // and out of the count.
@@ -187,10 +189,10 @@ TEST_F(TextDetectionTest, TypeColourStateAndCount) {
     o->m_StrokeList = stacked->m_StrokeList;
     o->ResetAnalysis(ObjText);
     o->UpdateGeometry();
-    TextDetection(&doc.m_TextCount, &views, o.get());
+    TextDetection(&textCount, &views, o.get());
     EXPECT_EQ(o->m_Type, ObjUnclassified);
     EXPECT_EQ(o->m_PrevType, ObjText);
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(textCount, 0);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -199,12 +201,12 @@ TEST_F(TextDetectionTest, MissingArgumentsChangeNothing) {
     const std::string text =
         "Error in: TextDetection(CPendrixDoc* pDoc, CPendrixView* pView, CSObject* pObject)";
     TextDetection(nullptr, &views, o.get());
-    TextDetection(&doc.m_TextCount, nullptr, o.get());
-    TextDetection(&doc.m_TextCount, &views, nullptr);
+    TextDetection(&textCount, nullptr, o.get());
+    TextDetection(&textCount, &views, nullptr);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, text));
     EXPECT_EQ(o->m_Type, ObjUnclassified);
     EXPECT_EQ(o->m_StrokeState, 0);
-    EXPECT_EQ(doc.m_TextCount, 0);
+    EXPECT_EQ(textCount, 0);
 
     CSObject empty;
     EXPECT_FALSE(ObjectIsText(empty, &views));

@@ -13,6 +13,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "platform/Messages.h"
 #include "platform/TextScan.h"
 #include "relations/DescriptionTables.h"
@@ -483,7 +484,7 @@ protected:
     CSObject* AddPoint(CPoint at) {
         auto o = doc.Sketch().NewObject();
         o->AddElement(
-            doc.NewStroke(at, CPoint(at.x + 1, at.y), CTimeStamp(90.0), CTimeStamp(90.1), 0, 5, o.get()));
+            doc.Editor().NewStroke(at, CPoint(at.x + 1, at.y), CTimeStamp(90.0), CTimeStamp(90.1), 0, 5, o.get()));
         o->UpdateGeometry();
         o->m_Type = ObjPoint;
         o->m_Segmented = 1;
@@ -498,9 +499,9 @@ protected:
 };
 
 TEST_F(DescriptionDocTest, TwoRegionsAndAPointGiveTwoRowsAndOnePair) {
-    doc.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    doc.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Circle({4000, -4000}, 300));
+    doc.Editor().PenUp(synth.Circle({4000, -4000}, 300));
     synth.PauseBetweenObjects();
     doc.OnUpdateAllObjects();
     // Added after the analysis, which would take the point apart again.
@@ -531,9 +532,9 @@ TEST_F(DescriptionDocTest, TwoRegionsAndAPointGiveTwoRowsAndOnePair) {
 }
 
 TEST_F(DescriptionDocTest, DescriptionIsFilledFromTheObject) {
-    doc.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    doc.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Line({4000, -4000}, {4900, -4300}));
+    doc.Editor().PenUp(synth.Line({4000, -4000}, {4900, -4300}));
     Process();
     CSObject* region = doc.Sketch().FirstObject();
     CSObject* line = doc.Sketch().LastObject();
@@ -561,11 +562,11 @@ TEST_F(DescriptionDocTest, DescriptionIsFilledFromTheObject) {
 }
 
 TEST_F(DescriptionDocTest, ObjectsWithoutWholeDescriptionsAndMissingRelationsKeepTheCountsTrue) {
-    doc.FinishStroke(synth.Rectangle({1000, -1000}, {1600, -1400}));
+    doc.Editor().PenUp(synth.Rectangle({1000, -1000}, {1600, -1400}));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Circle({4000, -4000}, 300));
+    doc.Editor().PenUp(synth.Circle({4000, -4000}, 300));
     synth.PauseBetweenObjects();
-    doc.FinishStroke(synth.Rectangle({7000, -7000}, {7600, -7400}));
+    doc.Editor().PenUp(synth.Rectangle({7000, -7000}, {7600, -7400}));
     Process();
     // A region object that lost its regions has no whole description.
     CSObject* broken = doc.Sketch().FirstObject();

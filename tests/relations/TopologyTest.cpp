@@ -12,6 +12,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
@@ -206,7 +207,7 @@ TEST(TopologyTest, TextAndCurvePairsHaveNoPairTypeAndAreAskedAgain) {
     CSObject* region = sketch.Rect({1000, -1000}, {1400, -1400});
     // Handwriting beside the region.
     for (int k = 0; k < 5; ++k) {
-        ASSERT_TRUE(sketch.doc.FinishStroke(sketch.synth.ZigZag({3000 + 90 * k, -1300}, 4, 15, 80)).accepted);
+        ASSERT_TRUE(sketch.doc.Editor().PenUp(sketch.synth.ZigZag({3000 + 90 * k, -1300}, 4, 15, 80)).accepted);
         sketch.synth.Pause(0.3);
     }
     CSObject* text = sketch.doc.Sketch().CurrentObject();

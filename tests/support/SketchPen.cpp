@@ -6,6 +6,7 @@
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "recognition/SketchObject.h"
 #include "support/HandShapes.h"
 
@@ -34,7 +35,7 @@ bool SketchPen::FinishStroke(const CStroke& stroke) {
     CPendrixApp& app = GetPendrixApp();
     const int detect = app.Settings().AutoDetectText;
     if (m_DetectNext) app.Settings().AutoDetectText = 1;
-    const bool accepted = m_Doc.FinishStroke(stroke).accepted;
+    const bool accepted = m_Doc.Editor().PenUp(stroke).accepted;
     app.Settings().AutoDetectText = detect;
     return accepted;
 }
@@ -113,8 +114,8 @@ CSObject* SketchPen::Text(CPoint at, int letters) {
 }
 
 CSObject* SketchPen::Write(const std::vector<std::vector<CPoint>>& strokes) {
-    const int mode = m_Doc.m_DrawingMode;
-    m_Doc.m_DrawingMode = ModeWrite;
+    const int mode = m_Doc.Editor().Mode();
+    m_Doc.Editor().SetMode(ModeWrite);
     CSObject* text = Draw([&](StrokeSynth& s, CSize) {
         std::vector<CStroke> out;
         for (const auto& part : strokes) {
@@ -123,7 +124,7 @@ CSObject* SketchPen::Write(const std::vector<std::vector<CPoint>>& strokes) {
         }
         return out;
     });
-    m_Doc.m_DrawingMode = mode;
+    m_Doc.Editor().SetMode(mode);
     return text;
 }
 
@@ -665,14 +666,14 @@ void DrawWideHandMap(SketchPen& pen, int count, uint32_t seed) {
 CSObject* DrawObjectStrokes(CPendrixDoc& doc, StrokeSynth& synth, size_t count, bool text,
                             const std::function<CStroke(size_t)>& stroke,
                             const std::function<void()>& between) {
-    const int mode = doc.m_DrawingMode;
-    if (text) doc.m_DrawingMode = ModeWrite;
+    const int mode = doc.Editor().Mode();
+    if (text) doc.Editor().SetMode(ModeWrite);
     for (size_t k = 0; k < count; ++k) {
         if (k > 0) between();
-        doc.FinishStroke(stroke(k));
+        doc.Editor().PenUp(stroke(k));
     }
     CSObject* object = doc.Sketch().CurrentObject();
-    doc.m_DrawingMode = mode;
+    doc.Editor().SetMode(mode);
     synth.PauseBetweenObjects();
     return object;
 }
@@ -686,7 +687,7 @@ void DrawSketchObject(CPendrixDoc& doc, StrokeSynth& s, int k, CPoint origin, in
     const int size = cell * 5 / 8;
     const int x = origin.x + m;
     const int y = origin.y - m;
-    auto finish = [&doc](const CStroke& stroke) { doc.FinishStroke(stroke); };
+    auto finish = [&doc](const CStroke& stroke) { doc.Editor().PenUp(stroke); };
     switch (SketchKindOf(k)) {
     case SketchKind::Rectangle:
         finish(s.Rectangle({x, y}, {x + size, y - size * 2 / 3}));
@@ -713,10 +714,10 @@ void DrawSketchObject(CPendrixDoc& doc, StrokeSynth& s, int k, CPoint origin, in
             {{x, y}, {x + size / 2, y - size / 4}, {x + size / 3, y - size}, {x + size, y - size}}));
         break;
     case SketchKind::Text: {
-        const int before = doc.m_DrawingMode;
-        doc.m_DrawingMode = ModeWrite;
+        const int before = doc.Editor().Mode();
+        doc.Editor().SetMode(ModeWrite);
         finish(s.ZigZag({x, y - size / 2}, 4, std::max(4, size / 40), std::max(20, size / 8)));
-        doc.m_DrawingMode = before;
+        doc.Editor().SetMode(before);
         break;
     }
     case SketchKind::Count:

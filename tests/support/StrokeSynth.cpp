@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/PendrixDoc.h"
+#include "document/SketchEditor.h"
 #include "geometry/TimeStamp.h"
 
 StrokeSynth::StrokeSynth(uint32_t seed, double startSeconds) : m_Random(seed), m_Now(startSeconds) {}

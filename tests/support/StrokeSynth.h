@@ -6,7 +6,7 @@
 //   synth.PauseWithinObject();                      // 0.2 .. 0.5 s, seeded
 //   CStroke t = synth.Rectangle({100, -200}, {400, -500});
 //   synth.PauseBetweenObjects();                    // 3 s
-//   doc.FinishStroke(s);                            // the pen-up sequence
+//   doc.Editor().PenUp(s);                            // the pen-up sequence
 //
 // The shape's vertices are taken exactly; the points sampled between them
 // carry a small seeded jitter (at most `jitter` units each way), so the
