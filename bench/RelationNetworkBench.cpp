@@ -293,3 +293,71 @@ BENCHMARK(BM_FirstPenUpAfterProcessRelations)
     ->Iterations(5);
 
 } // namespace
+
+namespace {
+
+// The steps of Process Relations around the three value passes on a drawn
+// map: the pairs, the crossings, the Voronoi, close and temporal lists, the
+// active list with the objects' lists, and the completeness. The second
+// argument is the number of threads the relations get (0: one per core).
+// Wall milliseconds of each step as counters; the case's time is their sum.
+void BM_ProcessRelationsSerialSteps(benchmark::State& state) {
+    QuietMessages quiet;
+    CPendrixApp& app = GetPendrixApp();
+    const int before = app.Settings().m_RelationThreads;
+    app.Settings().m_RelationThreads = static_cast<int>(state.range(1));
+    enum { Pairs, Intersections, Voronoi, Close, Temporal, Active, Completeness, Steps };
+    const char* const names[Steps] = {"pairs", "crossings", "voronoi", "close", "temporal", "active", "complete"};
+    double total[Steps] = {};
+    size_t relations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), Map);
+        state.ResumeTiming();
+        CRelationNetwork& network = doc->Network();
+        double t = WallMs();
+        auto lap = [&t](double& sum) {
+            const double now = WallMs();
+            sum += now - t;
+            t = now;
+        };
+        doc->NumberObjects();
+        network.ClearRelations();
+        network.CollectObjectPairs();
+        lap(total[Pairs]);
+        network.InsertAllIntersections();
+        lap(total[Intersections]);
+        for (RelationList& list : network.Lists())
+            list.clear();
+        GetVoronoiNeighbors(&network);
+        lap(total[Voronoi]);
+        network.FilterCloseRelations();
+        lap(total[Close]);
+        network.BuildTemporalList();
+        lap(total[Temporal]);
+        network.BuildActiveRelationList();
+        lap(total[Active]);
+        network.UpdateAllCompleteness();
+        lap(total[Completeness]);
+        state.PauseTiming();
+        relations = network.AllRelations().size();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    for (int k = 0; k < Steps; ++k)
+        state.counters[names[k]] = total[k] / static_cast<double>(state.iterations());
+    state.counters["relations"] = static_cast<double>(relations);
+    app.Settings().m_RelationThreads = before;
+}
+BENCHMARK(BM_ProcessRelationsSerialSteps)
+    ->ArgNames({"objects", "threads"})
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({400, 2})
+    ->Args({1000, 0})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+} // namespace

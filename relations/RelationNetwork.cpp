@@ -161,13 +161,20 @@ void CRelationIndex::Add(CSRelation* relation) {
 }
 
 void CRelationIndex::AddPair(CSBinRelation* pair, uint32_t s, uint32_t t) {
-    ++m_Count;
-    m_Last = pair;
+    AddedPairs(1, pair, !FilePair(pair, s, t));
+}
+
+bool CRelationIndex::FilePair(CSBinRelation* pair, uint32_t s, uint32_t t) {
     CSBinRelation*& slot = m_Pairs[Slot(s, t)];
-    if (!slot)
-        slot = pair;
-    else
-        m_Duplicates = true;
+    if (slot) return false;
+    slot = pair;
+    return true;
+}
+
+void CRelationIndex::AddedPairs(size_t count, const CSRelation* last, bool duplicates) {
+    m_Count += count;
+    m_Last = last;
+    if (duplicates) m_Duplicates = true;
 }
 
 CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) const {
@@ -362,7 +369,7 @@ void CRelationNetwork::ClearRelations() {
     // them on a thread of their own.
     const size_t count = m_RelationList.size();
     auto cleared = std::make_unique<ClearedRelations>();
-    cleared->lists.reserve(m_ObjectList.size() + m_RelationLists.size() + 1);
+    cleared->lists.reserve(m_ObjectList.size() + m_RelationLists.size() + 2);
     cleared->objectLists.reserve(m_ObjectList.size());
     for (const auto& o : m_ObjectList) {
         cleared->lists.push_back(std::move(o->m_Relations));
@@ -376,6 +383,8 @@ void CRelationNetwork::ClearRelations() {
         cleared->lists.push_back(std::move(list));
         list.clear();
     }
+    cleared->lists.push_back(std::move(m_SpareNodes));
+    m_SpareNodes.clear();
     cleared->meshEdges = std::move(m_MeshEdges);
     m_MeshEdges.clear();
     m_RelationIndex.Clear();
@@ -403,6 +412,19 @@ void CRelationNetwork::ClearRelations() {
     }
     freeAll();
     FinishFreeing();
+}
+
+void CRelationNetwork::Append(RelationList& list, CSRelation* relation) {
+    if (m_SpareNodes.empty()) {
+        list.push_back(relation);
+        return;
+    }
+    list.splice(list.end(), m_SpareNodes, m_SpareNodes.begin());
+    list.back() = relation;
+}
+
+void CRelationNetwork::Recycle(RelationList& list) {
+    m_SpareNodes.splice(m_SpareNodes.end(), list);
 }
 
 void CRelationNetwork::FinishFreeing() {
@@ -441,7 +463,10 @@ void CRelationNetwork::CollectObjectPairs() {
     constexpr size_t BlockSize = 64; // about 40 KB
     CSBinRelation* block = nullptr;
     size_t next = 0, size = 0;
-    if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing))) size = missing;
+    const unsigned threads = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
+    if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing, threads))) size = missing;
+    if (fresh && size == missing && LinkPairsSideBySide(candidates, block, inStep ? &serials : nullptr, threads))
+        return;
     for (size_t i = 0; i < candidates.size(); ++i)
         for (size_t j = i + 1; j < candidates.size(); ++j) {
             if (exists(i, j)) continue;
@@ -460,11 +485,74 @@ void CRelationNetwork::CollectObjectPairs() {
             pair->m_pObjB = candidates[j];
             for (CSObject* o : {candidates[i], candidates[j]}) {
                 o->m_Active = 1;
-                o->m_Relations.push_back(pair);
+                Append(o->m_Relations, pair);
             }
-            m_RelationList.push_back(pair);
+            Append(m_RelationList, pair);
             if (inStep) m_RelationIndex.AddPair(pair, serials[i], serials[j]);
         }
+}
+
+bool CRelationNetwork::LinkPairsSideBySide(const std::vector<CSObject*>& candidates, CSBinRelation* block,
+                                           const std::vector<uint32_t>* serials, unsigned asked) {
+    const size_t n = candidates.size();
+    const size_t count = n * (n - 1) / 2;
+    // Where the loop on one thread puts the pair (i, j), i < j.
+    auto at = [n](size_t i, size_t j) { return i * (2 * n - i - 1) / 2 + (j - i - 1); };
+    // A piece for each object: its row of pairs (i, j > i) and the list of
+    // its relations; then pieces of the network's list.
+    constexpr size_t PerPiece = 8192;
+    const size_t listPieces = (count + PerPiece - 1) / PerPiece;
+    const unsigned threads = OrderedWorkThreads(asked, n + listPieces);
+    if (threads <= 1) return false;
+    std::vector<RelationList> objectLists(n);
+    std::vector<RelationList> listPieceNodes(listPieces);
+    try {
+        RunInOrder(
+            n + listPieces, threads,
+            [&](size_t piece) {
+                if (piece < n) {
+                    const size_t k = piece;
+                    for (size_t j = k + 1; j < n; ++j) {
+                        CSBinRelation& pair = block[at(k, j)];
+                        pair.m_pObjA = candidates[k];
+                        pair.m_pObjB = candidates[j];
+                    }
+                    RelationList& list = objectLists[k];
+                    for (size_t i = 0; i < k; ++i)
+                        list.push_back(&block[at(i, k)]);
+                    for (size_t j = k + 1; j < n; ++j)
+                        list.push_back(&block[at(k, j)]);
+                    return;
+                }
+                const size_t first = (piece - n) * PerPiece;
+                RelationList& list = listPieceNodes[piece - n];
+                for (size_t p = first, end = std::min(count, first + PerPiece); p < end; ++p)
+                    list.push_back(&block[p]);
+            },
+            [](size_t) {});
+    } catch (const std::bad_alloc&) {
+        // The loop on one thread makes them (it sets the objects again).
+        return false;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        candidates[k]->m_Active = 1;
+        candidates[k]->m_Relations.splice(candidates[k]->m_Relations.end(), objectLists[k]);
+    }
+    for (RelationList& nodes : listPieceNodes)
+        m_RelationList.splice(m_RelationList.end(), nodes);
+    if (!serials) return true;
+    // Each pair in a slot of its own.
+    std::vector<char> taken(n, 0);
+    RunInOrder(
+        n, threads,
+        [&](size_t i) {
+            for (size_t j = i + 1; j < n; ++j)
+                if (!m_RelationIndex.FilePair(&block[at(i, j)], (*serials)[i], (*serials)[j])) taken[i] = 1;
+        },
+        [](size_t) {});
+    m_RelationIndex.AddedPairs(count, &block[count - 1],
+                               std::find(taken.begin(), taken.end(), 1) != taken.end());
+    return true;
 }
 
 // ---- the typed lists ----
@@ -472,16 +560,55 @@ void CRelationNetwork::CollectObjectPairs() {
 void CRelationNetwork::FilterCloseRelations() {
     if (m_RelationList.empty()) return;
     RelationList& close = m_RelationLists[SlotClose];
-    close.clear();
+    Recycle(close);
     const double factor = GetSettings().m_RelationDistFact;
-    for (auto it = m_RelationList.rbegin(); it != m_RelationList.rend(); ++it) {
-        CSBinRelation* pair = AsBinary(*it);
-        if (!pair || !pair->m_pObjA || !pair->m_pObjB) continue;
-        CSObject* a = pair->m_pObjA;
-        CSObject* b = pair->m_pObjB;
+    auto isClose = [factor](CSObject* a, CSObject* b) {
         const double distance = GetDistance(Centre(a->m_Rect), Centre(b->m_Rect));
-        if (distance < factor * std::sqrt(a->GetArea() + b->GetArea())) close.push_back(pair);
+        return distance < factor * std::sqrt(a->GetArea() + b->GetArea());
+    };
+    // From the last relation to the first.
+    constexpr size_t PerPiece = 256;
+    const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
+    const size_t pieces = (m_RelationList.size() + PerPiece - 1) / PerPiece;
+    const unsigned threads = OrderedWorkThreads(asked, pieces);
+    if (threads <= 1) {
+        for (auto it = m_RelationList.rbegin(); it != m_RelationList.rend(); ++it) {
+            CSBinRelation* pair = AsBinary(*it);
+            if (pair && pair->m_pObjA && pair->m_pObjB && isClose(pair->m_pObjA, pair->m_pObjB)) Append(close, pair);
+        }
+        return;
     }
+    // Several threads decide the pairs of the sketch's objects whose area
+    // is known (GetArea then only reads it); the others are decided on this
+    // thread in their turn, as on one thread.
+    std::vector<CSRelation*> order(m_RelationList.rbegin(), m_RelationList.rend());
+    std::vector<const CSObject*> known;
+    known.reserve(m_ObjectList.size());
+    for (const auto& o : m_ObjectList)
+        if (o->m_Area != 0.0) known.push_back(o.get());
+    std::sort(known.begin(), known.end());
+    auto isKnown = [&known](const CSObject* o) { return std::binary_search(known.begin(), known.end(), o); };
+    enum : uint8_t { Passed, Close, Far, Here };
+    std::vector<uint8_t> verdict(order.size(), Passed);
+    RunInOrder(
+        pieces, threads,
+        [&](size_t piece) {
+            for (size_t k = piece * PerPiece, end = std::min(order.size(), k + PerPiece); k < end; ++k) {
+                CSBinRelation* pair = AsBinary(order[k]);
+                if (!pair || !pair->m_pObjA || !pair->m_pObjB) continue;
+                if (!isKnown(pair->m_pObjA) || !isKnown(pair->m_pObjB))
+                    verdict[k] = Here;
+                else
+                    verdict[k] = isClose(pair->m_pObjA, pair->m_pObjB) ? Close : Far;
+            }
+        },
+        [&](size_t piece) {
+            for (size_t k = piece * PerPiece, end = std::min(order.size(), k + PerPiece); k < end; ++k) {
+                auto* pair = static_cast<CSBinRelation*>(order[k]);
+                if (verdict[k] == Close || (verdict[k] == Here && isClose(pair->m_pObjA, pair->m_pObjB)))
+                    Append(close, pair);
+            }
+        });
 }
 
 void CRelationNetwork::BuildTemporalList() {
@@ -543,7 +670,7 @@ int CRelationNetwork::BuildActiveRelationList() {
 
 int CRelationNetwork::UpdateObjRelList() {
     for (const auto& o : m_ObjectList)
-        o->m_Relations.clear();
+        Recycle(o->m_Relations);
     if (m_RelationList.empty()) return 0;
     const RelationList& source = m_Query.m_RLMethod != 0 ? m_RelationLists[SlotActive] : m_RelationList;
     if (source.empty()) return 0;
@@ -568,7 +695,7 @@ int CRelationNetwork::UpdateObjRelList() {
             o->AddRelationRef(r);
             return;
         }
-        if (o->m_Relations.empty() || o->m_Relations.back() != r) o->m_Relations.push_back(r);
+        if (o->m_Relations.empty() || o->m_Relations.back() != r) Append(o->m_Relations, r);
     };
     int added = 0;
     for (CSRelation* r : source) {

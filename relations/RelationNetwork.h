@@ -80,6 +80,12 @@ public:
     // Add for a binary relation whose objects have the serials s and t
     // (Serial).
     void AddPair(CSBinRelation* pair, uint32_t s, uint32_t t);
+    // AddPair in two halves, so that pairs can be filed on several threads
+    // at once, each slot by one of them: the pair put in its slot (false
+    // when the slot held a pair already), and then the count of pairs
+    // filed, the last of them and whether a slot was taken.
+    bool FilePair(CSBinRelation* pair, uint32_t s, uint32_t t);
+    void AddedPairs(size_t count, const CSRelation* last, bool duplicates);
     // The serial of an object, given it when it has none yet.
     uint32_t Serial(const CSObject* o);
     // The first binary relation between a and b, either order; null if none.
@@ -248,6 +254,14 @@ private:
     // False when a pair has another object or an object would change at
     // each use: the pairs are then computed on one thread.
     bool SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects);
+    // What CollectObjectPairs does with a block of fresh relations for
+    // every pair of the candidates (none related yet), on up to asked
+    // threads (0: one per core): the relations' objects, the network's
+    // list, the candidates' lists and, given the candidates' serials, the
+    // index, as the loop on one thread leaves them. False when it takes one
+    // thread, or memory ran out: nothing is listed then.
+    bool LinkPairsSideBySide(const std::vector<CSObject*>& candidates, CSBinRelation* block,
+                             const std::vector<uint32_t>* serials, unsigned asked);
 
     // The document's, not owned.
     IRelationViews* GetActiveView() const { return m_Host.GetActiveView(); }
@@ -292,6 +306,15 @@ private:
     // Waits until the cleared relations are freed and keeps their spare
     // memory for the next ones.
     void FinishFreeing();
+    // Nodes of relation lists the network emptied, kept to hold the next
+    // entries of its lists and of the objects' lists (Append) instead of
+    // being freed and allocated again; they name no relation anyone reads.
+    // ClearRelations frees them with the relations.
+    RelationList m_SpareNodes;
+    // relation put at the end of list, in a spare node when there is one.
+    void Append(RelationList& list, CSRelation* relation);
+    // The list emptied, its nodes kept as spare ones.
+    void Recycle(RelationList& list);
     mutable CRelationIndex m_RelationIndex;
     PPointList m_HullPoints;
     int m_HullCount = 0;
