@@ -309,7 +309,7 @@ void BM_ProcessRelationsSerialSteps(benchmark::State& state) {
     enum { Pairs, Intersections, Voronoi, Close, Temporal, Active, Completeness, Steps };
     const char* const names[Steps] = {"pairs", "crossings", "voronoi", "close", "temporal", "active", "complete"};
     double total[Steps] = {};
-    size_t relations = 0;
+    size_t relations = 0, closePairs = 0, voronoiPairs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), Map);
@@ -341,9 +341,13 @@ void BM_ProcessRelationsSerialSteps(benchmark::State& state) {
         lap(total[Completeness]);
         state.PauseTiming();
         relations = network.AllRelations().size();
+        closePairs = network.List(SlotClose).size();
+        voronoiPairs = network.List(SlotVoronoi).size();
         doc.reset();
         state.ResumeTiming();
     }
+    state.counters["close pairs"] = static_cast<double>(closePairs);
+    state.counters["Voronoi pairs"] = static_cast<double>(voronoiPairs);
     for (int k = 0; k < Steps; ++k)
         state.counters[names[k]] = total[k] / static_cast<double>(state.iterations());
     state.counters["relations"] = static_cast<double>(relations);
@@ -359,5 +363,22 @@ BENCHMARK(BM_ProcessRelationsSerialSteps)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The whole of Process Relations on drawn maps on two threads, and of 100
+// objects on every core (the cases above give 400 and 1,000 on every core).
+BENCHMARK(BM_ProcessRelationsOfAMapThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({100, 0})
+    ->Args({100, 2})
+    ->Args({400, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_ProcessRelationsOfAMapThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace

@@ -39,6 +39,10 @@ const char* const CreateNullObjectText =
     "Error in CPendrixDoc::CreateRelation()\nNULL Ptr for an Object detected, Could not create relation";
 const char* const CreateFailedText = "Error in CPendrixDoc::CreateRelation()\nCould not create relation";
 
+// Fewer relations or list nodes than this are freed at once: a thread of
+// their own would cost more.
+constexpr size_t FreeOnAThread = 256;
+
 // kind 0 takes exactly two objects, kind 1 more than two.
 bool FitsKind(size_t count, int kind) {
     return (kind == RelationBinary && count == 2) || (kind == RelationMultiple && count > 2);
@@ -369,7 +373,7 @@ void CRelationNetwork::ClearRelations() {
     // them on a thread of their own.
     const size_t count = m_RelationList.size();
     auto cleared = std::make_unique<ClearedRelations>();
-    cleared->lists.reserve(m_ObjectList.size() + m_RelationLists.size() + 2);
+    cleared->lists.reserve(m_ObjectList.size() + m_RelationLists.size() + 1);
     cleared->objectLists.reserve(m_ObjectList.size());
     for (const auto& o : m_ObjectList) {
         cleared->lists.push_back(std::move(o->m_Relations));
@@ -383,14 +387,16 @@ void CRelationNetwork::ClearRelations() {
         cleared->lists.push_back(std::move(list));
         list.clear();
     }
-    cleared->lists.push_back(std::move(m_SpareNodes));
-    m_SpareNodes.clear();
     cleared->meshEdges = std::move(m_MeshEdges);
     m_MeshEdges.clear();
     m_RelationIndex.Clear();
     cleared->owned = std::move(m_OwnedRelations);
     m_OwnedRelations.clear();
     m_PairBlocks.MoveRelationsTo(cleared->blocks);
+    FreeApart(std::move(cleared), count);
+}
+
+void CRelationNetwork::FreeApart(std::unique_ptr<ClearedRelations> cleared, size_t count) {
     ClearedRelations* freeing = cleared.get();
     m_pCleared = std::move(cleared);
     auto freeAll = [freeing] {
@@ -400,9 +406,7 @@ void CRelationNetwork::ClearRelations() {
         freeing->owned.clear();
         freeing->blocks.Clear();
     };
-    // Fewer than this are freed at once: a thread would cost more.
-    constexpr size_t FreeApart = 256;
-    if (count >= FreeApart) {
+    if (count >= FreeOnAThread) {
         try {
             m_Freeing = std::thread(freeAll);
             return;
@@ -412,19 +416,6 @@ void CRelationNetwork::ClearRelations() {
     }
     freeAll();
     FinishFreeing();
-}
-
-void CRelationNetwork::Append(RelationList& list, CSRelation* relation) {
-    if (m_SpareNodes.empty()) {
-        list.push_back(relation);
-        return;
-    }
-    list.splice(list.end(), m_SpareNodes, m_SpareNodes.begin());
-    list.back() = relation;
-}
-
-void CRelationNetwork::Recycle(RelationList& list) {
-    m_SpareNodes.splice(m_SpareNodes.end(), list);
 }
 
 void CRelationNetwork::FinishFreeing() {
@@ -485,9 +476,9 @@ void CRelationNetwork::CollectObjectPairs() {
             pair->m_pObjB = candidates[j];
             for (CSObject* o : {candidates[i], candidates[j]}) {
                 o->m_Active = 1;
-                Append(o->m_Relations, pair);
+                o->m_Relations.push_back(pair);
             }
-            Append(m_RelationList, pair);
+            m_RelationList.push_back(pair);
             if (inStep) m_RelationIndex.AddPair(pair, serials[i], serials[j]);
         }
 }
@@ -560,55 +551,16 @@ bool CRelationNetwork::LinkPairsSideBySide(const std::vector<CSObject*>& candida
 void CRelationNetwork::FilterCloseRelations() {
     if (m_RelationList.empty()) return;
     RelationList& close = m_RelationLists[SlotClose];
-    Recycle(close);
+    close.clear();
     const double factor = GetSettings().m_RelationDistFact;
-    auto isClose = [factor](CSObject* a, CSObject* b) {
+    for (auto it = m_RelationList.rbegin(); it != m_RelationList.rend(); ++it) {
+        CSBinRelation* pair = AsBinary(*it);
+        if (!pair || !pair->m_pObjA || !pair->m_pObjB) continue;
+        CSObject* a = pair->m_pObjA;
+        CSObject* b = pair->m_pObjB;
         const double distance = GetDistance(Centre(a->m_Rect), Centre(b->m_Rect));
-        return distance < factor * std::sqrt(a->GetArea() + b->GetArea());
-    };
-    // From the last relation to the first.
-    constexpr size_t PerPiece = 256;
-    const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
-    const size_t pieces = (m_RelationList.size() + PerPiece - 1) / PerPiece;
-    const unsigned threads = OrderedWorkThreads(asked, pieces);
-    if (threads <= 1) {
-        for (auto it = m_RelationList.rbegin(); it != m_RelationList.rend(); ++it) {
-            CSBinRelation* pair = AsBinary(*it);
-            if (pair && pair->m_pObjA && pair->m_pObjB && isClose(pair->m_pObjA, pair->m_pObjB)) Append(close, pair);
-        }
-        return;
+        if (distance < factor * std::sqrt(a->GetArea() + b->GetArea())) close.push_back(pair);
     }
-    // Several threads decide the pairs of the sketch's objects whose area
-    // is known (GetArea then only reads it); the others are decided on this
-    // thread in their turn, as on one thread.
-    std::vector<CSRelation*> order(m_RelationList.rbegin(), m_RelationList.rend());
-    std::vector<const CSObject*> known;
-    known.reserve(m_ObjectList.size());
-    for (const auto& o : m_ObjectList)
-        if (o->m_Area != 0.0) known.push_back(o.get());
-    std::sort(known.begin(), known.end());
-    auto isKnown = [&known](const CSObject* o) { return std::binary_search(known.begin(), known.end(), o); };
-    enum : uint8_t { Passed, Close, Far, Here };
-    std::vector<uint8_t> verdict(order.size(), Passed);
-    RunInOrder(
-        pieces, threads,
-        [&](size_t piece) {
-            for (size_t k = piece * PerPiece, end = std::min(order.size(), k + PerPiece); k < end; ++k) {
-                CSBinRelation* pair = AsBinary(order[k]);
-                if (!pair || !pair->m_pObjA || !pair->m_pObjB) continue;
-                if (!isKnown(pair->m_pObjA) || !isKnown(pair->m_pObjB))
-                    verdict[k] = Here;
-                else
-                    verdict[k] = isClose(pair->m_pObjA, pair->m_pObjB) ? Close : Far;
-            }
-        },
-        [&](size_t piece) {
-            for (size_t k = piece * PerPiece, end = std::min(order.size(), k + PerPiece); k < end; ++k) {
-                auto* pair = static_cast<CSBinRelation*>(order[k]);
-                if (verdict[k] == Close || (verdict[k] == Here && isClose(pair->m_pObjA, pair->m_pObjB)))
-                    Append(close, pair);
-            }
-        });
 }
 
 void CRelationNetwork::BuildTemporalList() {
@@ -669,8 +621,24 @@ int CRelationNetwork::BuildActiveRelationList() {
 }
 
 int CRelationNetwork::UpdateObjRelList() {
+    // The objects' lists emptied; when they held many relations (all of
+    // them, as CollectObjectPairs leaves them), their nodes are freed on a
+    // thread of their own.
+    size_t listed = 0;
     for (const auto& o : m_ObjectList)
-        Recycle(o->m_Relations);
+        listed += o->m_Relations.size();
+    if (listed >= FreeOnAThread) {
+        FinishFreeing();
+        auto cleared = std::make_unique<ClearedRelations>();
+        cleared->lists.reserve(m_ObjectList.size());
+        for (const auto& o : m_ObjectList) {
+            cleared->lists.push_back(std::move(o->m_Relations));
+            o->m_Relations.clear();
+        }
+        FreeApart(std::move(cleared), listed);
+    }
+    for (const auto& o : m_ObjectList)
+        o->m_Relations.clear();
     if (m_RelationList.empty()) return 0;
     const RelationList& source = m_Query.m_RLMethod != 0 ? m_RelationLists[SlotActive] : m_RelationList;
     if (source.empty()) return 0;
@@ -695,7 +663,7 @@ int CRelationNetwork::UpdateObjRelList() {
             o->AddRelationRef(r);
             return;
         }
-        if (o->m_Relations.empty() || o->m_Relations.back() != r) Append(o->m_Relations, r);
+        if (o->m_Relations.empty() || o->m_Relations.back() != r) o->m_Relations.push_back(r);
     };
     int added = 0;
     for (CSRelation* r : source) {

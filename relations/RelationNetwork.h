@@ -293,7 +293,8 @@ private:
     // The relations CollectObjectPairs makes, a block at a time.
     CPairStore m_PairBlocks;
     // Relations cleared and being freed on m_Freeing, with the lists that
-    // named them; no object, list or index of the network names them.
+    // named them, or only the nodes of lists emptied; no object, list or
+    // index of the network names them.
     struct ClearedRelations {
         std::vector<std::unique_ptr<CSRelation>> owned;
         CPairStore blocks;
@@ -306,15 +307,9 @@ private:
     // Waits until the cleared relations are freed and keeps their spare
     // memory for the next ones.
     void FinishFreeing();
-    // Nodes of relation lists the network emptied, kept to hold the next
-    // entries of its lists and of the objects' lists (Append) instead of
-    // being freed and allocated again; they name no relation anyone reads.
-    // ClearRelations frees them with the relations.
-    RelationList m_SpareNodes;
-    // relation put at the end of list, in a spare node when there is one.
-    void Append(RelationList& list, CSRelation* relation);
-    // The list emptied, its nodes kept as spare ones.
-    void Recycle(RelationList& list);
+    // What cleared holds freed, on m_Freeing when it is many (count
+    // relations or nodes); nothing may be freeing when it is called.
+    void FreeApart(std::unique_ptr<ClearedRelations> cleared, size_t count);
     mutable CRelationIndex m_RelationIndex;
     PPointList m_HullPoints;
     int m_HullCount = 0;

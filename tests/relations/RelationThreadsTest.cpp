@@ -38,6 +38,23 @@ struct Outcome {
     unsigned threadsUsed = 0;
 };
 
+// The threads the relations are computed on, as set, until the end of
+// the scope; saving on exit is off.
+class ScopedRelationThreads {
+public:
+    explicit ScopedRelationThreads(int threads) : m_Before(GetPendrixApp().Settings().m_RelationThreads) {
+        GetPendrixApp().Settings().m_SaveOnExit = 0;
+        Set(threads);
+    }
+    ~ScopedRelationThreads() { GetPendrixApp().Settings().m_RelationThreads = m_Before; }
+    ScopedRelationThreads(const ScopedRelationThreads&) = delete;
+    ScopedRelationThreads& operator=(const ScopedRelationThreads&) = delete;
+    void Set(int threads) { GetPendrixApp().Settings().m_RelationThreads = threads; }
+
+private:
+    int m_Before;
+};
+
 // again: the relations are made, cleared and made once more, the first
 // ones freed beside the second ones' making.
 Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = false) {
@@ -45,14 +62,7 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = 
         FixedClock() { Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0}); }
         ~FixedClock() { Clock::SetFixedUtc(std::nullopt); }
     } clock;
-    CPendrixApp& app = GetPendrixApp();
-    app.Settings().m_SaveOnExit = 0;
-    struct Threads {
-        CPendrixApp& app;
-        int before;
-        ~Threads() { app.Settings().m_RelationThreads = before; }
-    } restore{app, app.Settings().m_RelationThreads};
-    app.Settings().m_RelationThreads = threads;
+    ScopedRelationThreads restore(threads);
     ScopedMessageCapture messages;
     auto doc = std::make_unique<CPendrixDoc>();
     SketchPen sketch(*doc, 17 + seed);
@@ -180,13 +190,7 @@ std::vector<size_t> PairsOf(CPendrixDoc& doc) {
 
 TEST(PairsOnThreads, PairsMadeOnSeveralThreadsAreListedAsOnOne) {
     ScopedAppFolder folder;
-    CPendrixApp& app = GetPendrixApp();
-    app.Settings().m_SaveOnExit = 0;
-    struct Threads {
-        CPendrixApp& app;
-        int before;
-        ~Threads() { app.Settings().m_RelationThreads = before; }
-    } restore{app, app.Settings().m_RelationThreads};
+    ScopedRelationThreads threads(1);
     ScopedMessageCapture messages;
     auto doc = std::make_unique<CPendrixDoc>();
     SketchPen sketch(*doc, 23);
@@ -196,16 +200,16 @@ TEST(PairsOnThreads, PairsMadeOnSeveralThreadsAreListedAsOnOne) {
     doc->NumberObjects();
     messages.Clear();
     std::vector<size_t> one;
-    for (int threads : {1, 2, 5, 0}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        app.Settings().m_RelationThreads = threads;
+    for (int count : {1, 2, 5, 0}) {
+        SCOPED_TRACE(testing::Message() << count << " threads");
+        threads.Set(count);
         doc->Network().ClearRelations();
         for (const auto& o : doc->Sketch().Objects())
             o->m_Active = 0;
         doc->Network().CollectObjectPairs();
         // Enough relations for a block of their own where the system gives one.
         ASSERT_GT(doc->Network().AllRelations().size(), 2 * CLargeBlock::PageBytes / sizeof(CSBinRelation));
-        if (threads == 1)
+        if (count == 1)
             one = PairsOf(*doc);
         else
             EXPECT_EQ(PairsOf(*doc), one);
