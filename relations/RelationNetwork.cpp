@@ -454,7 +454,12 @@ void CRelationNetwork::CollectObjectPairs() {
     constexpr size_t BlockSize = 64; // about 40 KB
     CSBinRelation* block = nullptr;
     size_t next = 0, size = 0;
-    const unsigned threads = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
+    // The making is bound by memory (the system clears the block's pages,
+    // the lists' nodes are allocated): a few threads do it as fast as many,
+    // and on a busy machine more threads only add waiting for them.
+    constexpr unsigned MostThreads = 4;
+    const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
+    const unsigned threads = asked == 0 ? MostThreads : std::min(asked, MostThreads);
     if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing, threads))) size = missing;
     if (fresh && size == missing && LinkPairsSideBySide(candidates, block, inStep ? &serials : nullptr, threads))
         return;
