@@ -456,10 +456,14 @@ void CRelationNetwork::CollectObjectPairs() {
     size_t next = 0, size = 0;
     // The making is bound by memory (the system clears the block's pages,
     // the lists' nodes are allocated): a few threads do it as fast as many,
-    // and on a busy machine more threads only add waiting for them.
+    // and on a busy machine more threads only add waiting for them. Below
+    // some tens of thousands of pairs, starting them costs more than they
+    // save.
     constexpr unsigned MostThreads = 4;
+    constexpr size_t PairsWorthThreads = 32768;
     const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
-    const unsigned threads = asked == 0 ? MostThreads : std::min(asked, MostThreads);
+    const unsigned threads =
+        missing < PairsWorthThreads ? 1 : asked == 0 ? MostThreads : std::min(asked, MostThreads);
     if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing, threads))) size = missing;
     if (fresh && size == missing && LinkPairsSideBySide(candidates, block, inStep ? &serials : nullptr, threads))
         return;

@@ -17,7 +17,6 @@
 #include "document/PendrixDoc.h"
 #include "relations/Relation.h"
 #include "platform/Clock.h"
-#include "platform/LargeBlock.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
 #include "support/RelationFingerprint.h"
@@ -195,7 +194,7 @@ TEST(PairsOnThreads, PairsMadeOnSeveralThreadsAreListedAsOnOne) {
     auto doc = std::make_unique<CPendrixDoc>();
     SketchPen sketch(*doc, 23);
     sketch.synth.jitter = 1;
-    DrawMap(sketch, 120, 6);
+    DrawMap(sketch, 300, 6);
     doc->OnUpdateAllObjects();
     doc->NumberObjects();
     messages.Clear();
@@ -207,8 +206,9 @@ TEST(PairsOnThreads, PairsMadeOnSeveralThreadsAreListedAsOnOne) {
         for (const auto& o : doc->Sketch().Objects())
             o->m_Active = 0;
         doc->Network().CollectObjectPairs();
-        // Enough relations for a block of their own where the system gives one.
-        ASSERT_GT(doc->Network().AllRelations().size(), 2 * CLargeBlock::PageBytes / sizeof(CSBinRelation));
+        // Enough relations to be made on several threads, in a block of
+        // their own where the system gives one.
+        ASSERT_GT(doc->Network().AllRelations().size(), 32768u);
         if (count == 1)
             one = PairsOf(*doc);
         else
