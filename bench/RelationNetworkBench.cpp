@@ -318,3 +318,92 @@ BENCHMARK(BM_ProcessRelationsOfAMapOnCores)
     ->Iterations(3);
 
 } // namespace
+
+namespace {
+
+// The steps of Process Relations around the three value passes on a drawn
+// map: the pairs, the crossings, the Voronoi, close and temporal lists, the
+// active list with the objects' lists, and the completeness. The second
+// argument is the number of threads the relations get (0: one per core).
+// Wall milliseconds of each step as counters; the case's time is their sum.
+void BM_ProcessRelationsSerialSteps(benchmark::State& state) {
+    QuietMessages quiet;
+    CPendrixApp& app = GetPendrixApp();
+    const int before = app.Settings().m_RelationThreads;
+    app.Settings().m_RelationThreads = static_cast<int>(state.range(1));
+    enum { Pairs, Intersections, Voronoi, Close, Temporal, Active, Completeness, Steps };
+    const char* const names[Steps] = {"pairs", "crossings", "voronoi", "close", "temporal", "active", "complete"};
+    double total[Steps] = {};
+    size_t relations = 0, closePairs = 0, voronoiPairs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(static_cast<int>(state.range(0)), Map);
+        state.ResumeTiming();
+        CRelationNetwork& network = doc->Network();
+        double t = WallMs();
+        auto lap = [&t](double& sum) {
+            const double now = WallMs();
+            sum += now - t;
+            t = now;
+        };
+        doc->NumberObjects();
+        network.ClearRelations();
+        network.CollectObjectPairs();
+        lap(total[Pairs]);
+        network.InsertAllIntersections();
+        lap(total[Intersections]);
+        for (RelationList& list : network.Lists())
+            list.clear();
+        GetVoronoiNeighbors(&network);
+        lap(total[Voronoi]);
+        network.FilterCloseRelations();
+        lap(total[Close]);
+        network.BuildTemporalList();
+        lap(total[Temporal]);
+        network.BuildActiveRelationList();
+        lap(total[Active]);
+        network.UpdateAllCompleteness();
+        lap(total[Completeness]);
+        state.PauseTiming();
+        relations = network.AllRelations().size();
+        closePairs = network.List(SlotClose).size();
+        voronoiPairs = network.List(SlotVoronoi).size();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["close pairs"] = static_cast<double>(closePairs);
+    state.counters["Voronoi pairs"] = static_cast<double>(voronoiPairs);
+    for (int k = 0; k < Steps; ++k)
+        state.counters[names[k]] = total[k] / static_cast<double>(state.iterations());
+    state.counters["relations"] = static_cast<double>(relations);
+    app.Settings().m_RelationThreads = before;
+}
+BENCHMARK(BM_ProcessRelationsSerialSteps)
+    ->ArgNames({"objects", "threads"})
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({400, 2})
+    ->Args({1000, 0})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The whole of Process Relations on drawn maps on two threads, and of 100
+// objects on every core (the cases above give 400 and 1,000 on every core).
+BENCHMARK(BM_ProcessRelationsOfAMapThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({100, 0})
+    ->Args({100, 2})
+    ->Args({400, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_ProcessRelationsOfAMapThreads)
+    ->ArgNames({"objects", "threads"})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+} // namespace

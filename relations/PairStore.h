@@ -26,8 +26,11 @@ public:
     // a huge page of them, where the system gives huge pages.
     static bool IsLarge(size_t count);
     // count new relations side by side, as new CSBinRelation[count] makes
-    // them; the first of them, or null when the memory cannot be had.
-    CSBinRelation* Make(size_t count);
+    // them; the first of them, or null when the memory cannot be had. A
+    // block of many is made on up to threads threads (0: one per core), a
+    // huge page at a time each, so that the system clears its pages side by
+    // side; the relations are the same whoever makes them.
+    CSBinRelation* Make(size_t count, unsigned threads = 1);
     // Every relation destroyed.
     void Clear();
     // Every relation handed to another store, which holds none, to be

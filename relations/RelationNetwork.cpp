@@ -39,6 +39,10 @@ const char* const CreateNullObjectText =
     "Error in CPendrixDoc::CreateRelation()\nNULL Ptr for an Object detected, Could not create relation";
 const char* const CreateFailedText = "Error in CPendrixDoc::CreateRelation()\nCould not create relation";
 
+// Fewer relations or list nodes than this are freed at once: a thread of
+// their own would cost more.
+constexpr size_t FreeOnAThread = 256;
+
 // kind 0 takes exactly two objects, kind 1 more than two.
 bool FitsKind(size_t count, int kind) {
     return (kind == RelationBinary && count == 2) || (kind == RelationMultiple && count > 2);
@@ -161,13 +165,20 @@ void CRelationIndex::Add(CSRelation* relation) {
 }
 
 void CRelationIndex::AddPair(CSBinRelation* pair, uint32_t s, uint32_t t) {
-    ++m_Count;
-    m_Last = pair;
+    AddedPairs(1, pair, !FilePair(pair, s, t));
+}
+
+bool CRelationIndex::FilePair(CSBinRelation* pair, uint32_t s, uint32_t t) {
     CSBinRelation*& slot = m_Pairs[Slot(s, t)];
-    if (!slot)
-        slot = pair;
-    else
-        m_Duplicates = true;
+    if (slot) return false;
+    slot = pair;
+    return true;
+}
+
+void CRelationIndex::AddedPairs(size_t count, const CSRelation* last, bool duplicates) {
+    m_Count += count;
+    m_Last = last;
+    if (duplicates) m_Duplicates = true;
 }
 
 CSBinRelation* CRelationIndex::FindPair(const CSObject* a, const CSObject* b) const {
@@ -382,6 +393,10 @@ void CRelationNetwork::ClearRelations() {
     cleared->owned = std::move(m_OwnedRelations);
     m_OwnedRelations.clear();
     m_PairBlocks.MoveRelationsTo(cleared->blocks);
+    FreeApart(std::move(cleared), count);
+}
+
+void CRelationNetwork::FreeApart(std::unique_ptr<ClearedRelations> cleared, size_t count) {
     ClearedRelations* freeing = cleared.get();
     m_pCleared = std::move(cleared);
     auto freeAll = [freeing] {
@@ -391,9 +406,7 @@ void CRelationNetwork::ClearRelations() {
         freeing->owned.clear();
         freeing->blocks.Clear();
     };
-    // Fewer than this are freed at once: a thread would cost more.
-    constexpr size_t FreeApart = 256;
-    if (count >= FreeApart) {
+    if (count >= FreeOnAThread) {
         try {
             m_Freeing = std::thread(freeAll);
             return;
@@ -441,7 +454,19 @@ void CRelationNetwork::CollectObjectPairs() {
     constexpr size_t BlockSize = 64; // about 40 KB
     CSBinRelation* block = nullptr;
     size_t next = 0, size = 0;
-    if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing))) size = missing;
+    // The making is bound by memory (the system clears the block's pages,
+    // the lists' nodes are allocated): a few threads do it as fast as many,
+    // and on a busy machine more threads only add waiting for them. Below
+    // some tens of thousands of pairs, starting them costs more than they
+    // save.
+    constexpr unsigned MostThreads = 4;
+    constexpr size_t PairsWorthThreads = 32768;
+    const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
+    const unsigned threads =
+        missing < PairsWorthThreads ? 1 : asked == 0 ? MostThreads : std::min(asked, MostThreads);
+    if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing, threads))) size = missing;
+    if (fresh && size == missing && LinkPairsSideBySide(candidates, block, inStep ? &serials : nullptr, threads))
+        return;
     for (size_t i = 0; i < candidates.size(); ++i)
         for (size_t j = i + 1; j < candidates.size(); ++j) {
             if (exists(i, j)) continue;
@@ -465,6 +490,69 @@ void CRelationNetwork::CollectObjectPairs() {
             m_RelationList.push_back(pair);
             if (inStep) m_RelationIndex.AddPair(pair, serials[i], serials[j]);
         }
+}
+
+bool CRelationNetwork::LinkPairsSideBySide(const std::vector<CSObject*>& candidates, CSBinRelation* block,
+                                           const std::vector<uint32_t>* serials, unsigned asked) {
+    const size_t n = candidates.size();
+    const size_t count = n * (n - 1) / 2;
+    // Where the loop on one thread puts the pair (i, j), i < j.
+    auto at = [n](size_t i, size_t j) { return i * (2 * n - i - 1) / 2 + (j - i - 1); };
+    // A piece for each object: its row of pairs (i, j > i) and the list of
+    // its relations; then pieces of the network's list.
+    constexpr size_t PerPiece = 8192;
+    const size_t listPieces = (count + PerPiece - 1) / PerPiece;
+    const unsigned threads = OrderedWorkThreads(asked, n + listPieces);
+    if (threads <= 1) return false;
+    std::vector<RelationList> objectLists(n);
+    std::vector<RelationList> listPieceNodes(listPieces);
+    try {
+        RunInOrder(
+            n + listPieces, threads,
+            [&](size_t piece) {
+                if (piece < n) {
+                    const size_t k = piece;
+                    for (size_t j = k + 1; j < n; ++j) {
+                        CSBinRelation& pair = block[at(k, j)];
+                        pair.m_pObjA = candidates[k];
+                        pair.m_pObjB = candidates[j];
+                    }
+                    RelationList& list = objectLists[k];
+                    for (size_t i = 0; i < k; ++i)
+                        list.push_back(&block[at(i, k)]);
+                    for (size_t j = k + 1; j < n; ++j)
+                        list.push_back(&block[at(k, j)]);
+                    return;
+                }
+                const size_t first = (piece - n) * PerPiece;
+                RelationList& list = listPieceNodes[piece - n];
+                for (size_t p = first, end = std::min(count, first + PerPiece); p < end; ++p)
+                    list.push_back(&block[p]);
+            },
+            [](size_t) {});
+    } catch (const std::bad_alloc&) {
+        // The loop on one thread makes them (it sets the objects again).
+        return false;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        candidates[k]->m_Active = 1;
+        candidates[k]->m_Relations.splice(candidates[k]->m_Relations.end(), objectLists[k]);
+    }
+    for (RelationList& nodes : listPieceNodes)
+        m_RelationList.splice(m_RelationList.end(), nodes);
+    if (!serials) return true;
+    // Each pair in a slot of its own.
+    std::vector<char> taken(n, 0);
+    RunInOrder(
+        n, threads,
+        [&](size_t i) {
+            for (size_t j = i + 1; j < n; ++j)
+                if (!m_RelationIndex.FilePair(&block[at(i, j)], (*serials)[i], (*serials)[j])) taken[i] = 1;
+        },
+        [](size_t) {});
+    m_RelationIndex.AddedPairs(count, &block[count - 1],
+                               std::find(taken.begin(), taken.end(), 1) != taken.end());
+    return true;
 }
 
 // ---- the typed lists ----
@@ -542,6 +630,22 @@ int CRelationNetwork::BuildActiveRelationList() {
 }
 
 int CRelationNetwork::UpdateObjRelList() {
+    // The objects' lists emptied; when they held many relations (all of
+    // them, as CollectObjectPairs leaves them), their nodes are freed on a
+    // thread of their own.
+    size_t listed = 0;
+    for (const auto& o : m_ObjectList)
+        listed += o->m_Relations.size();
+    if (listed >= FreeOnAThread) {
+        FinishFreeing();
+        auto cleared = std::make_unique<ClearedRelations>();
+        cleared->lists.reserve(m_ObjectList.size());
+        for (const auto& o : m_ObjectList) {
+            cleared->lists.push_back(std::move(o->m_Relations));
+            o->m_Relations.clear();
+        }
+        FreeApart(std::move(cleared), listed);
+    }
     for (const auto& o : m_ObjectList)
         o->m_Relations.clear();
     if (m_RelationList.empty()) return 0;

@@ -80,6 +80,12 @@ public:
     // Add for a binary relation whose objects have the serials s and t
     // (Serial).
     void AddPair(CSBinRelation* pair, uint32_t s, uint32_t t);
+    // AddPair in two halves, so that pairs can be filed on several threads
+    // at once, each slot by one of them: the pair put in its slot (false
+    // when the slot held a pair already), and then the count of pairs
+    // filed, the last of them and whether a slot was taken.
+    bool FilePair(CSBinRelation* pair, uint32_t s, uint32_t t);
+    void AddedPairs(size_t count, const CSRelation* last, bool duplicates);
     // The serial of an object, given it when it has none yet.
     uint32_t Serial(const CSObject* o);
     // The first binary relation between a and b, either order; null if none.
@@ -248,6 +254,14 @@ private:
     // False when a pair has another object or an object would change at
     // each use: the pairs are then computed on one thread.
     bool SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects);
+    // What CollectObjectPairs does with a block of fresh relations for
+    // every pair of the candidates (none related yet), on up to asked
+    // threads (0: one per core): the relations' objects, the network's
+    // list, the candidates' lists and, given the candidates' serials, the
+    // index, as the loop on one thread leaves them. False when it takes one
+    // thread, or memory ran out: nothing is listed then.
+    bool LinkPairsSideBySide(const std::vector<CSObject*>& candidates, CSBinRelation* block,
+                             const std::vector<uint32_t>* serials, unsigned asked);
 
     // The document's, not owned.
     IRelationViews* GetActiveView() const { return m_Host.GetActiveView(); }
@@ -279,7 +293,8 @@ private:
     // The relations CollectObjectPairs makes, a block at a time.
     CPairStore m_PairBlocks;
     // Relations cleared and being freed on m_Freeing, with the lists that
-    // named them; no object, list or index of the network names them.
+    // named them, or only the nodes of lists emptied; no object, list or
+    // index of the network names them.
     struct ClearedRelations {
         std::vector<std::unique_ptr<CSRelation>> owned;
         CPairStore blocks;
@@ -292,6 +307,9 @@ private:
     // Waits until the cleared relations are freed and keeps their spare
     // memory for the next ones.
     void FinishFreeing();
+    // What cleared holds freed, on m_Freeing when it is many (count
+    // relations or nodes); nothing may be freeing when it is called.
+    void FreeApart(std::unique_ptr<ClearedRelations> cleared, size_t count);
     mutable CRelationIndex m_RelationIndex;
     PPointList m_HullPoints;
     int m_HullCount = 0;

@@ -10,6 +10,7 @@
 // indexed once per classification, each keeping its first four (object,
 // element) pairs in object and element order, exactly what the walk finds.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -65,35 +66,58 @@ EdgeKey MakeEdgeKey(uint64_t a, uint64_t b) {
     return a < b ? EdgeKey{a, b} : EdgeKey{b, a};
 }
 
+// The points of the objects' elements, as ForEachElement walks them.
+size_t CountPoints(const SketchObjectList& objects) {
+    size_t count = 0;
+    for (const auto& o : objects)
+        ForEachElement(*o, [&count](CSElement& e) { count += e.m_PointList.size(); });
+    return count;
+}
+
+// The first (object, element) pairs with a vertex at one point, in order.
+class PairsAtVertex {
+public:
+    const CRelationNetwork::ElementAt* begin() const { return m_Pairs.data(); }
+    const CRelationNetwork::ElementAt* end() const { return m_Pairs.data() + m_Count; }
+    bool Full() const { return m_Count == MaxPairsPerEnd; }
+    const CRelationNetwork::ElementAt* Last() const { return m_Count ? &m_Pairs[m_Count - 1] : nullptr; }
+    void Add(const CRelationNetwork::ElementAt& at) { m_Pairs[m_Count++] = at; }
+
+private:
+    std::array<CRelationNetwork::ElementAt, MaxPairsPerEnd> m_Pairs{};
+    size_t m_Count = 0;
+};
+
 class VertexIndex {
 public:
-    explicit VertexIndex(const SketchObjectList& objects) {
+    VertexIndex(const SketchObjectList& objects, size_t points) {
+        m_Vertices.reserve(points);
         for (const auto& o : objects) {
             CSObject* object = o.get();
             ForEachElement(*object, [&](CSElement& e) {
                 for (const PPoint& p : e.m_PointList) {
-                    std::vector<CRelationNetwork::ElementAt>& at = m_Vertices[VertexKey(p.X, p.Y)];
+                    PairsAtVertex& at = m_Vertices[VertexKey(p.X, p.Y)];
                     // An outline passes a vertex more than once (its closing
                     // repeat): the element counts once there.
-                    if (at.size() < MaxPairsPerEnd && (at.empty() || at.back().element != &e))
-                        at.push_back({object, &e});
+                    if (!at.Full() && (!at.Last() || at.Last()->element != &e)) at.Add({object, &e});
                 }
             });
         }
     }
 
-    const std::vector<CRelationNetwork::ElementAt>* At(int32_t x, int32_t y) const {
+    const PairsAtVertex* At(int32_t x, int32_t y) const {
         auto it = m_Vertices.find(VertexKey(x, y));
         return it == m_Vertices.end() ? nullptr : &it->second;
     }
 
 private:
-    std::unordered_map<uint64_t, std::vector<CRelationNetwork::ElementAt>> m_Vertices;
+    std::unordered_map<uint64_t, PairsAtVertex> m_Vertices;
 };
 
 class EdgeIndex {
 public:
-    explicit EdgeIndex(const SketchObjectList& objects) {
+    EdgeIndex(const SketchObjectList& objects, size_t points) {
+        m_Edges.reserve(points + points / 8);
         for (const auto& o : objects)
             ForEachElement(*o, [&](CSElement& e) { AddElement(e); });
     }
@@ -225,7 +249,8 @@ CSElement* CRelationNetwork::FindElementOfEdge(const MeshEdge& edge) {
 
 void CRelationNetwork::ClassifyVoronoiEdges() {
     if (m_MeshEdges.empty() || m_ObjectList.empty()) return;
-    const VertexIndex vertices(m_ObjectList);
+    const size_t points = CountPoints(m_ObjectList);
+    const VertexIndex vertices(m_ObjectList, points);
     std::unique_ptr<EdgeIndex> outlines; // made when an edge first needs it
     for (MeshEdge& edge : m_MeshEdges) {
         edge.edgeClass = 0;
@@ -236,7 +261,7 @@ void CRelationNetwork::ClassifyVoronoiEdges() {
         for (const ElementAt& p : *end1)
             for (const ElementAt& q : *end2) {
                 if (p.element == q.element && outlineEdge < 0) {
-                    if (!outlines) outlines = std::make_unique<EdgeIndex>(m_ObjectList);
+                    if (!outlines) outlines = std::make_unique<EdgeIndex>(m_ObjectList, points);
                     outlineEdge = outlines->Has(edge) ? 1 : 0;
                 }
                 const int candidate = CandidateClass(p, q, outlineEdge == 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "relations/Relation.h"
 
 namespace {
@@ -75,6 +77,28 @@ TEST(PairStoreTest, TheMemoryOfALargeBlockServesTheNextRelations) {
     CSBinRelation* other = store.Make(large);
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, first);
+}
+
+TEST(PairStoreTest, ALargeBlockMadeOnSeveralThreadsHoldsOnlyNewRelations) {
+    const size_t perPage = CLargeBlock::PageBytes / sizeof(CSBinRelation);
+    // Pages of relations and a part page, on more threads than pages, as
+    // many, and fewer; twice, the second time in the memory kept.
+    for (const auto& [pages, threads] : {std::pair{3u, 8u}, {3u, 3u}, {5u, 2u}, {4u, 0u}}) {
+        SCOPED_TRACE(testing::Message() << pages << " pages, " << threads << " threads");
+        const size_t count = perPage * pages + 11;
+        CPairStore store;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            CSBinRelation* first = store.Make(count, threads);
+            ASSERT_NE(first, nullptr);
+            for (size_t k = 0; k < count; ++k) {
+                ExpectNew(first[k]);
+                if (testing::Test::HasFailure()) FAIL() << "relation " << k;
+            }
+            Fill(first, count);
+            store.Clear();
+        }
+    }
 }
 
 TEST(PairStoreTest, RelationsHandedToAnotherStoreAreFreedThereAndTheirMemoryComesBack) {

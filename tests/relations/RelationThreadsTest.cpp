@@ -1,17 +1,21 @@
 // The relations' values computed on several threads are those of one
 // thread: on seeded maps and mixed sketches of 25 to 400 objects, every
-// relation (in list order) has the same value bit for bit, the typed lists
-// and the messages are the same and come in the same order, and the
+// relation (in list order) has the same value bit for bit, the typed lists,
+// the objects' relation lists and the messages are the same and come in the
+// same order, and the
 // progress counts one step per relation and pass as before.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
+#include "relations/Relation.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
@@ -24,8 +28,30 @@ struct Outcome {
     std::vector<uint64_t> relations; // one fingerprint per relation, in list order
     uint64_t document = 0;
     std::vector<std::string> messages;
+    // Each object's relations, as places in the relation list.
+    std::vector<std::vector<size_t>> objectRelations;
+    // The places of the relations the network finds for the pairs of the
+    // binary relations, in list order.
+    std::vector<size_t> found;
     int progress = 0;
     unsigned threadsUsed = 0;
+};
+
+// The threads the relations are computed on, as set, until the end of
+// the scope; saving on exit is off.
+class ScopedRelationThreads {
+public:
+    explicit ScopedRelationThreads(int threads) : m_Before(GetPendrixApp().Settings().m_RelationThreads) {
+        GetPendrixApp().Settings().m_SaveOnExit = 0;
+        Set(threads);
+    }
+    ~ScopedRelationThreads() { GetPendrixApp().Settings().m_RelationThreads = m_Before; }
+    ScopedRelationThreads(const ScopedRelationThreads&) = delete;
+    ScopedRelationThreads& operator=(const ScopedRelationThreads&) = delete;
+    void Set(int threads) { GetPendrixApp().Settings().m_RelationThreads = threads; }
+
+private:
+    int m_Before;
 };
 
 // again: the relations are made, cleared and made once more, the first
@@ -35,14 +61,7 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = 
         FixedClock() { Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0}); }
         ~FixedClock() { Clock::SetFixedUtc(std::nullopt); }
     } clock;
-    CPendrixApp& app = GetPendrixApp();
-    app.Settings().m_SaveOnExit = 0;
-    struct Threads {
-        CPendrixApp& app;
-        int before;
-        ~Threads() { app.Settings().m_RelationThreads = before; }
-    } restore{app, app.Settings().m_RelationThreads};
-    app.Settings().m_RelationThreads = threads;
+    ScopedRelationThreads restore(threads);
     ScopedMessageCapture messages;
     auto doc = std::make_unique<CPendrixDoc>();
     SketchPen sketch(*doc, 17 + seed);
@@ -72,6 +91,20 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = 
         RelationFingerprint f;
         if (r && r->m_RelationKind == RelationBinary) f.AddRelation(*static_cast<CSBinRelation*>(r));
         out.relations.push_back(f.Value());
+    }
+    std::unordered_map<const CSRelation*, size_t> place;
+    for (CSRelation* r : doc->Network().AllRelations())
+        place.emplace(r, place.size());
+    for (const auto& o : doc->Sketch().Objects()) {
+        std::vector<size_t>& listed = out.objectRelations.emplace_back();
+        for (const CSRelation* r : o->m_Relations)
+            listed.push_back(place.count(r) ? place.at(r) : SIZE_MAX);
+    }
+    for (CSRelation* r : doc->Network().AllRelations()) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        const auto* pair = static_cast<const CSBinRelation*>(r);
+        const CSRelation* f = doc->Network().FindRelation(pair->m_pObjA, pair->m_pObjB);
+        out.found.push_back(place.count(f) ? place.at(f) : SIZE_MAX);
     }
     RelationFingerprint all;
     all.AddDocument(*doc);
@@ -108,6 +141,8 @@ TEST_P(RelationThreads, SeveralThreadsGiveTheValuesOfOne) {
             ASSERT_EQ(many.relations[k], one.relations[k]) << "relation " << k;
         EXPECT_EQ(many.document, one.document);
         EXPECT_EQ(many.messages, one.messages);
+        EXPECT_EQ(many.objectRelations, one.objectRelations);
+        EXPECT_EQ(many.found, one.found);
         EXPECT_EQ(many.progress, one.progress);
     }
 }
@@ -120,7 +155,66 @@ TEST(RelationsMadeAgain, ClearedRelationsFreedBesideTheNextGiveTheSameValues) {
     EXPECT_EQ(again.relations, first.relations);
     EXPECT_EQ(again.document, first.document);
     EXPECT_EQ(again.messages, first.messages);
+    EXPECT_EQ(again.objectRelations, first.objectRelations);
+    EXPECT_EQ(again.found, first.found);
     EXPECT_EQ(again.progress, first.progress);
+}
+
+// The pairs as CollectObjectPairs leaves them: the objects of each relation
+// in list order, each object's relations and what the network finds for
+// each pair, as places in the list.
+std::vector<size_t> PairsOf(CPendrixDoc& doc) {
+    std::vector<size_t> out;
+    std::unordered_map<const CSRelation*, size_t> place;
+    for (CSRelation* r : doc.Network().AllRelations()) {
+        place.emplace(r, place.size());
+        const auto* pair = r && r->m_RelationKind == RelationBinary ? static_cast<const CSBinRelation*>(r) : nullptr;
+        out.push_back(pair && pair->m_pObjA ? static_cast<size_t>(pair->m_pObjA->m_ID) : SIZE_MAX);
+        out.push_back(pair && pair->m_pObjB ? static_cast<size_t>(pair->m_pObjB->m_ID) : SIZE_MAX);
+    }
+    auto placeOf = [&place](const CSRelation* r) { return place.count(r) ? place.at(r) : SIZE_MAX; };
+    for (const auto& o : doc.Sketch().Objects()) {
+        out.push_back(o->m_Relations.size());
+        out.push_back(static_cast<size_t>(o->m_Active));
+        for (const CSRelation* r : o->m_Relations)
+            out.push_back(placeOf(r));
+    }
+    for (CSRelation* r : doc.Network().AllRelations()) {
+        const auto* pair = static_cast<const CSBinRelation*>(r);
+        out.push_back(placeOf(doc.Network().FindRelation(pair->m_pObjA, pair->m_pObjB)));
+        out.push_back(placeOf(doc.Network().FindRelation(pair->m_pObjB, pair->m_pObjA)));
+    }
+    return out;
+}
+
+TEST(PairsOnThreads, PairsMadeOnSeveralThreadsAreListedAsOnOne) {
+    ScopedAppFolder folder;
+    ScopedRelationThreads threads(1);
+    ScopedMessageCapture messages;
+    auto doc = std::make_unique<CPendrixDoc>();
+    SketchPen sketch(*doc, 23);
+    sketch.synth.jitter = 1;
+    DrawMap(sketch, 300, 6);
+    doc->OnUpdateAllObjects();
+    doc->NumberObjects();
+    messages.Clear();
+    std::vector<size_t> one;
+    for (int count : {1, 2, 5, 0}) {
+        SCOPED_TRACE(testing::Message() << count << " threads");
+        threads.Set(count);
+        doc->Network().ClearRelations();
+        for (const auto& o : doc->Sketch().Objects())
+            o->m_Active = 0;
+        doc->Network().CollectObjectPairs();
+        // Enough relations to be made on several threads, in a block of
+        // their own where the system gives one.
+        ASSERT_GT(doc->Network().AllRelations().size(), 32768u);
+        if (count == 1)
+            one = PairsOf(*doc);
+        else
+            EXPECT_EQ(PairsOf(*doc), one);
+    }
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, RelationThreads,
