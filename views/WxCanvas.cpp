@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
@@ -544,6 +545,7 @@ public:
         for (const size_t c : m_Used)
             m_Cells[c].clear();
         m_Used.clear();
+        m_Large.clear();
     }
     // Whether the box is small enough to be looked up in the grid.
     static bool Small(const Box& box) {
@@ -562,12 +564,18 @@ public:
             for (const Entry& e : m_Cells[c])
                 if (m_Met[e.group] != m_Query && Meet(e.box, box)) m_Met[e.group] = m_Query;
         });
+        for (const Entry& e : m_Large)
+            if (m_Met[e.group] != m_Query && Meet(e.box, box)) m_Met[e.group] = m_Query;
         size_t g = 0;
         while (g < groups && m_Met[g] == m_Query)
             ++g;
         return g;
     }
     void Add(const Box& box, size_t group) {
+        if (!Small(box)) {
+            m_Large.push_back({box, static_cast<uint32_t>(group)});
+            return;
+        }
         ForCells(box, [&](size_t c) {
             if (m_Cells[c].empty()) m_Used.push_back(c);
             m_Cells[c].push_back({box, static_cast<uint32_t>(group)});
@@ -587,6 +595,8 @@ private:
     }
     std::vector<std::vector<Entry>> m_Cells = std::vector<std::vector<Entry>>(Cells * Cells);
     std::vector<size_t> m_Used;
+    // The boxes over more cells, apart.
+    std::vector<Entry> m_Large;
     std::vector<uint32_t> m_Met;
     uint32_t m_Query = 0;
 };
@@ -776,9 +786,12 @@ namespace {
 // once known, can be given that colour without stroking. A group's pixels
 // are kept the second time it is stroked (its lines stroked on a mask of
 // its own as on the context, then checked against what the stroke on the
-// context changed), relative to its box, by its pen and its points
+// context changed; a painting keeps a few, see MayCapture), relative to
+// its box, by its pen and its points
 // relative to the box: the same lines moved by whole pixels cover the same
-// pixels moved by as much.
+// pixels moved by as much. A group with circles is kept where it lies (an
+// arc's curves are rounded where they are built), as is one the target's
+// edge cuts.
 class KeptStrokes {
 public:
     struct Span {
@@ -788,8 +801,12 @@ public:
         int penStyle = 0, penPixels = 0;
         Color penColor = 0;
         bool offset = false;
+        // Kept where it lies, its points the target's own.
+        bool where = false;
         std::vector<wxPoint> points; // relative to the box's corner
         std::vector<size_t> runEnds;
+        // Its circles: centre, radius and angles.
+        std::vector<double> circles;
         int width = 0, height = 0;
         // Once kept: the pixels, relative to the box's corner, and the
         // value the stroke wrote there, for the target's format.
@@ -807,6 +824,7 @@ public:
     // A new painting: what no painting used for a while is dropped.
     void NextPainting() {
         ++m_Painting;
+        m_Captured = 0;
         if (m_Entries.size() < MaxEntries && m_Points < MaxPoints) return;
         for (auto it = m_Entries.begin(); it != m_Entries.end();) {
             if (it->second.lastUse + 2 < m_Painting) {
@@ -824,13 +842,14 @@ public:
     uint64_t Painting() const { return m_Painting; }
     size_t drawn = 0;
     // The entry of the key with these pen and points, or null.
-    Entry* Find(uint64_t hash, int style, int pixels, Color color, bool offset, const std::vector<wxPoint>& points,
-                const std::vector<size_t>& runEnds) {
+    Entry* Find(uint64_t hash, int style, int pixels, Color color, bool offset, bool where,
+                const std::vector<wxPoint>& points, const std::vector<size_t>& runEnds,
+                const std::vector<double>& circles) {
         auto it = m_Entries.find(hash);
         if (it == m_Entries.end()) return nullptr;
         Entry& e = it->second;
-        if (e.penStyle != style || e.penPixels != pixels || e.penColor != color || e.offset != offset ||
-            e.points != points || e.runEnds != runEnds)
+        if (e.penStyle != style || e.penPixels != pixels || e.penColor != color || e.offset != offset || e.where != where ||
+            e.points != points || e.runEnds != runEnds || e.circles != circles)
             return nullptr;
         e.lastUse = m_Painting;
         return &e;
@@ -843,12 +862,23 @@ public:
         return e;
     }
     void Grew(size_t by) { m_Points += by; }
+    // Whether a group whose boxes hold so many pixels may be kept in this
+    // painting: a painting keeps no more than a part of a window's pixels,
+    // so that the strokes it keeps (each stroked twice, its boxes read)
+    // cost it little more; the rest is kept by the paintings after it.
+    bool MayCapture(size_t pixels) {
+        if (m_Captured + pixels > CapturedPerPainting) return false;
+        m_Captured += pixels;
+        return true;
+    }
 
 private:
     static constexpr size_t MaxEntries = 1 << 15;
     static constexpr size_t MaxPoints = 1 << 22;
     std::unordered_map<uint64_t, Entry> m_Entries;
+    static constexpr size_t CapturedPerPainting = 1 << 20;
     size_t m_Points = 0;
+    size_t m_Captured = 0;
     uint64_t m_Painting = 0;
 };
 
@@ -960,7 +990,7 @@ bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch
         if (target && !ClipRectangles(cr, target, m_ClipRects)) target = nullptr;
     }
     for (size_t g = 0; g < groups; ++g) {
-        if (target && StrokeKept(cr, target, batch, g, offset)) continue;
+        if (target && StrokeKept(gc, cr, target, batch, g, offset)) continue;
         // The toolkit builds its path elsewhere and appends it; a line's
         // points arrive here as they are, so they go straight in.
         if (offset > 0) cairo_translate(cr, offset, offset);
@@ -981,22 +1011,35 @@ bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch
     return true;
 }
 
-bool CWxCanvas::StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch& batch, size_t g, double offset) {
-    // Groups with circles are stroked: an arc's curves are rounded where
-    // they lie.
-    for (size_t i = 0; i < batch.circles.size(); ++i)
-        if (batch.circleGroups[i] == static_cast<int>(g)) return false;
-    const HeldBox& bounds = m_GroupBounds[g];
+bool CWxCanvas::StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* target, const HeldBatch& batch,
+                           size_t g, double offset) {
+    const HeldBox& groupBox = m_GroupBounds[g];
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-    // Only a group wholly on the target: its stroke stays within its box.
-    if (bounds.left < 0 || bounds.top < 0 || bounds.right >= width || bounds.bottom >= height) return false;
+    PieceHash hash(batch.pen, 3);
+    hash.Add(offset);
+    // Its circles, where it has some: then it is kept where it lies.
+    std::vector<double>& circles = m_GroupCircles;
+    circles.clear();
+    for (size_t i = 0; i < batch.circles.size(); ++i)
+        if (batch.circleGroups[i] == static_cast<int>(g)) {
+            const HeldCircle& c = batch.circles[i];
+            for (const double v : {static_cast<double>(c.x), static_cast<double>(c.y), c.radius, c.start, c.end}) {
+                circles.push_back(v);
+                hash.Add(v);
+            }
+        }
+    // A group wholly on the target is kept wherever it lies (its stroke
+    // stays within its box); one that the target's edge cuts, where it
+    // lies.
+    const bool onTarget = groupBox.left >= 0 && groupBox.top >= 0 && groupBox.right < width && groupBox.bottom < height;
+    const bool where = !circles.empty() || !onTarget;
+    hash.Add(static_cast<uint64_t>(where));
+    const HeldBox bounds = where ? HeldBox{0, 0, groupBox.right, groupBox.bottom} : groupBox;
     // The group's lines relative to its box's corner.
     std::vector<wxPoint>& points = m_GroupPoints;
     std::vector<size_t>& ends = m_GroupEnds;
     points.clear();
     ends.clear();
-    PieceHash hash(batch.pen, 3);
-    hash.Add(offset);
     size_t begin = 0;
     for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
         if (batch.runGroups[r] != static_cast<int>(g)) continue;
@@ -1011,7 +1054,7 @@ bool CWxCanvas::StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch
     KeptStrokes& kept = KeptStrokes::ThisThread();
     const int format = static_cast<int>(cairo_image_surface_get_format(target));
     KeptStrokes::Entry* entry = kept.Find(hash.Value(), static_cast<int>(batch.pen.style), batch.pen.pixels,
-                                          batch.pen.color, offset > 0, points, ends);
+                                          batch.pen.color, offset > 0, where, points, ends, circles);
     if (entry && entry->kept && entry->format == format) {
         // Its pixels take the value the stroke gave them, within the clip.
         cairo_surface_flush(target);
@@ -1023,11 +1066,13 @@ bool CWxCanvas::StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch
                 if (y < clip.y || y >= clip.y + clip.height) continue;
                 const int x0 = std::max(span.x0 + bounds.left, clip.x);
                 const int x1 = std::min(span.x1 + bounds.left, clip.x + clip.width);
+                if (x0 >= x1) continue;
                 auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-                std::fill(row + std::max(x0, 0), row + std::max(x1, 0), entry->value);
+                std::fill(row + x0, row + x1, entry->value);
             }
-        cairo_surface_mark_dirty_rectangle(target, bounds.left, bounds.top, bounds.right - bounds.left + 1,
-                                           bounds.bottom - bounds.top + 1);
+        const int x0 = std::max(groupBox.left, 0), y0 = std::max(groupBox.top, 0);
+        cairo_surface_mark_dirty_rectangle(target, x0, y0, std::min(groupBox.right + 1, width) - x0,
+                                           std::min(groupBox.bottom + 1, height) - y0);
         ++kept.drawn;
         return true;
     }
@@ -1038,11 +1083,13 @@ bool CWxCanvas::StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch
         added.penPixels = batch.pen.pixels;
         added.penColor = batch.pen.color;
         added.offset = offset > 0;
+        added.where = where;
         added.points = points;
         added.runEnds = ends;
+        added.circles = circles;
         added.width = bounds.right - bounds.left + 1;
         added.height = bounds.bottom - bounds.top + 1;
-        kept.Grew(points.size());
+        kept.Grew(points.size() + circles.size());
         return false;
     }
     if (entry->never) return false;
@@ -1052,6 +1099,13 @@ bool CWxCanvas::StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch
     cairo_surface_t* mask = StrokeMask(width, height);
     if (!mask) return false;
     const std::vector<HeldBox>& boxes = m_GroupBoxes[g];
+    size_t pixels = 0;
+    for (const HeldBox& b : boxes) {
+        const int x0 = std::max(b.left, 0), x1 = std::min(b.right + 1, width);
+        const int y0 = std::max(b.top, 0), y1 = std::min(b.bottom + 1, height);
+        if (x0 < x1 && y0 < y1) pixels += static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
+    }
+    if (!kept.MayCapture(pixels)) return false;
     cairo_surface_flush(target);
     const unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
@@ -1061,6 +1115,7 @@ bool CWxCanvas::StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch
     auto boxRows = [&](const HeldBox& b, auto&& row) {
         const int x0 = std::max(b.left, 0), x1 = std::min(b.right + 1, width);
         const int y0 = std::max(b.top, 0), y1 = std::min(b.bottom + 1, height);
+        if (x0 >= x1) return;
         for (int y = y0; y < y1; ++y)
             row(y, x0, x1);
     };
@@ -1076,6 +1131,8 @@ bool CWxCanvas::StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch
             for (size_t k = b + 1; k < ends[r]; ++k)
                 cairo_line_to(c, points[k].x + bounds.left, points[k].y + bounds.top);
         }
+        for (size_t i = 0; i < batch.circles.size(); ++i)
+            if (batch.circleGroups[i] == static_cast<int>(g)) cairo_append_path(c, CirclePath(gc, batch.circles[i]));
         cairo_stroke(c);
         cairo_translate(c, -offset, -offset);
     };
@@ -2022,7 +2079,11 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
         m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
         m_Surface = nullptr;
     }
-    const int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
+    // One a core stands for one a core beside the painting thread, which
+    // paints the layers under the picture meanwhile: threads on each core
+    // would take turns with it and slow the frame.
+    int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
+    if (asked == 0) asked = static_cast<int>(std::max(std::thread::hardware_concurrency(), 2u)) - 1;
     CLayerPictureJob::Values job;
     job.target = target;
     job.from = movable ? static_cast<cairo_surface_t*>(m_Surface) : nullptr;

@@ -268,7 +268,8 @@ private:
     // Gives the group's kept pixels its colour on the target, the
     // context's own image surface; or keeps them while it strokes the
     // group. False where it drew nothing: the group is to be stroked.
-    bool StrokeKept(cairo_t* cr, cairo_surface_t* target, const HeldBatch& batch, size_t group, double offset);
+    bool StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* target, const HeldBatch& batch, size_t group,
+                    double offset);
     // The path of a held circle as the toolkit builds it, kept between
     // paintings.
     static cairo_path_t* CirclePath(wxGraphicsContext& gc, const HeldCircle& circle);
@@ -377,6 +378,7 @@ private:
     // pixels of its boxes before it is stroked, and the clip's rectangles.
     std::vector<wxPoint> m_GroupPoints;
     std::vector<size_t> m_GroupEnds;
+    std::vector<double> m_GroupCircles;
     std::vector<uint32_t> m_BoxPixels;
     struct PixelRect {
         int x, y, width, height;
@@ -435,8 +437,9 @@ private:
 // (CLayerPictureJob) begun before the layers under it are painted: the
 // parts in runs, one a thread, put together in order, the runs cut where
 // the last picture's parts cost alike. As many threads as the relations'
-// values are computed on (m_RelationThreads), unless the picture is given
-// its own number. A layer that draws more than lines of solid pens, or a
+// values are computed on (m_RelationThreads), one a core standing for one
+// a core beside the painting thread, unless the picture is given its own
+// number. A layer that draws more than lines of solid pens, or a
 // canvas that draws lines otherwise than by default, has its picture drawn
 // in one piece on the painting thread instead. The runs' surfaces (a
 // window's worth each) are kept until Clear.
@@ -475,8 +478,9 @@ public:
     // How often the picture was moved to a mapping that puts the layer
     // whole pixels away, and only what came into view drawn.
     int TimesMoved() const { return m_TimesMoved; }
-    // The threads a new picture is drawn on: 0 one per processor core, -1
-    // (the default) as the setting says.
+    // The threads a new picture is drawn on: 0 one per processor core but
+    // the painting thread's, -1 (the default) as the setting says (its 0
+    // the same).
     void SetThreads(int threads) { m_Threads = threads; }
     // The threads the last new picture was drawn on.
     unsigned ThreadsUsed() const { return m_ThreadsUsed; }

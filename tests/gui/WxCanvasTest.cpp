@@ -474,12 +474,13 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = view.m_ShowAnnotations = 1;
         const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom);
         enum class Drawing { Batched, CallByCall, Segments, ToolkitText, ToolkitStrokes, UnkeptStrokes };
-        auto paint = [&](Drawing drawing, CPoint moved = CPoint(0, 0)) {
+        auto paint = [&](Drawing drawing, CPoint moved = CPoint(0, 0), wxRect clip = wxRect()) {
             wxBitmap bitmap(1280, 1024, 24);
             {
                 wxMemoryDC dc(bitmap);
                 dc.SetBackground(*wxWHITE_BRUSH);
                 dc.Clear();
+                if (!clip.IsEmpty()) dc.SetClippingRegion(clip);
                 Mapping shifted = mapping;
                 shifted.viewportOrg = shifted.viewportOrg + moved;
                 CWxCanvas canvas(dc, shifted);
@@ -514,6 +515,11 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         EXPECT_GT(CWxCanvas::KeptStrokesDrawn(), strokesKept) << "the lines' pixels are kept";
         const wxImage unkeptStrokes = paint(Drawing::UnkeptStrokes);
         const wxImage movedUnkept = paint(Drawing::UnkeptStrokes, scrolled);
+        // Only a part painted anew, as the window paints what was
+        // invalidated: the kept pixels outside it are left as they are.
+        const wxRect part(333, 211, 397, 263);
+        const wxImage partKept = paint(Drawing::Batched, scrolled, part);
+        const wxImage partUnkept = paint(Drawing::UnkeptStrokes, scrolled, part);
         // Views at one zoom share their labels' layouts.
         if (c.zoom != 0.27 || !c.name[0]) {
             EXPECT_GT(keptAfter, keptBefore) << "the labels' layouts are kept";
@@ -547,7 +553,7 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
                 if (!same(joined, toolkitText, x, y) || !same(keptAgain, toolkitText, x, y)) ++keptTextDiffering;
                 if (!same(joined, toolkitStrokes, x, y)) ++directDiffering;
                 if (!same(keptStrokes, unkeptStrokes, x, y) || !same(movedKept, movedUnkept, x, y) ||
-                    !same(joined, unkeptStrokes, x, y))
+                    !same(joined, unkeptStrokes, x, y) || !same(partKept, partUnkept, x, y))
                     ++keptStrokesDiffering;
             }
         EXPECT_GT(painted, c.layers ? 20000 : 5000);
