@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,18 +62,27 @@ namespace {
 constexpr int Width = 1280;
 constexpr int Height = 1024;
 
-std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
+// A sketch drawn with the pen of the seed by draw, and analysed.
+std::unique_ptr<CPendrixDoc> DrawnSketch(uint32_t seed, const std::function<void(SketchPen&)>& draw) {
     CPendrixApp& app = GetPendrixApp();
     app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     auto doc = std::make_unique<CPendrixDoc>();
-    SketchPen sketch(*doc, 17);
-    sketch.synth.jitter = 1;
-    DrawMixedSketch(sketch, objects, 5);
-    sketch.Finish();
+    {
+        SketchPen sketch(*doc, seed);
+        draw(sketch);
+        sketch.Finish();
+    }
     doc->OnUpdateAllObjects();
     return doc;
+}
+
+std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
+    return DrawnSketch(17, [objects](SketchPen& sketch) {
+        sketch.synth.jitter = 1;
+        DrawMixedSketch(sketch, objects, 5);
+    });
 }
 
 // A window of 1280 x 1024 pixels that only counts what it is asked.
@@ -178,12 +188,10 @@ BENCHMARK(BM_PaintAnalysedSketch)
     ->Args({300, 2, 0})
     ->Unit(benchmark::kMillisecond);
 
-void BM_PaintFloor(benchmark::State& state) {
-    QuietMessages quiet;
-    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), 0.27);
+// The sketch's strokes in device pixels of the mapping.
+std::vector<std::vector<wxPoint>> DeviceStrokes(const CPendrixDoc& doc, const Mapping& mapping) {
     std::vector<std::vector<wxPoint>> strokes;
-    for (const auto& o : doc->Sketch().Objects())
+    for (const auto& o : doc.Sketch().Objects())
         for (const auto& stroke : o->m_StrokeList) {
             std::vector<wxPoint>& device = strokes.emplace_back();
             for (const CPoint& p : PointPositions(stroke->m_PointList)) {
@@ -191,17 +199,30 @@ void BM_PaintFloor(benchmark::State& state) {
                 device.emplace_back(d.x, d.y);
             }
         }
+    return strokes;
+}
+
+// The floor's frame: each stroke one call of the toolkit with a one-pixel
+// pen.
+void PaintStrokesOnly(wxBitmap& bitmap, const std::vector<std::vector<wxPoint>>& strokes) {
+    wxMemoryDC dc(bitmap);
+    ClearFrame(dc);
+    dc.SetPen(*wxBLACK_PEN);
+    for (const auto& s : strokes)
+        if (s.size() >= 2) dc.DrawLines(static_cast<int>(s.size()), s.data());
+}
+
+void BM_PaintFloor(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), 0.27);
+    const std::vector<std::vector<wxPoint>> strokes = DeviceStrokes(*doc, mapping);
     wxBitmap bitmap(Width, Height, 24);
     size_t points = 0;
     for (const auto& s : strokes)
         points += s.size();
-    for (auto _ : state) {
-        wxMemoryDC dc(bitmap);
-        ClearFrame(dc);
-        dc.SetPen(*wxBLACK_PEN);
-        for (const auto& s : strokes)
-            if (s.size() >= 2) dc.DrawLines(static_cast<int>(s.size()), s.data());
-    }
+    for (auto _ : state)
+        PaintStrokesOnly(bitmap, strokes);
     state.counters["strokes"] = static_cast<double>(strokes.size());
     state.counters["points"] = static_cast<double>(points);
 }
@@ -440,17 +461,7 @@ double ThreadMs() {
 
 void BM_HandMapEverySwitch(benchmark::State& state) {
     QuietMessages quiet;
-    CPendrixApp& app = GetPendrixApp();
-    app.Settings().m_SaveOnExit = 0;
-    app.m_IniPath = "/nonexistent/pendrix.ini";
-    Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
-    auto doc = std::make_unique<CPendrixDoc>();
-    {
-        SketchPen sketch(*doc, 23);
-        DrawHandMap(sketch, 100, 23);
-        sketch.Finish();
-    }
-    doc->OnUpdateAllObjects();
+    std::unique_ptr<CPendrixDoc> doc = DrawnSketch(23, [](SketchPen& sketch) { DrawHandMap(sketch, 100, 23); });
     if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
         state.SkipWithError("the relations were not updated");
         return;
@@ -469,29 +480,10 @@ void BM_HandMapEverySwitch(benchmark::State& state) {
     picture.SetWhenDrawn([&drawnAt] { drawnAt = std::chrono::steady_clock::now().time_since_epoch().count(); });
     painter.m_BufferPicture = &picture;
     wxBitmap bitmap(Width, Height, 24);
-    // The strokes-only floor of the same map: each stroke one call of the
-    // toolkit with a one-pixel pen.
-    auto floorStrokes = [&doc](const Mapping& m) {
-        std::vector<std::vector<wxPoint>> strokes;
-        for (const auto& o : doc->Sketch().Objects())
-            for (const auto& stroke : o->m_StrokeList) {
-                std::vector<wxPoint>& device = strokes.emplace_back();
-                for (const CPoint& p : PointPositions(stroke->m_PointList)) {
-                    const CPoint d = m.LPtoDP(p);
-                    device.emplace_back(d.x, d.y);
-                }
-            }
-        return strokes;
-    };
-    const std::vector<std::vector<wxPoint>> floorWhole = floorStrokes(whole), floorStepped = floorStrokes(stepped);
+    // The strokes-only floor of the same map.
+    const std::vector<std::vector<wxPoint>> floorWhole = DeviceStrokes(*doc, whole),
+                                            floorStepped = DeviceStrokes(*doc, stepped);
     wxBitmap floorBitmap(Width, Height, 24);
-    auto paintFloor = [&](const std::vector<std::vector<wxPoint>>& strokes) {
-        wxMemoryDC dc(floorBitmap);
-        ClearFrame(dc);
-        dc.SetPen(*wxBLACK_PEN);
-        for (const auto& s : strokes)
-            if (s.size() >= 2) dc.DrawLines(static_cast<int>(s.size()), s.data());
-    };
     // Every picture made once, as on the screen before the frames.
     PaintFrame(bitmap, mapping, painter, *doc, view);
     picture.WaitUntilDrawn();
@@ -531,7 +523,7 @@ void BM_HandMapEverySwitch(benchmark::State& state) {
         {
             const auto floorStart = std::chrono::steady_clock::now();
             const double cpuStart = ThreadMs();
-            paintFloor(mapping.viewportExt == stepped.viewportExt ? floorStepped : floorWhole);
+            PaintStrokesOnly(floorBitmap, mapping.viewportExt == stepped.viewportExt ? floorStepped : floorWhole);
             floorCpu.push_back(ThreadMs() - cpuStart);
             floors.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floorStart).count());

@@ -44,13 +44,17 @@ CPendrixWxDoc* MapDocument() {
     return drawn = wxDoc;
 }
 
+// The map's document, or null with the benchmark skipped.
+CPendrixWxDoc* MapDocumentOrSkip(benchmark::State& state) {
+    CPendrixWxDoc* wxDoc = MapDocument();
+    if (!wxDoc) state.SkipWithError("no sketch window");
+    return wxDoc;
+}
+
 void Run(benchmark::State& state, bool window, int command = CmdUpdateRelations) {
     QuietMessages quiet;
-    CPendrixWxDoc* wxDoc = MapDocument();
-    if (!wxDoc) {
-        state.SkipWithError("no sketch window");
-        return;
-    }
+    CPendrixWxDoc* wxDoc = MapDocumentOrSkip(state);
+    if (!wxDoc) return;
     CPendrixDoc& doc = wxDoc->GetModel();
     // A command runs from the application's event loop, which its progress
     // bar yields to.
@@ -88,11 +92,8 @@ BENCHMARK(BM_UpdateRelationsThroughTheWindow)->Unit(benchmark::kMillisecond)->It
 // change as much as the window's own work.
 void BM_UpdateRelationsWindowPerHeadless(benchmark::State& state) {
     QuietMessages quiet;
-    CPendrixWxDoc* wxDoc = MapDocument();
-    if (!wxDoc) {
-        state.SkipWithError("no sketch window");
-        return;
-    }
+    CPendrixWxDoc* wxDoc = MapDocumentOrSkip(state);
+    if (!wxDoc) return;
     CPendrixDoc& doc = wxDoc->GetModel();
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
