@@ -897,7 +897,14 @@ namespace {
 // A mask of the target's size for the strokes being kept, on each thread;
 // transparent except while a stroke is read from it.
 cairo_surface_t* StrokeMask(int width, int height) {
-    thread_local cairo_surface_t* mask = nullptr;
+    // Given back when the thread ends.
+    thread_local struct Held {
+        cairo_surface_t* surface = nullptr;
+        ~Held() {
+            if (surface) cairo_surface_destroy(surface);
+        }
+    } held;
+    cairo_surface_t*& mask = held.surface;
     if (mask && (cairo_image_surface_get_width(mask) != width || cairo_image_surface_get_height(mask) != height)) {
         cairo_surface_destroy(mask);
         mask = nullptr;
