@@ -12,6 +12,14 @@
 // time of each, per iteration; the goal is full_store_per_empty_store_and_listing
 // (the store into the full folder over the store into the empty one plus
 // the listing of the full one) at most 1, in processor time.
+//
+// The bare listing is the least any listing costs. The product lists a
+// database folder with Files::ListDumpFiles wherever the user meets a
+// listing (the record count, the database tools, the recovery): each
+// iteration lists the full folder that way too, and
+// full_store_per_empty_store_and_product_listing compares the store with
+// that listing as the anchor (product_listing_per_listing: what the
+// product's own listing costs over the bare one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +33,7 @@
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
@@ -75,6 +84,8 @@ public:
         ::closedir(dir);
         return names;
     }
+    // The folder listed as the product lists it: the number of records.
+    size_t ProductList() const { return Files::ListDumpFiles(m_Folder.string()).size(); }
 
 private:
     Views m_Views;
@@ -105,13 +116,14 @@ void BM_StoreBesideTheListing(benchmark::State& state) {
     constexpr int Records = 10000;
     const fs::path root = fs::temp_directory_path() / ("pendrix-store-bench-" + std::to_string(getpid()));
     fs::remove_all(root);
-    Times listFull, storeFull, listEmpty, storeEmpty;
+    Times listFull, storeFull, listEmpty, storeEmpty, productListFull;
     {
         StoringSketch full(root, "full", Records);
         StoringSketch empty(root, "empty", 0);
-        size_t names = 0;
+        size_t names = 0, products = 0;
         for (auto _ : state) {
             Timed(listFull, [&] { names += full.List(); });
+            Timed(productListFull, [&] { products += full.ProductList(); });
             Timed(storeFull, [&] { full.Store(); });
             Timed(listEmpty, [&] { names += empty.List(); });
             Timed(storeEmpty, [&] { empty.Store(); });
@@ -119,7 +131,9 @@ void BM_StoreBesideTheListing(benchmark::State& state) {
             if (!full.Remove() || !empty.Remove()) state.SkipWithError("a record did not get the first free number");
             state.ResumeTiming();
         }
-        if (names != static_cast<size_t>(Records) * state.iterations()) state.SkipWithError("the listing missed records");
+        if (names != static_cast<size_t>(Records) * state.iterations() ||
+            products != static_cast<size_t>(Records) * state.iterations())
+            state.SkipWithError("the listing missed records");
     }
     const double runs = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["full_listing_ms"] = listFull.wall / runs;
@@ -127,11 +141,17 @@ void BM_StoreBesideTheListing(benchmark::State& state) {
     state.counters["empty_listing_ms"] = listEmpty.wall / runs;
     state.counters["empty_store_ms"] = storeEmpty.wall / runs;
     state.counters["full_listing_cpu_ms"] = listFull.cpu / runs;
+    state.counters["full_product_listing_ms"] = productListFull.wall / runs;
+    state.counters["full_product_listing_cpu_ms"] = productListFull.cpu / runs;
     state.counters["full_store_cpu_ms"] = storeFull.cpu / runs;
     state.counters["empty_listing_cpu_ms"] = listEmpty.cpu / runs;
     state.counters["empty_store_cpu_ms"] = storeEmpty.cpu / runs;
     const double anchor = storeEmpty.cpu + listFull.cpu;
     state.counters["full_store_per_empty_store_and_listing"] = anchor > 0.0 ? storeFull.cpu / anchor : 0.0;
+    const double productAnchor = storeEmpty.cpu + productListFull.cpu;
+    state.counters["full_store_per_empty_store_and_product_listing"] =
+        productAnchor > 0.0 ? storeFull.cpu / productAnchor : 0.0;
+    state.counters["product_listing_per_listing"] = listFull.cpu > 0.0 ? productListFull.cpu / listFull.cpu : 0.0;
     state.counters["records"] = Records;
     std::error_code ec;
     fs::remove_all(root, ec);

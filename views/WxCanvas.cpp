@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
@@ -86,6 +87,11 @@ double RayAngle(CPoint centre, CPoint p) {
 
 } // namespace
 
+namespace {
+// A new painting for the strokes kept on this thread (KeptStrokes).
+void NextStrokePainting();
+} // namespace
+
 CWxCanvas::CWxCanvas(wxDC& dc, const Mapping& mapping) : m_Dc(dc), m_Mapping(mapping) {
     // The program's drawing is made for a device without anti-aliasing,
     // which is also twice as fast here.
@@ -97,6 +103,7 @@ CWxCanvas::CWxCanvas(wxDC& dc, const Mapping& mapping) : m_Dc(dc), m_Mapping(map
     ApplyBrush();
     m_Batches.swap(SpareBatches());
     m_HeldRuns.swap(SpareHeldRuns());
+    NextStrokePainting();
 }
 
 CWxCanvas::~CWxCanvas() {
@@ -520,22 +527,105 @@ void CWxCanvas::BeginPiece(wxPoint p) {
     m_RunOpen = true;
 }
 
+namespace {
+
+// Where the pieces of a batch's groups lie: each box in the cells of a
+// coarse grid of the pixels that it covers (those beyond the grid in its
+// edge cells, which keeps boxes that meet in a cell they share), so that a
+// small piece is compared only with the pieces near it.
+template <class Box> class PieceGrid {
+public:
+    static constexpr int CellShift = 6; // cells of 64 pixels
+    static constexpr int Cells = 32;    // a side
+    // Boxes over more cells than this are compared with each group's
+    // boxes instead.
+    static constexpr int MaxCells = 16;
+
+    void Clear() {
+        for (const size_t c : m_Used)
+            m_Cells[c].clear();
+        m_Used.clear();
+        m_Large.clear();
+    }
+    // Whether the box is small enough to be looked up in the grid.
+    static bool Small(const Box& box) {
+        const int w = Cell(box.right) - Cell(box.left) + 1, h = Cell(box.bottom) - Cell(box.top) + 1;
+        return w * h <= MaxCells;
+    }
+    // The first of the groups none of whose boxes meets box (groups when
+    // each has one that does).
+    size_t FirstApart(const Box& box, size_t groups) {
+        if (++m_Query == 0) {
+            std::fill(m_Met.begin(), m_Met.end(), 0);
+            m_Query = 1;
+        }
+        if (m_Met.size() < groups) m_Met.resize(groups, 0);
+        ForCells(box, [&](size_t c) {
+            for (const Entry& e : m_Cells[c])
+                if (m_Met[e.group] != m_Query && Meet(e.box, box)) m_Met[e.group] = m_Query;
+        });
+        for (const Entry& e : m_Large)
+            if (m_Met[e.group] != m_Query && Meet(e.box, box)) m_Met[e.group] = m_Query;
+        size_t g = 0;
+        while (g < groups && m_Met[g] == m_Query)
+            ++g;
+        return g;
+    }
+    void Add(const Box& box, size_t group) {
+        if (!Small(box)) {
+            m_Large.push_back({box, static_cast<uint32_t>(group)});
+            return;
+        }
+        ForCells(box, [&](size_t c) {
+            if (m_Cells[c].empty()) m_Used.push_back(c);
+            m_Cells[c].push_back({box, static_cast<uint32_t>(group)});
+        });
+    }
+
+private:
+    struct Entry {
+        Box box;
+        uint32_t group;
+    };
+    static int Cell(int v) { return std::clamp(v >> CellShift, 0, Cells - 1); }
+    template <class F> void ForCells(const Box& box, F&& f) {
+        for (int y = Cell(box.top); y <= Cell(box.bottom); ++y)
+            for (int x = Cell(box.left); x <= Cell(box.right); ++x)
+                f(static_cast<size_t>(y * Cells + x));
+    }
+    std::vector<std::vector<Entry>> m_Cells = std::vector<std::vector<Entry>>(Cells * Cells);
+    std::vector<size_t> m_Used;
+    // The boxes over more cells, apart.
+    std::vector<Entry> m_Large;
+    std::vector<uint32_t> m_Met;
+    uint32_t m_Query = 0;
+};
+
+} // namespace
+
 size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
     // The context tessellates a path as a whole: where two of its pieces
     // cover one pixel, it may come out otherwise than with each piece on
     // its own. Pixels that only one piece covers come out as with that
     // piece alone, so a path takes only pieces that lie apart; the pieces
     // are of one colour, and their order does not show. A piece goes to
-    // the first group none of whose pieces it meets.
+    // the first group none of whose pieces it meets: a small one found by
+    // the grid of the pieces near it, a large one by each group's boxes.
     size_t groups = 0;
     const int margin = batch.pen.pixels + 2;
+    thread_local PieceGrid<HeldBox> grid;
+    grid.Clear();
     auto groupFor = [&](const HeldBox& box) {
         size_t g = 0;
-        for (; g < groups; ++g) {
-            const std::vector<HeldBox>& boxes = m_GroupBoxes[g];
-            if (!Meet(m_GroupBounds[g], box) ||
-                std::none_of(boxes.begin(), boxes.end(), [&](const HeldBox& other) { return Meet(other, box); }))
-                break;
+        if (PieceGrid<HeldBox>::Small(box)) {
+            g = grid.FirstApart(box, groups);
+        } else {
+            for (; g < groups; ++g) {
+                const std::vector<HeldBox>& boxes = m_GroupBoxes[g];
+                if (!Meet(m_GroupBounds[g], box) ||
+                    std::none_of(boxes.begin(), boxes.end(), [&](const HeldBox& other) { return Meet(other, box); }))
+                    break;
+            }
         }
         if (g == groups) {
             if (m_GroupBoxes.size() <= g) m_GroupBoxes.emplace_back();
@@ -548,6 +638,7 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
         bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
                   std::max(bounds.bottom, box.bottom)};
         m_GroupBoxes[g].push_back(box);
+        grid.Add(box, g);
         return static_cast<int>(g);
     };
     const std::vector<wxPoint>& run = batch.run;
@@ -685,6 +776,198 @@ void CWxCanvas::SetCairoPen(wxGraphicsContext& gc, const PenKey& key) {
     m_CairoPens.emplace_back(key, std::move(pen));
 }
 
+namespace {
+
+// The pixels the strokes of held groups cover, kept on each thread between
+// paintings: a screen painting strokes the same groups in every frame, and
+// where a scroll moved them, the same groups by whole pixels. Without
+// anti-aliasing a stroke of an opaque pen gives each pixel it covers the
+// pen's colour and leaves the others as they were, so the pixels it covers,
+// once known, can be given that colour without stroking. A group's pixels
+// are kept the second time it is stroked (its lines stroked on a mask of
+// its own as on the context, then checked against what the stroke on the
+// context changed; a painting keeps a few, see MayCapture), relative to
+// its box, by its pen and its points
+// relative to the box: the same lines moved by whole pixels cover the same
+// pixels moved by as much. A group with circles is kept where it lies (an
+// arc's curves are rounded where they are built), as is one the target's
+// edge cuts.
+class KeptStrokes {
+public:
+    struct Span {
+        int y, x0, x1;
+    };
+    struct Entry {
+        int penStyle = 0, penPixels = 0;
+        Color penColor = 0;
+        bool offset = false;
+        // Kept where it lies, its points the target's own.
+        bool where = false;
+        std::vector<wxPoint> points; // relative to the box's corner
+        std::vector<size_t> runEnds;
+        // Its circles: centre, radius and angles.
+        std::vector<double> circles;
+        int width = 0, height = 0;
+        // Once kept: the pixels, relative to the box's corner, and the
+        // value the stroke wrote there, for the target's format.
+        bool kept = false, never = false;
+        std::vector<Span> spans;
+        uint32_t value = 0;
+        int format = 0;
+        uint64_t lastUse = 0;
+    };
+
+    static KeptStrokes& ThisThread() {
+        thread_local KeptStrokes kept;
+        return kept;
+    }
+    // A new painting: what no painting used for a while is dropped.
+    void NextPainting() {
+        ++m_Painting;
+        m_Captured = 0;
+        if (m_Entries.size() < MaxEntries && m_Points < MaxPoints) return;
+        for (auto it = m_Entries.begin(); it != m_Entries.end();) {
+            if (it->second.lastUse + 2 < m_Painting) {
+                m_Points -= it->second.points.size() + it->second.spans.size();
+                it = m_Entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (m_Entries.size() >= MaxEntries || m_Points >= MaxPoints) {
+            m_Entries.clear();
+            m_Points = 0;
+        }
+    }
+    uint64_t Painting() const { return m_Painting; }
+    size_t drawn = 0;
+    // The entry of the key with these pen and points, or null.
+    Entry* Find(uint64_t hash, int style, int pixels, Color color, bool offset, bool where,
+                const std::vector<wxPoint>& points, const std::vector<size_t>& runEnds,
+                const std::vector<double>& circles) {
+        auto it = m_Entries.find(hash);
+        if (it == m_Entries.end()) return nullptr;
+        Entry& e = it->second;
+        if (e.penStyle != style || e.penPixels != pixels || e.penColor != color || e.offset != offset || e.where != where ||
+            e.points != points || e.runEnds != runEnds || e.circles != circles)
+            return nullptr;
+        e.lastUse = m_Painting;
+        return &e;
+    }
+    Entry& Add(uint64_t hash) {
+        Entry& e = m_Entries[hash];
+        m_Points -= e.points.size() + e.spans.size();
+        e = Entry{};
+        e.lastUse = m_Painting;
+        return e;
+    }
+    void Grew(size_t by) { m_Points += by; }
+    // Whether a group whose boxes hold so many pixels may be kept in this
+    // painting: a painting keeps no more than a part of a window's pixels,
+    // so that the strokes it keeps (each stroked twice, its boxes read)
+    // cost it little more; the rest is kept by the paintings after it.
+    bool MayCapture(size_t pixels) {
+        if (m_Captured + pixels > CapturedPerPainting) return false;
+        m_Captured += pixels;
+        return true;
+    }
+
+private:
+    static constexpr size_t MaxEntries = 1 << 15;
+    static constexpr size_t MaxPoints = 1 << 22;
+    std::unordered_map<uint64_t, Entry> m_Entries;
+    static constexpr size_t CapturedPerPainting = 1 << 20;
+    size_t m_Points = 0;
+    size_t m_Captured = 0;
+    uint64_t m_Painting = 0;
+};
+
+void NextStrokePainting() {
+    KeptStrokes::ThisThread().NextPainting();
+}
+
+} // namespace
+
+size_t CWxCanvas::KeptStrokesDrawn() {
+    return KeptStrokes::ThisThread().drawn;
+}
+
+namespace {
+
+// A mask of the target's size for the strokes being kept, on each thread;
+// transparent except while a stroke is read from it.
+cairo_surface_t* StrokeMask(int width, int height) {
+    // Given back when the thread ends.
+    thread_local struct Held {
+        cairo_surface_t* surface = nullptr;
+        ~Held() {
+            if (surface) cairo_surface_destroy(surface);
+        }
+    } held;
+    cairo_surface_t*& mask = held.surface;
+    if (mask && (cairo_image_surface_get_width(mask) != width || cairo_image_surface_get_height(mask) != height)) {
+        cairo_surface_destroy(mask);
+        mask = nullptr;
+    }
+    if (!mask) {
+        mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mask);
+            mask = nullptr;
+        }
+    }
+    return mask;
+}
+
+// The image surface a context draws on, where its pixels are its device
+// coordinates and it holds 32-bit pixels; null otherwise.
+cairo_surface_t* PixelTarget(cairo_t* cr) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return nullptr;
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    if (dx != 0 || dy != 0) return nullptr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return nullptr;
+    return target;
+}
+
+// The context's clip as rectangles of whole pixels (the target's extent
+// where nothing is clipped); false where it is not one.
+template <class Rect> bool ClipRectangles(cairo_t* cr, cairo_surface_t* target, std::vector<Rect>& out) {
+    out.clear();
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool ok = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; ok && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        const auto x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+        const auto w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+        if (x != r.x || y != r.y || w != r.width || h != r.height) ok = false;
+        else if (w > 0 && h > 0) out.push_back({x, y, w, h});
+    }
+    const cairo_status_t status = list->status;
+    cairo_rectangle_list_destroy(list);
+    if (status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE) {
+        // Without a clip the context answers so too: then its clip is the
+        // target's extent.
+        const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        if (x0 == 0 && y0 == 0 && x1 == width && y1 == height && cairo_in_clip(cr, 0.5, 0.5) &&
+            cairo_in_clip(cr, width - 0.5, height - 0.5) && cairo_in_clip(cr, 0.5, height - 0.5) &&
+            cairo_in_clip(cr, width - 0.5, 0.5)) {
+            out.push_back({0, 0, width, height});
+            ok = true;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
 bool CWxCanvas::StrokesDirectly(wxGraphicsContext& gc) const {
     return m_DirectStrokes && !m_Printing && gc.GetRenderer() == wxGraphicsRenderer::GetCairoRenderer() &&
            gc.GetNativeContext();
@@ -701,11 +984,23 @@ bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch
         double x = gc.GetContentScaleFactor(), y = x;
         cairo_user_to_device_distance(cr, &x, &y);
         offset = 0.5 / std::min(std::fabs(x), std::fabs(y));
-        cairo_translate(cr, offset, offset);
+    }
+    // The groups' pixels are kept where the context draws on pixels of its
+    // own, in an opaque colour, without anti-aliasing.
+    cairo_surface_t* target = nullptr;
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    if (m_KeptStrokes && cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE &&
+        cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+        cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) == CAIRO_STATUS_SUCCESS &&
+        alpha == 1.0 && cairo_get_dash_count(cr) == 0) {
+        target = PixelTarget(cr);
+        if (target && !ClipRectangles(cr, target, m_ClipRects)) target = nullptr;
     }
     for (size_t g = 0; g < groups; ++g) {
+        if (target && StrokeKept(gc, cr, target, batch, g, offset)) continue;
         // The toolkit builds its path elsewhere and appends it; a line's
         // points arrive here as they are, so they go straight in.
+        if (offset > 0) cairo_translate(cr, offset, offset);
         size_t begin = 0;
         for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
             if (batch.runGroups[r] != static_cast<int>(g)) continue;
@@ -718,8 +1013,197 @@ bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch
         for (size_t i = 0; i < batch.circles.size(); ++i)
             if (batch.circleGroups[i] == static_cast<int>(g)) cairo_append_path(cr, CirclePath(gc, batch.circles[i]));
         cairo_stroke(cr);
+        if (offset > 0) cairo_translate(cr, -offset, -offset);
     }
-    if (offset > 0) cairo_translate(cr, -offset, -offset);
+    return true;
+}
+
+bool CWxCanvas::StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* target, const HeldBatch& batch,
+                           size_t g, double offset) {
+    const HeldBox& groupBox = m_GroupBounds[g];
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    PieceHash hash(batch.pen, 3);
+    hash.Add(offset);
+    // Its circles, where it has some: then it is kept where it lies.
+    std::vector<double>& circles = m_GroupCircles;
+    circles.clear();
+    for (size_t i = 0; i < batch.circles.size(); ++i)
+        if (batch.circleGroups[i] == static_cast<int>(g)) {
+            const HeldCircle& c = batch.circles[i];
+            for (const double v : {static_cast<double>(c.x), static_cast<double>(c.y), c.radius, c.start, c.end}) {
+                circles.push_back(v);
+                hash.Add(v);
+            }
+        }
+    // A group wholly on the target is kept wherever it lies (its stroke
+    // stays within its box); one that the target's edge cuts, where it
+    // lies.
+    const bool onTarget = groupBox.left >= 0 && groupBox.top >= 0 && groupBox.right < width && groupBox.bottom < height;
+    const bool where = !circles.empty() || !onTarget;
+    hash.Add(static_cast<uint64_t>(where));
+    const HeldBox bounds = where ? HeldBox{0, 0, groupBox.right, groupBox.bottom} : groupBox;
+    // The group's lines relative to its box's corner.
+    std::vector<wxPoint>& points = m_GroupPoints;
+    std::vector<size_t>& ends = m_GroupEnds;
+    points.clear();
+    ends.clear();
+    size_t begin = 0;
+    for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+        if (batch.runGroups[r] != static_cast<int>(g)) continue;
+        for (size_t k = begin; k < batch.runEnds[r]; ++k) {
+            const wxPoint p(batch.run[k].x - bounds.left, batch.run[k].y - bounds.top);
+            points.push_back(p);
+            hash.Add(p.x, p.y);
+        }
+        ends.push_back(points.size());
+        hash.Add(static_cast<uint64_t>(points.size()));
+    }
+    KeptStrokes& kept = KeptStrokes::ThisThread();
+    const int format = static_cast<int>(cairo_image_surface_get_format(target));
+    KeptStrokes::Entry* entry = kept.Find(hash.Value(), static_cast<int>(batch.pen.style), batch.pen.pixels,
+                                          batch.pen.color, offset > 0, where, points, ends, circles);
+    if (entry && entry->kept && entry->format == format) {
+        // Its pixels take the value the stroke gave them, within the clip.
+        cairo_surface_flush(target);
+        unsigned char* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        for (const PixelRect& clip : m_ClipRects)
+            for (const KeptStrokes::Span& span : entry->spans) {
+                const int y = span.y + bounds.top;
+                if (y < clip.y || y >= clip.y + clip.height) continue;
+                const int x0 = std::max(span.x0 + bounds.left, clip.x);
+                const int x1 = std::min(span.x1 + bounds.left, clip.x + clip.width);
+                if (x0 >= x1) continue;
+                auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+                std::fill(row + x0, row + x1, entry->value);
+            }
+        const int x0 = std::max(groupBox.left, 0), y0 = std::max(groupBox.top, 0);
+        cairo_surface_mark_dirty_rectangle(target, x0, y0, std::min(groupBox.right + 1, width) - x0,
+                                           std::min(groupBox.bottom + 1, height) - y0);
+        ++kept.drawn;
+        return true;
+    }
+    if (!entry) {
+        // Seen once: kept the next time it comes.
+        KeptStrokes::Entry& added = kept.Add(hash.Value());
+        added.penStyle = static_cast<int>(batch.pen.style);
+        added.penPixels = batch.pen.pixels;
+        added.penColor = batch.pen.color;
+        added.offset = offset > 0;
+        added.where = where;
+        added.points = points;
+        added.runEnds = ends;
+        added.circles = circles;
+        added.width = bounds.right - bounds.left + 1;
+        added.height = bounds.bottom - bounds.top + 1;
+        kept.Grew(points.size() + circles.size());
+        return false;
+    }
+    if (entry->never) return false;
+    // The second time: stroked on the mask and on the context, and kept
+    // where what the context's stroke changed lies within the mask's
+    // pixels, each of them now holding one value.
+    cairo_surface_t* mask = StrokeMask(width, height);
+    if (!mask) return false;
+    const std::vector<HeldBox>& boxes = m_GroupBoxes[g];
+    size_t pixels = 0;
+    for (const HeldBox& b : boxes) {
+        const int x0 = std::max(b.left, 0), x1 = std::min(b.right + 1, width);
+        const int y0 = std::max(b.top, 0), y1 = std::min(b.bottom + 1, height);
+        if (x0 < x1 && y0 < y1) pixels += static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
+    }
+    if (!kept.MayCapture(pixels)) return false;
+    cairo_surface_flush(target);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    // What the boxes held before.
+    std::vector<uint32_t>& before = m_BoxPixels;
+    before.clear();
+    auto boxRows = [&](const HeldBox& b, auto&& row) {
+        const int x0 = std::max(b.left, 0), x1 = std::min(b.right + 1, width);
+        const int y0 = std::max(b.top, 0), y1 = std::min(b.bottom + 1, height);
+        if (x0 >= x1) return;
+        for (int y = y0; y < y1; ++y)
+            row(y, x0, x1);
+    };
+    for (const HeldBox& b : boxes)
+        boxRows(b, [&](int y, int x0, int x1) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            before.insert(before.end(), row + x0, row + x1);
+        });
+    auto strokeOn = [&](cairo_t* c) {
+        cairo_translate(c, offset, offset);
+        for (size_t r = 0, b = 0; r < ends.size(); b = ends[r++]) {
+            cairo_move_to(c, points[b].x + bounds.left, points[b].y + bounds.top);
+            for (size_t k = b + 1; k < ends[r]; ++k)
+                cairo_line_to(c, points[k].x + bounds.left, points[k].y + bounds.top);
+        }
+        for (size_t i = 0; i < batch.circles.size(); ++i)
+            if (batch.circleGroups[i] == static_cast<int>(g)) cairo_append_path(c, CirclePath(gc, batch.circles[i]));
+        cairo_stroke(c);
+        cairo_translate(c, -offset, -offset);
+    };
+    {
+        cairo_t* m = cairo_create(mask);
+        cairo_set_antialias(m, cairo_get_antialias(cr));
+        cairo_set_tolerance(m, cairo_get_tolerance(cr));
+        cairo_set_line_width(m, cairo_get_line_width(cr));
+        cairo_set_line_cap(m, cairo_get_line_cap(cr));
+        cairo_set_line_join(m, cairo_get_line_join(cr));
+        cairo_set_miter_limit(m, cairo_get_miter_limit(cr));
+        cairo_set_source_rgba(m, 0, 0, 0, 1);
+        strokeOn(m);
+        cairo_destroy(m);
+        cairo_surface_flush(mask);
+    }
+    strokeOn(cr);
+    cairo_surface_flush(target);
+    unsigned char* maskData = cairo_image_surface_get_data(mask);
+    const int maskStride = cairo_image_surface_get_stride(mask);
+    auto inClip = [&](int x, int y) {
+        return std::any_of(m_ClipRects.begin(), m_ClipRects.end(), [&](const PixelRect& c) {
+            return x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+        });
+    };
+    std::vector<KeptStrokes::Span> spans;
+    bool ok = true, valued = false;
+    uint32_t value = 0;
+    size_t at = 0;
+    for (const HeldBox& b : boxes)
+        boxRows(b, [&](int y, int x0, int x1) {
+            unsigned char* maskRow = maskData + static_cast<ptrdiff_t>(y) * maskStride;
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = x0; x < x1; ++x, ++at) {
+                const unsigned char covered = maskRow[x];
+                if (covered != 0 && covered != 255) ok = false;
+                if (covered) {
+                    if (!spans.empty() && spans.back().y == y - bounds.top && spans.back().x1 == x - bounds.left)
+                        ++spans.back().x1;
+                    else
+                        spans.push_back({y - bounds.top, x - bounds.left, x - bounds.left + 1});
+                    if (inClip(x, y)) {
+                        if (!valued) value = row[x];
+                        valued = true;
+                        if (row[x] != value) ok = false;
+                    }
+                } else if (row[x] != before[at]) {
+                    ok = false;
+                }
+            }
+            std::memset(maskRow + x0, 0, static_cast<size_t>(x1 - x0));
+        });
+    cairo_surface_mark_dirty(mask);
+    // The boxes of a group lie apart, so no pixel was read twice; what
+    // lies outside them the stroke does not reach.
+    if (!ok) {
+        entry->never = true;
+    } else if (valued) {
+        entry->kept = true;
+        entry->format = format;
+        entry->value = value;
+        kept.Grew(spans.size());
+        entry->spans = std::move(spans);
+    }
     return true;
 }
 
@@ -1602,7 +2086,11 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
         m_Spare.push_back(static_cast<cairo_surface_t*>(m_Surface));
         m_Surface = nullptr;
     }
-    const int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
+    // One a core stands for one a core beside the painting thread, which
+    // paints the layers under the picture meanwhile: threads on each core
+    // would take turns with it and slow the frame.
+    int asked = m_Threads >= 0 ? m_Threads : GetSettings().m_RelationThreads;
+    if (asked == 0) asked = static_cast<int>(std::max(std::thread::hardware_concurrency(), 2u)) - 1;
     CLayerPictureJob::Values job;
     job.target = target;
     job.from = movable ? static_cast<cairo_surface_t*>(m_Surface) : nullptr;

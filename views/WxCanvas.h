@@ -39,6 +39,7 @@ class CLayerRecord;
 class CWxLayerPicture;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct cairo_path cairo_path_t;
+typedef struct _cairo cairo_t;
 
 class CWxCanvas : public Canvas {
 public:
@@ -131,6 +132,18 @@ public:
         FlushLines();
         m_DroppedRepeats = dropped;
     }
+    // Off: every held group of lines is stroked. On (the default), screen
+    // contexts that draw on pixels of their own keep the pixels a group
+    // stroked twice covers, on each thread between paintings, and give
+    // them its colour when it comes again, also moved by whole pixels:
+    // without anti-aliasing an opaque pen's stroke gives exactly those
+    // pixels its colour (see KeptStrokes in the source).
+    void SetKeptStrokes(bool kept) {
+        FlushLines();
+        m_KeptStrokes = kept;
+    }
+    // How many groups this thread has drawn from their kept pixels.
+    static size_t KeptStrokesDrawn();
     // Off: text is laid out by the toolkit each time it is drawn. On (the
     // default), screen contexts keep the layout of each text in each font
     // between paintings and draw it as the toolkit would; printing never
@@ -252,6 +265,11 @@ private:
     // Strokes each group as one path, through the cairo context; false
     // where this context is not one to do so.
     bool StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups);
+    // Gives the group's kept pixels its colour on the target, the
+    // context's own image surface; or keeps them while it strokes the
+    // group. False where it drew nothing: the group is to be stroked.
+    bool StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* target, const HeldBatch& batch, size_t group,
+                    double offset);
     // The path of a held circle as the toolkit builds it, kept between
     // paintings.
     static cairo_path_t* CirclePath(wxGraphicsContext& gc, const HeldCircle& circle);
@@ -356,6 +374,16 @@ private:
     // The boxes of each group's pieces and their bounds, while grouping.
     std::vector<std::vector<HeldBox>> m_GroupBoxes;
     std::vector<HeldBox> m_GroupBounds;
+    // A group's points and run ends while its pixels are looked up, the
+    // pixels of its boxes before it is stroked, and the clip's rectangles.
+    std::vector<wxPoint> m_GroupPoints;
+    std::vector<size_t> m_GroupEnds;
+    std::vector<double> m_GroupCircles;
+    std::vector<uint32_t> m_BoxPixels;
+    struct PixelRect {
+        int x, y, width, height;
+    };
+    std::vector<PixelRect> m_ClipRects;
     // An empty toolkit path, stroked to have the toolkit set its pen up on
     // the cairo context.
     wxGraphicsPath m_EmptyPath;
@@ -388,6 +416,7 @@ private:
     bool m_HeldDrawings = true;
     bool m_DroppedRepeats = true;
     bool m_KeptText = true;
+    bool m_KeptStrokes = true;
     // The scaling the toolkit gives fonts on this context, asked once;
     // none where it cannot be known.
     bool m_FontScalingAsked = false;
@@ -408,8 +437,9 @@ private:
 // (CLayerPictureJob) begun before the layers under it are painted: the
 // parts in runs, one a thread, put together in order, the runs cut where
 // the last picture's parts cost alike. As many threads as the relations'
-// values are computed on (m_RelationThreads), unless the picture is given
-// its own number. A layer that draws more than lines of solid pens, or a
+// values are computed on (m_RelationThreads), one a core standing for one
+// a core beside the painting thread, unless the picture is given its own
+// number. A layer that draws more than lines of solid pens, or a
 // canvas that draws lines otherwise than by default, has its picture drawn
 // in one piece on the painting thread instead. The runs' surfaces (a
 // window's worth each) are kept until Clear.
@@ -448,8 +478,9 @@ public:
     // How often the picture was moved to a mapping that puts the layer
     // whole pixels away, and only what came into view drawn.
     int TimesMoved() const { return m_TimesMoved; }
-    // The threads a new picture is drawn on: 0 one per processor core, -1
-    // (the default) as the setting says.
+    // The threads a new picture is drawn on: 0 one per processor core but
+    // the painting thread's, -1 (the default) as the setting says (its 0
+    // the same).
     void SetThreads(int threads) { m_Threads = threads; }
     // The threads the last new picture was drawn on.
     unsigned ThreadsUsed() const { return m_ThreadsUsed; }

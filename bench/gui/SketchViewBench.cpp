@@ -32,10 +32,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -61,18 +63,27 @@ namespace {
 constexpr int Width = 1280;
 constexpr int Height = 1024;
 
-std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
+// A sketch drawn with the pen of the seed by draw, and analysed.
+std::unique_ptr<CPendrixDoc> DrawnSketch(uint32_t seed, const std::function<void(SketchPen&)>& draw) {
     CPendrixApp& app = GetPendrixApp();
     app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
     auto doc = std::make_unique<CPendrixDoc>();
-    SketchPen sketch(*doc, 17);
-    sketch.synth.jitter = 1;
-    DrawMixedSketch(sketch, objects, 5);
-    sketch.Finish();
+    {
+        SketchPen sketch(*doc, seed);
+        draw(sketch);
+        sketch.Finish();
+    }
     doc->OnUpdateAllObjects();
     return doc;
+}
+
+std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects) {
+    return DrawnSketch(17, [objects](SketchPen& sketch) {
+        sketch.synth.jitter = 1;
+        DrawMixedSketch(sketch, objects, 5);
+    });
 }
 
 // A window of 1280 x 1024 pixels that only counts what it is asked.
@@ -178,12 +189,10 @@ BENCHMARK(BM_PaintAnalysedSketch)
     ->Args({300, 2, 0})
     ->Unit(benchmark::kMillisecond);
 
-void BM_PaintFloor(benchmark::State& state) {
-    QuietMessages quiet;
-    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
-    const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), 0.27);
+// The sketch's strokes in device pixels of the mapping.
+std::vector<std::vector<wxPoint>> DeviceStrokes(const CPendrixDoc& doc, const Mapping& mapping) {
     std::vector<std::vector<wxPoint>> strokes;
-    for (const auto& o : doc->Sketch().Objects())
+    for (const auto& o : doc.Sketch().Objects())
         for (const auto& stroke : o->m_StrokeList) {
             std::vector<wxPoint>& device = strokes.emplace_back();
             for (const CPoint& p : PointPositions(stroke->m_PointList)) {
@@ -191,17 +200,30 @@ void BM_PaintFloor(benchmark::State& state) {
                 device.emplace_back(d.x, d.y);
             }
         }
+    return strokes;
+}
+
+// The floor's frame: each stroke one call of the toolkit with a one-pixel
+// pen.
+void PaintStrokesOnly(wxBitmap& bitmap, const std::vector<std::vector<wxPoint>>& strokes) {
+    wxMemoryDC dc(bitmap);
+    ClearFrame(dc);
+    dc.SetPen(*wxBLACK_PEN);
+    for (const auto& s : strokes)
+        if (s.size() >= 2) dc.DrawLines(static_cast<int>(s.size()), s.data());
+}
+
+void BM_PaintFloor(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = AnalysedSketch(100);
+    const Mapping mapping = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), 0.27);
+    const std::vector<std::vector<wxPoint>> strokes = DeviceStrokes(*doc, mapping);
     wxBitmap bitmap(Width, Height, 24);
     size_t points = 0;
     for (const auto& s : strokes)
         points += s.size();
-    for (auto _ : state) {
-        wxMemoryDC dc(bitmap);
-        ClearFrame(dc);
-        dc.SetPen(*wxBLACK_PEN);
-        for (const auto& s : strokes)
-            if (s.size() >= 2) dc.DrawLines(static_cast<int>(s.size()), s.data());
-    }
+    for (auto _ : state)
+        PaintStrokesOnly(bitmap, strokes);
     state.counters["strokes"] = static_cast<double>(strokes.size());
     state.counters["points"] = static_cast<double>(points);
 }
@@ -412,6 +434,129 @@ BENCHMARK(BM_BufferPictureBehindTheFrame)
     ->Args({27, 1})
     ->Args({100, 1})
     ->Args({300, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The frames a user meets with every display switch on, Show Buffers
+// included, on a hand-drawn map of 100 objects (DrawHandMap: loose closes,
+// pen stops, hooks, roads of two strokes) at 27 %, the zoom that shows the
+// whole sheet, painted as the sketch window paints them: a picture of the
+// buffers not done 10 ms after the frame began is shown by a frame of its
+// own when it is done (a whole repaint, as the window's). args: what comes
+// before each frame: 0 a change of the relations (their buffers new), 1 a
+// zoom step (27 % and 25 % in turn), 2 a scroll of 40 pixels (down the
+// document and back), 3 nothing (the repaint, every picture kept). The
+// time is the frame's. Counters: over16ms, how many of the frames took
+// more than 16 ms (per 30 frames); medianMs and worstMs; shownMs, how long
+// after a change the frame that shows the buffers ended; perFloor, the
+// median frame over the median strokes-only frame of the same map at the
+// same zoom (BM_PaintFloor's drawing), measured between the frames so that
+// both meet the same machine (cpuMs and cpuPerFloor: the same on the
+// painting thread's processor time). Goals: over16ms 0 and, for the
+// repaint, perFloor at most 3.
+// The processor time of the calling thread, in milliseconds.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void BM_HandMapEverySwitch(benchmark::State& state) {
+    QuietMessages quiet;
+    std::unique_ptr<CPendrixDoc> doc = DrawnSketch(23, [](SketchPen& sketch) { DrawHandMap(sketch, 100, 23); });
+    if (!RunDocumentCommand(*doc, CmdUpdateRelations)) {
+        state.SkipWithError("the relations were not updated");
+        return;
+    }
+    ViewState view;
+    view.m_Zoom = 0.27;
+    view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = 1;
+    view.m_ShowSegments = view.m_ShowInnerParts = view.m_ShowVoronoi = view.m_ShowBuffers = 1;
+    const int what = static_cast<int>(state.range(0));
+    const Mapping whole = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), 0.27);
+    const Mapping stepped = SketchMapping(CSize(96, 96), doc->Sketch().DocSize(), 0.25);
+    Mapping mapping = whole;
+    CSketchPainter painter;
+    CWxLayerPicture picture;
+    std::atomic<int64_t> drawnAt{0};
+    picture.SetWhenDrawn([&drawnAt] { drawnAt = std::chrono::steady_clock::now().time_since_epoch().count(); });
+    painter.m_BufferPicture = &picture;
+    wxBitmap bitmap(Width, Height, 24);
+    // The strokes-only floor of the same map.
+    const std::vector<std::vector<wxPoint>> floorWhole = DeviceStrokes(*doc, whole),
+                                            floorStepped = DeviceStrokes(*doc, stepped);
+    wxBitmap floorBitmap(Width, Height, 24);
+    // Every picture made once, as on the screen before the frames.
+    PaintFrame(bitmap, mapping, painter, *doc, view);
+    picture.WaitUntilDrawn();
+    PaintFrame(bitmap, mapping, painter, *doc, view);
+    const int end = std::max(std::abs(mapping.viewportExt.cy) - Height, 40);
+    ScrollSteps steps{40, end};
+    std::vector<double> frames, frameCpu, floors, floorCpu;
+    double shownSeconds = 0;
+    int changes = 0;
+    bool zoomed = false;
+    for (auto _ : state) {
+        if (what == 0) {
+            picture.Invalidate();
+        } else if (what == 1) {
+            zoomed = !zoomed;
+            mapping = zoomed ? stepped : whole;
+        } else if (what == 2) {
+            mapping.viewportOrg = CPoint(0, -steps.Next());
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadMs();
+        PaintFrame(bitmap, mapping, painter, *doc, view);
+        const double cpu = ThreadMs() - cpuStart;
+        const auto painted = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        frames.push_back(std::chrono::duration<double, std::milli>(painted - start).count());
+        frameCpu.push_back(cpu);
+        if (picture.Pending()) {
+            // The frame that shows the picture, once it is done.
+            picture.WaitUntilDrawn();
+            PaintFrame(bitmap, mapping, painter, *doc, view);
+        }
+        if (what == 0) {
+            shownSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++changes;
+        }
+        {
+            const auto floorStart = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadMs();
+            PaintStrokesOnly(floorBitmap, mapping.viewportExt == stepped.viewportExt ? floorStepped : floorWhole);
+            floorCpu.push_back(ThreadMs() - cpuStart);
+            floors.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floorStart).count());
+        }
+        state.ResumeTiming();
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double over = static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; }));
+    state.counters["over16ms"] = frames.empty() ? 0 : over * 30 / static_cast<double>(frames.size());
+    state.counters["medianMs"] = median(frames);
+    state.counters["worstMs"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    state.counters["floorMs"] = median(floors);
+    state.counters["perFloor"] = median(floors) > 0 ? median(frames) / median(floors) : 0;
+    // The same on the painting thread's processor time, which a busy
+    // machine disturbs less.
+    state.counters["cpuMs"] = median(frameCpu);
+    state.counters["cpuPerFloor"] = median(floorCpu) > 0 ? median(frameCpu) / median(floorCpu) : 0;
+    state.counters["shownMs"] = changes ? shownSeconds * 1000 / changes : 0;
+    state.counters["objects"] = doc->Sketch().GetObjectCount();
+    state.counters["relations"] = static_cast<double>(doc->Network().AllRelations().size());
+}
+BENCHMARK(BM_HandMapEverySwitch)
+    ->ArgNames({"after"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,9 @@
 // beside it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
@@ -41,13 +44,17 @@ CPendrixWxDoc* MapDocument() {
     return drawn = wxDoc;
 }
 
+// The map's document, or null with the benchmark skipped.
+CPendrixWxDoc* MapDocumentOrSkip(benchmark::State& state) {
+    CPendrixWxDoc* wxDoc = MapDocument();
+    if (!wxDoc) state.SkipWithError("no sketch window");
+    return wxDoc;
+}
+
 void Run(benchmark::State& state, bool window, int command = CmdUpdateRelations) {
     QuietMessages quiet;
-    CPendrixWxDoc* wxDoc = MapDocument();
-    if (!wxDoc) {
-        state.SkipWithError("no sketch window");
-        return;
-    }
+    CPendrixWxDoc* wxDoc = MapDocumentOrSkip(state);
+    if (!wxDoc) return;
     CPendrixDoc& doc = wxDoc->GetModel();
     // A command runs from the application's event loop, which its progress
     // bar yields to.
@@ -74,6 +81,49 @@ void BM_UpdateRelationsThroughTheWindow(benchmark::State& state) {
     Run(state, true);
 }
 BENCHMARK(BM_UpdateRelationsThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The two side by side in one case, so that both meet the same machine:
+// each iteration runs the command headless and through the window in
+// turn (which goes first alternates), and window_per_headless is the
+// window's time over the headless one's, on the clock and in processor
+// time (the process's, its threads included). Run one after the other,
+// the two cases above meet a machine whose load changes between them
+// (eight builds and tests beside them here), and their ratio shows that
+// change as much as the window's own work.
+void BM_UpdateRelationsWindowPerHeadless(benchmark::State& state) {
+    QuietMessages quiet;
+    CPendrixWxDoc* wxDoc = MapDocumentOrSkip(state);
+    if (!wxDoc) return;
+    CPendrixDoc& doc = wxDoc->GetModel();
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    double wall[2] = {0, 0}, cpu[2] = {0, 0};
+    int64_t k = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool window = (turn + k) % 2 == 1;
+            state.PauseTiming();
+            doc.AttachViews(window ? &wxDoc->GetSketchViews() : nullptr);
+            state.ResumeTiming();
+            const auto w0 = std::chrono::steady_clock::now();
+            const double c0 = Clock::ProcessorMs();
+            if (!RunDocumentCommand(doc, CmdUpdateRelations)) state.SkipWithError("the command did not run");
+            cpu[window] += Clock::ProcessorMs() - c0;
+            wall[window] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+        }
+        ++k;
+    }
+    doc.AttachViews(&wxDoc->GetSketchViews());
+    wxTheApp->Yield(true);
+    const double runs = static_cast<double>(std::max<int64_t>(k, 1));
+    state.counters["headless_ms"] = wall[0] / runs;
+    state.counters["window_ms"] = wall[1] / runs;
+    state.counters["headless_cpu_ms"] = cpu[0] / runs;
+    state.counters["window_cpu_ms"] = cpu[1] / runs;
+    state.counters["window_per_headless"] = wall[0] > 0 ? wall[1] / wall[0] : 0;
+    state.counters["window_per_headless_cpu"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
+}
+BENCHMARK(BM_UpdateRelationsWindowPerHeadless)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Update Objects of the same map, every object processed again: each one
 // invalidated and its view updated as it is done.

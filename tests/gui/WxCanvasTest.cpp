@@ -473,14 +473,18 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         view.m_ViewMode = c.viewMode;
         if (c.layers) view.m_ShowDebugInfo = view.m_ShowKernels = view.m_ShowObjectInfo = view.m_ShowAnnotations = 1;
         const Mapping mapping = SketchMapping(CSize(96, 96), doc.Sketch().DocSize(), view.m_Zoom);
-        enum class Drawing { Batched, CallByCall, Segments, ToolkitText, ToolkitStrokes };
-        auto paint = [&](Drawing drawing) {
+        enum class Drawing { Batched, CallByCall, Segments, ToolkitText, ToolkitStrokes, UnkeptStrokes };
+        auto paint = [&](Drawing drawing, CPoint moved = CPoint(0, 0), wxRect clip = wxRect()) {
             wxBitmap bitmap(1280, 1024, 24);
             {
                 wxMemoryDC dc(bitmap);
                 dc.SetBackground(*wxWHITE_BRUSH);
                 dc.Clear();
-                CWxCanvas canvas(dc, mapping);
+                if (!clip.IsEmpty()) dc.SetClippingRegion(clip);
+                Mapping shifted = mapping;
+                shifted.viewportOrg = shifted.viewportOrg + moved;
+                CWxCanvas canvas(dc, shifted);
+                canvas.SetKeptStrokes(drawing != Drawing::UnkeptStrokes);
                 canvas.SetJoinedLines(drawing != Drawing::Segments);
                 canvas.SetBatchedLines(drawing == Drawing::Batched || drawing == Drawing::ToolkitText ||
                                        drawing == Drawing::ToolkitStrokes);
@@ -501,6 +505,21 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
         const wxImage keptAgain = paint(Drawing::Batched);
         const wxImage toolkitStrokes = paint(Drawing::ToolkitStrokes);
         EXPECT_EQ(CWxCanvas::KeptTextLayouts(), keptAfter) << "the second painting lays nothing out again";
+        // Painted again, and moved by whole pixels as a scroll moves it, the
+        // groups of lines come from the pixels kept from the paintings
+        // before: the pictures are those of every group stroked.
+        const size_t strokesKept = CWxCanvas::KeptStrokesDrawn();
+        const CPoint scrolled(-7, -40);
+        const wxImage keptStrokes = paint(Drawing::Batched);
+        const wxImage movedKept = paint(Drawing::Batched, scrolled);
+        EXPECT_GT(CWxCanvas::KeptStrokesDrawn(), strokesKept) << "the lines' pixels are kept";
+        const wxImage unkeptStrokes = paint(Drawing::UnkeptStrokes);
+        const wxImage movedUnkept = paint(Drawing::UnkeptStrokes, scrolled);
+        // Only a part painted anew, as the window paints what was
+        // invalidated: the kept pixels outside it are left as they are.
+        const wxRect part(333, 211, 397, 263);
+        const wxImage partKept = paint(Drawing::Batched, scrolled, part);
+        const wxImage partUnkept = paint(Drawing::UnkeptStrokes, scrolled, part);
         // Views at one zoom share their labels' layouts.
         if (c.zoom != 0.27 || !c.name[0]) {
             EXPECT_GT(keptAfter, keptBefore) << "the labels' layouts are kept";
@@ -524,7 +543,8 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
             return a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
                    a.GetBlue(x, y) == b.GetBlue(x, y);
         };
-        long painted = 0, differing = 0, heldBackDiffering = 0, keptTextDiffering = 0, directDiffering = 0;
+        long painted = 0, differing = 0, heldBackDiffering = 0, keptTextDiffering = 0, directDiffering = 0,
+             keptStrokesDiffering = 0;
         for (int y = 0; y < joined.GetHeight(); ++y)
             for (int x = 0; x < joined.GetWidth(); ++x) {
                 if (!IsWhite(joined, x, y) || !IsWhite(segments, x, y)) ++painted;
@@ -532,11 +552,15 @@ TEST(WxCanvasTest, JoinedLinesPaintTheSketchAsSegmentsDo) {
                 if (!same(joined, callByCall, x, y)) ++heldBackDiffering;
                 if (!same(joined, toolkitText, x, y) || !same(keptAgain, toolkitText, x, y)) ++keptTextDiffering;
                 if (!same(joined, toolkitStrokes, x, y)) ++directDiffering;
+                if (!same(keptStrokes, unkeptStrokes, x, y) || !same(movedKept, movedUnkept, x, y) ||
+                    !same(joined, unkeptStrokes, x, y) || !same(partKept, partUnkept, x, y))
+                    ++keptStrokesDiffering;
             }
         EXPECT_GT(painted, c.layers ? 20000 : 5000);
         EXPECT_EQ(heldBackDiffering, 0) << "held-back lines against the same lines drawn call by call";
         EXPECT_EQ(keptTextDiffering, 0) << "kept text layouts against the toolkit's own text";
         EXPECT_EQ(directDiffering, 0) << "lines stroked on the cairo context against the toolkit's own paths";
+        EXPECT_EQ(keptStrokesDiffering, 0) << "lines from their kept pixels against the lines stroked";
         EXPECT_LT(differing * 1000, painted) << differing << " of " << painted << " painted pixels differ";
         if (!c.name[0]) {
             RecordProperty("differing_pixels", static_cast<int>(differing));
