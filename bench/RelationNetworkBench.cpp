@@ -298,6 +298,30 @@ BENCHMARK(BM_FirstPenUpAfterProcessRelations)
     ->UseRealTime()
     ->Iterations(5);
 
+// Update Relations of a drawn map on every core (threads 0) and on two
+// threads, where most pairs lie far apart: 100, 400 and 1,000 objects.
+// Goals on every core: 400 objects within 50 ms, 1,000 within 300 ms; the
+// values are the same on every thread count (the relation tests hold them).
+void BM_ProcessRelationsOfAMapOnCores(benchmark::State& state) {
+    ProcessRelationsThreads(state, Map);
+}
+BENCHMARK(BM_ProcessRelationsOfAMapOnCores)
+    ->ArgNames({"objects", "threads"})
+    ->Args({100, 0})
+    ->Args({100, 2})
+    ->Args({400, 0})
+    ->Args({400, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_ProcessRelationsOfAMapOnCores)
+    ->ArgNames({"objects", "threads"})
+    ->Args({1000, 0})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // Every pen-up of a hand-drawn sketch (DrawHandMap) of 100 objects: ten
 // more objects drawn into it, each stroke's pen-up timed on its own. They
 // are regions in one stroke and in three, bent lines, circles and labels

@@ -271,10 +271,25 @@ private:
     std::vector<Piece> m_Pieces;
 };
 
+// A closed outline of four level and upright edges in turn, none of them
+// of no length: a rectangle, which neither crosses nor touches itself.
+bool IsRectangle(std::span<const CPoint> o) {
+    if (o.size() != 5 || o[4] != o[0]) return false;
+    const bool levelFirst = o[0].y == o[1].y;
+    for (size_t k = 0; k < 4; ++k) {
+        const CPoint a = o[k], b = o[k + 1];
+        const bool level = (k % 2 == 0) == levelFirst;
+        if (level ? (a.y != b.y || a.x == b.x) : (a.x != b.x || a.y == b.y)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool FindCoveredRings(std::span<const CPoint> outline, std::vector<CoveredRing>& rings, CoverRule rule) {
     rings.clear();
+    // The tiles regions are clipped to are rectangles: nothing to trace.
+    if (IsRectangle(outline)) return false;
     CCoveredTracer tracer(outline, rule);
     return tracer.Trace(rings);
 }

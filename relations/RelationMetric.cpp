@@ -369,6 +369,59 @@ bool AllApart(const ElementsExtent& e, const TileBounds& t, int32_t reach) {
     return KeepsApart(e.all, t.left - reach, t.right + reach, t.bottom - reach, t.top + reach);
 }
 
+// An object whose elements all lie clear inside the one tile that is not
+// apart from them, each measured whole there, has all of its measure m in
+// that tile: the tiles give that cell m / m, exactly 1, and every other
+// cell 0 / m, exactly 0; or, when m is 0 (or the object's rectangle misses
+// the tile), 0.111 in every cell. Whether m is 0 needs no sum: the whole
+// measures are never negative. False, with the matrix untouched, when the
+// tiles are to decide: the elements reach more than one tile or over an
+// edge, or one of them would be clipped all the same (an outline that
+// crosses itself or is open, whose clipped area is not its own).
+bool OneTileShare(CSObject& object, const int32_t (&xs)[4], const int32_t (&ys)[4],
+                  const bool (&columnApart)[3], const bool (&rowApart)[3], const CRect& objectRect,
+                  const RegionBox& all, const std::vector<RegionBox>& boxes, DirectionMatrix& matrix) {
+    int column = -1, row = -1, tiles = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (!rowApart[j] && !columnApart[i]) {
+                column = i;
+                row = j;
+                ++tiles;
+            }
+    if (tiles != 1) return false;
+    const TileBounds bounds = BoundsOf(xs[column], ys[row], xs[column + 1], ys[row + 1]);
+    if (!ClearInside(all, bounds)) return false;
+    bool measured = false;
+    if (NormalizedRectsMeet(objectRect, bounds.rect)) {
+        size_t k = 0;
+        auto whole = [&](const RegionBox& b, auto&& find) {
+            if (b.empty) return true; // adds nothing (a region without points never gets here)
+            if (b.wholeFound == 0) find(b);
+            if (b.wholeFound != 1) return false;
+            measured = measured || b.whole > 0;
+            return true;
+        };
+        if (object.m_Type == ObjRegion) {
+            for (CSRegion& r : object.m_Regions)
+                if (!whole(boxes[k++],
+                           [&](const RegionBox& b) { b.wholeFound = WholeRegionArea(r, b.whole) ? 1 : -1; }))
+                    return false;
+        } else {
+            for (const CSLine& kernel : object.m_Kernels)
+                if (!whole(boxes[k++], [&](const RegionBox& b) {
+                        b.whole = WholeKernelLength(kernel);
+                        b.wholeFound = 1;
+                    }))
+                    return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            matrix[i][j] = !measured ? EmptyMatrixCell : (i == column && j == row ? 1.0 : 0.0);
+    return true;
+}
+
 // The closeness a line gets from its length alone.
 double LengthCloseness(double length, double distance) {
     const double r = Ratio(length, length + distance);
@@ -429,6 +482,9 @@ void GetDirectionMatrix(const CRect& rect, CSObject* object, DirectionMatrix& ma
         }
     }
     const CRect objectRect = object->m_Rect.NormalizedCopy();
+    if (apartFound && !all.empty &&
+        OneTileShare(*object, xs, ys, columnApart, rowApart, objectRect, all, boxes, matrix))
+        return;
     double measure[3][3] = {};
     double total = 0.0;
     for (int j = 0; j < 3; ++j) {
@@ -552,9 +608,12 @@ std::list<CSRegion>* BufferElementsOf(CSObject* object) {
     return elements && !elements->empty() ? elements : nullptr;
 }
 
-} // namespace
-
-double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
+// GetBufferRatio; with asRegion false only the work region's points are
+// of use afterwards (a relation keeps them as its buffer), and a buffer
+// moved from a prepared base is measured from its points without the
+// region's point array: it is the area GetArea finds of them, and
+// OffsetOutlineHull marks every point drawn to already.
+double MeasureBuffer(CSObject* object, double distance, CSRegion& work, bool asRegion) {
     std::list<CSRegion>* elements = BufferElementsOf(object);
     if (!elements) return 0.0;
 
@@ -586,13 +645,25 @@ double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
         else
             work.m_PointList = moved.m_PointList;
     }
-    work.SetPointMark(true);
-    work.UpdatePointArray();
-    const double b = work.GetArea();
+    double b = 0.0;
+    if (!fresh && !asRegion) {
+        const double signedArea = ::GetArea(work.m_PointList);
+        b = signedArea < 0 ? -signedArea : signedArea;
+    } else {
+        work.SetPointMark(true);
+        work.UpdatePointArray();
+        b = work.GetArea();
+    }
 
     if (!(b > 0)) return 0.0;
     if (distance > 0) return a / b;
     return Ratio(a - b, a);
+}
+
+} // namespace
+
+double GetBufferRatio(CSObject* object, double distance, CSRegion& work) {
+    return MeasureBuffer(object, distance, work, true);
 }
 
 // ---- CSBinRelation ----
@@ -660,7 +731,7 @@ namespace {
 double BufferRatio(CSObject* object, double distance, CClosenessBuffer& buffer) {
     if (!BufferElementsOf(object)) return 0.0;
     static thread_local CSRegion work;
-    const double ratio = GetBufferRatio(object, distance, work);
+    const double ratio = MeasureBuffer(object, distance, work, false);
     buffer.Assign(work);
     return ratio;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <string>
 #include <vector>
@@ -85,6 +86,27 @@ TEST(CoveredOutlineTest, RingsOfTheSheetACrossingCountFindsInsideAnOutline) {
         }
         std::sort(outer.begin(), outer.end());
         EXPECT_EQ(outer, row.outer);
+    }
+}
+
+// A rectangle, however thin, from whichever corner and either way round,
+// neither crosses nor touches itself: no rings by either rule.
+TEST(CoveredOutlineTest, ARectangleHasNoRings) {
+    const std::vector<std::array<int, 4>> boxes = {
+        {0, 0, 100, -50}, {0, 0, 1, -1}, {500, -20, 501, -9000}, {-30, 40, 32767, -32767}};
+    for (const auto& [x0, y0, x1, y1] : boxes) {
+        const std::vector<CPoint> corners = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (size_t first = 0; first < 4; ++first)
+            for (int step : {1, 3}) {
+                std::vector<CPoint> outline;
+                for (size_t k = 0; k <= 4; ++k)
+                    outline.push_back(corners[(first + k * step) % 4]);
+                for (CoverRule rule : {CoverRule::Winding, CoverRule::EvenOdd}) {
+                    std::vector<CoveredRing> rings(1);
+                    EXPECT_FALSE(FindCoveredRings(outline, rings, rule)) << x0 << " " << y0 << " " << first;
+                    EXPECT_TRUE(rings.empty());
+                }
+            }
     }
 }
 

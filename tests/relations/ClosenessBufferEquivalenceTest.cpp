@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "geometry/Region.h"
 #include "platform/Clock.h"
 #include "recognition/SketchObject.h"
+#include "relations/Relation.h"
 #include "relations/RelationMetric.h"
 #include "support/DocTestSupport.h"
+#include "support/RelatedHandMap.h"
 #include "support/SketchPen.h"
 
 namespace {
@@ -89,5 +92,44 @@ TEST(ClosenessBufferEquivalence, OneWorkRegionWrittenAgainAndAgainIsLeftAsAFresh
     EXPECT_GT(compared, 300);
     EXPECT_GT(filled, compared * 3 / 4);
 }
+
+// Hand-drawn maps with their relations made on one thread and on several:
+// every closeness of two objects apart and the buffer the relation keeps
+// are those GetBufferRatio gives outside a metric run, in a region of its
+// own, at the relation's least distance, to the last bit.
+class ClosenessOnHandMaps : public testing::TestWithParam<HandMap> {};
+
+TEST_P(ClosenessOnHandMaps, EveryRelationHoldsTheClosenessOfAFreshBuffer) {
+    RelatedHandMap map(GetParam(), 700);
+    int checked = 0;
+    for (CSRelation* r : map.doc.Network().AllRelations()) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        const PairType type = pair->GetPairType();
+        if ((type != PairRegionRegion && type != PairLineRegion) || pair->GetTopologyB() != TopoDisjoint)
+            continue;
+        const double d = pair->m_MetricValues[Metric::MinDist];
+        for (auto [object, closeness, buffer] :
+             {std::tuple{pair->m_pObjA, Metric::OCA, &pair->m_WorkRegionA},
+              std::tuple{pair->m_pObjB, Metric::OCB, &pair->m_WorkRegionB}}) {
+            if (object->m_Type != ObjRegion) continue;
+            CSRegion fresh;
+            const double want = GetBufferRatio(object, d, fresh);
+            EXPECT_EQ(std::bit_cast<uint64_t>(pair->m_MetricValues[closeness]), std::bit_cast<uint64_t>(want))
+                << object->m_ObjectNumber << " at " << d;
+            std::vector<CPoint> points;
+            for (const PPoint& p : fresh.m_PointList)
+                points.push_back(p.Pt());
+            const std::span<const CPoint> kept = buffer->GetPoints();
+            EXPECT_EQ(std::vector<CPoint>(kept.begin(), kept.end()), points)
+                << object->m_ObjectNumber << " at " << d;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ClosenessOnHandMaps,
+                         testing::Values(HandMap{false, 7021, 1}, HandMap{true, 9013, 3}), HandMapName);
 
 } // namespace

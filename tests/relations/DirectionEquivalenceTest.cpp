@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <random>
@@ -26,6 +27,8 @@
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
 #include "support/DocTestSupport.h"
+#include "support/PairObjects.h"
+#include "support/RelatedHandMap.h"
 #include "support/SketchPen.h"
 
 namespace {
@@ -115,6 +118,26 @@ void ExpectSameMatrix(const CRect& rect, CSObject* object, int& compared) {
     EXPECT_EQ(Differences(got, want), "")
         << "object " << object->m_ObjectNumber << " rectangle " << Describe(rect);
     ++compared;
+}
+
+// Every relation of a pair with matrices holds those of the reference, to
+// the last bit; seen(DMA, DMB) is told each pair's reference matrices.
+void ExpectReferenceMatrices(
+    CPendrixDoc& doc, const std::function<void(const DirectionMatrix&, const DirectionMatrix&)>& seen) {
+    for (CSRelation* r : doc.Network().AllRelations()) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        const PairType type = pair->GetPairType();
+        if (type != PairRegionRegion && type != PairLineLine && type != PairLineRegion) continue;
+        DirectionMatrix dma{}, dmb{};
+        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjA), pair->m_pObjB, dma);
+        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjB), pair->m_pObjA, dmb);
+        EXPECT_EQ(Differences(pair->DMA, dma), "")
+            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
+        EXPECT_EQ(Differences(pair->DMB, dmb), "")
+            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
+        seen(dma, dmb);
+    }
 }
 
 class DirectionEquivalence : public testing::Test {
@@ -256,21 +279,98 @@ TEST_F(DirectionEquivalence, TheRelationsOfTheBenchmarkSketchHoldTheMatrices) {
     DrawSketch(100, 17, 5);
     m_Doc.ProcessRelations();
     int checked = 0;
-    for (CSRelation* r : m_Doc.Network().AllRelations()) {
-        if (!r || r->m_RelationKind != RelationBinary) continue;
-        auto* pair = static_cast<CSBinRelation*>(r);
-        const PairType type = pair->GetPairType();
-        if (type != PairRegionRegion && type != PairLineLine && type != PairLineRegion) continue;
-        DirectionMatrix dma{}, dmb{};
-        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjA), pair->m_pObjB, dma);
-        reference::GetDirectionMatrix(ReferenceRect(pair->m_pObjB), pair->m_pObjA, dmb);
-        EXPECT_EQ(Differences(pair->DMA, dma), "")
-            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
-        EXPECT_EQ(Differences(pair->DMB, dmb), "")
-            << pair->m_pObjA->m_ObjectNumber << " " << pair->m_pObjB->m_ObjectNumber;
-        ++checked;
-    }
+    ExpectReferenceMatrices(m_Doc, [&](const DirectionMatrix&, const DirectionMatrix&) { ++checked; });
     EXPECT_GT(checked, 3000);
 }
+
+// Outlines that cross themselves, open ones and flat ones, each in one tile
+// of grids laid far from it, beside it and about it: in one tile the
+// matrix is decided without clipping only where each outline bounds its
+// own area; these are clipped, and must give the clipping's matrix.
+TEST(DirectionEquivalenceOfOddOutlines, InOneTileOrOverSeveralTheyGiveTheClippingsMatrix) {
+    FixedClock clock;
+    ScopedMessageCapture messages;
+    const CPoint c(8000, -8000);
+    auto at = [&](std::vector<CPoint> ring) {
+        for (CPoint& p : ring)
+            p = CPoint(p.x + c.x, p.y + c.y);
+        return ring;
+    };
+    const std::vector<std::vector<CPoint>> rings = {
+        at({{0, 0}, {400, 300}, {400, 0}, {0, 300}, {0, 0}}), // a bow tie
+        at({{0, 0},
+            {300, 0},
+            {300, 300},
+            {150, 300},
+            {150, -200},
+            {-100, -200},
+            {-100, 100},
+            {0, 0}}),                                                   // a close past its start
+        at({{0, 0}, {500, 0}, {500, 400}, {0, 400}, {0, 0}, {500, 0}}), // closed and running on
+        at({{0, 0}, {500, 0}, {500, 400}, {0, 400}}),                   // open
+        at({{0, 0}, {300, 0}, {600, 0}, {0, 0}}),                       // flat
+        at({{0, 0},
+            {200, 0},
+            {200, 200},
+            {0, 200},
+            {0, 0},
+            {0, 0},
+            {200, 200},
+            {200, 0},
+            {0, 0}}), // drawn twice, crossing
+    };
+    const std::vector<CRect> rects = {
+        CRect(100, -100, 600, -600),                           // far north-west of it
+        CRect(12000, -12000, 13000, -13000),                   // far south-east
+        CRect(c.x - 2000, c.y + 2000, c.x - 1000, c.y - 2000), // west of it, over its rows
+        CRect(c.x - 50, c.y + 50, c.x + 800, c.y - 800),       // about it
+        CRect(c.x + 100, c.y + 100, c.x + 200, c.y - 100),     // through it
+        CRect(c.x, c.y, c.x + 500, c.y + 400),                 // on its edges
+    };
+    int compared = 0;
+    for (const std::vector<CPoint>& ring : rings) {
+        std::unique_ptr<CSObject> o = PairObjects::RegionObject(ring);
+        o->m_ObjectNumber = compared;
+        for (const CRect& rect : rects) {
+            ExpectSameMatrix(rect, o.get(), compared);
+            // In a run, as the relations are measured, too.
+            CBufferBaseScope run;
+            run.Settle({o.get()});
+            ExpectSameMatrix(rect, o.get(), compared);
+        }
+    }
+    EXPECT_EQ(compared, 72);
+}
+
+// Hand-drawn maps as a user sketches them in haste (regions closed in one
+// stroke or in several, closes past their start, labels, dots and ticks),
+// their relations made on one thread and on several: most pairs lie apart,
+// one object in a single tile of the other's grid, and every matrix must
+// be that of clipping all nine tiles, to the last bit.
+class DirectionEquivalenceOnHandMaps : public testing::TestWithParam<HandMap> {};
+
+TEST_P(DirectionEquivalenceOnHandMaps, EveryRelationHoldsTheMatricesOfAllNineTiles) {
+    RelatedHandMap map(GetParam(), 300);
+    // Most objects lie in one tile of the other's grid.
+    int checked = 0, oneTile = 0;
+    auto inOneTile = [](const DirectionMatrix& m) {
+        int ones = 0;
+        for (const auto& column : m)
+            for (double cell : column)
+                ones += cell == 1.0;
+        return ones == 1;
+    };
+    ExpectReferenceMatrices(map.doc, [&](const DirectionMatrix& dma, const DirectionMatrix& dmb) {
+        oneTile += inOneTile(dma) + inOneTile(dmb);
+        ++checked;
+    });
+    EXPECT_GT(checked, 300);
+    EXPECT_GT(oneTile, checked) << "most objects lie in one tile of the other's grid";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, DirectionEquivalenceOnHandMaps,
+                         testing::Values(HandMap{false, 7003, 1}, HandMap{false, 7011, 4},
+                                         HandMap{true, 9002, 1}, HandMap{true, 9007, 3}),
+                         HandMapName);
 
 } // namespace

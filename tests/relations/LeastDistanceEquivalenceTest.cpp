@@ -25,9 +25,11 @@
 #include "platform/Clock.h"
 #include "recognition/SketchObject.h"
 #include "relations/PairGeometry.h"
+#include "relations/Relation.h"
 #include "support/DocTestSupport.h"
 #include "support/HandShapes.h"
 #include "support/PairObjects.h"
+#include "support/RelatedHandMap.h"
 #include "support/SketchPen.h"
 
 namespace {
@@ -197,5 +199,40 @@ TEST(LeastDistanceEquivalenceShapes, ThinBarsLoopsAndSpreadObjectsAnswerTheLiter
     }
     EXPECT_EQ(pairs, 120 * 21);
 }
+
+// Hand-drawn maps (regions closed in one stroke or in several, closes past
+// their start, hairpin lines whose buffers cross themselves, labels, dots
+// and ticks) with their relations made on one thread and on several: most
+// pairs lie far apart, and every least distance the relations hold must be
+// the literal one to the last bit.
+class LeastDistanceOnHandMaps : public testing::TestWithParam<HandMap> {};
+
+TEST_P(LeastDistanceOnHandMaps, EveryRelationHoldsTheLiteralDistance) {
+    RelatedHandMap map(GetParam(), 500);
+    int checked = 0;
+    for (CSRelation* r : map.doc.Network().AllRelations()) {
+        if (!r || r->m_RelationKind != RelationBinary) continue;
+        auto* pair = static_cast<CSBinRelation*>(r);
+        if (pair->GetPairType() != PairRegionRegion && pair->GetPairType() != PairLineLine &&
+            pair->GetPairType() != PairLineRegion)
+            continue;
+        if (pair->GetTopologyB() != TopoDisjoint) continue;
+        CSObject* a = pair->m_pObjA;
+        CSObject* b = pair->m_pObjB;
+        auto measured = [](CSObject& o) {
+            return !ElementsOf(o).empty() && (o.m_Type != ObjLine || !o.m_Kernels.empty());
+        };
+        if (!measured(*a) || !measured(*b)) continue;
+        EXPECT_EQ(Bits(pair->m_MetricValues[Metric::MinDist]), Bits(LiteralDistance(*a, *b)))
+            << a->m_ObjectNumber << " and " << b->m_ObjectNumber;
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, LeastDistanceOnHandMaps,
+                         testing::Values(HandMap{false, 7005, 1}, HandMap{false, 7013, 4},
+                                         HandMap{true, 9004, 1}, HandMap{true, 9009, 3}),
+                         HandMapName);
 
 } // namespace
