@@ -22,6 +22,7 @@
 // directions), the allocations they make, and of the rest of the pipeline.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -33,19 +34,24 @@
 #include "platform/Messages.h"
 #include "support/QuietMessages.h"
 #include "support/SketchPen.h"
+#include "support/StrokeSynth.h"
 
 namespace {
 
 // Messages of the run are dropped, not printed.
 enum Drawing { Mixed, Map };
 
-std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects, Drawing drawing = Mixed) {
+std::unique_ptr<CPendrixDoc> EmptySketch() {
     CPendrixApp& app = GetPendrixApp();
     app.Settings().m_SaveOnExit = 0;
     app.m_IniPath = "/nonexistent/pendrix.ini";
     // The clock seeds the clipping's retries: fixed, every round is alike.
     Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0});
-    auto doc = std::make_unique<CPendrixDoc>();
+    return std::make_unique<CPendrixDoc>();
+}
+
+std::unique_ptr<CPendrixDoc> AnalysedSketch(int objects, Drawing drawing = Mixed) {
+    auto doc = EmptySketch();
     SketchPen sketch(*doc, 17);
     sketch.synth.jitter = 1;
     if (drawing == Map)
@@ -316,6 +322,84 @@ BENCHMARK(BM_ProcessRelationsOfAMapOnCores)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// Every pen-up of a hand-drawn sketch (DrawHandMap) of 100 objects: ten
+// more objects drawn into it, each stroke's pen-up timed on its own. They
+// are regions in one stroke and in three, bent lines, circles and labels
+// written in Write mode, at seeded places among the objects, so the pen-ups
+// join strokes, begin objects and assess the object drawn before. The time
+// is the slowest pen-up of the round in wall time (the goal: 1 ms); the
+// counters give its processor time, the mean and the pen-ups timed.
+void BM_EveryPenUpOfAHandDrawnSketch(benchmark::State& state) {
+    QuietMessages quiet;
+    double slowestCpu = 0, meanWall = 0, penUps = 0;
+    for (auto _ : state) {
+        auto doc = EmptySketch();
+        SketchPen pen(*doc, 23);
+        pen.synth.jitter = 1;
+        DrawHandMap(pen, static_cast<int>(state.range(0)), 9);
+        StrokeSynth& synth = pen.synth;
+
+        double slowest = 0, slowestProcessor = 0, sum = 0;
+        int count = 0;
+        auto penUp = [&](const CStroke& stroke) {
+            const double cpu = Clock::ProcessorMs();
+            const auto start = std::chrono::steady_clock::now();
+            doc->FinishStroke(stroke);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double cpuMs = Clock::ProcessorMs() - cpu;
+            slowest = std::max(slowest, ms);
+            slowestProcessor = std::max(slowestProcessor, cpuMs);
+            sum += ms;
+            ++count;
+        };
+        for (int k = 0; k < 10; ++k) {
+            synth.PauseBetweenObjects();
+            const CPoint at(1000 + (k * 2711) % 8000, -1000 - (k * 1979) % 8000);
+            switch (k % 5) {
+            case 0:
+                penUp(synth.Rectangle(at, CPoint(at.x + 420, at.y - 300)));
+                break;
+            case 1: // a region in three strokes, each beginning where the last ended
+                penUp(synth.Polyline({at, CPoint(at.x + 500, at.y)}));
+                synth.PauseWithinObject();
+                penUp(synth.Polyline({CPoint(at.x + 500, at.y), CPoint(at.x + 500, at.y - 400)}));
+                synth.PauseWithinObject();
+                penUp(synth.Polyline({CPoint(at.x + 500, at.y - 400), CPoint(at.x, at.y - 400), at}));
+                break;
+            case 2:
+                penUp(synth.Polyline({at, CPoint(at.x + 600, at.y - 150), CPoint(at.x + 1100, at.y + 80)}));
+                break;
+            case 3:
+                penUp(synth.Circle(at, 260));
+                break;
+            default: { // a label of three letters
+                const int mode = doc->m_DrawingMode;
+                doc->m_DrawingMode = ModeWrite;
+                for (int letter = 0; letter < 3; ++letter) {
+                    if (letter > 0) synth.PauseWithinObject();
+                    penUp(synth.ZigZag(CPoint(at.x + letter * 90, at.y), 2, 30, 70));
+                }
+                doc->m_DrawingMode = mode;
+            }
+            }
+        }
+        state.SetIterationTime(slowest / 1000.0);
+        slowestCpu = slowestProcessor;
+        meanWall = sum / count;
+        penUps = count;
+    }
+    state.counters["slowest cpu ms"] = slowestCpu;
+    state.counters["mean wall ms"] = meanWall;
+    state.counters["pen-ups"] = penUps;
+}
+BENCHMARK(BM_EveryPenUpOfAHandDrawnSketch)
+    ->ArgName("objects")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 

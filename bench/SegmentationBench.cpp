@@ -27,8 +27,8 @@ StrokePtr PenStroke(CPoint from, int dx, int dy, double t0, std::mt19937& rng) {
         const CPoint p(from.x + k * dx + (dx == 0 ? j : 0), from.y + k * dy + (dy == 0 ? j : 0));
         s->AddPoint(p, 5, CTimeStamp(t0 + 0.01 * k));
     }
-    s->m_PointList.front().Flag |= PF_STROKESTART;
-    s->m_PointList.back().Flag |= PF_STROKEEND;
+    s->FrontFlag() |= PF_STROKESTART;
+    s->BackFlag() |= PF_STROKEEND;
     s->m_PenSize = 5;
     s->SetStartTime(CTimeStamp(t0));
     s->SetEndTime(CTimeStamp(t0 + 0.01 * (PointsPerStroke - 1)));

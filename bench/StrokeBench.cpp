@@ -32,7 +32,7 @@ std::vector<Sample> MakeSamples(int n) {
 CStroke Build(const std::vector<Sample>& samples) {
     CStroke st(samples.front().p, samples.front().p, CTimeStamp(samples.front().t),
                CTimeStamp(samples.front().t), 0, 5, 1);
-    st.m_PointList.clear();
+    st.SetPoints({});
     for (const Sample& s : samples)
         st.AddPoint(s.p, 5, CTimeStamp(s.t));
     st.UpdateRect();

@@ -393,8 +393,8 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         if (!stroke) continue;
         // The points keep the flags they were saved with.
         auto flag = flags.begin();
-        for (PPoint& q : stroke->m_PointList)
-            q.Flag = *flag++;
+        for (auto q = stroke->m_PointList.begin(); q != stroke->m_PointList.end(); ++q)
+            stroke->FlagOf(q) = *flag++;
         stroke->UpdateRect();
         object->AddElement(stroke);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "database/QuerySession.h"
 #include "document/PendrixApp.h"
@@ -335,9 +336,12 @@ void CPendrixDoc::ResetRepresentation() {
         return;
     }
     CSObject* const currentBefore = m_Sketch.CurrentObject();
-    std::map<const CSObject*, Color> objectColors;
+    // The colours before, in the order of the list, which this leaves as
+    // it is.
+    std::vector<Color> objectColors;
+    objectColors.reserve(m_Sketch.Objects().size());
     for (const auto& o : m_Sketch.Objects())
-        objectColors[o.get()] = o->m_Color;
+        objectColors.push_back(o->m_Color);
     std::map<const CStroke*, Color> strokeColors;
     if (m_Sketch.CurrentObject())
         for (const StrokePtr& s : m_Sketch.CurrentObject()->m_StrokeList)
@@ -383,9 +387,9 @@ void CPendrixDoc::ResetRepresentation() {
     }
 
     if (!GetActiveView()) return;
+    auto before = objectColors.begin();
     for (const auto& o : m_Sketch.Objects()) {
-        auto found = objectColors.find(o.get());
-        if (found == objectColors.end() || found->second == o->m_Color) continue;
+        if (*before++ == o->m_Color) continue;
         InvalidateObject(o.get(), true);
         for (const AffiliationEntry& e : o->m_Affiliations)
             InvalidateObject(e.pObject, true);

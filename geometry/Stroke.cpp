@@ -13,8 +13,8 @@ CStroke::CStroke(CPoint startPoint, CPoint endPoint, const CTimeStamp& startTime
                  Color color, int penSize, int strokeNumber)
     : m_Kind(1), m_PenSize(penSize), m_StrokeNumber(strokeNumber), m_StartPoint(startPoint),
       m_EndPoint(endPoint), m_StartTime(startTime), m_EndTime(endTime), m_Color(color) {
-    m_PointList.push_back(MakePPoint(startPoint, startTime, penSize, PF_NODE));
-    m_PointList.push_back(MakePPoint(endPoint, endTime, penSize, 0));
+    Points().push_back(MakePPoint(startPoint, startTime, penSize, PF_NODE));
+    Points().push_back(MakePPoint(endPoint, endTime, penSize, 0));
     m_Rect = CRect(startPoint, endPoint).NormalizedCopy();
 }
 
@@ -44,12 +44,12 @@ CStroke& CStroke::operator=(const CStroke& other) {
     m_Measured = other.m_Measured;
     m_Simplified = other.m_Simplified;
     m_State = other.m_State;
-    m_PointList.clear();
+    Points().clear();
     if (other.m_PointList.empty()) {
         ShowMessage("Error in: CStroke& CStroke::operator=(const CStroke& aStroke)\nThe point list is empty");
         return *this;
     }
-    m_PointList = other.m_PointList;
+    Points() = other.m_PointList.m_List;
     return *this;
 }
 
@@ -69,17 +69,17 @@ void CStroke::GetGeometry(const CStroke& other) {
     m_Direction = other.m_Direction;
     m_Center = other.m_Center;
     m_Measured = other.m_Measured;
-    m_PointList = other.m_PointList;
+    Points() = other.m_PointList.m_List;
 }
 
 void CStroke::SetPenSize(int penSize) {
     m_PenSize = penSize;
-    for (PPoint& p : m_PointList)
+    for (PPoint& p : Points())
         p.PenSize = penSize;
 }
 
 void CStroke::AddPoint(CPoint point, int penSize, const CTimeStamp& time) {
-    m_PointList.push_back(MakePPoint(point, time, penSize, 0));
+    PushBack(MakePPoint(point, time, penSize, 0));
     if (point.x < m_Rect.left) m_Rect.left = point.x;
     if (point.y < m_Rect.top) m_Rect.top = point.y;
     if (point.x > m_Rect.right) m_Rect.right = point.x;
@@ -98,8 +98,8 @@ void CStroke::UpdateRect() {
         if (p.Y > r.bottom) r.bottom = p.Y;
     }
     m_Rect = r;
-    m_PointList.front().Flag |= PF_NODE;
-    m_PointList.back().Flag |= PF_NODE;
+    FrontFlag() |= PF_NODE;
+    BackFlag() |= PF_NODE;
 }
 
 namespace {
@@ -134,63 +134,66 @@ void MergeInto(PPoint& kept, const PPoint& dropped) {
 // never takes out a drawn point for an inserted one, so that removing the
 // inserted points gives back the stroke as drawn.
 void CStroke::RemoveDuplicatePoints() {
-    if (m_PointList.size() < 3) return;
+    PPointList& points = Points();
+    if (points.size() < 3) return;
+    const size_t before = points.size();
 
-    for (auto it = std::next(m_PointList.begin()); it != m_PointList.end();) {
+    for (auto it = std::next(points.begin()); it != points.end();) {
         auto previous = std::prev(it);
         if (!SamePosition(*previous, *it)) {
             ++it;
             continue;
         }
         MergeInto(*previous, *it);
-        it = m_PointList.erase(it);
+        it = points.erase(it);
     }
 
-    if (m_PointList.size() == 3) {
-        if (SamePosition(m_PointList.front(), m_PointList.back())) {
+    if (points.size() == 3) {
+        if (SamePosition(points.front(), points.back())) {
             // The loop goes by its inserted end when the other end was drawn.
-            if (Inserted(m_PointList.front()) && !Inserted(m_PointList.back()))
-                m_PointList.pop_front();
+            if (Inserted(points.front()) && !Inserted(points.back()))
+                points.pop_front();
             else
-                m_PointList.pop_back();
+                points.pop_back();
             UpdateRect();
         }
+        if (points.size() < before) ForgetMeasures();
         return;
     }
-    if (m_PointList.size() < 4) return;
+    if (points.size() < 4) {
+        if (points.size() < before) ForgetMeasures();
+        return;
+    }
 
     // Spikes: a point that the pen left and came straight back to. Walk from
     // the tail with later A, middle B and earlier C. A drawn B stays when A
     // or C was inserted: the pen did not come back there, the segmentation
     // did (a crossing and a closing point at the start of an overshooting
     // loop).
-    auto a = std::prev(m_PointList.end());
+    auto a = std::prev(points.end());
     for (;;) {
-        if (a == m_PointList.begin()) break;
+        if (a == points.begin()) break;
         auto b = std::prev(a);
-        if (b == m_PointList.begin()) break;
+        if (b == points.begin()) break;
         auto c = std::prev(b);
         const bool drawnTip = !Inserted(*b) && (Inserted(*a) || Inserted(*c));
         if (SamePosition(*c, *a) && !drawnTip) {
             MergeInto(*c, *a);
-            m_PointList.erase(b);
-            m_PointList.erase(a);
+            points.erase(b);
+            points.erase(a);
             a = c;
         } else {
             a = b;
         }
     }
+    if (points.size() < before) ForgetMeasures();
 }
 
 void CStroke::SimplifyElement(int mode) {
     const size_t before = m_PointList.size();
-    const size_t after = static_cast<size_t>(SimplifyPointList(m_PointList, mode));
+    const size_t after = static_cast<size_t>(SimplifyPointList(Points(), mode));
     if (after < before) {
-        m_Length = 0;
-        m_DirChangeSum = 0;
-        m_SignedDirChangeSum = 0;
-        m_Direction = 0;
-        m_DirChangeCount = 0;
+        ForgetMeasures();
         UpdateRect();
     }
     if (m_PointList.size() < 2)
@@ -201,30 +204,35 @@ void CStroke::SimplifyElement(int mode) {
 }
 
 void CStroke::RemoveMarkedPoints() {
-    if (m_PointList.empty()) return;
-    for (auto it = m_PointList.begin(); it != m_PointList.end();) {
+    PPointList& points = Points();
+    if (points.empty()) return;
+    const size_t before = points.size();
+    for (auto it = points.begin(); it != points.end();) {
         if (it->Flag & PF_REMOVE)
-            it = m_PointList.erase(it);
+            it = points.erase(it);
         else
             ++it;
     }
-    if (m_PointList.empty()) return;
-    m_PointList.front().Flag |= PF_STROKESTART;
-    m_PointList.back().Flag |= PF_STROKEEND;
+    if (points.size() < before) ForgetMeasures();
+    if (points.empty()) return;
+    points.front().Flag |= PF_STROKESTART;
+    points.back().Flag |= PF_STROKEEND;
     UpdateRect();
 }
 
 void CStroke::ClearCutPoints() {
-    if (m_PointList.size() < 3) return;
-    const auto last = std::prev(m_PointList.end());
-    for (auto it = std::next(m_PointList.begin()); it != last; ++it)
+    PPointList& points = Points();
+    if (points.size() < 3) return;
+    const auto last = std::prev(points.end());
+    for (auto it = std::next(points.begin()); it != last; ++it)
         it->Flag &= ~(PF_NODE | PF_STROKESTART | PF_STROKEEND);
 }
 
 void CStroke::TrimClosedEnd() {
-    if (m_PointList.empty()) return;
-    if (!SamePosition(m_PointList.front(), m_PointList.back())) return;
-    const int n = static_cast<int>(m_PointList.size());
+    PPointList& points = Points();
+    if (points.empty()) return;
+    if (!SamePosition(points.front(), points.back())) return;
+    const int n = static_cast<int>(points.size());
     if (n < 3) return;
     // Walkers by index: the forward one from the second point, the backward
     // one from the second-to-last. Only points behind the backward walker
@@ -232,11 +240,12 @@ void CStroke::TrimClosedEnd() {
     // they have crossed there is nothing left to compare.
     int fi = 1;
     int bi = n - 2;
-    auto f = std::next(m_PointList.begin());
-    auto b = std::prev(m_PointList.end(), 2);
+    auto f = std::next(points.begin());
+    auto b = std::prev(points.end(), 2);
     while (fi <= bi) {
         if (!SamePosition(*f, *b)) break;
-        m_PointList.pop_back();
+        points.pop_back();
+        ForgetMeasures();
         if (fi == bi) break;
         ++f;
         ++fi;
@@ -251,7 +260,7 @@ void CStroke::FillMissingTimes() {
     if (m == 0) return;
     std::vector<PPoint*> pts;
     pts.reserve(m);
-    for (PPoint& p : m_PointList)
+    for (PPoint& p : Points())
         pts.push_back(&p);
     auto timeOf = [&](size_t i) { return pts[i]->Time.GetWord() == 0 ? 0.0 : pts[i]->Time.GetSeconds(); };
     auto setTime = [&](size_t i, double seconds) { pts[i]->Time = CTimeStamp(seconds < 0 ? 0.0 : seconds); };
@@ -291,27 +300,65 @@ void CStroke::FillMissingTimes() {
 
 void CStroke::Offset(CPoint offset) {
     if (m_PointList.empty()) return;
-    for (PPoint& p : m_PointList) {
+    for (PPoint& p : Points()) {
         p.X += offset.x;
         p.Y += offset.y;
     }
+    if (offset != CPoint(0, 0)) ForgetMeasures();
     m_StartPoint = m_PointList.front().Pt();
     m_EndPoint = m_PointList.back().Pt();
     m_Rect.OffsetRect(offset);
-    // The centre moves with the points; one not yet computed is found from
-    // the moved rectangle when asked for.
-    if (m_Center != CPoint(0, 0)) m_Center.Offset(offset);
+}
+
+CStroke::PointIt CStroke::InsertPoint(PointIt before, const PPoint& point) {
+    ForgetMeasures();
+    return Points().insert(before, point);
+}
+
+CStroke::PointIt CStroke::ErasePoint(PointIt at) {
+    ForgetMeasures();
+    return Points().erase(at);
+}
+
+void CStroke::PushFront(const PPoint& point) {
+    ForgetMeasures();
+    Points().push_front(point);
+}
+
+void CStroke::PushBack(const PPoint& point) {
+    ForgetMeasures();
+    Points().push_back(point);
+}
+
+void CStroke::MovePoint(PointIt at, CPoint to) {
+    const auto it = Writable(at);
+    if (it->Pt() == to) return;
+    ForgetMeasures();
+    it->X = to.x;
+    it->Y = to.y;
+}
+
+void CStroke::SetPoints(PPointList points) {
+    ForgetMeasures();
+    Points() = std::move(points);
+}
+
+int32_t& CStroke::FlagOf(PointIt at) {
+    return Writable(at)->Flag;
+}
+
+void CStroke::SetTime(PointIt at, const CTimeStamp& time) {
+    Writable(at)->Time = time;
 }
 
 void CStroke::KeepMeasuresCurrent() {
-    MeasuredPoints now;
-    now.count = m_PointList.size();
-    if (now.count > 0) {
-        now.first = m_PointList.front().Pt();
-        now.last = m_PointList.back().Pt();
-    }
-    if (now.count == m_Measured.count && now.first == m_Measured.first && now.last == m_Measured.last) return;
-    m_Measured = now;
+    if (m_Measured) return;
+    ForgetMeasures();
+    m_Measured = true;
+}
+
+void CStroke::ForgetMeasures() {
+    m_Measured = false;
     m_Length = 0;
     m_DirChangeCount = 0;
     m_DirChangeSum = 0;

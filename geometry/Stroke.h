@@ -15,6 +15,33 @@
 
 class CSObject;
 
+// The points of a stroke. Every reader sees them as a list; only the stroke
+// changes them, so that it forgets the measures taken from them whenever
+// they change.
+class StrokePoints {
+public:
+    using const_iterator = PPointList::const_iterator;
+    using const_reverse_iterator = PPointList::const_reverse_iterator;
+    using value_type = PPoint;
+
+    operator const PPointList&() const { return m_List; }
+    const PPointList& List() const { return m_List; }
+    bool empty() const { return m_List.empty(); }
+    size_t size() const { return m_List.size(); }
+    const_iterator begin() const { return m_List.begin(); }
+    const_iterator end() const { return m_List.end(); }
+    const_iterator cbegin() const { return m_List.cbegin(); }
+    const_iterator cend() const { return m_List.cend(); }
+    const_reverse_iterator rbegin() const { return m_List.rbegin(); }
+    const_reverse_iterator rend() const { return m_List.rend(); }
+    const PPoint& front() const { return m_List.front(); }
+    const PPoint& back() const { return m_List.back(); }
+
+private:
+    friend class CStroke;
+    PPointList m_List;
+};
+
 class CStroke {
 public:
     CStroke() = default;
@@ -52,6 +79,22 @@ public:
     // An empty list is refused with a message.
     void ExchangePtList(const PPointList& points);
 
+    // The changes of single points. Each one that adds, takes out or moves
+    // a point forgets the cached measures; the flags, times and pen sizes
+    // enter no measure. The ends and the rectangle wait for UpdateRect.
+    using PointIt = StrokePoints::const_iterator;
+    PointIt InsertPoint(PointIt before, const PPoint& point);
+    PointIt ErasePoint(PointIt at);
+    void PushFront(const PPoint& point);
+    void PushBack(const PPoint& point);
+    void MovePoint(PointIt at, CPoint to);
+    // The points replaced as they stand, without the rectangle's update.
+    void SetPoints(PPointList points);
+    int32_t& FlagOf(PointIt at);
+    int32_t& FrontFlag() { return m_PointList.m_List.front().Flag; }
+    int32_t& BackFlag() { return m_PointList.m_List.back().Flag; }
+    void SetTime(PointIt at, const CTimeStamp& time);
+
     // Stroke segmentation (StrokeSegmentation.cpp): marks with PF_NODE the
     // places where the drawing is cut, inserting PF_REMOVE points for
     // crossings and for ends snapped onto a stroke. A null list stands for
@@ -65,10 +108,9 @@ public:
     int InsertPointAfter(const PPoint& x, CPoint p);
 
     // Cached measures; a cache of 0 means "not computed", so a true 0 is
-    // computed again at each call. They are taken again whenever the points
-    // they were taken from changed (points inserted, taken out or moved):
-    // a stroke gives the measures of its points as they are, however they
-    // came to be.
+    // computed again at each call. Every change of the points (a point
+    // inserted, taken out or moved) forgets them, so a stroke gives the
+    // measures of its points as they are, however they came to be.
     double GetLength();
     int GetDirChangeCount();
     double GetDirChangeSum();
@@ -122,17 +164,18 @@ public:
     CTimeStamp m_EndTime;
     Color m_Color = 0;
     CSObject* m_pObject = nullptr; // the owning object; not owned
-    PPointList m_PointList;
+    StrokePoints m_PointList;      // changed only through the members above
 
 private:
-    // The points the cached measures were taken from, told by their number
-    // and their ends; a copy takes its measures again.
-    struct MeasuredPoints {
-        size_t count = 0;
-        CPoint first, last;
-    };
-    MeasuredPoints m_Measured;
-    // Forgets the cached measures when the points are not those they were
-    // taken from.
+    // Whether the cached measures were taken from these points (or came
+    // with them in a copy). A measure set from outside before that counts
+    // for nothing: the first reading takes the measures from the points.
+    bool m_Measured = false;
+    // The list for the stroke's own changes; each caller forgets the
+    // measures when it adds, takes out or moves a point.
+    PPointList& Points() { return m_PointList.m_List; }
+    PPointList::iterator Writable(PointIt at) { return Points().erase(at, at); }
+    void ForgetMeasures();
+    // Called by every reading of a cached measure.
     void KeepMeasuresCurrent();
 };

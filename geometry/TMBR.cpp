@@ -36,11 +36,23 @@ int GetRotateTMBR(const PPointList& list, double angle, TMBRRecord& record) {
         ShowMessage("Error in: GetRotateTMBR()\nList is empty");
         return 0;
     }
-    PPointList turned;
-    for (const PPoint& p : list)
-        turned.push_back(RotatePPoint(p, angle));
-    CRect box;
-    GetBoundRect(box, turned);
+    // The box of the points turned as RotatePoint turns them, with the
+    // angle's cosine and sine taken once for all of them.
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    auto turn = [c, s](const PPoint& p) {
+        const double x = p.X, y = p.Y;
+        return CPoint(RoundHalfAway(x * c - y * s), RoundHalfAway(x * s + y * c));
+    };
+    const CPoint first = turn(list.front());
+    CRect box(first.x, first.y, first.x, first.y);
+    for (const PPoint& p : list) {
+        const CPoint q = turn(p);
+        if (q.x < box.left) box.left = q.x;
+        if (q.x > box.right) box.right = q.x;
+        if (q.y < box.top) box.top = q.y;
+        if (q.y > box.bottom) box.bottom = q.y;
+    }
 
     TMBRRecord rec = RecordOfRect(box);
     rec.Angle = RadToDeg(angle);

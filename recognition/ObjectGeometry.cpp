@@ -121,15 +121,13 @@ double InsideLengthOfEdge(const std::list<CSRegion>& regions, CPoint a, CPoint b
     return all ? length : inside;
 }
 
-// Turning or scaling a stroke's points leaves its cached measures behind;
-// they must describe the new points.
-void ForgetStrokeMeasures(CStroke& s) {
-    s.m_Length = 0.0;
-    s.m_DirChangeSum = 0.0;
-    s.m_SignedDirChangeSum = 0.0;
-    s.m_Direction = 0.0;
-    s.m_DirChangeCount = 0;
-    s.m_Center = CPoint(0, 0);
+// Each point of s moved to where to(point) puts it; the ends and the
+// rectangle follow.
+template <class To>
+void MoveStrokePoints(CStroke& s, To&& to) {
+    for (auto it = s.m_PointList.begin(); it != s.m_PointList.end(); ++it)
+        s.MovePoint(it, to(*it));
+    s.RemoveDuplicatePoints();
     s.UpdateRect();
 }
 
@@ -755,12 +753,8 @@ void CSObject::Rotate(double angle, CPoint centre) {
     if (!std::isfinite(angle)) return;
     Offset(CPoint(-centre.x, -centre.y));
     const double radians = angle * Pi / 180.0;
-    for (const StrokePtr& s : m_StrokeList) {
-        for (PPoint& p : s->m_PointList)
-            p = RotatePPoint(p, radians);
-        s->RemoveDuplicatePoints();
-        ForgetStrokeMeasures(*s);
-    }
+    for (const StrokePtr& s : m_StrokeList)
+        MoveStrokePoints(*s, [radians](const PPoint& p) { return RotatePPoint(p, radians).Pt(); });
     Offset(centre);
 }
 
@@ -794,15 +788,8 @@ bool CSObject::Scale(double factor, const CSketch* sketch, const ISketchViews* v
     const CPoint centre(static_cast<int32_t>((m_Rect.left + m_Rect.right) * 0.5),
                         static_cast<int32_t>((m_Rect.top + m_Rect.bottom) * 0.5));
     Offset(CPoint(-centre.x, -centre.y));
-    for (const StrokePtr& s : m_StrokeList) {
-        for (PPoint& p : s->m_PointList) {
-            const CPoint q = RoundSketchPoint(p.X * factor, p.Y * factor);
-            p.X = q.x;
-            p.Y = q.y;
-        }
-        s->RemoveDuplicatePoints();
-        ForgetStrokeMeasures(*s);
-    }
+    for (const StrokePtr& s : m_StrokeList)
+        MoveStrokePoints(*s, [factor](const PPoint& p) { return RoundSketchPoint(p.X * factor, p.Y * factor); });
     Offset(centre);
     return true;
 }

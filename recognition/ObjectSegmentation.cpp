@@ -67,8 +67,8 @@ int CutStrokes(CSObject& object, int number) {
     for (const StrokePtr& stroke : object.m_StrokeList) {
         if (stroke->m_PointList.empty()) continue;
         stroke->TrimClosedEnd();
-        stroke->m_PointList.front().Flag |= PF_NODE;
-        stroke->m_PointList.back().Flag |= PF_NODE;
+        stroke->FrontFlag() |= PF_NODE;
+        stroke->BackFlag() |= PF_NODE;
         CSegment current;
         bool first = true;
         for (const PPoint& p : stroke->m_PointList) {

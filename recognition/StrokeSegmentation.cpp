@@ -184,8 +184,8 @@ bool CrossingPass::Run() {
     }
 
     if (NS.size() > S.m_PointList.size() || m_SEndHit || !SameList(NS, S.m_PointList)) S.ExchangePtList(NS);
-    S.m_PointList.front().Flag |= PF_NODE;
-    S.m_PointList.back().Flag |= PF_NODE;
+    S.FrontFlag() |= PF_NODE;
+    S.BackFlag() |= PF_NODE;
     return true;
 }
 
@@ -284,8 +284,8 @@ void CrossingPass::CrossEdgesOfF(const PPoint& A, PPoint& B, bool& firstOnEdge) 
 
     if (!self && copying && (NF.size() > F.m_PointList.size() || fEndHit)) {
         F.ExchangePtList(NF);
-        F.m_PointList.front().Flag |= PF_NODE;
-        F.m_PointList.back().Flag |= PF_NODE;
+        F.FrontFlag() |= PF_NODE;
+        F.BackFlag() |= PF_NODE;
         F.RemoveDuplicatePoints();
         F.UpdateRect();
         m_FChanged = true;
@@ -302,11 +302,11 @@ void CrossingPass::SnapEnds(const PPoint& A, PPoint& B, int i, bool lastEdge) {
 }
 
 void CrossingPass::ExtendEnd(bool atStart, CPoint x, int flag) {
-    PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
+    const PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
     if (Same(end, x)) return;
     const CTimeStamp t = atStart ? Earlier(end.Time, F.m_TimeStep) : Later(end.Time, F.m_TimeStep);
     (atStart ? m_Records.start : m_Records.end) = MakePoint(x, t, end.PenSize, flag);
-    end.Flag &= ~PF_NODE;
+    (atStart ? F.FrontFlag() : F.BackFlag()) &= ~PF_NODE;
 }
 
 // A further crossing on the edge (A, B) goes among the points NS holds for
@@ -394,13 +394,13 @@ void CrossingPass::EndPointRule(bool atStart) {
     const std::array<const PPoint*, 2> targets = atStart ? std::array<const PPoint*, 2>{&sLast, &sFirst}
                                                          : std::array<const PPoint*, 2>{&sFirst, &sLast};
     for (const PPoint* target : targets) {
-        PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
+        const PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
         std::optional<PPoint>& record = atStart ? m_Records.start : m_Records.end;
         if (GetDistance(end, *target) > snap) continue;
         if (record || Same(end, *target)) continue;
         const CTimeStamp t = atStart ? Earlier(end.Time, F.m_TimeStep) : Later(end.Time, F.m_TimeStep);
         record = MakePoint(target->Pt(), t, end.PenSize, end.Flag | PF_NODE | PF_REMOVE);
-        if (!(end.Flag & (atStart ? PF_STROKESTART : PF_STROKEEND))) end.Flag &= ~PF_NODE;
+        if (!(end.Flag & (atStart ? PF_STROKESTART : PF_STROKEEND))) (atStart ? F.FrontFlag() : F.BackFlag()) &= ~PF_NODE;
     }
 }
 
@@ -408,11 +408,11 @@ void CrossingPass::AddRecordsToF() {
     if (!m_Records.start && !m_Records.end) return;
     if (m_Records.start) {
         m_Records.start->Flag |= PF_STROKESTART;
-        F.m_PointList.push_front(*m_Records.start);
+        F.PushFront(*m_Records.start);
     }
     if (m_Records.end) {
         m_Records.end->Flag |= PF_STROKEEND;
-        F.m_PointList.push_back(*m_Records.end);
+        F.PushBack(*m_Records.end);
     }
     F.RemoveDuplicatePoints();
     F.UpdateRect();
@@ -434,12 +434,12 @@ CPoint NearestOnEdge(const PPoint& a, const PPoint& b, const PPoint& p, double& 
 } // namespace
 
 bool CloseStrokeBesideStart(CStroke& s, int snap) {
-    PPointList& list = s.m_PointList;
+    const StrokePoints& list = s.m_PointList;
     if (list.size() < 4) return false;
     // An end drawn out onto another stroke is joined there already.
     if ((list.front().Flag | list.back().Flag) & PF_REMOVE) return false;
-    const std::vector<PPointList::iterator> at = [&] {
-        std::vector<PPointList::iterator> v;
+    const std::vector<CStroke::PointIt> at = [&] {
+        std::vector<CStroke::PointIt> v;
         for (auto it = list.begin(); it != list.end(); ++it)
             v.push_back(it);
         return v;
@@ -479,20 +479,20 @@ bool CloseStrokeBesideStart(CStroke& s, int snap) {
     }
     if (!found) return false;
     const PPoint& c = *at[bestEdge];
-    PPoint& d = *at[bestEdge + 1];
+    const PPoint& d = *at[bestEdge + 1];
     if (Same(d, bestAt) && bestEdge + 1 == n - 1) return false; // the end itself: no tail
     if (Same(c, bestAt))
-        at[bestEdge]->Flag |= PF_NODE;
+        s.FlagOf(at[bestEdge]) |= PF_NODE;
     else if (Same(d, bestAt))
-        d.Flag |= PF_NODE;
+        s.FlagOf(at[bestEdge + 1]) |= PF_NODE;
     else
-        list.insert(at[bestEdge + 1], MakePoint(bestAt, MeanTime(c, d), c.PenSize, PF_NODE | PF_REMOVE));
+        s.InsertPoint(at[bestEdge + 1], MakePoint(bestAt, MeanTime(c, d), c.PenSize, PF_NODE | PF_REMOVE));
     if (!Same(p0, bestAt)) {
-        PPoint& first = list.front();
+        const PPoint& first = list.front();
         const PPoint start = MakePoint(bestAt, Earlier(first.Time, s.m_TimeStep), first.PenSize,
                                        PF_NODE | PF_STROKESTART | PF_REMOVE);
-        first.Flag &= ~PF_STROKESTART;
-        list.push_front(start);
+        s.FrontFlag() &= ~PF_STROKESTART;
+        s.PushFront(start);
     }
     return true;
 }
@@ -503,7 +503,7 @@ void CStroke::ExchangePtList(const PPointList& points) {
             "Error in CStroke::ExchangePtList(CList<PPoint, PPoint&> *pPPointList)\nPoint List is empty!");
         return;
     }
-    m_PointList = points;
+    SetPoints(points);
     UpdateRect();
 }
 
@@ -541,15 +541,15 @@ void CStroke::GetSegments(const std::vector<CStroke*>* strokes) {
 
         if (ownList && F == this && !Same(m_PointList.front(), m_PointList.back())) {
             const PPoint& first = m_PointList.front();
-            PPoint& last = m_PointList.back();
+            const PPoint& last = m_PointList.back();
             if (::GetDistance(first, last) > snap || GetLength() <= 4.0 * snap ||
                 PreviousSelfIntersection() == 1) {
                 if (FindVectorIntersection() == 0) CloseStrokeBesideStart(*this, snap);
             } else {
                 const PPoint closing =
                     MakePoint(first.Pt(), Later(last.Time, m_TimeStep), last.PenSize, PF_NODE | PF_REMOVE);
-                if (!(last.Flag & PF_STROKEEND)) last.Flag &= ~PF_NODE;
-                m_PointList.push_back(closing);
+                if (!(last.Flag & PF_STROKEEND)) BackFlag() &= ~PF_NODE;
+                PushBack(closing);
             }
         }
         RemoveDuplicatePoints();
@@ -585,8 +585,8 @@ int CStroke::CloseToInterSect(int flag) {
     const int r = flag == PF_STROKESTART ? walk(m_PointList.begin(), m_PointList.end())
                                          : walk(m_PointList.rbegin(), m_PointList.rend());
     if (r >= 0) return r;
-    m_PointList.front().Flag |= PF_NODE;
-    m_PointList.back().Flag |= PF_NODE;
+    FrontFlag() |= PF_NODE;
+    BackFlag() |= PF_NODE;
     return 0;
 }
 
@@ -634,7 +634,7 @@ int CStroke::InsertPointAfter(const PPoint& x, CPoint p) {
         if (!Same(*it, p)) continue;
         auto next = std::next(it);
         if (next != m_PointList.end() && Same(*next, x)) continue;
-        m_PointList.insert(next, x);
+        InsertPoint(next, x);
         return 1;
     }
     return 0;
@@ -665,13 +665,13 @@ int CStroke::FindVectorIntersection() {
             const double d = VectorIntersect(a, b, line, X, buffer, position, angle, 1, 1);
             if (!(d > 0 && position == 0 && d <= maxDist && AngleNearRight(angle, perpAngle))) continue;
             const int flag = PF_NODE | PF_STROKESTART | PF_REMOVE;
-            m_PointList.front().Flag &= ~PF_STROKESTART;
-            m_PointList.push_front(MakePoint(X, Earlier(P0.Time, m_TimeStep), P0.PenSize, flag));
+            FrontFlag() &= ~PF_STROKESTART;
+            PushFront(MakePoint(X, Earlier(P0.Time, m_TimeStep), P0.PenSize, flag));
             // The loop closes at X: a drawn point there becomes the node.
             if (Same(C, X))
-                c->Flag |= PF_NODE;
+                FlagOf(c) |= PF_NODE;
             else if (Same(D, X))
-                std::next(c)->Flag |= PF_NODE;
+                FlagOf(std::next(c)) |= PF_NODE;
             else
                 InsertPointAfter(MakePoint(X, MeanTime(C, D), C.PenSize, flag), a);
             extended = 1;
@@ -694,12 +694,13 @@ int CStroke::FindVectorIntersection() {
             const double d = VectorIntersect(a, b, line, X, buffer, position, angle, 1, 1);
             if (!(d > 0 && position == 0 && d <= maxDist && AngleNearRight(angle, perpAngle))) continue;
             const int flag = PF_NODE | PF_STROKEEND | PF_REMOVE;
-            m_PointList.back().Flag &= ~PF_STROKEEND;
-            m_PointList.push_back(MakePoint(X, Later(P0.Time, m_TimeStep), P0.PenSize, flag));
+            BackFlag() &= ~PF_STROKEEND;
+            PushBack(MakePoint(X, Later(P0.Time, m_TimeStep), P0.PenSize, flag));
+            // A reverse walker stands on the point before its base.
             if (Same(C, X))
-                c->Flag |= PF_NODE;
+                FlagOf(std::prev(c.base())) |= PF_NODE;
             else if (Same(D, X))
-                std::next(c)->Flag |= PF_NODE;
+                FlagOf(std::prev(std::next(c).base())) |= PF_NODE;
             else
                 InsertPointAfter(MakePoint(X, MeanTime(C, D), D.PenSize, flag), b);
             extended = 1;

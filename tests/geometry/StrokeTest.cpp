@@ -22,8 +22,8 @@ CStroke MakeStroke(const std::vector<CPoint>& pts, std::vector<int32_t> flags = 
     for (const CPoint& p : pts)
         s.AddPoint(p, 1, CTimeStamp());
     size_t i = 0;
-    for (PPoint& p : s.m_PointList) {
-        if (i < flags.size()) p.Flag = flags[i];
+    for (auto p = s.m_PointList.begin(); p != s.m_PointList.end(); ++p) {
+        if (i < flags.size()) s.FlagOf(p) = flags[i];
         ++i;
     }
     return s;
@@ -706,13 +706,13 @@ TEST_F(StrokeTest, MeasuresFollowThePointsAsTheyChange) {
     PPoint on = s.m_PointList.back();
     on.Y = -55;
     on.Flag = PF_NODE | PF_REMOVE;
-    s.m_PointList.push_back(on);
+    s.PushBack(on);
     EXPECT_EQ(s.GetLength(), 85);
     // Carried back at the start, turning there.
     PPoint back = s.m_PointList.front();
     back.Y = 20;
     back.Flag = PF_NODE | PF_REMOVE;
-    s.m_PointList.push_front(back);
+    s.PushFront(back);
     EXPECT_EQ(s.GetLength(), 105);
     EXPECT_GT(s.GetDirChangeSum(), turning);
     // Taken out again: the stroke as drawn, measured as drawn.
@@ -723,6 +723,73 @@ TEST_F(StrokeTest, MeasuresFollowThePointsAsTheyChange) {
     fresh.UpdateRect();
     EXPECT_EQ(s.GetDirection(), fresh.GetDirection());
     EXPECT_EQ(s.GetCenter(), fresh.GetCenter());
+}
+
+// Changes that keep the number of points and both ends: the measures taken
+// before them must not stay. Each case changes a measured stroke and
+// compares it with one drawn through the changed points.
+TEST_F(StrokeTest, MeasuresFollowChangesThatKeepTheCountAndTheEnds) {
+    const std::vector<CPoint> drawn{{0, 0}, {40, -10}, {60, -60}, {30, -90}, {90, -120}};
+    struct Case {
+        const char* name;
+        std::vector<CPoint> after;
+        void (*change)(CStroke&);
+    };
+    const std::vector<Case> cases{
+        {"an interior point moved in a new list",
+         {{0, 0}, {40, -10}, {100, -20}, {30, -90}, {90, -120}},
+         [](CStroke& s) {
+             PPointList points = s.m_PointList;
+             std::next(points.begin(), 2)->X = 100;
+             std::next(points.begin(), 2)->Y = -20;
+             s.ExchangePtList(points);
+         }},
+        {"a point put in and a marked one taken out",
+         {{0, 0}, {20, -50}, {40, -10}, {30, -90}, {90, -120}},
+         [](CStroke& s) {
+             s.FlagOf(std::next(s.m_PointList.begin(), 2)) |= PF_REMOVE;
+             PPoint inserted = s.m_PointList.front();
+             inserted.X = 20;
+             inserted.Y = -50;
+             inserted.Flag = 0;
+             s.InsertPointAfter(inserted, CPoint(0, 0));
+             s.RemoveMarkedPoints();
+         }},
+        {"an interior point moved",
+         {{0, 0}, {40, -10}, {60, -60}, {-30, -40}, {90, -120}},
+         [](CStroke& s) { s.MovePoint(std::next(s.m_PointList.begin(), 3), CPoint(-30, -40)); }},
+        {"one point replaced by another",
+         {{0, 0}, {80, 0}, {60, -60}, {30, -90}, {90, -120}},
+         [](CStroke& s) {
+             PPoint replacement = *std::next(s.m_PointList.begin());
+             replacement.X = 80;
+             replacement.Y = 0;
+             const auto next = s.ErasePoint(std::next(s.m_PointList.begin()));
+             s.InsertPoint(next, replacement);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStroke s = MakeStroke(drawn);
+        s.UpdateRect();
+        s.GetLength();
+        s.GetDirChangeCount();
+        s.GetDirection();
+        s.GetCenter();
+        c.change(s);
+        s.UpdateRect();
+        ASSERT_EQ(PointsOf(s), c.after);
+        CStroke there = MakeStroke(c.after);
+        there.UpdateRect();
+        EXPECT_DOUBLE_EQ(s.GetLength(), there.GetLength());
+        EXPECT_EQ(s.GetDirChangeCount(), there.GetDirChangeCount());
+        EXPECT_DOUBLE_EQ(s.GetDirChangeSum(), there.GetDirChangeSum());
+        EXPECT_DOUBLE_EQ(s.GetSignedDirChangeSum(), there.GetSignedDirChangeSum());
+        EXPECT_DOUBLE_EQ(s.GetDirection(), there.GetDirection());
+        EXPECT_EQ(s.m_Rect, there.m_Rect);
+        EXPECT_EQ(s.GetCenter(), there.GetCenter());
+        EXPECT_TRUE(s.IsValidStroke() == there.IsValidStroke());
+    }
 }
 
 } // namespace

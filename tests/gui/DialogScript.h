@@ -67,7 +67,7 @@ inline void AddStroke(CSObject& object, const std::vector<CPoint>& points) {
         PPoint q;
         q.X = p.x;
         q.Y = p.y;
-        stroke->m_PointList.push_back(q);
+        stroke->PushBack(q);
     }
     stroke->m_pObject = &object;
     object.m_StrokeList.push_back(stroke);

@@ -782,10 +782,9 @@ TEST_F(ObjectGeometryTest, ScaleIsLimitedAndKeptInsideTheDocument) {
         for (const StrokePtr& s : o->m_StrokeList) {
             CStroke e = *s;
             if (c.applied != 0.0) {
-                for (PPoint& p : e.m_PointList) {
-                    p.X = centre.x + static_cast<int>((p.X - centre.x) * c.applied + 0.5);
-                    p.Y = centre.y + static_cast<int>((p.Y - centre.y) * c.applied - 0.5);
-                }
+                for (auto p = e.m_PointList.begin(); p != e.m_PointList.end(); ++p)
+                    e.MovePoint(p, CPoint(centre.x + static_cast<int>((p->X - centre.x) * c.applied + 0.5),
+                                          centre.y + static_cast<int>((p->Y - centre.y) * c.applied - 0.5)));
                 e.RemoveDuplicatePoints();
             }
             expected.push_back(e);

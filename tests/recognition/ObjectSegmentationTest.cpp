@@ -24,8 +24,8 @@ StrokePtr Exact(const std::vector<CPoint>& points, double t0 = 1.0) {
         s->AddPoint(p, 5, CTimeStamp(t));
         t += 0.01;
     }
-    s->m_PointList.front().Flag |= PF_STROKESTART;
-    s->m_PointList.back().Flag |= PF_STROKEEND;
+    s->FrontFlag() |= PF_STROKESTART;
+    s->BackFlag() |= PF_STROKEEND;
     s->m_PenSize = 5;
     s->UpdateRect();
     return s;

@@ -61,8 +61,8 @@ int CloseToInterSect(CStroke& self, int flag) {
     const int r = flag == PF_STROKESTART ? walk(self.m_PointList.begin(), self.m_PointList.end())
                                          : walk(self.m_PointList.rbegin(), self.m_PointList.rend());
     if (r >= 0) return r;
-    self.m_PointList.front().Flag |= PF_NODE;
-    self.m_PointList.back().Flag |= PF_NODE;
+    self.FrontFlag() |= PF_NODE;
+    self.BackFlag() |= PF_NODE;
     return 0;
 }
 
@@ -206,8 +206,8 @@ bool CrossingPass::Run() {
     }
 
     if (NS.size() > S.m_PointList.size() || m_SEndHit || !SameList(NS, S.m_PointList)) S.ExchangePtList(NS);
-    S.m_PointList.front().Flag |= PF_NODE;
-    S.m_PointList.back().Flag |= PF_NODE;
+    S.FrontFlag() |= PF_NODE;
+    S.BackFlag() |= PF_NODE;
     return true;
 }
 
@@ -269,8 +269,8 @@ void CrossingPass::CrossEdgesOfF(const PPoint& A, PPoint& B, bool& firstOnEdge) 
 
     if (!self && (NF.size() > F.m_PointList.size() || fEndHit)) {
         F.ExchangePtList(NF);
-        F.m_PointList.front().Flag |= PF_NODE;
-        F.m_PointList.back().Flag |= PF_NODE;
+        F.FrontFlag() |= PF_NODE;
+        F.BackFlag() |= PF_NODE;
         F.RemoveDuplicatePoints();
         F.UpdateRect();
     }
@@ -286,11 +286,11 @@ void CrossingPass::SnapEnds(const PPoint& A, PPoint& B, int i, bool lastEdge) {
 }
 
 void CrossingPass::ExtendEnd(bool atStart, CPoint x, int flag) {
-    PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
+    const PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
     if (Same(end, x)) return;
     const CTimeStamp t = atStart ? Earlier(end.Time, F.m_TimeStep) : Later(end.Time, F.m_TimeStep);
     (atStart ? m_Records.start : m_Records.end) = MakePoint(x, t, end.PenSize, flag);
-    end.Flag &= ~PF_NODE;
+    (atStart ? F.FrontFlag() : F.BackFlag()) &= ~PF_NODE;
 }
 
 void CrossingPass::STakes(CPoint x, const PPoint& A, PPoint& B) {
@@ -365,13 +365,13 @@ void CrossingPass::EndPointRule(bool atStart) {
     const std::array<const PPoint*, 2> targets = atStart ? std::array<const PPoint*, 2>{&sLast, &sFirst}
                                                          : std::array<const PPoint*, 2>{&sFirst, &sLast};
     for (const PPoint* target : targets) {
-        PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
+        const PPoint& end = atStart ? F.m_PointList.front() : F.m_PointList.back();
         std::optional<PPoint>& record = atStart ? m_Records.start : m_Records.end;
         if (GetDistance(end, *target) > snap) continue;
         if (record || Same(end, *target)) continue;
         const CTimeStamp t = atStart ? Earlier(end.Time, F.m_TimeStep) : Later(end.Time, F.m_TimeStep);
         record = MakePoint(target->Pt(), t, end.PenSize, end.Flag | PF_NODE | PF_REMOVE);
-        if (!(end.Flag & (atStart ? PF_STROKESTART : PF_STROKEEND))) end.Flag &= ~PF_NODE;
+        if (!(end.Flag & (atStart ? PF_STROKESTART : PF_STROKEEND))) (atStart ? F.FrontFlag() : F.BackFlag()) &= ~PF_NODE;
     }
 }
 
@@ -379,11 +379,11 @@ void CrossingPass::AddRecordsToF() {
     if (!m_Records.start && !m_Records.end) return;
     if (m_Records.start) {
         m_Records.start->Flag |= PF_STROKESTART;
-        F.m_PointList.push_front(*m_Records.start);
+        F.PushFront(*m_Records.start);
     }
     if (m_Records.end) {
         m_Records.end->Flag |= PF_STROKEEND;
-        F.m_PointList.push_back(*m_Records.end);
+        F.PushBack(*m_Records.end);
     }
     F.RemoveDuplicatePoints();
     F.UpdateRect();
@@ -425,7 +425,7 @@ void GetSegments(CStroke& self, const std::vector<CStroke*>* strokes) {
 
         if (ownList && F == &self && !Same(self.m_PointList.front(), self.m_PointList.back())) {
             const PPoint& first = self.m_PointList.front();
-            PPoint& last = self.m_PointList.back();
+            const PPoint& last = self.m_PointList.back();
             if (::GetDistance(first, last) > snap || self.GetLength() <= 4.0 * snap ||
                 self.PreviousSelfIntersection() == 1) {
                 // Closed beside its start when it runs into nothing.
@@ -433,8 +433,8 @@ void GetSegments(CStroke& self, const std::vector<CStroke*>* strokes) {
             } else {
                 const PPoint closing = MakePoint(first.Pt(), Later(last.Time, self.m_TimeStep), last.PenSize,
                                                  PF_NODE | PF_REMOVE);
-                if (!(last.Flag & PF_STROKEEND)) last.Flag &= ~PF_NODE;
-                self.m_PointList.push_back(closing);
+                if (!(last.Flag & PF_STROKEEND)) self.BackFlag() &= ~PF_NODE;
+                self.PushBack(closing);
             }
         }
         self.RemoveDuplicatePoints();
@@ -662,7 +662,7 @@ std::unique_ptr<CSObject> MakeObject(const std::vector<StrokeInput>& inputs) {
     for (const StrokeInput& in : inputs) {
         auto s = std::make_shared<CStroke>();
         for (const PPoint& p : in.points)
-            s->m_PointList.push_back(p);
+            s->PushBack(p);
         s->m_PenSize = in.points.empty() ? 1 : in.points.front().PenSize;
         s->UpdateRect();
         o->AddElement(s);

@@ -27,8 +27,8 @@ StrokePtr Exact(const std::vector<CPoint>& points, double t0 = 1.0) {
         s->AddPoint(p, 5, CTimeStamp(t));
         t += 0.01;
     }
-    s->m_PointList.front().Flag |= PF_STROKESTART;
-    s->m_PointList.back().Flag |= PF_STROKEEND;
+    s->FrontFlag() |= PF_STROKESTART;
+    s->BackFlag() |= PF_STROKEEND;
     s->m_PenSize = 5;
     s->UpdateRect();
     return s;
@@ -397,7 +397,7 @@ TEST_F(StrokeSegmentationTest, CloseToInterSectMeasuresThePathToTheNearestNode) 
         // Points 0, 50, 100, 150, 200 along x.
         StrokePtr s = Exact({{0, 0}, {50, 0}, {100, 0}, {150, 0}, {200, 0}});
         auto it = s->m_PointList.begin();
-        if (c.nodeAt >= 0) std::next(it, c.nodeAt)->Flag |= PF_NODE;
+        if (c.nodeAt >= 0) s->FlagOf(std::next(it, c.nodeAt)) |= PF_NODE;
         EXPECT_EQ(s->CloseToInterSect(c.flag), c.answer) << c.nodeAt << " " << c.flag;
     }
 }

@@ -124,9 +124,9 @@ StrokePtr StrokeSynth::Finished(const CStroke& raw) {
 void StrokeSynth::SetTimes(CStroke& stroke, double startSeconds, double endSeconds) {
     const size_t n = stroke.m_PointList.size();
     size_t k = 0;
-    for (PPoint& p : stroke.m_PointList) {
+    for (auto p = stroke.m_PointList.begin(); p != stroke.m_PointList.end(); ++p) {
         const double f = n > 1 ? static_cast<double>(k) / (n - 1) : 0.0;
-        p.Time = CTimeStamp(startSeconds + f * (endSeconds - startSeconds));
+        stroke.SetTime(p, CTimeStamp(startSeconds + f * (endSeconds - startSeconds)));
         ++k;
     }
     stroke.SetStartTime(CTimeStamp(startSeconds));
