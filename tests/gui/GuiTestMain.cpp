@@ -185,6 +185,10 @@ void ReturnToStartState() {
     Clock::SetFixedProcessorMs(std::nullopt);
     if (chdir(g_Root.c_str()) != 0) std::perror("pendrix_gui_tests: chdir");
     EmptyFolder(g_Root);
+    // The toolkit keeps its list of recent files in the home folder's data
+    // folder, which a home folder has.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(g_Root) / ".local/share", ec);
     app = g_Start->app;
     PendrixPrintData() = g_Start->print;
     if (!wxGetApp().CreateMainWindow()) std::fprintf(stderr, "pendrix_gui_tests: no main window\n");
