@@ -44,12 +44,12 @@ CLightStatusBar::CLightStatusBar(wxWindow* parent)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetFont(m_Font);
     // The prompt pane, the message line as wide as its placeholder, and the
-    // light pane without borders.
+    // light pane without borders, as they are between the commands that
+    // show a progress bar: a message shows from the start, not only once a
+    // first progress bar has set the prompt pane's width.
     m_MessageWidth = GetTextExtent("Message Line").x + 10;
-    const int widths[3] = {m_PromptWidth, m_MessageWidth, LightPaneWidth};
-    const int styles[3] = {wxSB_NORMAL, wxSB_NORMAL, wxSB_FLAT};
-    SetFieldsCount(3, widths);
-    SetStatusStyles(3, styles);
+    SetFieldsCount(3);
+    SetPromptPaneWidth(IdlePromptWidth);
     SetStatusText("  ", LightPane);
     // Room for the lights and the attachment mark above the bottom edge.
     SetMinHeight(22);

@@ -50,6 +50,9 @@ public:
     // Pane 0 without borders and of the given width, where the progress bar
     // goes while a command works; shown at the bar's next paint.
     void SetPromptPaneWidth(int width);
+    // Pane 0's width while no progress bar is shown, from the start on: the
+    // message line has its room beside it.
+    static constexpr int IdlePromptWidth = 500;
 
 protected:
     // A pane's new text shows at the bar's next paint, not at once: the
@@ -77,7 +80,7 @@ private:
     wxString m_WantedMessage;
     wxString m_ShownDatabase;
     wxFont m_Font;
-    int m_PromptWidth = -1; // stretches until a progress bar fixes it
+    int m_PromptWidth = IdlePromptWidth; // narrower while a progress bar is shown
     int m_MessageWidth = 0; // the message line, as wide as its placeholder
     int m_DatabaseLeft = 0; // where the database folder name begins, at the last paint
 

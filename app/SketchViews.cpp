@@ -66,7 +66,7 @@ CLightStatusBar* LightBar() {
 }
 
 // Pane 0 while no progress bar is shown.
-constexpr int PromptPaneWidth = 500;
+constexpr int PromptPaneWidth = CLightStatusBar::IdlePromptWidth;
 
 bool RunFileDialog(bool save, const std::string& initial, std::string& path) {
     const wxFileName name(wxString::FromUTF8(initial));

@@ -89,9 +89,11 @@ protected:
     static wxDocManager* Docs() { return wxGetApp().GetDocManager(); }
 
     // Paints until the picture of the buffers is done and on the screen,
-    // at most 10 s.
+    // at most 120 s: only a guard against a picture that never comes, as
+    // the picture is drawn on threads, which a machine busy with other
+    // tests (ctest -j) may keep waiting for many seconds.
     bool Settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         CWxLayerPicture& picture = view->GetBufferPicture();
         while (std::chrono::steady_clock::now() < end) {
             PumpEvents();

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -13,11 +15,14 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/time.h>
 #include <wx/window.h>
 
+#include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "document/NullDocumentViews.h"
@@ -25,8 +30,10 @@
 #include "document/PendrixDoc.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
+#include "views/Printout.h"
 
 namespace {
 std::string g_Root;
@@ -139,6 +146,64 @@ std::string ReadWholeFile(const std::string& path) {
     return text.str();
 }
 
+namespace {
+
+// What the program holds once it has started: the application's folders
+// and settings, and the print settings of the session.
+struct StartState {
+    CPendrixApp app;
+    wxPrintData print;
+};
+StartState* g_Start = nullptr;
+
+void EmptyFolder(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
+// Every test begins where the program begins: in its own empty folder, the
+// settings at their defaults and no settings file, the clocks real, one new
+// sketch window in a new main window. What an earlier test left (documents,
+// windows, files, settings) is given up without a question.
+void ReturnToStartState() {
+    ScopedMessageCapture messages;
+    CPendrixApp& app = GetPendrixApp();
+    // The documents that close write no settings file.
+    app.Settings().m_SaveOnExit = 0;
+    if (wxDocManager* docs = wxGetApp().GetDocManager()) {
+        for (wxDocument* doc : docs->GetDocumentsVector())
+            doc->Modify(false);
+        docs->CloseDocuments(true);
+        wxFileHistory* history = docs->GetFileHistory();
+        while (history && history->GetCount() > 0)
+            docs->RemoveFileFromHistory(0);
+    }
+    if (CMainFrame* frame = wxGetApp().GetMainFrame()) frame->Destroy();
+    PumpEvents();
+    Clock::SetFixedUtc(std::nullopt);
+    Clock::SetFixedProcessorMs(std::nullopt);
+    if (chdir(g_Root.c_str()) != 0) std::perror("pendrix_gui_tests: chdir");
+    EmptyFolder(g_Root);
+    // The toolkit keeps its list of recent files in the home folder's data
+    // folder, which a home folder has.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(g_Root) / ".local/share", ec);
+    app = g_Start->app;
+    PendrixPrintData() = g_Start->print;
+    if (!wxGetApp().CreateMainWindow()) std::fprintf(stderr, "pendrix_gui_tests: no main window\n");
+    PumpEvents();
+    for (const std::string& text : messages.Texts())
+        std::fprintf(stderr, "pendrix_gui_tests: a message while the program was started again: %s\n",
+                     text.c_str());
+}
+
+class StartStateForEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { ReturnToStartState(); }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
 
@@ -148,8 +213,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_Root = pattern;
-    // The recent-file profile goes below HOME; keep it out of the user's.
+    // The recent-file profile and the kept sketches go below HOME; keep
+    // them out of the user's.
     setenv("HOME", g_Root.c_str(), 1);
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        unsetenv(variable);
     if (chdir(g_Root.c_str()) != 0) {
         std::perror("pendrix_gui_tests: chdir");
         return 1;
@@ -162,7 +230,11 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     if (wxTheApp->CallOnInit()) {
+        StartState start{GetPendrixApp(), PendrixPrintData()};
+        g_Start = &start;
+        testing::UnitTest::GetInstance()->listeners().Append(new StartStateForEachTest);
         status = RUN_ALL_TESTS();
+        g_Start = nullptr;
         wxTheApp->OnExit();
     } else {
         std::fprintf(stderr, "pendrix_gui_tests: the application did not start\n");

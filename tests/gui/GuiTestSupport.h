@@ -63,6 +63,9 @@ wxImage CaptureWindow(wxWindow* window);
 // The same without letting pending events run first: what the window shows
 // in the middle of a command.
 wxImage CaptureWindowAsShown(wxWindow* window);
+// Whether the process pid shows a dialog box on the test's display now (a
+// program the test started: its windows are read from the X server).
+bool ShowsDialogOnScreen(int pid);
 // Repaints the whole window, waits (two seconds at most) until the toolkit
 // has delivered that paint, which it does at its next frame, and reads back
 // what it shows then.

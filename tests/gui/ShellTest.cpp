@@ -669,10 +669,28 @@ TEST_F(ShellTest, TheProgramEndsOnSigtermWhileItShowsTheStartUpErrorBox) {
         execl(PENDRIX_BINARY, PENDRIX_BINARY, "/nonexistent.dmp", static_cast<char*>(nullptr));
         _exit(97);
     }
-    // Time to start and show its message box (a program built with the
-    // sanitizers starts slowly on a busy machine).
-    std::this_thread::sleep_for(std::chrono::seconds(20));
+    // It starts and shows its message box (a program built with the
+    // sanitizers starts slowly on a busy machine, so the wait is long).
     int status = 0;
+    const auto started = std::chrono::steady_clock::now();
+    bool shown = false;
+    while (!(shown = ShowsDialogOnScreen(child)) && waitpid(child, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(120))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!shown) {
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "no message box after 120 s";
+        }
+        FAIL() << "the program ended by itself";
+    }
+    std::cout << "the box was shown "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                     .count()
+              << " ms after the start\n";
+    // Mapped a moment ago, it draws its text at its next frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended by itself";
     EXPECT_TRUE(SaveScreenshot("end-signal-start-up-error-box.png"));
     kill(child, SIGTERM);

@@ -307,8 +307,10 @@ TEST_F(ViewCommandsGuiTest, TheCaretBlockLeavesTheWindowWhenTypingEnds) {
         PumpEvents();
         const CRect block = commands->GetPaintMapping().LPtoDP(commands->CaretBlockRect()).NormalizedCopy();
         const wxPoint middle((block.left + block.right) / 2, (block.top + block.bottom) / 2);
-        // The blink timer may have turned it off meanwhile.
-        if (commands->m_CaretInverted) EXPECT_TRUE(darkAt(middle));
+        // The blink timer may have turned it off meanwhile, also while the
+        // window was read back (its events run first): asked after.
+        const bool shownDark = darkAt(middle);
+        if (commands->m_CaretInverted) EXPECT_TRUE(shownDark);
         k.end();
         PumpEvents();
         EXPECT_NE(model().Editor().Mode(), ModeType);
