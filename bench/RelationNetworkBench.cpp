@@ -345,7 +345,7 @@ void BM_EveryPenUpOfAHandDrawnSketch(benchmark::State& state) {
         auto penUp = [&](const CStroke& stroke) {
             const double cpu = Clock::ProcessorMs();
             const auto start = std::chrono::steady_clock::now();
-            doc->FinishStroke(stroke);
+            doc->Editor().PenUp(stroke);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             const double cpuMs = Clock::ProcessorMs() - cpu;
@@ -375,13 +375,13 @@ void BM_EveryPenUpOfAHandDrawnSketch(benchmark::State& state) {
                 penUp(synth.Circle(at, 260));
                 break;
             default: { // a label of three letters
-                const int mode = doc->m_DrawingMode;
-                doc->m_DrawingMode = ModeWrite;
+                const int mode = doc->Editor().Mode();
+                doc->Editor().SetMode(ModeWrite);
                 for (int letter = 0; letter < 3; ++letter) {
                     if (letter > 0) synth.PauseWithinObject();
                     penUp(synth.ZigZag(CPoint(at.x + letter * 90, at.y), 2, 30, 70));
                 }
-                doc->m_DrawingMode = mode;
+                doc->Editor().SetMode(mode);
             }
             }
         }
