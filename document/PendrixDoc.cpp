@@ -436,6 +436,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
         return;
     }
+    DropAddedPoints(*object);
     if (GetSettings().AutoDetectText && hint != 8 && hint != 32)
         TextDetection(&m_TextCount, GetActiveView(), object);
     if (object->m_Type == ObjText) {
