@@ -115,6 +115,7 @@ void CModalWindows::EndAll() {
 int CModalWindows::Enter(wxDialog* dialog) {
     // Asked to end: the signal may not have been handled yet.
     if (m_Ending || EndRequest::Requested()) return wxID_CANCEL;
+    if (Count() == 0) HoldToolTips();
     m_Shown.emplace_back(dialog);
     return wxID_NONE;
 }
@@ -126,6 +127,58 @@ void CModalWindows::Exit(wxDialog* dialog) {
         else
             ++it;
     }
+    if (Count() == 0) GiveBackToolTips();
+}
+
+namespace {
+
+// The tool bars of the program's windows.
+void CollectToolBars(wxWindow* window, std::vector<wxToolBar*>& bars) {
+    if (auto* bar = dynamic_cast<wxToolBar*>(window)) bars.push_back(bar);
+    for (wxWindow* child : window->GetChildren())
+        CollectToolBars(child, bars);
+}
+
+// The toolkit asks the window under the pointer for its tool tip again, so
+// that a tip whose text went is taken down. The toolkit library is loaded
+// with the program; its headers are not part of the build.
+void AskForToolTipsAgain() {
+    using DefaultDisplay = void* (*)();
+    using Query = void (*)(void*);
+    static const auto display = reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto query = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "gtk_tooltip_trigger_tooltip_query"));
+    if (!display || !query) return;
+    if (void* d = display()) query(d);
+}
+
+} // namespace
+
+void CModalWindows::HoldToolTips() {
+    m_HeldTips.clear();
+    for (wxWindow* top : wxTopLevelWindows) {
+        std::vector<wxToolBar*> bars;
+        CollectToolBars(top, bars);
+        for (wxToolBar* bar : bars) {
+            HeldTips held{bar, {}};
+            for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+                const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+                if (!tool || tool->IsSeparator() || tool->GetShortHelp().empty()) continue;
+                held.tips.emplace_back(tool->GetId(), tool->GetShortHelp());
+            }
+            for (const auto& [id, tip] : held.tips)
+                bar->SetToolShortHelp(id, wxString());
+            if (!held.tips.empty()) m_HeldTips.push_back(std::move(held));
+        }
+    }
+    if (!m_HeldTips.empty()) AskForToolTipsAgain();
+}
+
+void CModalWindows::GiveBackToolTips() {
+    for (HeldTips& held : m_HeldTips)
+        if (wxToolBar* bar = held.bar)
+            for (const auto& [id, tip] : held.tips)
+                if (bar->FindById(id)) bar->SetToolShortHelp(id, tip);
+    m_HeldTips.clear();
 }
 
 void InstallToolkitDiagnostics() {

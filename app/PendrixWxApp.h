@@ -3,12 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <vector>
 
 #include <wx/docview.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
@@ -35,7 +37,18 @@ protected:
     void Exit(wxDialog* dialog) override;
 
 private:
+    // While a modal window is up the tool bars under it show no tool tips:
+    // one the pointer raised before would stay over the modal window, as
+    // the pointer never leaves the tool.
+    void HoldToolTips();
+    void GiveBackToolTips();
+
     std::vector<wxWeakRef<wxDialog>> m_Shown;
+    struct HeldTips {
+        wxWeakRef<wxToolBar> bar;
+        std::vector<std::pair<int, wxString>> tips; // tool, its short help
+    };
+    std::vector<HeldTips> m_HeldTips;
 };
 
 class PendrixWxApp : public wxApp {
@@ -63,6 +76,9 @@ public:
     // The dump file named on the command line; taken by the first sketch
     // window that the main window opens.
     void SetStartFile(const wxString& file) { m_StartFile = file; }
+    // Sketches kept when the program was ended last time: asks whether to
+    // open them, each in a window of its own, unsaved.
+    void OfferKeptSketches();
 
     CMainFrame* GetMainFrame() const { return m_MainFrame.get(); }
     wxDocManager* GetDocManager() const { return m_DocManager.get(); }
@@ -74,9 +90,6 @@ public:
 private:
     void OnAppAbout(wxCommandEvent& event);
     void RegisterTemplates();
-    // Sketches kept when the program was ended last time: asks whether to
-    // open them, each in a window of its own, unsaved.
-    void OfferKeptSketches();
     void ReleaseShell();
     // The last step of the end of the session, taken as soon as no modal
     // loop nor yield is running under the handler: every window closes.

@@ -81,12 +81,14 @@ void CPendrixWxDoc::ShowDumpFile() {
 
 bool CPendrixWxDoc::OnSaveModified() {
     // The question is about this sketch (Exit asks for each in turn): its
-    // window comes to the front first, its name on its tab.
+    // window comes to the front first, its name on its tab, and the box
+    // names it in its caption.
     if (!m_Model->Sketch().Objects().empty() && m_Model->IsModified()) {
         const std::vector<CPendrixView*> views = m_Views.SketchViews();
         if (!views.empty())
             if (auto* frame = dynamic_cast<wxMDIChildFrame*>(views.front()->GetFrame())) frame->Activate();
     }
+    const ScopedMessageCaption about(GetUserReadableName().utf8_string());
     return m_Model->SaveModifiedOnClose();
 }
 

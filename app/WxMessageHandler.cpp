@@ -115,7 +115,10 @@ MsgAnswer AnswerFromDialogResult(MsgButtons buttons, int result) {
 MsgAnswer CWxMessageHandler::Show(const std::string& text, MsgButtons buttons) {
     wxWindow* parent = DialogParent();
     WaitUntilOnScreen(parent);
-    wxMessageDialog dialog(parent, ToWx(text), "Pendrix", StyleFor(buttons) | wxICON_NONE);
+    // The box names what it is about, when the program said so.
+    const std::string& about = MessageCaption();
+    const wxString caption = about.empty() ? wxString("Pendrix") : "Pendrix - " + ToWx(about);
+    wxMessageDialog dialog(parent, ToWx(text), caption, StyleFor(buttons) | wxICON_NONE);
     if (buttons == MsgButtons::SaveDiscardCancel) dialog.SetYesNoCancelLabels("Save", "Don't Save", "Cancel");
     return AnswerFromDialogResult(buttons, dialog.ShowModal());
 }

@@ -1,5 +1,6 @@
 // The GUI side of the message service: every ShowMessage of the program
-// becomes a modal message box captioned "Pendrix", without an icon.
+// becomes a modal message box captioned "Pendrix" (followed by what the box
+// is about, when a ScopedMessageCaption says so), without an icon.
 #pragma once
 
 #include "platform/Messages.h"

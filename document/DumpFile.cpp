@@ -370,6 +370,8 @@ void CPendrixDoc::OnFileSaveAs() {
 
 CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int number) {
     std::unique_ptr<CSObject> object = m_Sketch.NewCurrentObject();
+    // Each stroke made, with the file's stroke it was read from.
+    std::vector<std::pair<CStroke*, const DumpStroke*>> read;
     for (const DumpStroke& s : block.Strokes) {
         StrokePtr stroke;
         const DumpPoint* first = nullptr;
@@ -397,6 +399,7 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
             stroke->FlagOf(q) = *flag++;
         stroke->UpdateRect();
         object->AddElement(stroke);
+        read.emplace_back(stroke.get(), &s);
     }
     if (object->GetStrokeCount() == 0) {
         // Nothing of the block could be drawn: the object is not kept.
@@ -422,7 +425,59 @@ CSObject* CPendrixDoc::AddDumpObject(const DumpObject& block, int target, int nu
         AssociateText(raw);
     else
         RemoveObjectAffiliates(raw, 0);
-    return m_Sketch.AddObject(std::move(object));
+    m_Sketch.AddObject(std::move(object));
+    // The points the analysis added to the drawing (closing points, ends
+    // carried to the line they meet) are kept in the file: the object is
+    // shown with them, as it was when it was saved. Everything worked out
+    // above saw the drawn points alone, as the object's next assessment
+    // does (DropAddedPoints).
+    if (raw->m_Type != ObjText) {
+        bool added = false;
+        for (const auto& [stroke, points] : read)
+            added = PutBackAddedPoints(*stroke, *points) || added;
+        if (added) {
+            raw->UpdateGeometry();
+            raw->m_ShowsAddedPoints = true;
+        }
+    }
+    return raw;
+}
+
+bool CPendrixDoc::PutBackAddedPoints(CStroke& stroke, const DumpStroke& points) {
+    const auto isAdded = [](const DumpPoint& p) { return (p.Flag & PF_REMOVE) != 0; };
+    if (std::none_of(points.Points.begin(), points.Points.end(), isAdded)) return false;
+    // The drawn points stay as they were made; the added ones come in
+    // between them where the file has them.
+    PPointList all;
+    auto drawn = stroke.m_PointList.begin();
+    for (const DumpPoint& p : points.Points) {
+        if (isAdded(p))
+            all.push_back(MakePPoint(CPoint(p.X, p.Y), CTimeStamp(p.Seconds), p.PenSize, p.Flag));
+        else if (drawn != stroke.m_PointList.end())
+            all.push_back(*drawn++);
+    }
+    stroke.SetPoints(std::move(all));
+    stroke.UpdateRect();
+    return true;
+}
+
+void CPendrixDoc::DropAddedPoints(CSObject& object) {
+    if (!object.m_ShowsAddedPoints) return;
+    object.m_ShowsAddedPoints = false;
+    // Assessed or changed since it was read (a stroke put into it or taken
+    // out clears them), it shows none.
+    if (!object.m_NeedsAssessment) return;
+    bool dropped = false;
+    for (const StrokePtr& s : object.m_StrokeList) {
+        PPointList drawn;
+        for (const PPoint& p : s->m_PointList)
+            if ((p.Flag & PF_REMOVE) == 0) drawn.push_back(p);
+        if (drawn.size() == s->m_PointList.size()) continue;
+        s->SetPoints(std::move(drawn));
+        s->UpdateRect();
+        dropped = true;
+    }
+    if (dropped) object.UpdateGeometry();
 }
 
 int CPendrixDoc::ReadDumpFile(std::FILE* stream, int target) {

@@ -306,6 +306,7 @@ void CPendrixDoc::AssessObject(CSObject* object, int hint) {
         ShowMessage("Error in: CPendrixDoc::AssessObject()\nObject Ptr is NULL!");
         return;
     }
+    DropAddedPoints(*object);
     if (GetSettings().AutoDetectText && hint != 8 && hint != 32) {
         int textCount = m_Sketch.CountTextObjects();
         TextDetection(&textCount, GetActiveView(), object);

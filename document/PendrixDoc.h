@@ -41,6 +41,7 @@
 #include "settings/QuerySettings.h"
 
 struct DumpObject;
+struct DumpStroke;
 class CDBRecord;
 class CObjDescription;
 class CQuerySession;
@@ -122,6 +123,10 @@ public:
     void RememberRemovedObject(const RemovedObjectLook& look) { m_RemovedLooks[look.number] = look; }
 
     // ---- assessment and representation ----
+    // An object read from a file and not assessed since drops the points
+    // an analysis added to its strokes (shown as the file has them): its
+    // assessment starts from the drawn points.
+    static void DropAddedPoints(CSObject& object);
     void AssessObject(CSObject* object, int hint);
     void ResetRepresentation();
 
@@ -447,6 +452,9 @@ private:
     int ReadDump(std::FILE* stream, int target, std::string* failure, const std::string& shownPath = "");
     bool ReadyForSave();
     CSObject* AddDumpObject(const DumpObject& block, int target, int number);
+    // The points of a file's stroke that the analysis added, put into the
+    // stroke read from it; false when it has none.
+    static bool PutBackAddedPoints(CStroke& stroke, const DumpStroke& points);
     // Identities of the blocks of the file being written.
     unsigned m_DumpObjectIdentity = 0;
     unsigned m_DumpStrokeIdentity = 0;

@@ -1,10 +1,12 @@
 #include "platform/Messages.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 IMessageHandler* g_Handler = nullptr;
 thread_local std::vector<HeldMessage>* t_Held = nullptr;
+thread_local std::string t_Caption;
 
 // The cautious answer of a box nobody sees.
 MsgAnswer UnseenAnswer(MsgButtons buttons)
@@ -44,6 +46,15 @@ IMessageHandler* SetMessageHandler(IMessageHandler* handler)
     return previous;
 }
 
+ScopedMessageCaption::ScopedMessageCaption(std::string caption) : m_Previous(std::move(t_Caption))
+{
+    t_Caption = std::move(caption);
+}
+
+ScopedMessageCaption::~ScopedMessageCaption() { t_Caption = std::move(m_Previous); }
+
+const std::string& MessageCaption() { return t_Caption; }
+
 ScopedMessageCapture::ScopedMessageCapture() : m_Previous(SetMessageHandler(this)) {}
 
 ScopedMessageCapture::~ScopedMessageCapture() { SetMessageHandler(m_Previous); }
@@ -52,6 +63,7 @@ MsgAnswer ScopedMessageCapture::Show(const std::string& text, MsgButtons buttons
 {
     m_Texts.push_back(text);
     m_Buttons.push_back(buttons);
+    m_Captions.push_back(t_Caption);
     if (!m_Script.empty()) {
         MsgAnswer a = m_Script.front();
         m_Script.pop_front();

@@ -26,6 +26,24 @@ MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::
 // returns the previous one. The handler is not owned.
 IMessageHandler* SetMessageHandler(IMessageHandler* handler);
 
+// While it lives, the message boxes shown on the calling thread name what
+// they are about (a sketch's window) in their caption, after the program's
+// name; the texts stay as they are. The caption set before comes back when
+// it ends.
+class ScopedMessageCaption {
+public:
+    explicit ScopedMessageCaption(std::string caption);
+    ~ScopedMessageCaption();
+    ScopedMessageCaption(const ScopedMessageCaption&) = delete;
+    ScopedMessageCaption& operator=(const ScopedMessageCaption&) = delete;
+
+private:
+    std::string m_Previous;
+};
+
+// What the boxes of the calling thread are about now; empty for none.
+const std::string& MessageCaption();
+
 // A message held back to be shown later.
 struct HeldMessage {
     std::string text;
@@ -53,11 +71,18 @@ public:
 
     const std::vector<std::string>& Texts() const { return m_Texts; }
     const std::vector<MsgButtons>& Buttons() const { return m_Buttons; }
-    void Clear() { m_Texts.clear(); m_Buttons.clear(); }
+    // The caption each message was shown with (MessageCaption).
+    const std::vector<std::string>& Captions() const { return m_Captions; }
+    void Clear() {
+        m_Texts.clear();
+        m_Buttons.clear();
+        m_Captions.clear();
+    }
 
 private:
     IMessageHandler* m_Previous;
     std::deque<MsgAnswer> m_Script;
     std::vector<std::string> m_Texts;
     std::vector<MsgButtons> m_Buttons;
+    std::vector<std::string> m_Captions;
 };

@@ -408,6 +408,9 @@ public:
     double m_Orientation = -1.0;
     std::array<int, 4> m_LocationValues{};
     int m_NeedsAssessment = 1;
+    // Read from a file with the points an analysis added to its strokes and
+    // not assessed since: its next assessment starts from the drawn points.
+    bool m_ShowsAddedPoints = false;
     int m_DirectionFlag = 0;
     // Outline lines 0x00B7C8, 0x6912AC, 0x00EAFF; 0x8213D8, region fill
     // 0xECEAFF, 0x6912AC.

@@ -289,22 +289,35 @@ TEST_F(DumpFileTest, EdgeCasesOfWritingAndReading) {
              EXPECT_EQ(d.Sketch().LastObject()->GetFirstElement()->m_PointList.size(), 5u);
              EXPECT_EQ(d.Sketch().LastObject()->GetFirstElement()->m_Color, 0xF28769u);
          }},
-        {"points with flag 8 are skipped; two kept points make a two-point stroke",
+        {"points with flag 8 are shown where the file has them; the assessment starts from the two drawn ones",
          [](CPendrixDoc& d, DumpFileTest& t) {
              WriteAll(t.Path("flags.dmp"), Header() + Block({{{100, -100, 7, 1.0, 3},
-                                                              {300, -100, 7, 1.1, 8},
-                                                              {350, -150, 7, 1.2, 8},
+                                                              {300, -100, 6, 1.1, 8},
+                                                              {350, -150, 6, 1.2, 8},
                                                               {500, -100, 7, 1.3, 5}}}) +
                                                        Tables());
              ASSERT_TRUE(d.OpenDumpFile(t.Path("flags.dmp").string()));
              ASSERT_EQ(d.Sketch().GetObjectCount(), 1);
-             const CStroke* s = d.Sketch().FirstObject()->GetFirstElement();
+             CSObject* o = d.Sketch().FirstObject();
+             const CStroke* s = o->GetFirstElement();
+             struct Shown {
+                 int x, y, pen, flag;
+                 bool operator==(const Shown&) const = default;
+             };
+             std::vector<Shown> shown;
+             for (const PPoint& p : s->m_PointList)
+                 shown.push_back({p.X, p.Y, p.PenSize, p.Flag});
+             EXPECT_EQ(shown, (std::vector<Shown>{
+                                  {100, -100, 7, 3}, {300, -100, 6, 8}, {350, -150, 6, 8}, {500, -100, 7, 5}}));
+             EXPECT_EQ(s->m_Rect, CRect(100, -150, 500, -100));
+             EXPECT_EQ(s->m_PenSize, 7);
+             CPendrixDoc::DropAddedPoints(*o);
              ASSERT_EQ(s->m_PointList.size(), 2u);
              EXPECT_EQ(s->m_PointList.front().X, 100);
              EXPECT_EQ(s->m_PointList.back().X, 500);
              EXPECT_EQ(s->m_PointList.front().Flag, 3);
              EXPECT_EQ(s->m_PointList.back().Flag, 5);
-             EXPECT_EQ(s->m_PenSize, 7);
+             EXPECT_EQ(s->m_Rect, CRect(100, -100, 500, -100));
          }},
         {"a file without attachments gives none and switches the background off",
          [](CPendrixDoc& d, DumpFileTest& t) {

@@ -530,8 +530,8 @@ TEST_F(ProcessingPathsTest, AFourStrokeRectangleDrawnLastIsARegionOnceProcessed)
 
 TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
     // Saved after its assessment: the closing point the analysis added
-    // carries the removal flag, so the stroke read back ends 21 units from
-    // its start, as it was drawn.
+    // carries the removal flag. The stroke read back is shown closed by it;
+    // drawn, it ends 21 units from its start, and is analysed as drawn.
     const fs::path path = folder.Path() / "region.dmp";
     fs::copy_file(fs::path(PENDRIX_SOURCE_DIR) / "tests/data/processing/region-saved-reopened-as-line.dmp",
                   path);
@@ -539,7 +539,11 @@ TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
     Open(s.doc, path);
     ASSERT_EQ(s.doc.Sketch().GetObjectCount(), 2);
     CSObject* rectangle = s.doc.Sketch().FirstObject();
-    ASSERT_EQ(rectangle->m_StrokeList.front()->m_PointList.size(), 17u);
+    const PPointList& shown = rectangle->m_StrokeList.front()->m_PointList;
+    ASSERT_EQ(shown.size(), 18u);
+    EXPECT_EQ(shown.back().Pt(), shown.front().Pt()) << "closed";
+    EXPECT_NE(shown.back().Flag & PF_REMOVE, 0);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const PPoint& p) { return p.Flag & PF_REMOVE; }), 1);
     s.doc.OnUpdateAllObjects();
     EXPECT_EQ(rectangle->m_Type, ObjRegion);
     ASSERT_EQ(rectangle->m_Regions.size(), 1u);
@@ -561,12 +565,12 @@ TEST_F(ProcessingPathsTest, AOneStrokeRectangleSavedAsARegionOpensAsARegion) {
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
-// The flag of the point at p in the object's strokes; -1 when no point is
-// there.
+// The flag of the drawn point at p in the object's strokes (the points the
+// analysis added are passed over); -1 when no point is there.
 int FlagAt(const CSObject& o, CPoint p) {
     for (const StrokePtr& s : o.m_StrokeList)
         for (const PPoint& q : s->m_PointList)
-            if (q.Pt() == p) return q.Flag;
+            if (q.Pt() == p && !(q.Flag & PF_REMOVE)) return q.Flag;
     return -1;
 }
 

@@ -89,6 +89,25 @@ TEST(MessageHandlerTest, ShowMessageRunsAMessageBoxAndReturnsItsAnswer) {
     }
 }
 
+TEST(MessageHandlerTest, ABoxAboutASketchNamesItInItsCaption) {
+    MessageBoxRecorder recorder(wxID_NO);
+    {
+        const ScopedMessageCaption about("harbour.dmp");
+        EXPECT_EQ(ShowMessage("Do you want to save this sketch?", MsgButtons::SaveDiscardCancel), MsgAnswer::No);
+        {
+            const ScopedMessageCaption inner("Sketch2");
+            ShowMessage("Do you want to save this sketch?", MsgButtons::SaveDiscardCancel);
+            EXPECT_EQ(recorder.caption, "Pendrix - Sketch2");
+        }
+        ShowMessage("The text as it stands", MsgButtons::OK);
+        EXPECT_EQ(recorder.caption, "Pendrix - harbour.dmp");
+        EXPECT_EQ(recorder.message, "The text as it stands");
+    }
+    ShowMessage("Afterwards", MsgButtons::OK);
+    EXPECT_EQ(recorder.caption, "Pendrix");
+    EXPECT_EQ(recorder.boxes, 4);
+}
+
 TEST(MessageHandlerTest, TextThatIsNotUtf8IsStillShown) {
     MessageBoxRecorder recorder(wxID_OK);
     ShowMessage("Caf\xE9 sketch", MsgButtons::OK);

@@ -1,32 +1,45 @@
 // Sketch files in the window: Open, Save, Save As and the recent files on
 // dump files the model writes, the question before a close, the file named
 // on the command line, and the background image from the first attachment.
+#include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
+#include <wx/modalhook.h>
 #include <wx/image.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/MainFrame.h"
 #include "app/PendrixWxApp.h"
 #include "app/PendrixWxDoc.h"
 #include "app/SketchViews.h"
 #include "document/BackgroundImage.h"
+#include "document/Commands.h"
 #include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "document/PendrixDoc.h"
 #include "document/SketchEditor.h"
+#include "document/SketchRecovery.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/Messages.h"
+#include "presentation/ViewCommands.h"
 #include "support/ImageFiles.h"
 #include "support/StrokeSynth.h"
+#include "support/ViewPen.h"
+#include "views/CommandMenus.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 
@@ -213,6 +226,273 @@ TEST_F(SketchFileTest, OpenShowsTheObjectsOfAFileTheModelWrote) {
     EXPECT_EQ(doc->GetModel().Sketch().GetObjectCount(), 6);
 }
 
+// ---- an opened sketch drawn as the pen drew it ----
+
+// Mouse events posted to the sketch view: a stroke through the logical
+// vertices, a move every few pixels and 10 ms between them.
+void PenStroke(CPendrixView* view, const std::vector<CPoint>& vertices) {
+    CSketchCanvas* canvas = view->GetCanvas();
+    const std::vector<CPoint> path = DevicePath(view->GetController()->GetMapping(), vertices);
+    auto send = [canvas](wxEventType type, CPoint at, bool down) {
+        wxMouseEvent e(type);
+        e.SetEventObject(canvas);
+        e.SetPosition(wxPoint(at.x, at.y));
+        e.SetLeftDown(down);
+        canvas->GetEventHandler()->ProcessEvent(e);
+    };
+    CPendrixApp& app = GetPendrixApp();
+    send(wxEVT_LEFT_DOWN, path.front(), true);
+    for (size_t i = 1; i < path.size(); ++i) {
+        app.m_StartTime -= 0.01;
+        send(wxEVT_MOTION, path[i], true);
+    }
+    send(wxEVT_LEFT_UP, path.back(), false);
+    PumpEvents();
+}
+
+// How many pixels of the two pictures differ, over the part both cover;
+// the differing ones are marked in diff.
+int DifferingPixels(const wxImage& a, const wxImage& b, wxImage* diff = nullptr) {
+    const int w = std::min(a.GetWidth(), b.GetWidth()), h = std::min(a.GetHeight(), b.GetHeight());
+    if (diff) diff->Create(w, h);
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool same = a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
+                              a.GetBlue(x, y) == b.GetBlue(x, y);
+            n += same ? 0 : 1;
+            if (diff) diff->SetRGB(x, y, same ? 255 : 255, same ? 255 : 0, same ? 255 : 0);
+        }
+    return n;
+}
+
+int PointsAddedByTheAnalysis(const CPendrixDoc& doc) {
+    int n = 0;
+    for (const auto& o : doc.Sketch().Objects())
+        for (const StrokePtr& s : o->m_StrokeList)
+            n += static_cast<int>(std::count_if(s->m_PointList.begin(), s->m_PointList.end(),
+                                                [](const PPoint& p) { return (p.Flag & PF_REMOVE) != 0; }));
+    return n;
+}
+
+TEST_F(SketchFileTest, AnOpenedOrRecoveredSketchIsDrawnAsThePenDrewIt) {
+    CPendrixWxDoc* drawn = ActiveDoc();
+    ASSERT_NE(drawn, nullptr);
+    CPendrixView* view = ViewOf(drawn);
+    const CRect shown = drawn->GetSketchViews().GetVisibleLogicalRect();
+    const auto at = [&shown](int x, int y) { return CPoint(shown.left + x, shown.bottom - y); };
+    CPendrixApp& pen = GetPendrixApp();
+    // Two houses, each a one-stroke outline whose end stops short of its
+    // start (the analysis closes it) and a roof whose ends stop short of the
+    // walls (carried to them); then a road, drawn last and left as drawn.
+    for (const int left : {300, 1500}) {
+        PenStroke(view, {at(left, 700), at(left + 800, 700), at(left + 800, 1300), at(left, 1300),
+                         at(left, 720)});
+        pen.m_StartTime -= 0.3;
+        PenStroke(view, {at(left + 15, 690), at(left + 400, 300), at(left + 785, 690)});
+        pen.m_StartTime -= 5.0;
+    }
+    PenStroke(view, {at(200, 1600), at(2600, 1650)});
+    const CPendrixDoc& model = drawn->GetModel();
+    ASSERT_EQ(model.Sketch().GetObjectCount(), 3);
+    const int added = PointsAddedByTheAnalysis(model);
+    ASSERT_GT(added, 0) << "closing points and carried ends";
+    CSketchCanvas* canvas = view->GetCanvas();
+    const wxPoint scrolled = canvas->GetViewStart();
+    const double zoom = view->GetController()->m_Zoom;
+    const wxImage byThePen = RepaintAndCaptureWindow(canvas);
+    ASSERT_TRUE(SaveScreenshot("sketch-drawn-by-the-pen.png"));
+
+    // The same sketch kept as at the end of a session, and saved.
+    std::filesystem::remove_all(SketchRecovery::Folder());
+    std::string kept;
+    ASSERT_TRUE(SketchRecovery::Keep(drawn->GetModel(), &kept));
+    const std::string path = folder + "houses.dmp";
+    choices = {path};
+    Command(wxID_SAVEAS);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::string saved = ReadWholeFile(path);
+
+    struct Case {
+        const char* name;
+        std::function<CPendrixWxDoc*()> open;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {"File > Open",
+         [&] {
+             Docs()->CreateDocument(wxString(), wxDOC_NEW);
+             PumpEvents();
+             choices = {path};
+             Command(wxID_OPEN);
+             return ActiveDoc();
+         },
+         "sketch-opened.png"},
+        {"recovered at the start",
+         [&] {
+             wxGetApp().OfferKeptSketches();
+             PumpEvents();
+             return ActiveDoc();
+         },
+         "sketch-recovered.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        CPendrixWxDoc* doc = c.open();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc, drawn);
+        EXPECT_EQ(doc->GetModel().Sketch().GetObjectCount(), 3);
+        EXPECT_EQ(PointsAddedByTheAnalysis(doc->GetModel()), added) << "the file's points, every one";
+        // Shown as the pen's window shows it (a recovered sketch is fitted
+        // into its window first).
+        CPendrixView* otherView = ViewOf(doc);
+        CSketchCanvas* other = otherView->GetCanvas();
+        RepaintAndCaptureWindow(other);
+        if (auto* commands = dynamic_cast<CViewCommands*>(otherView->GetController()))
+            commands->SetZoomFactor(zoom);
+        PumpEvents();
+        other->Scroll(scrolled);
+        PumpEvents();
+        const wxImage opened = RepaintAndCaptureWindow(other);
+        wxImage diff;
+        EXPECT_EQ(DifferingPixels(byThePen, opened, &diff), 0);
+        EXPECT_TRUE(SaveScreenshot(c.screenshot));
+        diff.SaveFile(std::string(PENDRIX_SCREENSHOTS) + "/" + c.screenshot + "-diff.png", wxBITMAP_TYPE_PNG);
+
+        // Processed and saved again, it is the same file byte for byte.
+        // (The file names itself: the same name in a folder of its own.)
+        const std::string again = folder + "again-" + std::to_string(&c - cases) + "/houses.dmp";
+        std::filesystem::create_directories(folder + "again-" + std::to_string(&c - cases));
+        choices = {again};
+        Command(wxID_SAVEAS);
+        EXPECT_EQ(ReadWholeFile(again), saved);
+        Docs()->CloseDocument(doc, true);
+        PumpEvents();
+    }
+    std::filesystem::remove_all(SketchRecovery::Folder());
+}
+
+// ---- tool tips and the file dialog ----
+
+// The tool tip windows the toolkit has on the screen now.
+int ShownToolTips() {
+    int shown = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (gtk_widget_get_mapped(GTK_WIDGET(w->data)) &&
+            gtk_window_get_type_hint(GTK_WINDOW(w->data)) == GDK_WINDOW_TYPE_HINT_TOOLTIP)
+            ++shown;
+    g_list_free(windows);
+    return shown;
+}
+
+// The toolkit's tool bar in the widget or below it.
+GtkWidget* ToolkitToolBar(GtkWidget* widget) {
+    if (!widget || GTK_IS_TOOLBAR(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next)
+        found = ToolkitToolBar(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+// Lets the events of the given time run.
+void RunFor(int milliseconds) {
+    const wxLongLong until = wxGetLocalTimeMillis() + milliseconds;
+    while (wxGetLocalTimeMillis() < until) {
+        PumpEvents();
+        wxMilliSleep(10);
+    }
+}
+
+TEST_F(SketchFileTest, NoToolTipStaysOverTheSaveAsDialog) {
+    StrokeSynth synth(4);
+    CPendrixDoc& model = ActiveDoc()->GetModel();
+    ASSERT_TRUE(model.FinishStroke(synth.Line({1000, -1000}, {2500, -1500})).accepted);
+    // The toolkit's own file dialog, until the test ends; nothing of it is
+    // to be saved then.
+    struct RealFileDialog {
+        CPendrixDoc& model;
+        FileChooser test;
+        explicit RealFileDialog(CPendrixDoc& m) : model(m), test(SetFileChooser(nullptr)) {}
+        ~RealFileDialog() {
+            SetFileChooser(test);
+            model.m_Saved = 1;
+        }
+    } realDialog(model);
+    wxToolBar* bar = Frame()->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    // The middle of the Save tool, where the toolkit placed it.
+    GtkWidget* tools = ToolkitToolBar(GTK_WIDGET(bar->GetHandle()));
+    ASSERT_NE(tools, nullptr);
+    GtkToolItem* item = gtk_toolbar_get_nth_item(GTK_TOOLBAR(tools), bar->GetToolPos(WxCommandId(CmdFileSave)));
+    ASSERT_NE(item, nullptr) << "the Save tool";
+    GtkAllocation size;
+    gtk_widget_get_allocation(GTK_WIDGET(item), &size);
+    int x = 0, y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(item), GTK_WIDGET(bar->GetHandle()), size.width / 2,
+                                                 size.height / 2, &x, &y));
+    const wxPoint onTool = bar->ClientToScreen(wxPoint(x, y));
+    wxUIActionSimulator input;
+    struct Case {
+        const char* name;
+        std::function<void()> saveAs;
+    };
+    const Case cases[] = {
+        {"the tool clicked", [&] { input.MouseClick(); }},
+        {"Ctrl+S typed", [&] { input.Char('s', wxMOD_CONTROL); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The pointer comes onto the tool and rests there until its tip
+        // shows.
+        input.MouseMove(onTool + wxPoint(0, 40));
+        RunFor(300);
+        input.MouseMove(onTool - wxPoint(3, 0));
+        input.MouseMove(onTool);
+        for (int i = 0; i < 300 && ShownToolTips() == 0; ++i)
+            RunFor(10);
+        ASSERT_GT(ShownToolTips(), 0) << "the tool's tip is shown";
+        // What the user sees once the dialog is up, then Cancel. (The
+        // toolkit's file dialog passes the hook twice on its way up.)
+        int tipsOverTheDialog = -1;
+        std::string dialogTitle;
+        const std::string screenshot = std::string("save-as-dialog-") + (&c == cases ? "clicked" : "typed") + ".png";
+        struct FileDialogUser : wxModalDialogHook {
+            std::function<void(wxDialog*)> steps;
+            wxDialog* seen = nullptr;
+            FileDialogUser() { Register(); }
+            ~FileDialogUser() override { Unregister(); }
+            int Enter(wxDialog* dialog) override {
+                if (seen == dialog || !dynamic_cast<wxFileDialog*>(dialog)) return wxID_NONE;
+                seen = dialog;
+                dialog->CallAfter([this, dialog] { steps(dialog); });
+                return wxID_NONE;
+            }
+            void Exit(wxDialog*) override {}
+        } user;
+        user.steps = [&](wxDialog* dialog) {
+            RunFor(1500);
+            dialogTitle = static_cast<wxFileDialog*>(dialog)->GetMessage().utf8_string();
+            tipsOverTheDialog = ShownToolTips();
+            SaveScreenshot(screenshot);
+            dialog->EndModal(wxID_CANCEL);
+        };
+        c.saveAs();
+        for (int i = 0; i < 500 && !user.seen; ++i)
+            RunFor(10);
+        ASSERT_NE(user.seen, nullptr) << "the Save As dialog";
+        RunFor(100);
+        EXPECT_EQ(dialogTitle, "Save As");
+        EXPECT_EQ(tipsOverTheDialog, 0);
+    }
+    input.MouseMove(wxPoint(5, 600));
+    RunFor(100);
+}
+
 TEST_F(SketchFileTest, SaveAsWritesWhatTheModelWritesAndTheRecentFilesHoldIt) {
     const std::string original = folder + "three.dmp";
     WriteModelSketch(original);
@@ -321,6 +601,7 @@ TEST_F(SketchFileTest, ClosingAModifiedSketchAsksAndCancelKeepsIt) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Do you want to save this sketch?");
     EXPECT_EQ(messages.Buttons()[0], MsgButtons::SaveDiscardCancel);
+    EXPECT_EQ(messages.Captions()[0], doc->GetUserReadableName().utf8_string()) << "the sketch asked about";
     EXPECT_EQ(StrokePoints(doc->GetModel()), points);
 
     // Save, then Cancel in the file dialog: still open.

@@ -379,9 +379,10 @@ public:
         texts.push_back(text);
         wxDocument* current = wxGetApp().GetDocManager()->GetCurrentDocument();
         shown.push_back(current ? current->GetTitle().utf8_string() : std::string());
+        captions.push_back(MessageCaption());
         return MsgAnswer::No; // Don't Save
     }
-    std::vector<std::string> texts, shown;
+    std::vector<std::string> texts, shown, captions;
 
 private:
     IMessageHandler* m_Previous;
@@ -404,9 +405,13 @@ TEST_F(SketchWindowCommandsTest, EachSketchIsInFrontWhileExitAsksAboutIt) {
     PumpEvents();
     ASSERT_EQ(answers.texts.size(), 2u);
     EXPECT_EQ(answers.texts[0], "Do you want to save this sketch?");
+    EXPECT_EQ(answers.texts[1], answers.texts[0]);
     std::vector<std::string> asked = answers.shown;
+    // The box names the sketch it asks about in its caption.
+    EXPECT_EQ(answers.captions, asked);
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{names[0], names[1]})) << "each in front while asked about";
+    EXPECT_EQ(MessageCaption(), "") << "later boxes are about nothing in particular";
 }
 
 TEST_F(SketchWindowCommandsTest, ASketchSavedUnderANewNameGoesByThatName) {
