@@ -25,10 +25,9 @@
 #include "geometry/TimeStamp.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
-#include "relations/ObjDescription.h"
+#include "recognition/ObjDescription.h"
 
 class CDBRecord;
-class CDelaunayMesh;
 class CPendrixDoc;
 class CRelationNetwork;
 class CSketch;
@@ -37,7 +36,6 @@ class ISketchViews;
 struct LabelDisplay;
 class CSObject;
 class CSRelation;
-class CSBinRelation;
 
 using StrokePtr = std::shared_ptr<CStroke>;
 using StrokeList = std::list<StrokePtr>;
@@ -295,8 +293,6 @@ public:
     void InsertKernelIntersections();
     // Crossings of this object's elements with other's become points of both.
     void InsertIntersectionsWith(CSObject* other);
-    // Every element edge becomes a constrained edge of the mesh.
-    void AddEdgesToMesh(CDelaunayMesh* mesh);
     // The length of the edge a-b inside this region object (all or nothing,
     // by its ends); meetLength receives the sampled length that runs within
     // m_MinMeetDistance of the object.
@@ -335,18 +331,6 @@ public:
     // Takes number, type, weight and match value from the description;
     // nothing for null.
     void SetFromDBObject(const CObjDescription* description);
-
-    // ---- relation references (ObjectGeometry.cpp) ----
-    // The relation's index in m_Relations, appended when missing; -1 for null.
-    int AddRelationRef(CSRelation* relation);
-    void RemoveRelation(CSRelation* relation);
-    // The first binary relation of m_Relations with the partner; null when
-    // there is none. The relation network of the object's document answers
-    // for the pairs the list lacks (CRelationNetwork::FindObjectRelation).
-    CSBinRelation* FindRelation(CSObject* partner);
-    // m_RelatedObjects becomes the partners of the relations, each once;
-    // answers their number (0, the list untouched, when there is none).
-    int CollectRelatedObjects();
 
     // ---- annotations, clearing and changes of the strokes (ObjectGeometry.cpp) ----
     // 0 without annotations, else 1 after the first one is removed.
@@ -444,7 +428,8 @@ public:
     std::list<CPoint> m_VisitedPointsList;
     std::list<CSLine> m_Kernels;
     std::list<TMBRRecord> m_TMBRList;
-    // Not owned; emptied by the document whenever it deletes its relations.
+    // Not owned; kept by the relation network (relations/ObjectRelations.h)
+    // and emptied by it whenever it deletes its relations.
     std::list<CSRelation*> m_Relations;
     // Not owned; emptied with the relations.
     std::list<CSObject*> m_RelatedObjects;
@@ -485,3 +470,8 @@ private:
     void TakeOver(const CSObject& other);
     void AfterStrokeChange();
 };
+
+// The least distance of the point to the object's regions or kernels, as
+// CSObject::GetMinDistance answers; UndefinedDistance, after a message, for
+// a null object or one without them.
+double GetMinDistance(CSObject* object, CPoint point);
