@@ -77,8 +77,6 @@ struct RankEntry {
 
 class CSObject {
 public:
-    using StrokePos = StrokeList::iterator;
-
     CSObject();
     // Shares the strokes of other (see operator=).
     CSObject(const CSObject& other);
@@ -104,10 +102,6 @@ public:
     void RemoveAllElements();
     CStroke* GetFirstElement() const;
     CStroke* GetLastElement() const;
-    // The end position stands for the null position.
-    StrokePos GetFirstElementPosition() { return m_StrokeList.begin(); }
-    bool IsEndPosition(StrokePos pos) const { return pos == m_StrokeList.end(); }
-    CStroke* GetNextElement(StrokePos& pos);
     int GetStrokeCount() const { return static_cast<int>(m_StrokeList.size()); }
     bool HasStroke(const CStroke* stroke) const;
     StrokePtr FindStroke(const CStroke* stroke) const;
