@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/Types.h"
-#include "relations/ObjDescription.h"
+#include "recognition/ObjDescription.h"
 #include "relations/RelDescription.h"
 
 class CQuerySketch;

@@ -13,20 +13,6 @@
 #include <list>
 #include <vector>
 
-template <class T, class Score> void SortDescendingByInsertion(std::list<T>& list, Score score) {
-    if (list.size() < 2) return;
-    std::list<T> sorted;
-    sorted.splice(sorted.end(), list, std::prev(list.end()));
-    while (!list.empty()) {
-        const auto entry = std::prev(list.end());
-        const double own = score(*entry);
-        const auto before =
-            std::find_if(sorted.begin(), sorted.end(), [&](const T& other) { return !(score(other) > own); });
-        sorted.splice(before, list, entry);
-    }
-    list.swap(sorted);
-}
-
 // The insertion puts an entry that is no number at the front of what is
 // built so far, and any other entry before the first that is no number, so
 // those entries stay where they were and the runs between them are each

@@ -53,7 +53,7 @@ public:
     int ReadDB(const std::string& folder, int* regions, int* lines, int* points);
     // The reading half of ReadDB, for names already listed.
     // notFiles: entries of the folder with a record's name that are no file
-    // to read (Files::ListDumpNamesNotFiles), named with the files left out.
+    // to read (Files::ListDumpEntries), named with the files left out.
     int ReadDBRecordFiles(const std::string& folder, const std::vector<std::string>& names,
                           const std::vector<Files::NotAFile>& notFiles = {});
     // The counts and annotation of a record file's header, from the

@@ -10,7 +10,7 @@
 #include "document/NullDocumentViews.h"
 #include "document/PendrixApp.h"
 #include "platform/Messages.h"
-#include "relations/ObjDescription.h"
+#include "recognition/ObjDescription.h"
 #include "relations/RelDescription.h"
 
 struct FuzzViews : NullDocumentViews {

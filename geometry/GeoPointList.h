@@ -141,10 +141,6 @@ public:
         StepFirst();
         return GetCurrent();
     }
-    T* GetLast() {
-        StepLast();
-        return GetCurrent();
-    }
 
     T* AddTail(Item item) {
         StepLast();

@@ -37,16 +37,6 @@ double ProcessorMs()
     return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-std::string LocalDateTimeText()
-{
-    std::time_t secs = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&secs, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
-
 void SetFixedUtc(std::optional<UtcTime> t) { g_FixedUtc = t; }
 void SetFixedProcessorMs(std::optional<double> ms) { g_FixedCpu = ms; }
 

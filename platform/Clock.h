@@ -20,8 +20,6 @@ namespace Clock {
 UtcTime NowUtc();
 // Processor time used by this process, in milliseconds.
 double ProcessorMs();
-// Local date and time as text, for listings ("2026-12-15 06:44:27").
-std::string LocalDateTimeText();
 
 void SetFixedUtc(std::optional<UtcTime> t);
 void SetFixedProcessorMs(std::optional<double> ms);

@@ -54,7 +54,6 @@ public:
     PackedImage* GetDib() { return m_Image.get(); }
     const PackedImage* GetDib() const { return m_Image.get(); }
     const Palette& GetPalette() const { return m_Palette; }
-    const std::string& GetFileName() const { return m_FileName; }
 
     int Draw(Canvas& dc, int x, int y, int width = -1, int height = -1, int xSrc = 0, int ySrc = 0);
     int RealizePalette(Canvas& dc);

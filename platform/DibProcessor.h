@@ -14,7 +14,6 @@ public:
     explicit CDibProcessor(CDibImage* image = nullptr) : m_pImage(image) {}
 
     void Attach(CDibImage* image) { m_pImage = image; }
-    CDibImage* GetImage() const { return m_pImage; }
 
     // Each answers 1 or 0; a non-null image is attached first.
     int Brightness(int percent, int x1 = -1, int y1 = -1, int x2 = -1, int y2 = -1,

@@ -156,10 +156,6 @@ std::vector<std::string> ListDumpFiles(const std::string& folder)
     return ListDumpEntries(folder).Files;
 }
 
-std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder) {
-    return ListDumpEntries(folder).NotFiles;
-}
-
 namespace {
 
 std::string TempMarker(const char* kind) {

@@ -38,16 +38,16 @@ std::FILE* OpenRegularFile(const std::string& path, bool forUpdate = false);
 // matched without regard to case, sorted by name (byte order).
 std::vector<std::string> ListDumpFiles(const std::string& folder);
 
-// The entries of folder that ListDumpFiles leaves out although their name
-// ends in ".dmp" (a folder, a pipe, a device, a link to nothing), each with
-// why it is no file to read ("it is a folder"), sorted by name.
+// An entry of folder that ListDumpFiles leaves out although its name ends
+// in ".dmp" (a folder, a pipe, a device, a link to nothing), with why it is
+// no file to read ("it is a folder").
 struct NotAFile {
     std::string Name;
     std::string Reason;
 };
-std::vector<NotAFile> ListDumpNamesNotFiles(const std::string& folder);
 
-// Both lists of one reading of the folder, as the two calls above give them.
+// Both lists of one reading of the folder: the files ListDumpFiles gives,
+// and the entries it leaves out, sorted by name.
 struct DumpListing {
     std::vector<std::string> Files;
     std::vector<NotAFile> NotFiles;

@@ -96,21 +96,6 @@ inline ImageLoadResult LoadBMP(const std::string& f) {
 inline ImageLoadResult LoadGIF(const std::string& f) {
     return LoadImageFile(f, ImageTypeGIF);
 }
-inline ImageLoadResult LoadPCX(const std::string& f) {
-    return LoadImageFile(f, ImageTypePCX);
-}
-inline ImageLoadResult LoadTGA(const std::string& f) {
-    return LoadImageFile(f, ImageTypeTGA);
-}
-inline ImageLoadResult LoadJPG(const std::string& f) {
-    return LoadImageFile(f, ImageTypeJPG);
-}
-inline ImageLoadResult LoadTIF(const std::string& f) {
-    return LoadImageFile(f, ImageTypeTIF);
-}
-inline ImageLoadResult LoadPNG(const std::string& f) {
-    return LoadImageFile(f, ImageTypePNG);
-}
 
 // The picture size that a file's header gives, read without decoding; 0 and
 // the size, or PicErrTruncated / PicErrFormat / PicErrEmpty.

@@ -444,12 +444,6 @@ void CFormalLayout::ToggleMultiSelection() {
     InvalidateObject(m_pSelectedObject);
 }
 
-void CFormalLayout::SetRelationsActive(int flag) {
-    if (!m_pSelectedObject) return;
-    m_Doc.Network().EnableObjectRelations(m_pSelectedObject, flag);
-    m_pSelectedRelation = nullptr;
-}
-
 void CFormalLayout::ClearSelectedObject() {
     InvalidateSelectedObject();
     m_pSelectedObject = nullptr;

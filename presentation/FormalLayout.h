@@ -112,7 +112,6 @@ public:
     bool HasGrid() const { return m_Grid.Exists(); }
     const CFormalGrid& Grid() const { return m_Grid; }
     int GetCellSize() const { return m_CellSize; }
-    int GetSymbolSize() const { return m_SymbolSize; }
 
     // ---- hit tests ----
     CRect SymbolRect(CPoint position) const;
@@ -138,7 +137,6 @@ public:
     CSObject* GetSelectedObject() const { return m_pSelectedObject; }
     CSRelation* GetSelectedRelation() const { return m_pSelectedRelation; }
     CSObject* GetPreviousObject() const { return m_pPrevObject; }
-    CSRelation* GetPreviousRelation() const { return m_pPrevRelation; }
     const std::vector<CSObject*>& GetMultiSelection() const { return m_MultiSelection; }
     bool IsDragging() const { return m_Dragging != 0; }
     CPoint GetDragCenter() const { return m_CurDragCenter; }
@@ -155,7 +153,6 @@ public:
     // names it any more.
     void ForgetObject(const CSObject* object);
     void ToggleMultiSelection();
-    void SetRelationsActive(int flag);
 
     // ---- repaint requests ----
     void InvalidateObject(const CSObject* object);

@@ -8,6 +8,7 @@
 #include "geometry/TextHelpers.h"
 #include "recognition/ObjectShape.h"
 #include "recognition/SketchObject.h"
+#include "relations/ObjectRelations.h"
 
 // ---- annotation dialog ----
 
@@ -156,7 +157,7 @@ bool CObjectDescriptionModel::Load(CSObject* object, const CPendrixDoc* doc) {
         v.direction = direction;
     }
 
-    v.neighbours = object->CollectRelatedObjects();
+    v.neighbours = CollectRelatedObjects(*object);
     v.sequence = object->m_TimeRank;
     v.objectID = object->m_ObjectNumber;
     return true;

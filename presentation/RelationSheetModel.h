@@ -141,7 +141,6 @@ public:
     // The Topology page: the code the user selected (starts as the
     // relation's own) and its conceptual distance from the relation's code.
     int GetRelationCode() const;
-    void SelectTopology(int code) { m_SelectedCode = code; }
     int GetSelectedCode() const { return m_SelectedCode; }
     std::string GetResistanceText() const;
     // A left click on the picture at point (dialog units): for a region pair

@@ -9,6 +9,7 @@
 #include <list>
 #include <vector>
 
+#include "geometry/EdgeDistance.h"
 #include "geometry/ElementHelpers.h"
 #include "geometry/Geometry.h"
 #include "geometry/PointList.h"
@@ -16,9 +17,6 @@
 #include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
 #include "recognition/ViewRoles.h"
-#include "relations/DelaunayMesh.h"
-#include "relations/PairGeometry.h"
-#include "relations/Relation.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -290,6 +288,34 @@ CPoint CSObject::GetNearestPoint(CPoint point, double& distance) {
     return nearest;
 }
 
+double GetMinDistance(CSObject* object, CPoint point) {
+    if (!object) {
+        ShowMessage("Error in: GetMinDistance()\nObject Ptr is NULL");
+        return UndefinedDistance;
+    }
+    double best = UndefinedDistance;
+    if (object->m_Type == ObjRegion) {
+        if (object->m_Regions.empty()) {
+            ShowMessage("Error in: GetMinDistance()\nNo Regions in Object");
+            return UndefinedDistance;
+        }
+        for (const CSRegion& r : object->m_Regions) {
+            const double d = GetMinDistance(static_cast<const CSElement*>(&r), point);
+            if (d < best) best = d;
+        }
+    } else if (object->m_Type == ObjLine) {
+        if (object->m_Kernels.empty()) {
+            ShowMessage("Error in: GetMinDistance()\nNo Kernels in Object");
+            return UndefinedDistance;
+        }
+        for (const CSLine& k : object->m_Kernels) {
+            const double d = GetMinDistance(static_cast<const CSElement*>(&k), point);
+            if (d < best) best = d;
+        }
+    }
+    return best;
+}
+
 double CSObject::GetMinDistance(CPoint point) {
     return ::GetMinDistance(this, point);
 }
@@ -381,18 +407,6 @@ void CSObject::InsertIntersectionsWith(CSObject* other) {
             mine.InsertIntersections(&theirs);
             return false;
         });
-        return false;
-    });
-}
-
-void CSObject::AddEdgesToMesh(CDelaunayMesh* mesh) {
-    if (!mesh || !HasElements()) return;
-    VisitElements(*this, [&](const CSElement& e) {
-        if (e.m_PointList.size() < 2) return false;
-        for (auto it = std::next(e.m_PointList.begin()); it != e.m_PointList.end(); ++it) {
-            const PPoint& p = *std::prev(it);
-            DelaunayInsert(mesh, p.X, p.Y, it->X, it->Y);
-        }
         return false;
     });
 }
@@ -622,59 +636,6 @@ void CSObject::UpdateCompleteness() {
 void CSObject::ResetWeight() {
     m_Weight = 100;
     m_Description.Weight = 100;
-}
-
-// ---- relation references ----
-
-int CSObject::AddRelationRef(CSRelation* relation) {
-    // A null entry would be followed by every walk over the relations.
-    if (!relation) return -1;
-    int index = 0;
-    for (CSRelation* r : m_Relations) {
-        if (r == relation) return index;
-        ++index;
-    }
-    m_Relations.push_back(relation);
-    return index;
-}
-
-void CSObject::RemoveRelation(CSRelation* relation) {
-    auto it = std::find(m_Relations.begin(), m_Relations.end(), relation);
-    if (it != m_Relations.end()) m_Relations.erase(it);
-}
-
-CSBinRelation* CSObject::FindRelation(CSObject* partner) {
-    // An unfinished relation lacks an object; it is no one's relation.
-    if (!partner) return nullptr;
-    for (CSRelation* r : m_Relations) {
-        if (!r || r->m_RelationKind != RelationBinary) continue;
-        auto* pair = static_cast<CSBinRelation*>(r);
-        if (pair->m_pObjA == partner || pair->m_pObjB == partner) return pair;
-    }
-    return nullptr;
-}
-
-int CSObject::CollectRelatedObjects() {
-    if (m_Relations.empty()) return 0;
-    std::vector<CSObject*> partners;
-    auto take = [&](CSObject* o) {
-        if (o && o != this && std::find(partners.begin(), partners.end(), o) == partners.end())
-            partners.push_back(o);
-    };
-    for (CSRelation* r : m_Relations) {
-        if (!r) continue;
-        if (r->m_RelationKind == RelationBinary) {
-            auto* pair = static_cast<CSBinRelation*>(r);
-            take(pair->m_pObjA);
-            take(pair->m_pObjB);
-        } else if (r->m_RelationKind == RelationMultiple) {
-            for (const RelationMember& m : static_cast<CSMultiRelation*>(r)->m_Members)
-                take(m.pObject);
-        }
-    }
-    if (partners.empty()) return 0;
-    m_RelatedObjects.assign(partners.begin(), partners.end());
-    return static_cast<int>(m_RelatedObjects.size());
 }
 
 // ---- annotations ----

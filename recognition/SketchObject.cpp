@@ -202,13 +202,6 @@ CStroke* CSObject::GetLastElement() const {
     return m_StrokeList.empty() ? nullptr : m_StrokeList.back().get();
 }
 
-CStroke* CSObject::GetNextElement(StrokePos& pos) {
-    if (pos == m_StrokeList.end()) return nullptr;
-    CStroke* s = pos->get();
-    ++pos;
-    return s;
-}
-
 bool CSObject::HasStroke(const CStroke* stroke) const {
     return FindStroke(stroke) != nullptr;
 }

@@ -25,10 +25,9 @@
 #include "geometry/TimeStamp.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
-#include "relations/ObjDescription.h"
+#include "recognition/ObjDescription.h"
 
 class CDBRecord;
-class CDelaunayMesh;
 class CRelationNetwork;
 class CSketch;
 class IDocumentRepaint;
@@ -36,7 +35,6 @@ class ISketchViews;
 struct LabelDisplay;
 class CSObject;
 class CSRelation;
-class CSBinRelation;
 
 using StrokePtr = std::shared_ptr<CStroke>;
 using StrokeList = std::list<StrokePtr>;
@@ -78,8 +76,6 @@ struct RankEntry {
 
 class CSObject {
 public:
-    using StrokePos = StrokeList::iterator;
-
     CSObject();
     // Shares the strokes of other (see operator=).
     CSObject(const CSObject& other);
@@ -105,10 +101,6 @@ public:
     void RemoveAllElements();
     CStroke* GetFirstElement() const;
     CStroke* GetLastElement() const;
-    // The end position stands for the null position.
-    StrokePos GetFirstElementPosition() { return m_StrokeList.begin(); }
-    bool IsEndPosition(StrokePos pos) const { return pos == m_StrokeList.end(); }
-    CStroke* GetNextElement(StrokePos& pos);
     int GetStrokeCount() const { return static_cast<int>(m_StrokeList.size()); }
     bool HasStroke(const CStroke* stroke) const;
     StrokePtr FindStroke(const CStroke* stroke) const;
@@ -294,8 +286,6 @@ public:
     void InsertKernelIntersections();
     // Crossings of this object's elements with other's become points of both.
     void InsertIntersectionsWith(CSObject* other);
-    // Every element edge becomes a constrained edge of the mesh.
-    void AddEdgesToMesh(CDelaunayMesh* mesh);
     // The length of the edge a-b inside this region object (all or nothing,
     // by its ends); meetLength receives the sampled length that runs within
     // m_MinMeetDistance of the object.
@@ -334,18 +324,6 @@ public:
     // Takes number, type, weight and match value from the description;
     // nothing for null.
     void SetFromDBObject(const CObjDescription* description);
-
-    // ---- relation references (ObjectGeometry.cpp) ----
-    // The relation's index in m_Relations, appended when missing; -1 for null.
-    int AddRelationRef(CSRelation* relation);
-    void RemoveRelation(CSRelation* relation);
-    // The first binary relation of m_Relations with the partner; null when
-    // there is none. The relation network of the object's document answers
-    // for the pairs the list lacks (CRelationNetwork::FindObjectRelation).
-    CSBinRelation* FindRelation(CSObject* partner);
-    // m_RelatedObjects becomes the partners of the relations, each once;
-    // answers their number (0, the list untouched, when there is none).
-    int CollectRelatedObjects();
 
     // ---- annotations, clearing and changes of the strokes (ObjectGeometry.cpp) ----
     // 0 without annotations, else 1 after the first one is removed.
@@ -446,7 +424,8 @@ public:
     std::list<CPoint> m_VisitedPointsList;
     std::list<CSLine> m_Kernels;
     std::list<TMBRRecord> m_TMBRList;
-    // Not owned; emptied by the document whenever it deletes its relations.
+    // Not owned; kept by the relation network (relations/ObjectRelations.h)
+    // and emptied by it whenever it deletes its relations.
     std::list<CSRelation*> m_Relations;
     // Not owned; emptied with the relations.
     std::list<CSObject*> m_RelatedObjects;
@@ -487,3 +466,8 @@ private:
     void TakeOver(const CSObject& other);
     void AfterStrokeChange();
 };
+
+// The least distance of the point to the object's regions or kernels, as
+// CSObject::GetMinDistance answers; UndefinedDistance, after a message, for
+// a null object or one without them.
+double GetMinDistance(CSObject* object, CPoint point);

@@ -56,8 +56,6 @@ public:
     CEdge* Dprev() { return InvRot()->Onext()->InvRot(); }
     CEdge* Lnext() { return InvRot()->Onext()->Rot(); }
     CEdge* Lprev() { return Onext()->Sym(); }
-    CEdge* Rnext() { return Rot()->Onext()->InvRot(); }
-    CEdge* Rprev() { return Sym()->Onext(); }
 
     CPoint2* Org() { return m_Data; }
     CPoint2* Dest() { return Sym()->m_Data; }
@@ -147,7 +145,6 @@ public:
     bool HasFailed() const { return m_Failed; }
     void SetFailed() { m_Failed = true; }
     int GetQuadEdgeCount() const { return m_Count; }
-    CEdge* GetStartingEdge() const { return m_StartingEdge; }
 
     // Each quad-edge's first directed edge, in ring order.
     template <class F> void ForEachEdge(F&& f) {

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdarg>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "platform/NumberText.h"
 #include "platform/TextScan.h"
@@ -22,21 +26,274 @@ template <typename T> void AppendRows(std::vector<T>& rows, std::vector<T>& read
         rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
 }
 
+
+// ---- the relation table's columns ----
+
+// One column of the relation table: its text in the column line (the blanks
+// before it included), the width of its numbers in a row (the blank before
+// them included, but in the first column), the decimals of a real number
+// (-1 for an integer) and the value it holds: an integer field, a metric
+// value, or a cell of a direction matrix (DMA or DMB, [cell / 3][cell % 3]).
+struct RelationColumn {
+    std::string_view heading;
+    int width;
+    int decimals;
+    int CRelDescription::* number = nullptr;
+    int metric = -1;
+    DirectionMatrix CRelDescription::* matrix = nullptr;
+    int cell = 0;
+};
+
+constexpr RelationColumn Whole(std::string_view heading, int width, int CRelDescription::* number) {
+    return {heading, width, -1, number};
+}
+constexpr RelationColumn Value(std::string_view heading, int width, int decimals, int metric) {
+    return {heading, width, decimals, nullptr, metric};
+}
+constexpr RelationColumn Cell(std::string_view heading, DirectionMatrix CRelDescription::* matrix, int cell) {
+    return {heading, 7, 3, nullptr, -1, matrix, cell};
+}
+
+// The columns in the order of the file. The headings are the file's own,
+// "DMA9" and "DMB9" for the cells [1][0] among them.
+constexpr RelationColumn RelationTable[] = {
+    Whole("= Topo", 6, &CRelDescription::Topo),
+    Whole(" SubTopo", 8, &CRelDescription::SubTopo),
+    Whole(" ID0", 4, &CRelDescription::ID0),
+    Whole(" ID1", 4, &CRelDescription::ID1),
+    Whole(" DirPos0", 8, &CRelDescription::DirPos0),
+    Whole(" DirPos1", 8, &CRelDescription::DirPos1),
+    Value("    ASpA", 8, 4, Metric::ASpA),
+    Value("    IASA", 8, 4, Metric::IASA),
+    Value("     ICA", 8, 4, Metric::ICA),
+    Value("   ITSpA", 8, 4, Metric::ITSpA),
+    Value("   OASpA", 8, 4, Metric::OASpA),
+    Value("     OCA", 8, 4, Metric::OCA),
+    Value("   OTSpA", 8, 4, Metric::OTSpA),
+    Value("    ParA", 8, 4, Metric::ParA),
+    Value("   PerpA", 8, 4, Metric::PerpA),
+    Value("     AratA", 10, 2, Metric::AratA),
+    Value("    ASpB", 8, 4, Metric::ASpB),
+    Value("    IASB", 8, 4, Metric::IASB),
+    Value("     ICB", 8, 4, Metric::ICB),
+    Value("   ITSpB", 8, 4, Metric::ITSpB),
+    Value("   OASpB", 8, 4, Metric::OASpB),
+    Value("     OCB", 8, 4, Metric::OCB),
+    Value("   OTSpB", 8, 4, Metric::OTSpB),
+    Value("    ParB", 8, 4, Metric::ParB),
+    Value("   PerpB", 8, 4, Metric::PerpB),
+    Value("     AratB", 10, 2, Metric::AratB),
+    Value(" MinDist", 8, 2, Metric::MinDist),
+    Whole("  Weight", 8, &CRelDescription::Weight),
+    Whole("  TopoW", 7, &CRelDescription::TopoW),
+    Whole("  MetrW", 7, &CRelDescription::MetrW),
+    Whole("  DireW", 7, &CRelDescription::DireW),
+    Cell("  DMA00", &CRelDescription::DMA, 0),
+    Cell("  DMB00", &CRelDescription::DMB, 0),
+    Cell("  DMA01", &CRelDescription::DMA, 1),
+    Cell("  DMB01", &CRelDescription::DMB, 1),
+    Cell("  DMA02", &CRelDescription::DMA, 2),
+    Cell("  DMB02", &CRelDescription::DMB, 2),
+    Cell("  DMA9", &CRelDescription::DMA, 3),
+    Cell("  DMB9", &CRelDescription::DMB, 3),
+    Cell("  DMA11", &CRelDescription::DMA, 4),
+    Cell("  DMB11", &CRelDescription::DMB, 4),
+    Cell("  DMA12", &CRelDescription::DMA, 5),
+    Cell("  DMB12", &CRelDescription::DMB, 5),
+    Cell("  DMA20", &CRelDescription::DMA, 6),
+    Cell("  DMB20", &CRelDescription::DMB, 6),
+    Cell("  DMA21", &CRelDescription::DMA, 7),
+    Cell("  DMB21", &CRelDescription::DMB, 7),
+    Cell("  DMA22", &CRelDescription::DMA, 8),
+    Cell("  DMB22", &CRelDescription::DMB, 8),
+};
+constexpr size_t RelationColumnCount = std::size(RelationTable);
+
+// Every value of a description has its one column: the metric values in the
+// order of their enum, each matrix cell once, and nothing else.
+consteval bool EveryValueHasItsColumn() {
+    int metric = 0;
+    int cells[2] = {0, 0};
+    for (const RelationColumn& c : RelationTable) {
+        const int sources = (c.number != nullptr) + (c.metric >= 0) + (c.matrix != nullptr);
+        if (sources != 1 || c.width < 2 || c.decimals >= c.width) return false;
+        if (c.metric >= 0 && c.metric != metric++) return false;
+        if (c.matrix) {
+            const int m = c.matrix == &CRelDescription::DMA ? 0 : 1;
+            if (c.cell != cells[m]++) return false;
+        }
+    }
+    return metric == Metric::Count && cells[0] == 9 && cells[1] == 9;
+}
+static_assert(EveryValueHasItsColumn(), "a value of CRelDescription without its column, or a column out of order");
+
+// ---- the object table's columns ----
+
+// How many values a column of the object table holds in a row: one; the
+// total and one per element (Cnt + 1); one per element (Cnt); or as many as
+// the row says, their count written first.
+enum class Repeat { Once, TotalAndElements, Elements, Counted };
+
+// The value or list of values of an object column.
+using ObjectField = std::variant<int CObjDescription::*, double CObjDescription::*,
+                                 DescriptionValues<double, 2> CObjDescription::*,
+                                 DescriptionValues<double, 1> CObjDescription::*,
+                                 DescriptionValues<int, 2> CObjDescription::*,
+                                 DescriptionValues<int, 8> CObjDescription::*>;
+
+// One column of the object table: its text in the column line (the blanks
+// before it included), the conversion of each of its values (the blank
+// before it included, but in the first column), how many values it holds
+// and which.
+struct ObjectColumn {
+    std::string_view heading;
+    const char* format;
+    Repeat repeat;
+    ObjectField field;
+};
+
+// The columns in the order of the file, which is not that of the fields.
+constexpr ObjectColumn ObjectTable[] = {
+    {"= ID", "%4d", Repeat::Once, &CObjDescription::ID},
+    {" Type", " %4d", Repeat::Once, &CObjDescription::Type},
+    {" Cnt", " %3d", Repeat::Once, &CObjDescription::Cnt},
+    {"   left", " %6d", Repeat::Once, &CObjDescription::left},
+    {"    top", " %6d", Repeat::Once, &CObjDescription::top},
+    {"  right", " %6d", Repeat::Once, &CObjDescription::right},
+    {" bottom", " %6d", Repeat::Once, &CObjDescription::bottom},
+    {"   TMBR_A", " %8.2f", Repeat::Once, &CObjDescription::TMBR_A},
+    {"   TMBR_B", " %8.2f", Repeat::Once, &CObjDescription::TMBR_B},
+    {" Alpha", " %5.1f", Repeat::Once, &CObjDescription::Alpha},
+    {"  Weight", " %7d", Repeat::Once, &CObjDescription::Weight},
+    {" |-> Area/Length", " %11.1f", Repeat::TotalAndElements, &CObjDescription::AreaLength},
+    {" |->Angular Sum", " %9.1f", Repeat::Elements, &CObjDescription::AngularSum},
+    {" |->Dir Change Sum", " %9.1f", Repeat::Elements, &CObjDescription::DirChangeSum},
+    {" |-> TMBR Ratio", " %6.3f", Repeat::Elements, &CObjDescription::TMBRRatio},
+    {" |-> Perp AngleCount", " %3d", Repeat::Elements, &CObjDescription::PerpAngleCount},
+    {" |->AbsDir Change Count", " %3d", Repeat::Elements, &CObjDescription::AbsDirChangeCount},
+    {" |->Dir Change Count", " %3d", Repeat::Elements, &CObjDescription::DirChangeCount},
+    {" |-> VR Count + VR Neighbors", " %3d", Repeat::Counted, &CObjDescription::VRNeighbors},
+};
+
+// A single value has a column of one value, a list one of many; the count
+// of elements comes before the lists that it counts; each list has its
+// column.
+consteval bool EveryObjectValueHasItsColumn() {
+    bool counted = false;
+    int lists = 0;
+    for (const ObjectColumn& c : ObjectTable) {
+        const bool single = c.field.index() < 2;
+        if (single != (c.repeat == Repeat::Once)) return false;
+        if (std::holds_alternative<int CObjDescription::*>(c.field) &&
+            std::get<int CObjDescription::*>(c.field) == &CObjDescription::Cnt)
+            counted = true;
+        if (!single && !counted) return false;
+        lists += single ? 0 : 1;
+    }
+    return counted && lists == CObjDescription::ListCount;
+}
+static_assert(EveryObjectValueHasItsColumn(), "a value of CObjDescription without its column");
+
+// ---- texts of the tables ----
+
+// Text of a fixed length, made at compile time.
+template <size_t N> struct FixedText {
+    char text[N + 1] = {};
+};
+
+consteval size_t RelationHeadingLength() {
+    size_t n = 0;
+    for (const RelationColumn& c : RelationTable)
+        n += c.heading.size();
+    return n;
+}
+
+consteval size_t ObjectHeadingLength() {
+    size_t n = 0;
+    for (const ObjectColumn& c : ObjectTable)
+        n += c.heading.size();
+    return n;
+}
+
+template <size_t N, class Table> consteval FixedText<N> Heading(const Table& table) {
+    FixedText<N> t;
+    size_t at = 0;
+    for (const auto& c : table)
+        for (char ch : c.heading)
+            t.text[at++] = ch;
+    return t;
+}
+
+constexpr auto RelationHeading = Heading<RelationHeadingLength()>(RelationTable);
+constexpr auto ObjectHeading = Heading<ObjectHeadingLength()>(ObjectTable);
+
+// The printf conversion of a relation column, with the blank before it but
+// in the first column: "%6d", " %7.4f"; written to out when it is given;
+// answers its length.
+constexpr size_t Conversion(const RelationColumn& c, bool first, char* out) {
+    char text[16] = {};
+    size_t n = 0;
+    if (!first) text[n++] = ' ';
+    text[n++] = '%';
+    const int width = c.width - (first ? 0 : 1);
+    if (width >= 10) text[n++] = static_cast<char>('0' + width / 10);
+    text[n++] = static_cast<char>('0' + width % 10);
+    if (c.decimals >= 0) {
+        text[n++] = '.';
+        text[n++] = static_cast<char>('0' + c.decimals);
+        text[n++] = 'f';
+    } else {
+        text[n++] = 'd';
+    }
+    if (out)
+        for (size_t i = 0; i < n; ++i)
+            out[i] = text[i];
+    return n;
+}
+
+consteval size_t RelationFormatLength() {
+    size_t n = 0;
+    for (size_t k = 0; k < RelationColumnCount; ++k)
+        n += Conversion(RelationTable[k], k == 0, nullptr);
+    return n;
+}
+
+// The conversions of a whole relation row.
+constexpr auto RelationRowFormat = [] {
+    FixedText<RelationFormatLength()> t;
+    size_t at = 0;
+    for (size_t k = 0; k < RelationColumnCount; ++k)
+        at += Conversion(RelationTable[k], k == 0, t.text + at);
+    return t;
+}();
+
+// Where column k of a relation row begins, and the length of a row whose
+// values all fit their columns.
+consteval size_t ColumnStart(size_t k) {
+    size_t at = 0;
+    for (size_t i = 0; i < k; ++i)
+        at += static_cast<size_t>(RelationTable[i].width);
+    return at;
+}
+constexpr size_t RelationRowLength = ColumnStart(RelationColumnCount);
+
+// printf in the C locale, with a format made from a table.
+std::string FormatValues(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string s = NumberText::VFormat(format, args);
+    va_end(args);
+    return s;
+}
+
 } // namespace
 
 namespace DescriptionTables {
 
 const char* const ObjectTitle = "= Object Descriptions ";
 const char* const RelationTitle = "= Relation Descriptions ";
-const char* const ObjectColumns =
-    "= ID Type Cnt   left    top  right bottom   TMBR_A   TMBR_B Alpha  Weight |-> Area/Length |->Angular "
-    "Sum |->Dir Change Sum |-> TMBR Ratio |-> Perp AngleCount |->AbsDir Change Count |->Dir Change Count "
-    "|-> VR Count + VR Neighbors";
-const char* const RelationColumns =
-    "= Topo SubTopo ID0 ID1 DirPos0 DirPos1    ASpA    IASA     ICA   ITSpA   OASpA     OCA   OTSpA    ParA  "
-    " PerpA     AratA    ASpB    IASB     ICB   ITSpB   OASpB     OCB   OTSpB    ParB   PerpB     AratB "
-    "MinDist  Weight  TopoW  MetrW  DireW  DMA00  DMB00  DMA01  DMB01  DMA02  DMB02  DMA9  DMB9  DMA11  "
-    "DMB11  DMA12  DMB12  DMA20  DMB20  DMA21  DMB21  DMA22  DMB22";
+const char* const ObjectColumns = ObjectHeading.text;
+const char* const RelationColumns = RelationHeading.text;
 
 namespace {
 
@@ -47,6 +304,15 @@ constexpr size_t RelationTitleKey = 23; // "= Relation Descriptions"
 
 double Finite(double v) {
     return std::isfinite(v) ? v : 0.0;
+}
+
+// A value as a row holds it: a real number that is not finite (which no
+// reader takes) as 0.
+double Written(double v) {
+    return Finite(v);
+}
+int Written(int v) {
+    return v;
 }
 
 std::string Rule(size_t n) {
@@ -304,14 +570,6 @@ private:
     const char* m_End;
 };
 
-bool ReadInt32(RowScanner& words, int& value) {
-    // Written from 32-bit fields; anything wider is damage.
-    int64_t v = 0;
-    if (!words.Int64(v) || v < INT32_MIN || v > INT32_MAX) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 // n values (n from the file: the loop ends at the first word that is not
 // there or not a number, so it never runs past the line, and the room made
 // for them is no more than the line can hold).
@@ -326,34 +584,45 @@ template <typename List, typename Next> bool ReadList(RowScanner& words, int64_t
     return true;
 }
 
+// A value of an object row, read as the scan reads words of its type.
+bool ReadValue(RowScanner& words, int& v) {
+    return words.Int(v);
+}
+bool ReadValue(RowScanner& words, double& v) {
+    return words.Double(v);
+}
+
 bool ParseObjectRow(std::string_view line, CObjDescription& d) {
     RowScanner w(line);
     d.ClearLists();
-    if (!w.Int(d.ID) || !w.Int(d.Type) || !w.Int(d.Cnt) || d.Cnt < 0) return false;
-    if (!ReadInt32(w, d.left) || !ReadInt32(w, d.top) || !ReadInt32(w, d.right) || !ReadInt32(w, d.bottom))
-        return false;
-    if (!w.Double(d.TMBR_A) || !w.Double(d.TMBR_B) || !w.Double(d.Alpha) || !w.Int(d.Weight)) return false;
-    auto dbl = [](RowScanner& s, double& v) { return s.Double(v); };
-    auto num = [](RowScanner& s, int& v) { return s.Int(v); };
-    // Straight into the lists: a row that does not read is not kept.
-    const int64_t n = d.Cnt;
-    if (!ReadList(w, n + 1, d.AreaLength, dbl) || !ReadList(w, n, d.AngularSum, dbl) ||
-        !ReadList(w, n, d.DirChangeSum, dbl) || !ReadList(w, n, d.TMBRRatio, dbl) ||
-        !ReadList(w, n, d.PerpAngleCount, num) || !ReadList(w, n, d.AbsDirChangeCount, num) ||
-        !ReadList(w, n, d.DirChangeCount, num))
-        return false;
-    int vrCount = 0;
-    return w.Int(vrCount) && vrCount >= 0 && ReadList(w, vrCount, d.VRNeighbors, num);
+    auto next = [](RowScanner& s, auto& v) { return ReadValue(s, v); };
+    for (const ObjectColumn& c : ObjectTable) {
+        // The lists follow the count of elements, which no list may take
+        // below 0.
+        if (c.repeat != Repeat::Once && d.Cnt < 0) return false;
+        const bool read = std::visit(
+            [&](auto member) {
+                auto& field = d.*member;
+                if constexpr (std::is_arithmetic_v<std::remove_reference_t<decltype(field)>>) {
+                    return ReadValue(w, field);
+                } else {
+                    // Straight into the lists: a row that does not read is
+                    // not kept.
+                    int64_t n = d.Cnt;
+                    if (c.repeat == Repeat::TotalAndElements) ++n;
+                    if (c.repeat == Repeat::Counted) {
+                        int count = 0;
+                        if (!w.Int(count) || count < 0) return false;
+                        n = count;
+                    }
+                    return ReadList(w, n, field, next);
+                }
+            },
+            c.field);
+        if (!read) return false;
+    }
+    return true;
 }
-
-// A relation row as FormatRelationRow writes it when every value fits its
-// column, which is how nearly every row of every record file reads: each
-// word then ends where its column ends, so the words are found by position
-// instead of by a scan for blanks. The columns' widths, each with the blank
-// before it (the first has none): the six numbers 6, 8, 4, 4, 8, 8; A's and
-// B's metric values nine of 8 and one of 10 each; the least distance 8; the
-// weights 8, 7, 7, 7; the direction matrices eighteen of 7.
-constexpr size_t RelationRowLength = 38 + 2 * (9 * 8 + 10) + 8 + 29 + 18 * 7;
 
 uint64_t Load(const char* p) {
     uint64_t word;
@@ -461,50 +730,50 @@ template <size_t Width> bool ColumnInteger(const char* p, bool first, int& v) {
     return ColumnWord(p, p + Width, first, word) && ColumnInt(word, p + Width, v);
 }
 
+// A relation row as FormatRelationRow writes it when every value fits its
+// column, which is how nearly every row of every record file reads: each
+// word then ends where its column ends, so the words are found by position
+// instead of by a scan for blanks.
+
+// The value of column I of a relation row.
+template <size_t I, class Description> auto& ColumnField(Description& d) {
+    constexpr RelationColumn c = RelationTable[I];
+    if constexpr (c.number != nullptr)
+        return d.*c.number;
+    else if constexpr (c.metric >= 0)
+        return d.MetricValues[c.metric];
+    else
+        return (d.*c.matrix)[c.cell / 3][c.cell % 3];
+}
+
+template <size_t I> [[gnu::always_inline]] inline bool ColumnAt(const char* row, const char* last, CRelDescription& d) {
+    constexpr RelationColumn c = RelationTable[I];
+    constexpr size_t width = static_cast<size_t>(c.width);
+    const char* const p = row + ColumnStart(I);
+    if constexpr (c.number != nullptr)
+        return ColumnInteger<width>(p, I == 0, ColumnField<I>(d));
+    else
+        return ColumnReal<width>(p, last, ColumnField<I>(d));
+}
+
 // The row by its columns; false (the row then read by the scan, which sets
 // every field again) when the line is not laid out so.
-bool ColumnRelationRow(std::string_view line, CRelDescription& d) {
+template <size_t... I> bool ColumnRelationRow(std::string_view line, CRelDescription& d, std::index_sequence<I...>) {
     if (line.size() != RelationRowLength) return false;
-    const char* p = line.data();
+    const char* const p = line.data();
     const char* const last = p + line.size();
-    if (!ColumnInteger<6>(p, true, d.Topo) || !ColumnInteger<8>(p + 6, false, d.SubTopo) ||
-        !ColumnInteger<4>(p + 14, false, d.ID0) || !ColumnInteger<4>(p + 18, false, d.ID1) ||
-        !ColumnInteger<8>(p + 22, false, d.DirPos0) || !ColumnInteger<8>(p + 30, false, d.DirPos1))
-        return false;
-    p += 38;
-    for (size_t half = 0; half < 2; ++half) {
-        double* const m = d.MetricValues.data() + half * Metric::BOffset;
-        for (size_t k = 0; k < 9; ++k, p += 8)
-            if (!ColumnReal<8>(p, last, m[k])) return false;
-        if (!ColumnReal<10>(p, last, m[9])) return false; // AratA, AratB
-        p += 10;
-    }
-    if (!ColumnReal<8>(p, last, d.MetricValues[Metric::MinDist])) return false;
-    p += 8;
-    if (!ColumnInteger<8>(p, false, d.Weight) || !ColumnInteger<7>(p + 8, false, d.TopoW) ||
-        !ColumnInteger<7>(p + 15, false, d.MetrW) || !ColumnInteger<7>(p + 22, false, d.DireW))
-        return false;
-    p += 29;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j, p += 14)
-            if (!ColumnReal<7>(p, last, d.DMA[i][j]) || !ColumnReal<7>(p + 7, last, d.DMB[i][j]))
-                return false;
-    return p == last;
+    return (ColumnAt<I>(p, last, d) && ...);
+}
+
+template <size_t... I> bool ScanRelationRow(RowScanner& w, CRelDescription& d, std::index_sequence<I...>) {
+    return (ReadValue(w, ColumnField<I>(d)) && ...);
 }
 
 bool ParseRelationRow(std::string_view line, CRelDescription& d) {
-    if (ColumnRelationRow(line, d)) return true;
+    constexpr auto columns = std::make_index_sequence<RelationColumnCount>();
+    if (ColumnRelationRow(line, d, columns)) return true;
     RowScanner w(line);
-    if (!w.Int(d.Topo) || !w.Int(d.SubTopo) || !w.Int(d.ID0) || !w.Int(d.ID1) || !w.Int(d.DirPos0) ||
-        !w.Int(d.DirPos1))
-        return false;
-    for (double& m : d.MetricValues)
-        if (!w.Double(m)) return false;
-    if (!w.Int(d.Weight) || !w.Int(d.TopoW) || !w.Int(d.MetrW) || !w.Int(d.DireW)) return false;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (!w.Double(d.DMA[i][j]) || !w.Double(d.DMB[i][j])) return false;
-    return true;
+    return ScanRelationRow(w, d, columns);
 }
 
 } // namespace
@@ -528,45 +797,35 @@ std::string RelationTableHead(int rows) {
 }
 
 std::string FormatObjectRow(const CObjDescription& d) {
-    std::string s = NumberText::Format("%4d %4d %3d %6d %6d %6d %6d %8.2f %8.2f %5.1f %7d", d.ID, d.Type,
-                                       d.Cnt, d.left, d.top, d.right, d.bottom, Finite(d.TMBR_A),
-                                       Finite(d.TMBR_B), Finite(d.Alpha), d.Weight);
-    for (double v : d.AreaLength)
-        s += NumberText::Format(" %11.1f", Finite(v));
-    for (double v : d.AngularSum)
-        s += NumberText::Format(" %9.1f", Finite(v));
-    for (double v : d.DirChangeSum)
-        s += NumberText::Format(" %9.1f", Finite(v));
-    for (double v : d.TMBRRatio)
-        s += NumberText::Format(" %6.3f", Finite(v));
-    for (int v : d.PerpAngleCount)
-        s += NumberText::Format(" %3d", v);
-    for (int v : d.AbsDirChangeCount)
-        s += NumberText::Format(" %3d", v);
-    for (int v : d.DirChangeCount)
-        s += NumberText::Format(" %3d", v);
-    s += NumberText::Format(" %3d ", static_cast<int>(d.VRNeighbors.size()));
-    for (int v : d.VRNeighbors)
-        s += NumberText::Format(" %3d", v);
+    std::string s;
+    for (const ObjectColumn& c : ObjectTable)
+        std::visit(
+            [&](auto member) {
+                const auto& field = d.*member;
+                if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(field)>>) {
+                    s += FormatValues(c.format, Written(field));
+                } else {
+                    if (c.repeat == Repeat::Counted) s += FormatValues(c.format, static_cast<int>(field.size())) + " ";
+                    for (auto v : field)
+                        s += FormatValues(c.format, Written(v));
+                }
+            },
+            c.field);
     s += "\n";
     return s;
 }
 
+namespace {
+
+// The values of a relation row in the order of its columns.
+template <size_t... I> std::string FormatRelationColumns(const CRelDescription& d, std::index_sequence<I...>) {
+    return FormatValues(RelationRowFormat.text, Written(ColumnField<I>(d))...);
+}
+
+} // namespace
+
 std::string FormatRelationRow(const CRelDescription& d) {
-    MetricValues m;
-    for (size_t i = 0; i < m.size(); ++i)
-        m[i] = Finite(d.MetricValues[i]);
-    std::string s = NumberText::Format(
-        "%6d %7d %3d %3d %7d %7d %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %9.2f %7.4f %7.4f "
-        "%7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f %9.2f %7.2f %7d %6d %6d %6d",
-        d.Topo, d.SubTopo, d.ID0, d.ID1, d.DirPos0, d.DirPos1, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
-        m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15], m[16], m[17], m[18], m[19], m[20], d.Weight,
-        d.TopoW, d.MetrW, d.DireW);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            s += NumberText::Format(" %6.3f %6.3f", Finite(d.DMA[i][j]), Finite(d.DMB[i][j]));
-    s += "\n";
-    return s;
+    return FormatRelationColumns(d, std::make_index_sequence<RelationColumnCount>()) + "\n";
 }
 
 int ReadObjectTable(CLineReader& reader, std::vector<CObjDescription>& rows) {

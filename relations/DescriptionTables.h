@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "relations/ObjDescription.h"
+#include "recognition/ObjDescription.h"
 #include "relations/RelDescription.h"
 
 class CLineReader;

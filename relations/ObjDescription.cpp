@@ -1,6 +1,4 @@
 // Filling an object's description from the object, and writing its row.
-#include "relations/ObjDescription.h"
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -8,25 +6,6 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DescriptionTables.h"
-
-bool CObjDescription::IsWellFormed() const {
-    if (Cnt < 1) return false;
-    const size_t n = static_cast<size_t>(Cnt);
-    return AreaLength.size() == n + 1 && TMBRRatio.size() == n && AngularSum.size() == n &&
-           DirChangeSum.size() == n && PerpAngleCount.size() == n && DirChangeCount.size() == n &&
-           AbsDirChangeCount.size() == n;
-}
-
-void CObjDescription::ClearLists() {
-    AreaLength.clear();
-    TMBRRatio.clear();
-    AngularSum.clear();
-    DirChangeSum.clear();
-    PerpAngleCount.clear();
-    DirChangeCount.clear();
-    AbsDirChangeCount.clear();
-    VRNeighbors.clear();
-}
 
 namespace {
 

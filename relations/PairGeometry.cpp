@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/EdgeDistance.h"
 #include "geometry/Element.h"
 #include "geometry/Geometry.h"
 #include "geometry/Line.h"
@@ -109,40 +110,8 @@ BlockBox Enclosing(const std::vector<BlockBox>& blocks) {
     return all;
 }
 
-// The squared distance from p to the box of edge a-b. The box distance
-// bounds the edge's distance from below, less the up to 0.71 units that the
-// rounded perpendicular foot may gain.
-double BoxDistanceSquared(CPoint p, double minX, double minY, double maxX, double maxY) {
-    const double x = p.x, y = p.y;
-    const double dx = x < minX ? minX - x : (x > maxX ? x - maxX : 0.0);
-    const double dy = y < minY ? minY - y : (y > maxY ? y - maxY : 0.0);
-    return dx * dx + dy * dy;
-}
-
-double BoxDistanceSquared(CPoint p, CPoint a, CPoint b) {
-    return BoxDistanceSquared(p, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                              std::max(a.y, b.y));
-}
-
-// Whether an edge whose box lies that far from the point is farther than
-// best: only beyond one unit more, which leaves every least distance as it is.
-bool Beyond(double boxSquared, double best) {
-    const double limit = best + 1.0;
-    return boxSquared > limit * limit;
-}
-
-// The least distance of p to the edges of the list, from best on: an edge is
-// taken only when strictly nearer.
-double PointToEdges(const PPointList& pts, CPoint p, double best) {
-    for (auto a = pts.begin(), b = std::next(a); b != pts.end(); ++a, ++b) {
-        const CPoint s = a->Pt(), t = b->Pt();
-        if (Beyond(BoxDistanceSquared(p, s, t), best)) continue;
-        CPoint nearest;
-        const double d = GetPointSegmentDistance(s, t, p, nearest);
-        if (d < best) best = d;
-    }
-    return best;
-}
+using EdgeDistance::Beyond;
+using EdgeDistance::BoxDistanceSquared;
 
 // The squared distance from p to the segment of the edge. The distance of
 // the point to the edge (GetPointSegmentDistance) falls short of it by no
@@ -652,42 +621,6 @@ double GetMinDistance(CSObject* a, CSObject* b) {
 
 double GetMinDistance(CSElement* e1, CSElement* e2) {
     return ElementDistance(e1, e2, UndefinedDistance);
-}
-
-double GetMinDistance(const CSElement* element, CPoint point) {
-    if (!element || element->m_PointList.size() < 2) {
-        ShowMessage("Error in: GetMinDistance()\nElement Ptr is NULL or no points in elements");
-        return UndefinedDistance;
-    }
-    return PointToEdges(element->m_PointList, point, UndefinedDistance);
-}
-
-double GetMinDistance(CSObject* object, CPoint point) {
-    if (!object) {
-        ShowMessage("Error in: GetMinDistance()\nObject Ptr is NULL");
-        return UndefinedDistance;
-    }
-    double best = UndefinedDistance;
-    if (object->m_Type == ObjRegion) {
-        if (object->m_Regions.empty()) {
-            ShowMessage("Error in: GetMinDistance()\nNo Regions in Object");
-            return UndefinedDistance;
-        }
-        for (const CSRegion& r : object->m_Regions) {
-            const double d = GetMinDistance(static_cast<const CSElement*>(&r), point);
-            if (d < best) best = d;
-        }
-    } else if (object->m_Type == ObjLine) {
-        if (object->m_Kernels.empty()) {
-            ShowMessage("Error in: GetMinDistance()\nNo Kernels in Object");
-            return UndefinedDistance;
-        }
-        for (const CSLine& k : object->m_Kernels) {
-            const double d = GetMinDistance(static_cast<const CSElement*>(&k), point);
-            if (d < best) best = d;
-        }
-    }
-    return best;
 }
 
 // ---- sums ----

@@ -13,6 +13,7 @@
 #include <list>
 #include <vector>
 
+#include "geometry/EdgeDistance.h"
 #include "geometry/PPoint.h"
 #include "platform/Types.h"
 
@@ -46,10 +47,6 @@ int IsInside(CSObject* a, CSObject* b);
 double GetMinDistance(CSObject* a, CSObject* b);
 // The least distance of any point of either element to the other element.
 double GetMinDistance(CSElement* e1, CSElement* e2);
-// The least distance of the point to the element's edges.
-double GetMinDistance(const CSElement* element, CPoint point);
-// The least distance of the point to the object's regions or kernels.
-double GetMinDistance(CSObject* object, CPoint point);
 
 // While one lives, the least-distance searches find each element's edges
 // and their boxes once for all the pairs searched in the meantime; the

@@ -5,11 +5,10 @@
 
 #include <array>
 
-// The metric refinement of a pair: A's ten values, B's ten values, then the
-// least distance of the two objects, in the order of the table's columns.
-using MetricValues = std::array<double, 21>;
-
-// Indices into MetricValues.
+// Indices into MetricValues: the metric refinement of a pair, A's ten
+// values, B's ten values, then the least distance of the two objects, in the
+// order of the relation table's columns (relations/DescriptionTables.cpp,
+// which checks at compile time that each has its column).
 namespace Metric {
 enum : int {
     ASpA = 0, // alongness splitting
@@ -33,9 +32,12 @@ enum : int {
     PerpB,
     AratB,
     MinDist,        // least distance of the two objects, 0.1 mm
+    Count,          // the number of values
     BOffset = ASpB, // B's value of index i is at i + BOffset
 };
 } // namespace Metric
+
+using MetricValues = std::array<double, Metric::Count>;
 
 // A direction matrix, [i][j]: column i of the tiles from west (0) to east
 // (2), row j from north (0) to south (2).
@@ -76,7 +78,7 @@ public:
     double MetrSim = 0.0;
     double DireSim = 0.0;
     // The columns ASpA ... AratA, ASpB ... AratB, MinDist.
-    std::array<double, 21> MetricValues{};
+    std::array<double, Metric::Count> MetricValues{};
     DirectionMatrix DMA{};
     DirectionMatrix DMB{};
 };

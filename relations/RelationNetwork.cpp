@@ -27,6 +27,7 @@
 #include "platform/OrderedWork.h"
 #include "recognition/Sketch.h"
 #include "recognition/SketchObject.h"
+#include "relations/ObjectRelations.h"
 #include "relations/PairGeometry.h"
 #include "relations/Relation.h"
 #include "relations/RelationMetric.h"
@@ -304,7 +305,7 @@ CSRelation* CRelationNetwork::CreateGroupRelation(std::span<CSObject* const> obj
     }
     for (CSObject* o : objects) {
         o->m_Active = 1;
-        o->AddRelationRef(relation);
+        AddRelationRef(*o, relation);
     }
     RelationList& active = m_RelationLists[SlotActive];
     if (std::find(active.begin(), active.end(), relation) == active.end()) active.push_back(relation);
@@ -322,7 +323,7 @@ CSBinRelation* CRelationNetwork::FindRelation(const CSObject* a, const CSObject*
 }
 
 CSBinRelation* CRelationNetwork::FindObjectRelation(CSObject* a, CSObject* b) const {
-    if (CSBinRelation* listed = a->FindRelation(b)) return listed;
+    if (CSBinRelation* listed = FindListedRelation(*a, b)) return listed;
     return b && KeepsRelationsOf(a) ? FindRelation(a, b) : nullptr;
 }
 
@@ -334,7 +335,7 @@ void CRelationNetwork::RemoveRelation(CSRelation* relation) {
     RelationList& active = m_RelationLists[SlotActive];
     if (active.empty()) return;
     ForEachObjectOf(relation, [relation](CSObject* o) {
-        if (o) o->RemoveRelation(relation);
+        if (o) RemoveRelationRef(*o, relation);
     });
     active.remove(relation);
 }
@@ -669,7 +670,7 @@ int CRelationNetwork::UpdateObjRelList() {
     std::sort(emptied.begin(), emptied.end());
     auto add = [&](CSObject* o, CSRelation* r) {
         if (!once || !std::binary_search(emptied.begin(), emptied.end(), o)) {
-            o->AddRelationRef(r);
+            AddRelationRef(*o, r);
             return;
         }
         if (o->m_Relations.empty() || o->m_Relations.back() != r) o->m_Relations.push_back(r);

@@ -152,7 +152,7 @@ public:
     // The first binary relation between a and b, in either order; null when
     // there is none.
     CSBinRelation* FindRelation(const CSObject* a, const CSObject* b) const;
-    // What a lists for b (CSObject::FindRelation), else, when a is an object
+    // What a lists for b (FindListedRelation), else, when a is an object
     // of this network's document, FindRelation(a, b).
     CSBinRelation* FindObjectRelation(CSObject* a, CSObject* b) const;
     // Every relation gone, the objects' relation lists emptied. Many

@@ -22,6 +22,7 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
+#include "relations/ObjectRelations.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
 
@@ -222,7 +223,7 @@ void CRelationNetwork::ChainPointsOnOneLine() {
 
 void CRelationNetwork::AddObjectsToMesh(CDelaunayMesh* mesh) {
     for (const auto& o : m_ObjectList)
-        if (o->m_Active) o->AddEdgesToMesh(mesh);
+        if (o->m_Active) AddEdgesToMesh(*o, mesh);
 }
 
 int CRelationNetwork::GetObjectsAtPoint(CPoint point, std::array<ElementAt, 4>& found) {

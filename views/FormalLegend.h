@@ -18,7 +18,6 @@ public:
     CPoint ToPixels(CPoint dialogUnits) const;
     // The side of a legend symbol in pixels.
     int SymbolPixels() const;
-    CSymbolPictures& GetPictures() { return m_Pictures; }
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -41,9 +41,6 @@ public:
     bool HasPage(int page) override { return page == 1; }
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
 
-    // The layout of the last page printed.
-    const SketchPrintJob& LastJob() const { return m_Job; }
-
 private:
     CPendrixDoc& m_Doc;
     int m_Palette;

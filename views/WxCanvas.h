@@ -225,7 +225,6 @@ private:
     // Holds a whole circle (centre and radius in device pixels); a circle
     // held already with the same pen is dropped from where it is.
     void HoldCircle(const PenKey& pen, const HeldCircle& circle);
-    bool HasHeld() const { return m_RunOpen || m_BatchCount > 0; }
     // Starts a new run at p (device pixels) with the selected pen.
     void BeginPiece(wxPoint p);
     // Draws the lines held back.

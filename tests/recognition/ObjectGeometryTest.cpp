@@ -19,6 +19,7 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
+#include "relations/ObjectRelations.h"
 #include "relations/Relation.h"
 #include "support/DocTestSupport.h"
 #include "support/GeometryTestSupport.h"
@@ -493,8 +494,8 @@ TEST_F(ObjectGeometryTest, ElementEdgesBecomeConstrainedMeshEdges) {
     CDelaunayMesh* mesh = DelaunayCreate(static_cast<int>(frame.size()), frame.data());
     ASSERT_NE(mesh, nullptr);
     auto region = RegionObject({Box(1000, -1400, 1400, -1000)});
-    region->AddEdgesToMesh(mesh);
-    region->AddEdgesToMesh(nullptr);
+    AddEdgesToMesh(*region, mesh);
+    AddEdgesToMesh(*region, nullptr);
     MeshEdgeList edges;
     DelaunayUpdateEdges(mesh, &edges, 0, 0, 1.0);
     DelaunayDelete(mesh);
@@ -846,40 +847,40 @@ TEST_F(ObjectGeometryTest, RelationReferences) {
     CSMultiRelation group;
     group.m_Members = {{&a, 0, 0}, {&b, 0, 0}, {&d, 0, 0}, {nullptr, 0, 0}};
 
-    EXPECT_EQ(a.AddRelationRef(&half), 0);
-    EXPECT_EQ(a.AddRelationRef(&group), 1);
-    EXPECT_EQ(a.AddRelationRef(&ab), 2);
-    EXPECT_EQ(a.AddRelationRef(&group), 1);
-    EXPECT_EQ(a.AddRelationRef(nullptr), -1);
-    EXPECT_EQ(a.AddRelationRef(&ca), 3);
+    EXPECT_EQ(AddRelationRef(a, &half), 0);
+    EXPECT_EQ(AddRelationRef(a, &group), 1);
+    EXPECT_EQ(AddRelationRef(a, &ab), 2);
+    EXPECT_EQ(AddRelationRef(a, &group), 1);
+    EXPECT_EQ(AddRelationRef(a, nullptr), -1);
+    EXPECT_EQ(AddRelationRef(a, &ca), 3);
     EXPECT_EQ(a.m_Relations.size(), 4u);
 
-    EXPECT_EQ(a.FindRelation(&b), &ab);
-    EXPECT_EQ(a.FindRelation(&c), &ca);
-    EXPECT_EQ(a.FindRelation(&a), &half);
-    EXPECT_EQ(a.FindRelation(&d), nullptr); // only in the group
-    EXPECT_EQ(a.FindRelation(nullptr), nullptr);
+    EXPECT_EQ(FindListedRelation(a, &b), &ab);
+    EXPECT_EQ(FindListedRelation(a, &c), &ca);
+    EXPECT_EQ(FindListedRelation(a, &a), &half);
+    EXPECT_EQ(FindListedRelation(a, &d), nullptr); // only in the group
+    EXPECT_EQ(FindListedRelation(a, nullptr), nullptr);
     EXPECT_EQ(doc.Network().FindObjectRelation(&a, &d), nullptr); // no document
     a.m_pSketch = &doc.Sketch();
     EXPECT_EQ(doc.Network().FindObjectRelation(&a, &d), nullptr); // the document has none either
 
-    EXPECT_EQ(a.CollectRelatedObjects(), 3);
+    EXPECT_EQ(CollectRelatedObjects(a), 3);
     EXPECT_EQ(std::vector<CSObject*>(a.m_RelatedObjects.begin(), a.m_RelatedObjects.end()),
               (std::vector<CSObject*>{&b, &d, &c}));
 
-    a.RemoveRelation(&group);
-    a.RemoveRelation(&group);
+    RemoveRelationRef(a, &group);
+    RemoveRelationRef(a, &group);
     EXPECT_EQ(a.m_Relations.size(), 3u);
-    EXPECT_EQ(a.CollectRelatedObjects(), 2);
+    EXPECT_EQ(CollectRelatedObjects(a), 2);
 
     // Relations that name no partner leave the list as it was.
     CSObject e;
     e.m_RelatedObjects = {&d};
-    EXPECT_EQ(e.CollectRelatedObjects(), 0);
+    EXPECT_EQ(CollectRelatedObjects(e), 0);
     CSBinRelation self;
     self.m_pObjA = &e;
-    e.AddRelationRef(&self);
-    EXPECT_EQ(e.CollectRelatedObjects(), 0);
+    AddRelationRef(e, &self);
+    EXPECT_EQ(CollectRelatedObjects(e), 0);
     EXPECT_EQ(e.m_RelatedObjects, std::list<CSObject*>{&d});
 }
 

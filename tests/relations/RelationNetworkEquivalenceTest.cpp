@@ -24,6 +24,7 @@
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
 #include "relations/DelaunayMesh.h"
+#include "relations/ObjectRelations.h"
 #include "relations/Relation.h"
 #include "relations/RelationNetwork.h"
 #include "support/DocTestSupport.h"
@@ -71,7 +72,7 @@ void CreateRelation(CPendrixDoc& doc, const std::vector<CSObject*>& objects) {
     pair->m_pObjB = objects[1];
     for (CSObject* o : objects) {
         o->m_Active = 1;
-        o->AddRelationRef(pair.get());
+        AddRelationRef(*o, pair.get());
     }
     doc.Network().AddRelation(std::move(pair));
 }
@@ -239,8 +240,8 @@ void UpdateObjRelList(CPendrixDoc& doc) {
         doc.m_Query.m_RLMethod != 0 ? doc.Network().List(SlotActive) : doc.Network().AllRelations();
     for (CSRelation* r : source) {
         auto* pair = static_cast<CSBinRelation*>(r);
-        pair->m_pObjA->AddRelationRef(r);
-        pair->m_pObjB->AddRelationRef(r);
+        AddRelationRef(*pair->m_pObjA, r);
+        AddRelationRef(*pair->m_pObjB, r);
     }
 }
 

@@ -187,6 +187,8 @@ public:
     double TMBR_A = 0.0; // length of the first axis of the object's TMBR
     double TMBR_B = 0.0; // length of the second axis
 
+    // The lists below, each a column of the object table.
+    static constexpr int ListCount = 8;
     // "Area/Length": the total, then one entry per element (Cnt + 1 entries).
     DescriptionValues<double, 2> AreaLength;
     // The per-element columns, Cnt entries each, in element order.
