@@ -269,13 +269,13 @@ constexpr auto RelationRowFormat = [] {
 
 // Where column k of a relation row begins, and the length of a row whose
 // values all fit their columns.
-consteval size_t ColumnStart(size_t k) {
-    size_t at = 0;
-    for (size_t i = 0; i < k; ++i)
-        at += static_cast<size_t>(RelationTable[i].width);
-    return at;
-}
-constexpr size_t RelationRowLength = ColumnStart(RelationColumnCount);
+constexpr std::array<size_t, RelationColumnCount + 1> ColumnStarts = [] {
+    std::array<size_t, RelationColumnCount + 1> starts{};
+    for (size_t i = 0; i < RelationColumnCount; ++i)
+        starts[i + 1] = starts[i] + static_cast<size_t>(RelationTable[i].width);
+    return starts;
+}();
+constexpr size_t RelationRowLength = ColumnStarts[RelationColumnCount];
 
 // printf in the C locale, with a format made from a table.
 std::string FormatValues(const char* format, ...) {
@@ -749,7 +749,7 @@ template <size_t I, class Description> auto& ColumnField(Description& d) {
 template <size_t I> [[gnu::always_inline]] inline bool ColumnAt(const char* row, const char* last, CRelDescription& d) {
     constexpr RelationColumn c = RelationTable[I];
     constexpr size_t width = static_cast<size_t>(c.width);
-    const char* const p = row + ColumnStart(I);
+    const char* const p = row + ColumnStarts[I];
     if constexpr (c.number != nullptr)
         return ColumnInteger<width>(p, I == 0, ColumnField<I>(d));
     else

@@ -411,7 +411,7 @@ void RunFor(int milliseconds) {
 TEST_F(SketchFileTest, NoToolTipStaysOverTheSaveAsDialog) {
     StrokeSynth synth(4);
     CPendrixDoc& model = ActiveDoc()->GetModel();
-    ASSERT_TRUE(model.FinishStroke(synth.Line({1000, -1000}, {2500, -1500})).accepted);
+    ASSERT_TRUE(model.Editor().PenUp(synth.Line({1000, -1000}, {2500, -1500})).accepted);
     // The toolkit's own file dialog, until the test ends; nothing of it is
     // to be saved then.
     struct RealFileDialog {
@@ -420,7 +420,7 @@ TEST_F(SketchFileTest, NoToolTipStaysOverTheSaveAsDialog) {
         explicit RealFileDialog(CPendrixDoc& m) : model(m), test(SetFileChooser(nullptr)) {}
         ~RealFileDialog() {
             SetFileChooser(test);
-            model.m_Saved = 1;
+            model.SetModifiedFlag(false);
         }
     } realDialog(model);
     wxToolBar* bar = Frame()->GetToolBar();
