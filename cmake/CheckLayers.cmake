@@ -17,10 +17,9 @@
 #   app           the application, its frames and bars, the composition
 #
 # A file may include the headers of its own folder and of the folders below
-# it. The few includes the present signatures force the other way stand in
-# cmake/LayerExceptions.txt, each with its reason. That list may only
-# shrink: a new include against the order is a design question, not a new
-# line there. An entry nothing needs any more is reported, to be removed.
+# it. An include the other way would stand in cmake/LayerExceptions.txt,
+# with its reason; that list is empty and stays so: a new include against
+# the order is a design question, not a new line there. An entry nothing needs any more is reported, to be removed.
 #
 # Run at configure time (the top-level CMakeLists.txt) and by ctest
 # (tests/LayerCheck.cmake).

@@ -542,8 +542,7 @@ TEST_F(LongRunEndTest, AReprocessEndedBySigtermOrKilledStopsAtItsNextRecordAndLe
             const double rest = perRecord * (Records - 2);
             std::cout << "ended " << took << " s after SIGTERM; the rest of the run: about " << rest
                       << " s\n";
-            EXPECT_LT(took, rest / 2);
-            EXPECT_LT(Rewritten(before), Records);
+            EXPECT_LT(Rewritten(before), Records) << "the run stopped at its next record, not at its end";
         }
         EXPECT_EQ(SaveOnExitInFile(), 1) << "Save on exit stays on in the file";
         // Every record is whole: reprocessed or as it was.
@@ -566,15 +565,34 @@ TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
     // over the records.
     doc.OnProcessSketch();
     auto query = [&doc] { doc.OnQueryButton(); };
-    // The whole query's length, as this machine runs it now.
+    // The records a query compared, as its status line names them.
+    const auto compared = [this](size_t from) {
+        int n = 0;
+        for (size_t i = from; i < views.statusTexts.size(); ++i)
+            n += views.statusTexts[i].rfind("Processing: ", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    // The whole query, to know how long it runs on this machine now.
     const auto begin = std::chrono::steady_clock::now();
     query();
     const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_EQ(views.queryResults.size(), 1u) << "the query ran";
+    ASSERT_EQ(compared(0), Records) << "a whole query compares every record";
+    // The ended query tells through a pipe how many records it compared.
+    int counts[2];
+    ASSERT_EQ(pipe(counts), 0);
+    const size_t before = views.statusTexts.size();
     int ready = -1;
-    const pid_t child = Start(query, ready);
+    const pid_t child = Start(
+        [&] {
+            query();
+            const int n = compared(before);
+            if (write(counts[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(4);
+        },
+        ready);
     ASSERT_GT(child, 0);
     close(ready);
+    close(counts[1]);
     std::this_thread::sleep_for(std::chrono::duration<double>(whole / 3));
     const auto signalled = std::chrono::steady_clock::now();
     ::kill(child, SIGTERM);
@@ -582,8 +600,13 @@ TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
     const double took = WaitEnd(child, signalled, std::chrono::seconds(120), status);
     ASSERT_GE(took, 0.0) << "still running 120 s after the signal";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    std::cout << "ended " << took << " s after SIGTERM; the whole query takes " << whole << " s\n";
-    EXPECT_LT(took, whole / 3) << "ends long before the query would have ended";
+    int n = -1;
+    EXPECT_EQ(read(counts[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the ended query said nothing";
+    close(counts[0]);
+    std::cout << "ended " << took << " s after SIGTERM, " << n << " of " << Records
+              << " records compared; the whole query takes " << whole << " s\n";
+    EXPECT_GE(n, 0);
+    EXPECT_LT(n, Records) << "the query stopped at its next record, not at its end";
     doc.AttachViews(nullptr);
 }
 

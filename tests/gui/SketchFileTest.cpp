@@ -449,12 +449,16 @@ TEST_F(SketchFileTest, NoToolTipStaysOverTheSaveAsDialog) {
         SCOPED_TRACE(c.name);
         // The pointer comes onto the tool and rests there until its tip
         // shows.
-        input.MouseMove(onTool + wxPoint(0, 40));
-        RunFor(300);
-        input.MouseMove(onTool - wxPoint(3, 0));
-        input.MouseMove(onTool);
-        for (int i = 0; i < 300 && ShownToolTips() == 0; ++i)
-            RunFor(10);
+        // (A busy machine can let the toolkit miss a short rest: the
+        // pointer comes again every two seconds, for at most twenty.)
+        for (int tries = 0; tries < 10 && ShownToolTips() == 0; ++tries) {
+            input.MouseMove(onTool + wxPoint(0, 40));
+            RunFor(300);
+            input.MouseMove(onTool - wxPoint(3, 0));
+            input.MouseMove(onTool);
+            for (int i = 0; i < 200 && ShownToolTips() == 0; ++i)
+                RunFor(10);
+        }
         ASSERT_GT(ShownToolTips(), 0) << "the tool's tip is shown";
         // What the user sees once the dialog is up, then Cancel. (The
         // toolkit's file dialog passes the hook twice on its way up.)

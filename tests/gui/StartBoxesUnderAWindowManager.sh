@@ -38,15 +38,23 @@ check() {
     # The box: the program's window that is smaller than the screen, once
     # it is there (a program built with the sanitizers starts slowly).
     local box=""
-    for _ in $(seq 1 600); do
-        box=$(xwininfo -root -tree | awk -v w="$screen_w" '/"Pendrix": \("pendrix"/ {
+    find_box() {
+        xwininfo -root -tree | awk -v w="$screen_w" '/"Pendrix": \("pendrix"/ {
                   split($0, a, /  +/); geometry = a[3]; where = a[4]
                   split(geometry, g, /[x+]/); split(where, p, /\+/)
-                  if (g[1] + 0 < w / 2 && g[1] + 0 > 50) print g[1], g[2], p[2], p[3] }' | head -1)
+                  if (g[1] + 0 < w / 2 && g[1] + 0 > 50) print g[1], g[2], p[2], p[3] }' | head -1
+    }
+    for _ in $(seq 1 600); do
+        box=$(find_box)
         [ -n "$box" ] && break
         sleep 0.1
     done
+    # Where it stands once the window manager has placed it: the place of
+    # its first moment can be the one before, on a busy machine.
     sleep 0.5
+    local settled
+    settled=$(find_box)
+    [ -n "$settled" ] && box=$settled
     import -window root "$shots/start-box-under-window-manager-$name.png" >/dev/null 2>&1 || true
     kill -TERM $program 2>/dev/null || true
     wait $program 2>/dev/null || true

@@ -1,10 +1,9 @@
 #!/bin/bash
 # The layer order as the linker sees it: an object file of a folder may need
 # only symbols that its own folder or a folder below it defines
-# (cmake/CheckLayers.cmake gives the order). The needs the present
-# signatures force the other way stand in cmake/LinkExceptions.txt, each
-# with its reason; that list may only shrink, and an entry nothing needs any
-# more is reported, to be removed.
+# (cmake/CheckLayers.cmake gives the order). A need the other way would
+# stand in cmake/LinkExceptions.txt, with its reason; that list is empty and
+# stays so, and an entry nothing needs is reported, to be removed.
 #
 # LinkLayers.sh <exceptions file> <object file>...
 # The object files are those of the model, each under a folder named as the
