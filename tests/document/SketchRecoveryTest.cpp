@@ -564,24 +564,38 @@ TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
     // The sketch is processed first: what follows is the query's own run
     // over the records.
     doc.OnProcessSketch();
+    // The views say, through a pipe, when the query compares its first
+    // record.
+    struct TellingViews : FakeViews {
+        int told = -1;
+        void SetStatusText(const std::string& text) override {
+            FakeViews::SetStatusText(text);
+            if (told >= 0 && text.rfind("Processing: ", 0) == 0) {
+                const char go = 1;
+                if (write(told, &go, 1) != 1) _exit(5);
+                told = -1;
+            }
+        }
+    } telling;
+    doc.AttachViews(&telling);
     auto query = [&doc] { doc.OnQueryButton(); };
     // The records a query compared, as its status line names them.
-    const auto compared = [this](size_t from) {
+    const auto compared = [&telling](size_t from) {
         int n = 0;
-        for (size_t i = from; i < views.statusTexts.size(); ++i)
-            n += views.statusTexts[i].rfind("Processing: ", 0) == 0 ? 1 : 0;
+        for (size_t i = from; i < telling.statusTexts.size(); ++i)
+            n += telling.statusTexts[i].rfind("Processing: ", 0) == 0 ? 1 : 0;
         return n;
     };
-    // The whole query, to know how long it runs on this machine now.
-    const auto begin = std::chrono::steady_clock::now();
     query();
-    const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_EQ(views.queryResults.size(), 1u) << "the query ran";
+    EXPECT_EQ(telling.queryResults.size(), 1u) << "the query ran";
     ASSERT_EQ(compared(0), Records) << "a whole query compares every record";
-    // The ended query tells through a pipe how many records it compared.
-    int counts[2];
+    // The ended query tells through a second pipe how many records it
+    // compared.
+    int comparing[2], counts[2];
+    ASSERT_EQ(pipe(comparing), 0);
     ASSERT_EQ(pipe(counts), 0);
-    const size_t before = views.statusTexts.size();
+    telling.told = comparing[1];
+    const size_t before = telling.statusTexts.size();
     int ready = -1;
     const pid_t child = Start(
         [&] {
@@ -590,10 +604,15 @@ TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
             if (write(counts[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(4);
         },
         ready);
+    telling.told = -1;
     ASSERT_GT(child, 0);
     close(ready);
+    close(comparing[1]);
     close(counts[1]);
-    std::this_thread::sleep_for(std::chrono::duration<double>(whole / 3));
+    // The signal comes while the query compares its records.
+    char go = 0;
+    ASSERT_EQ(read(comparing[0], &go, 1), 1) << "the query compared no record";
+    close(comparing[0]);
     const auto signalled = std::chrono::steady_clock::now();
     ::kill(child, SIGTERM);
     int status = 0;
@@ -603,9 +622,8 @@ TEST_F(LongRunEndTest, AQueryEndedBySigtermStopsAtItsNextRecord) {
     int n = -1;
     EXPECT_EQ(read(counts[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the ended query said nothing";
     close(counts[0]);
-    std::cout << "ended " << took << " s after SIGTERM, " << n << " of " << Records
-              << " records compared; the whole query takes " << whole << " s\n";
-    EXPECT_GE(n, 0);
+    std::cout << "ended " << took << " s after SIGTERM, " << n << " of " << Records << " records compared\n";
+    EXPECT_GE(n, 1);
     EXPECT_LT(n, Records) << "the query stopped at its next record, not at its end";
     doc.AttachViews(nullptr);
 }
