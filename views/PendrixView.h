@@ -14,7 +14,7 @@
 #include "platform/Types.h"
 #include "presentation/SketchPainter.h"
 #include "presentation/SketchViewController.h"
-#include "views/WxCanvas.h"
+#include "views/WxLayerPicture.h"
 
 class CSketchCanvas;
 class CPendrixDoc;

@@ -57,6 +57,7 @@
 #include "support/QuietMessages.h"
 #include "support/SketchPen.h"
 #include "views/WxCanvas.h"
+#include "views/WxLayerPicture.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "support/SketchPen.h"
 #include "views/LayerPictureWork.h"
 #include "views/WxCanvas.h"
+#include "views/WxLayerPicture.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "views/SketchCanvas.h"
 #include "views/ViewCommandWindow.h"
 #include "views/WxCanvas.h"
+#include "views/WxLayerPicture.h"
 
 namespace {
 

@@ -29,7 +29,9 @@
 #include "presentation/SketchViewController.h"
 #include "relations/Relation.h"
 #include "support/SketchPen.h"
+#include "views/TransientOverlay.h"
 #include "views/WxCanvas.h"
+#include "views/WxLayerPicture.h"
 
 namespace {
 
