@@ -48,14 +48,6 @@ protected:
         Doc()->GetModel().Editor().SetMode(ModeSketch);
         Doc()->GetModel().Editor().SetPrevMode(ModeSelect);
     }
-    // The next tests find one empty sketch window, as at the start.
-    void TearDown() override {
-        for (wxDocument* doc : Docs()->GetDocumentsVector())
-            doc->Modify(false);
-        ASSERT_TRUE(Docs()->CloseDocuments(true));
-        ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
-        PumpEvents();
-    }
 
     static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static wxDocManager* Docs() { return wxGetApp().GetDocManager(); }

@@ -56,14 +56,7 @@ protected:
         Bar()->LoadLightBitmaps(GetPendrixApp().m_BitmapPath);
         Bar()->Redraw();
     }
-    void TearDown() override {
-        SetProgressWatcher(nullptr);
-        for (wxDocument* doc : Docs()->GetDocumentsVector())
-            doc->Modify(false);
-        ASSERT_TRUE(Docs()->CloseDocuments(true));
-        ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
-        PumpEvents();
-    }
+    void TearDown() override { SetProgressWatcher(nullptr); }
 
     static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static wxDocManager* Docs() { return wxGetApp().GetDocManager(); }

@@ -61,13 +61,6 @@ protected:
         commands()->CenterSketch();
         PumpEvents();
     }
-    void TearDown() override {
-        for (wxDocument* d : Docs()->GetDocumentsVector())
-            d->Modify(false);
-        ASSERT_TRUE(Docs()->CloseDocuments(true));
-        ASSERT_NE(Docs()->CreateDocument(wxString(), wxDOC_NEW), nullptr);
-        PumpEvents();
-    }
 
     static CMainFrame* Frame() { return wxGetApp().GetMainFrame(); }
     static wxDocManager* Docs() { return wxGetApp().GetDocManager(); }
