@@ -204,9 +204,7 @@ void ProcessRelationsThreads(benchmark::State& state, Drawing drawing) {
         const double values = WallMs();
         const double processor = Clock::ProcessorMs();
         const int64_t allocations = AllocationCount::Now().Allocations;
-        doc->Network().ComputeAllTopologies();
-        doc->Network().ComputeAllMetrics();
-        doc->Network().ComputeAllDirections();
+        doc->Network().ComputeAllValues();
         valuesProcessor += Clock::ProcessorMs() - processor;
         valuesAllocations += static_cast<double>(AllocationCount::Now().Allocations - allocations);
         const double rest = WallMs();

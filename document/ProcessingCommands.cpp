@@ -208,9 +208,7 @@ void CPendrixDoc::ProcessRelations() {
     StepProgressBar();
     m_Network.BuildActiveRelationList();
     StepProgressBar();
-    m_Network.ComputeAllTopologies();
-    m_Network.ComputeAllMetrics();
-    m_Network.ComputeAllDirections();
+    m_Network.ComputeAllValues();
     m_Network.UpdateAllCompleteness();
     StepProgressBar();
     if (!HasProgressBar()) UpdateStatusLights(1);

@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -820,16 +822,19 @@ template <class Element> bool SettleElements(std::list<Element>& elements) {
 
 } // namespace
 
-bool CRelationNetwork::SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects) {
+namespace {
+
+// An object the values of a pair on several threads are found for.
+bool Measured(const CSObject* o) {
+    return o && (o->m_Type == ObjRegion || o->m_Type == ObjLine);
+}
+
+} // namespace
+
+bool CRelationNetwork::SettleForPairs(std::vector<CSObject*>& objects) {
     objects.clear();
-    // The relations' objects are objects of the sketch; a pair with a
-    // missing object (its message comes from the relation itself) or one
-    // of another type is computed on one thread.
-    auto measured = [](const CSObject* o) { return o && (o->m_Type == ObjRegion || o->m_Type == ObjLine); };
-    for (const CSBinRelation* pair : pairs)
-        if (!measured(pair->m_pObjA) || !measured(pair->m_pObjB)) return false;
     for (const auto& o : m_ObjectList)
-        if (measured(o.get())) objects.push_back(o.get());
+        if (Measured(o.get())) objects.push_back(o.get());
     bool settled = true;
     for (CSObject* o : objects) {
         if (o->m_Type == ObjLine) o->GetLineRegions();
@@ -848,22 +853,32 @@ bool CRelationNetwork::SettleForPairs(const std::vector<CSBinRelation*>& pairs, 
 }
 
 template <class F, class S>
-void CRelationNetwork::ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready) {
-    if (m_RelationList.empty()) return;
+bool CRelationNetwork::ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready, int steps,
+                                             bool threadsOnly) {
+    if (m_RelationList.empty()) return true;
     const unsigned asked = static_cast<unsigned>(std::max(GetSettings().m_RelationThreads, 0));
     unsigned threads = OrderedWorkThreads(asked, m_RelationList.size());
     std::vector<CSBinRelation*> pairs;
     if (threads > 1) {
         pairs.reserve(m_RelationList.size());
+        // The relations' objects are objects of the sketch; a pair with a
+        // missing object (its message comes from the relation itself) or
+        // one of another type is computed on one thread. Looked at as the
+        // relation is listed, while it is at hand.
+        bool measured = true;
         for (CSRelation* r : m_RelationList)
-            if (CSBinRelation* pair = AsBinary(r)) pairs.push_back(pair);
+            if (CSBinRelation* pair = AsBinary(r)) {
+                pairs.push_back(pair);
+                measured = measured && Measured(pair->m_pObjA) && Measured(pair->m_pObjB);
+            }
         threads = OrderedWorkThreads(asked, pairs.size());
         std::vector<CSObject*> objects;
-        if (threads > 1 && SettleForPairs(pairs, objects))
+        if (threads > 1 && measured && SettleForPairs(objects))
             settle(objects);
         else
             threads = 1;
     }
+    if (threads <= 1 && threadsOnly) return false;
     m_PairThreadsUsed = threads;
     if (threads <= 1) {
         // One after the other, as the relations are listed.
@@ -875,7 +890,7 @@ void CRelationNetwork::ForEachBinaryRelation(F&& compute, S&& settle, size_t* re
             StepProgressBar();
             ++m_ProgressCounter;
         }
-        return;
+        return true;
     }
     struct Ready {
         size_t* ready;
@@ -892,9 +907,12 @@ void CRelationNetwork::ForEachBinaryRelation(F&& compute, S&& settle, size_t* re
         },
         [&](size_t k) {
             if (ready) *ready = k + 1;
-            StepProgressBar();
-            ++m_ProgressCounter;
+            for (int step = 0; step < steps; ++step) {
+                StepProgressBar();
+                ++m_ProgressCounter;
+            }
         });
+    return true;
 }
 
 void CRelationNetwork::ComputeAllTopologies() {
@@ -917,6 +935,89 @@ void CRelationNetwork::ComputeAllDirections() {
     // The objects stay as they are while their directions are found.
     CBufferBaseScope boxes;
     ForEachBinaryRelation([](CSBinRelation& r) { r.GetDirections(); }, [&](const std::vector<CSObject*>& objects) { boxes.Settle(objects); });
+}
+
+namespace {
+
+// The messages of a pass after the first, of pairs computed side by side:
+// held until the run is over, then shown as the passes one after the
+// other show them (pass by pass, each in list order).
+class LaterMessages {
+public:
+    // f() for the pair, its messages held for the pass.
+    template <class F> void Hold(int pass, const CSBinRelation& pair, F&& f) {
+        std::vector<HeldMessage> messages;
+        std::vector<HeldMessage>* before = HoldMessagesOnThisThread(&messages);
+        try {
+            f();
+        } catch (...) {
+            HoldMessagesOnThisThread(before);
+            throw;
+        }
+        HoldMessagesOnThisThread(before);
+        if (messages.empty()) return;
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Held.push_back({pass, &pair, std::move(messages)});
+    }
+    void Show(const RelationList& list) {
+        if (m_Held.empty()) return;
+        std::unordered_map<const CSRelation*, size_t> position;
+        for (const CSRelation* r : list)
+            position.emplace(r, position.size());
+        std::sort(m_Held.begin(), m_Held.end(), [&](const Held& a, const Held& b) {
+            if (a.pass != b.pass) return a.pass < b.pass;
+            return position.at(a.pair) < position.at(b.pair);
+        });
+        for (const Held& h : m_Held)
+            for (const HeldMessage& m : h.messages)
+                ShowMessage(m.text, m.buttons);
+        m_Held.clear();
+    }
+
+private:
+    struct Held {
+        int pass;
+        const CSRelation* pair;
+        std::vector<HeldMessage> messages;
+    };
+    std::mutex m_Mutex;
+    std::vector<Held> m_Held;
+};
+
+} // namespace
+
+void CRelationNetwork::ComputeAllValues() {
+    {
+        // The objects stay as they are while their relations are measured.
+        CBufferBaseScope bases;
+        CEdgeCacheScope edges;
+        LaterMessages later;
+        constexpr int Passes = 3;
+        const bool done = ForEachBinaryRelation(
+            [&](CSBinRelation& r) {
+                r.GetTopologyB();
+                later.Hold(1, r, [&r]() {
+                    r.GetPairType();
+                    r.GetMetric();
+                });
+                later.Hold(2, r, [&r]() {
+                    r.GetPairType();
+                    r.GetDirections();
+                });
+            },
+            [&](const std::vector<CSObject*>& objects) {
+                bases.Settle(objects);
+                edges.Settle(objects);
+            },
+            &m_BuffersReady, Passes, true);
+        if (done) {
+            later.Show(m_RelationList);
+            return;
+        }
+    }
+    ComputeAllTopologies();
+    ComputeAllMetrics();
+    ComputeAllDirections();
 }
 
 void CRelationNetwork::UpdateAllCompleteness() {

@@ -178,6 +178,13 @@ public:
     void ComputeAllTopologies();
     void ComputeAllMetrics();
     void ComputeAllDirections();
+    // The three passes above, in their order. On several threads each pair
+    // gets its topology, metric and directions in one go (its memory is
+    // gone through once), with the values, the progress steps and the
+    // messages (every topology's, then every metric's, then every
+    // direction's, each in list order) of the three passes one after the
+    // other on one thread; on one thread it is those passes.
+    void ComputeAllValues();
     void UpdateAllCompleteness();
     void ActivateAllObjects();
     void EnableObjectRelations(CSObject* object, int flag);
@@ -246,14 +253,17 @@ private:
     // (SettleForPairs, then settle on the objects), the steps and messages
     // still coming from the calling thread in list order.
     // With ready set, *ready follows the relations taken, while the run is
-    // on several threads.
-    template <class F, class S> void ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready = nullptr);
+    // on several threads. Each relation makes steps progress steps. With
+    // threadsOnly, a run that would be on one thread is not made: false.
+    template <class F, class S>
+    bool ForEachBinaryRelation(F&& compute, S&& settle, size_t* ready = nullptr, int steps = 1,
+                               bool threadsOnly = false);
     // Fills the caches of the sketch's region and line objects (those of
     // the pairs) that computing relations fills (areas, lengths, rectangles,
     // line regions, hulls): the computation then only reads the objects.
-    // False when a pair has another object or an object would change at
-    // each use: the pairs are then computed on one thread.
-    bool SettleForPairs(const std::vector<CSBinRelation*>& pairs, std::vector<CSObject*>& objects);
+    // False when an object would change at each use: the pairs are then
+    // computed on one thread (as they are when a pair has another object).
+    bool SettleForPairs(std::vector<CSObject*>& objects);
     // What CollectObjectPairs does with a block of fresh relations for
     // every pair of the candidates (none related yet), on up to asked
     // threads (0: one per core): the relations' objects, the network's
