@@ -398,8 +398,10 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
     doc.Sketch().ClearSelection();
     doc.ResetRepresentation();
     doc.Sketch().UpdateSketchExtent();
-    doc.TellAllChanged();
-    doc.ShowChangesNow();
+    if (IDocumentViews* v = doc.GetActiveView()) {
+        v->AllChanged();
+        v->ShowChangesNow();
+    }
 }
 
 void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {

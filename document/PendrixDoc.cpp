@@ -167,10 +167,6 @@ void CPendrixDoc::TellStrokeChanged(CStroke* stroke, bool erase) const {
     v->AreaChanged(stroke->GetHitRect(), erase);
 }
 
-void CPendrixDoc::TellAllChanged() const {
-    if (IDocumentViews* v = GetActiveView()) v->AllChanged();
-}
-
 void CPendrixDoc::ShowChangesNow() const {
     if (IDocumentViews* v = GetActiveView()) v->ShowChangesNow();
 }

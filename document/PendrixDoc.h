@@ -83,11 +83,10 @@ public:
     IDocumentViews* GetActiveView() const override;
     bool IsFormalViewActive() const;
     // The news of changes to the active view (nothing without one): an
-    // object, a stroke (its hit rectangle), the whole sketch, and that the
-    // changes so far are to be seen now (ISketchNews).
+    // object, a stroke (its hit rectangle), and that the changes so far are
+    // to be seen now (ISketchNews).
     void TellObjectChanged(const CSObject* object, bool erase) const;
     void TellStrokeChanged(CStroke* stroke, bool erase) const;
-    void TellAllChanged() const;
     void ShowChangesNow() const;
     bool CreateProgressBar(int range, int step);
     void DestroyProgressBar();
