@@ -186,8 +186,27 @@ void CSketchViews::InvalidateLabels(const CSObject& object) {
         // The texts are measured as the view writes them.
         wxClientDC dc(canvas);
         CWxCanvas measure(dc, v->GetClientMapping());
-        object.InvalidateLabels(measure, LabelsAll, this, display);
+        for (const CRect& r : object.LabelRects(measure, LabelsAll, display))
+            InvalidateLogicalRect(r, 0, false);
     }
+}
+
+void CSketchViews::AreaChanged(const CRect& logical, bool erase) {
+    InvalidateLogicalRect(logical, 0, erase);
+}
+
+void CSketchViews::ObjectChanged(const CSObject& object, bool erase) {
+    InvalidateLogicalRect(object.m_Rect, ObjectMargin, erase);
+    // Its labels lie beside it; they are placed by its strokes.
+    if (object.GetStrokeCount() > 0) InvalidateLabels(object);
+}
+
+void CSketchViews::AllChanged() {
+    InvalidateAll(true);
+}
+
+void CSketchViews::ShowChangesNow() {
+    UpdateNow();
 }
 
 void CSketchViews::UpdateNow() {
@@ -483,8 +502,15 @@ void CSketchViews::PlaceSymbol(CPoint& position, int kind) {
     if (CFormalLayout* layout = FormalLayout()) layout->PlaceSymbol(position, kind);
 }
 
-void CSketchViews::InvalidateRelation(const CSRelation* relation) {
-    if (CFormalLayout* layout = FormalLayout()) layout->InvalidateRelation(relation);
+void CSketchViews::RelationChanged(const CSRelation& relation) {
+    if (!IsFormalViewActive()) return;
+    if (CFormalLayout* layout = FormalLayout()) layout->InvalidateRelation(&relation);
+}
+
+void CSketchViews::RelationsChanged() {
+    if (!IsFormalViewActive()) return;
+    InvalidateAll(true);
+    UpdateNow();
 }
 
 void CSketchViews::FreeFormalGrid() {
@@ -681,8 +707,8 @@ void CSketchViews::ShowOutlines(bool lines, bool regions) {
         }
 }
 
-void CSketchViews::DrawObjectNow(const CSObject* object) {
-    if (!object) return;
+void CSketchViews::ObjectAnalysed(const CSObject& analysed) {
+    const CSObject* object = &analysed;
     for (CPendrixView* v : SketchViews()) {
         CPendrixDoc* model = v->GetModel();
         CSketchViewController* c = v->GetController();
@@ -699,10 +725,6 @@ void CSketchViews::DrawObjectNow(const CSObject* object) {
     }
 }
 
-void CSketchViews::UpdateAllViews() {
-    InvalidateAll(true);
-    UpdateNow();
-}
 
 void CSketchViews::SetViewCaption(const std::string& viewName) {
     const wxString name = wxString::FromUTF8(viewName);

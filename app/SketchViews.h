@@ -54,12 +54,36 @@ public:
     void SetViewMode(int mode) override;
     bool ActivateSketchView() override;
     CRect GetVisibleLogicalRect() const override;
-    void InvalidateLogicalRect(const CRect& logical, int deviceInflate, bool erase) override;
-    void InvalidateAll(bool erase) override;
+
+    // ---- the news of changes: what each view repaints for them ----
+    // The sketch views repaint the area's pixels.
+    void AreaChanged(const CRect& logical, bool erase) override;
+    // The sketch views repaint the object's rectangle widened by
+    // ObjectMargin pixels, and the labels their switches show beside it.
+    void ObjectChanged(const CSObject& object, bool erase) override;
+    static constexpr int ObjectMargin = 3;
+    // Drawn over each sketch view's painted sketch at once.
+    void ObjectAnalysed(const CSObject& object) override;
+    // Every sketch view and the formal view repaint all, erasing.
+    void AllChanged() override;
+    void ShowChangesNow() override;
+    // The formal view, when it is the active view, repaints the relation's
+    // symbol, or all of itself at once for new relation lists.
+    void RelationChanged(const CSRelation& relation) override;
+    void RelationsChanged() override;
+
+    // ---- the windows' own repainting ----
+    // The rectangle is in logical units; each sketch view turns it into its
+    // pixels, normalises it and widens it by deviceInflate pixels.
+    void InvalidateLogicalRect(const CRect& logical, int deviceInflate, bool erase);
+    // Every sketch view and the formal view.
+    void InvalidateAll(bool erase);
     // Measured in each sketch view's label font, for the labels its
     // switches show.
-    void InvalidateLabels(const CSObject& object) override;
-    void UpdateNow() override;
+    void InvalidateLabels(const CSObject& object);
+    // Paints what is invalid at once (with the gauge while a progress bar
+    // is shown).
+    void UpdateNow();
 
     bool CreateProgressBar(int range, int step) override;
     // The gauge takes every step's position; it is drawn (and the window's
@@ -87,10 +111,6 @@ public:
     void ShowStrokesAndText() override;
     // Each switch given true goes on in every sketch view, which repaints.
     void ShowOutlines(bool lines, bool regions) override;
-    // Drawn over each sketch view's painted sketch at once.
-    void DrawObjectNow(const CSObject* object) override;
-    // Every view of the document, the formal view too, repaints at once.
-    void UpdateAllViews() override;
     // The main window's caption: the application's name, " - " and the
     // view's name; the active view's frame: the sketch's name, " - " and the
     // view's name.
@@ -128,7 +148,6 @@ public:
     // sketch view's label positions.
     void RefreshFormalView() override;
     void PlaceSymbol(CPoint& position, int kind) override;
-    void InvalidateRelation(const CSRelation* relation) override;
     void FreeFormalGrid() override;
     void CloseLegend() override;
     // The sketch view places the labels, then the formal view is made.

@@ -92,8 +92,8 @@ bool ReprocessRecord(CPendrixDoc& worker, const std::string& dir, const std::str
     } else {
         if (i == 0) {
             if (IDocumentViews* v = worker.GetActiveView()) {
-                v->InvalidateAll(true);
-                v->UpdateNow();
+                v->AllChanged();
+                v->ShowChangesNow();
             }
         }
         std::string reason;
@@ -445,7 +445,7 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
             // scaled with the rest and linked again, never read as a line.
             const int type = o->m_Type == ObjText ? ObjText : ObjUnclassified;
             o->UpdateGeometry();
-            if (!formal()) doc.InvalidateObject(o, true);
+            if (!formal()) doc.TellObjectChanged(o, true);
             DrawRandomOffsets(s, random, draw);
             o->m_Type = type;
             o->MoveBy(CPoint(static_cast<int32_t>(draw.dx), static_cast<int32_t>(draw.dy)), &doc.Sketch(),
@@ -468,15 +468,15 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
                 o->FindTMBRs();
             }
             if (!formal()) {
-                doc.InvalidateObject(o, true);
-                doc.UpdateViewNow();
+                doc.TellObjectChanged(o, true);
+                doc.ShowChangesNow();
             }
         }
         doc.RotateSketch(draw.sketchRotation);
         doc.ResetRepresentation();
         if (view) {
-            view->InvalidateAll(true);
-            view->UpdateNow();
+            view->AllChanged();
+            view->ShowChangesNow();
         }
         if (!s.m_AnimateOnly) {
             doc.StoreSketchInDB(0);
@@ -498,7 +498,8 @@ void GenerateRandomDatasets(CPendrixDoc& doc, const RandomDatasetsChoice& s, uin
     doc.RefreshStatusLights();
     // The window shows the emptied sketch, and says where the sketch went.
     if (IDocumentViews* v = doc.GetActiveView()) {
-        v->UpdateAllViews();
+        v->AllChanged();
+        v->ShowChangesNow();
         v->SetStatusText(s.m_AnimateOnly ? std::string("The sketch was animated and is empty now")
                                          : "The sketch went into the random datasets in " +
                                                Files::WithTrailingSeparator(s.m_MainFolder) + s.m_Name +

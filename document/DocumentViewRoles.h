@@ -1,8 +1,8 @@
 // What a sketch document needs of the windows that show it, one role at a
 // time: the sketch view's state, the status bar and its progress bar, the
 // formal view, the dialogs, printing, and the frame with its bars. The
-// roles the layers below the document take (repainting, the active view's
-// area, the relation symbols) are theirs: recognition/ViewRoles.h and
+// roles the layers below the document take (the news of changes, the
+// active view's area, the relation symbols) are theirs: recognition/ViewRoles.h and
 // relations/RelationViews.h. IDocumentViews (document/DocumentViews.h)
 // joins them all; the GUI implements that, while a piece of the model that
 // needs one role only can take that role alone.

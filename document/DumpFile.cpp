@@ -563,8 +563,8 @@ int CPendrixDoc::ReadDump(std::FILE* stream, int target, std::string* failure, c
     if (target == 1) {
         views->ShowStrokesAndText();
         ResetRepresentation();
-        views->InvalidateAll(true);
-        views->UpdateNow();
+        views->AllChanged();
+        views->ShowChangesNow();
         ShowAnnotation();
         m_Attachments.clear();
         Session().DBAttachments().clear();
@@ -660,8 +660,8 @@ void CPendrixDoc::OnGetObject() {
         if (views) {
             views->ShowStrokesAndText();
             ResetRepresentation();
-            views->InvalidateAll(true);
-            views->UpdateNow();
+            views->AllChanged();
+            views->ShowChangesNow();
         }
         RefreshStatusLights();
         return;

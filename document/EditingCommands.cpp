@@ -64,19 +64,19 @@ void DiscardObject(CPendrixDoc& doc, CSObject* object) {
 void TakeStrokesToUndo(CPendrixDoc& doc, CSObject* object, const std::vector<CStroke*>& strokes) {
     const CPendrixDoc::RemovedObjectLook look = doc.LookBeforeRemoval(*object);
     // The labels stand where the strokes put them: they go, or move.
-    doc.InvalidateObject(object, true);
+    doc.TellObjectChanged(object, true);
     for (CStroke* s : strokes) {
         if (!s) {
             ShowMessage(NullStrokeInListText);
             continue;
         }
         if (!object->HasStroke(s)) continue;
-        doc.InvalidateStroke(s, true);
+        doc.TellStrokeChanged(s, true);
         doc.Sketch().AddStrokeToStack(object->RemoveElement(s));
     }
     if (object->GetStrokeCount() > 0) {
         doc.AssessObject(object, -1);
-        doc.InvalidateObject(object, true);
+        doc.TellObjectChanged(object, true);
         return;
     }
     doc.RememberRemovedObject(look);
@@ -130,8 +130,8 @@ namespace {
 
 void RedrawAs(IDocumentViews* v, int mode) {
     v->SetViewMode(mode);
-    v->InvalidateAll(true);
-    v->UpdateNow();
+    v->AllChanged();
+    v->ShowChangesNow();
 }
 
 void SwitchToSketchView(IDocumentViews* v) {
@@ -151,7 +151,7 @@ void SwitchToFormalView(CPendrixDoc& doc, IDocumentViews* v) {
     if (v->IsFormalViewOpen()) {
         doc.RefreshFormalView();
         v->ShowFormalView();
-        v->InvalidateAll(true);
+        v->AllChanged();
     } else if (!v->CreateFormalView()) {
         ShowMessage(FormalViewFailedText);
         RedrawAs(v, ViewSketch);
@@ -223,23 +223,23 @@ void BindStroke(CPendrixDoc& doc) {
         return;
     }
     StrokePtr taken = from->RemoveElement(stroke);
-    doc.InvalidateObject(from, true);
+    doc.TellObjectChanged(from, true);
     taken->RemoveMarkedPoints();
     // Step off the stroke's own object, then back to the first non-text one.
     pos = pos == doc.Sketch().Objects().begin() ? doc.Sketch().NullPosition() : std::prev(pos);
     CSObject* to = doc.Sketch().StepPrevNonTextObject(pos);
     if (!to) to = from;
     to->AddElement(taken);
-    doc.InvalidateObject(to, true);
+    doc.TellObjectChanged(to, true);
     if (!taken->m_Simplified) taken->SimplifyElement(2);
     if (from != to && from->GetStrokeCount() == 0) {
-        doc.InvalidateObject(from, true);
+        doc.TellObjectChanged(from, true);
         DiscardObject(doc, from);
     }
     doc.Sketch().SetCurrentObject(to);
     CancelBind(doc);
     doc.ResetRepresentation();
-    doc.UpdateViewNow();
+    doc.ShowChangesNow();
 }
 
 // Chooses the object the current object will merge into, one step further
@@ -254,7 +254,7 @@ void StepBindTarget(CPendrixDoc& doc) {
         if (editor.BindTarget() == current) {
             CancelBind(doc);
             doc.ResetRepresentation();
-            doc.UpdateViewNow();
+            doc.ShowChangesNow();
             return;
         }
     }
@@ -268,9 +268,9 @@ void StepBindTarget(CPendrixDoc& doc) {
     doc.ResetRepresentation();
     current->SetColor(BindSourceColor);
     doc.Editor().BindTarget()->SetColor(BindTargetColor);
-    doc.InvalidateObject(current, true);
-    doc.InvalidateObject(doc.Editor().BindTarget(), true);
-    doc.UpdateViewNow();
+    doc.TellObjectChanged(current, true);
+    doc.TellObjectChanged(doc.Editor().BindTarget(), true);
+    doc.ShowChangesNow();
 }
 
 } // namespace
@@ -301,7 +301,7 @@ void CPendrixDoc::OnDetatchButton() {
         m_Sketch.SetCurrentObject(nullptr);
         m_Sketch.UpdateSketchExtent();
         ResetRepresentation();
-        UpdateViewNow();
+        ShowChangesNow();
         RefreshStatusLights();
         return;
     }
@@ -316,7 +316,7 @@ void CPendrixDoc::OnDetatchButton() {
         RefreshStatusLights();
         return;
     }
-    InvalidateObject(object, true);
+    TellObjectChanged(object, true);
     StrokePtr last = object->RemoveElement(object->GetLastElement());
     AssessObject(object, -1);
     auto detached = m_Sketch.NewObject();
@@ -324,10 +324,10 @@ void CPendrixDoc::OnDetatchButton() {
     AssessObject(detached.get(), -1);
     CSObject* added = m_Sketch.AddObject(std::move(detached));
     m_Sketch.SetCurrentObject(added);
-    InvalidateObject(added, true);
+    TellObjectChanged(added, true);
     m_Sketch.SetCurrentStroke(nullptr);
     ResetRepresentation();
-    UpdateViewNow();
+    ShowChangesNow();
     RefreshStatusLights();
 }
 
@@ -345,27 +345,27 @@ void DeleteInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
         if (doc.m_Query.m_RLMethod & 3) {
             doc.Network().RefreshRelations();
             doc.Network().EnableActiveRelations();
-            v->InvalidateAll(true);
+            v->AllChanged();
         } else {
             v->ClearFormalSelectedObject();
         }
-        doc.UpdateViewNow();
+        doc.ShowChangesNow();
         doc.RefreshStatusLights();
         return;
     }
     if (CSRelation* relation = v->GetFormalSelectedRelation()) {
         if (v->IsShiftDown()) {
-            v->InvalidateRelation(relation);
+            v->RelationChanged(*relation);
             doc.Network().RemoveRelation(relation);
         } else {
             if (relation->m_Enabled)
                 relation->m_Enabled = 0;
             else if (relation->AllObjectsActive())
                 relation->m_Enabled = 1;
-            v->InvalidateRelation(relation);
+            v->RelationChanged(*relation);
         }
         v->ClearFormalSelectedRelation();
-        doc.UpdateViewNow();
+        doc.ShowChangesNow();
     }
     doc.RefreshStatusLights();
 }
@@ -383,7 +383,7 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
             continue;
         }
         doc.RemoveObjectAffiliates(o, 0);
-        doc.InvalidateObject(o, true);
+        doc.TellObjectChanged(o, true);
         doc.DeleteObject(o, 1);
     }
     doc.Sketch().Objects().clear();
@@ -398,7 +398,10 @@ void DeleteWholeSketch(CPendrixDoc& doc) {
     doc.Sketch().ClearSelection();
     doc.ResetRepresentation();
     doc.Sketch().UpdateSketchExtent();
-    if (IDocumentViews* v = doc.GetActiveView()) v->UpdateAllViews();
+    if (IDocumentViews* v = doc.GetActiveView()) {
+        v->AllChanged();
+        v->ShowChangesNow();
+    }
 }
 
 void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
@@ -416,21 +419,21 @@ void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
             doc.RefreshStatusLights();
             return;
         }
-        doc.InvalidateObject(current, true);
+        doc.TellObjectChanged(current, true);
         const std::vector<CStroke*> selected(doc.Sketch().StrokeSelection().begin(), doc.Sketch().StrokeSelection().end());
         TakeStrokesToUndo(doc, current, selected);
     } else if (!doc.Sketch().ObjectSelection().empty()) {
         if (!current) {
             ShowMessage(NoCurrentObjectText);
         } else {
-            doc.InvalidateObject(current, true);
+            doc.TellObjectChanged(current, true);
             const std::vector<CSObject*> selected(doc.Sketch().ObjectSelection().begin(), doc.Sketch().ObjectSelection().end());
             for (CSObject* o : selected) {
                 if (!o) {
                     ShowMessage(NullObjectInListText);
                     continue;
                 }
-                doc.InvalidateObject(o, true);
+                doc.TellObjectChanged(o, true);
                 doc.DeleteObject(o, 1);
             }
         }
@@ -441,7 +444,7 @@ void DeleteShownSketchPart(CPendrixDoc& doc, IDocumentViews* v) {
             TakeStrokesToUndo(doc, current, {doc.Sketch().CurrentStroke()});
     } else if (current) {
         doc.RememberRemovedObject(doc.LookBeforeRemoval(*current));
-        doc.InvalidateObject(current, true);
+        doc.TellObjectChanged(current, true);
         doc.Sketch().AddObjectToStack(current);
         DiscardObject(doc, current);
     }
@@ -467,7 +470,7 @@ void CPendrixDoc::OnDeleteButton() {
     }
     FinishPendingAction();
     if (ShowsSketch(v)) DeleteShownSketchPart(*this, v);
-    UpdateViewNow();
+    ShowChangesNow();
     RefreshStatusLights();
 }
 
@@ -499,7 +502,7 @@ void GroupInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
     const std::vector<CSObject*> selected = v->GetFormalMultiSelection();
     if (selected.size() < 2) {
         v->ClearFormalMultiSelection();
-        v->InvalidateAll(true);
+        v->AllChanged();
         return;
     }
     const int kind = selected.size() > 2 ? RelationMultiple : RelationBinary;
@@ -514,10 +517,10 @@ void GroupInFormalView(CPendrixDoc& doc, IDocumentViews* v) {
             pair->GetMetric();
             pair->GetDirections();
         }
-        v->InvalidateRelation(relation);
+        v->RelationChanged(*relation);
     }
     v->ClearFormalMultiSelection();
-    doc.UpdateViewNow();
+    doc.ShowChangesNow();
     doc.RefreshStatusLights();
 }
 
@@ -603,7 +606,7 @@ void CPendrixDoc::OnGroupUngroupButton() {
         SplitObject(*this);
     }
     ResetRepresentation();
-    UpdateViewNow();
+    ShowChangesNow();
     RefreshStatusLights();
 }
 
@@ -619,7 +622,7 @@ void CPendrixDoc::OnToggleTextMode() {
         return;
     }
     if (object->m_Type == ObjText) {
-        InvalidateObject(object, true);
+        TellObjectChanged(object, true);
         RemoveObjectAffiliates(object, 0);
         object->m_Type = object->m_PrevType == ObjText ? ObjUnclassified : object->m_PrevType;
         if (object->GetStrokeCount() > 0) object->SimplifyObject();
@@ -633,9 +636,9 @@ void CPendrixDoc::OnToggleTextMode() {
         m_Sketch.SetCurrentStroke(nullptr);
         AssociateText(object);
     }
-    InvalidateObject(object, true);
+    TellObjectChanged(object, true);
     ResetRepresentation();
-    UpdateViewNow();
+    ShowChangesNow();
     RefreshStatusLights();
 }
 

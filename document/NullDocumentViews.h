@@ -15,10 +15,10 @@ public:
     bool ActivateSketchView() override { return false; }
     void ShowFormalView() override {}
     CRect GetVisibleLogicalRect() const override { return {}; }
-    void InvalidateLogicalRect(const CRect& /*logical*/, int /*deviceInflate*/, bool /*erase*/) override {}
-    void InvalidateAll(bool /*erase*/) override {}
-    void InvalidateLabels(const CSObject& /*object*/) override {}
-    void UpdateNow() override {}
+    void AreaChanged(const CRect& /*logical*/, bool /*erase*/) override {}
+    void ObjectChanged(const CSObject& /*object*/, bool /*erase*/) override {}
+    void AllChanged() override {}
+    void ShowChangesNow() override {}
     void ForgetObject(const CSObject* /*object*/) override {}
     void ClearHighlightObject() override {}
     bool EndDigitizing() override { return false; }
@@ -45,9 +45,9 @@ public:
     void SetProgressPane(int /*width*/) override {}
     bool IsShiftDown() const override { return false; }
     void ShowOutlines(bool /*lines*/, bool /*regions*/) override {}
-    void DrawObjectNow(const CSObject* /*object*/) override {}
-    void UpdateAllViews() override {}
-    void InvalidateRelation(const CSRelation* /*relation*/) override {}
+    void ObjectAnalysed(const CSObject& /*object*/) override {}
+    void RelationChanged(const CSRelation& /*relation*/) override {}
+    void RelationsChanged() override {}
     void FreeFormalGrid() override {}
     void EndViewTracking() override {}
     void SetViewCaption(const std::string& /*viewName*/) override {}

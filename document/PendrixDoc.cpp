@@ -156,22 +156,19 @@ bool CPendrixDoc::IsFormalViewActive() const {
     return v && v->IsFormalViewActive();
 }
 
-void CPendrixDoc::InvalidateObject(const CSObject* object, bool erase) const {
+void CPendrixDoc::TellObjectChanged(const CSObject* object, bool erase) const {
     IDocumentViews* v = GetActiveView();
-    if (!v || !object) return;
-    v->InvalidateLogicalRect(object->m_Rect, 3, erase);
-    // Its labels lie beside it; they are placed by its strokes.
-    if (object->GetStrokeCount() > 0) v->InvalidateLabels(*object);
+    if (v && object) v->ObjectChanged(*object, erase);
 }
 
-void CPendrixDoc::InvalidateStroke(CStroke* stroke, bool erase) const {
+void CPendrixDoc::TellStrokeChanged(CStroke* stroke, bool erase) const {
     IDocumentViews* v = GetActiveView();
     if (!v || !stroke || stroke->m_PointList.empty()) return;
-    v->InvalidateLogicalRect(stroke->GetHitRect(), 0, erase);
+    v->AreaChanged(stroke->GetHitRect(), erase);
 }
 
-void CPendrixDoc::UpdateViewNow() const {
-    if (IDocumentViews* v = GetActiveView()) v->UpdateNow();
+void CPendrixDoc::ShowChangesNow() const {
+    if (IDocumentViews* v = GetActiveView()) v->ShowChangesNow();
 }
 
 bool CPendrixDoc::CreateProgressBar(int range, int step) {
@@ -283,7 +280,7 @@ void CPendrixDoc::DeleteObject(CSObject* object, int toUndoStack) {
 int CPendrixDoc::DiscardEmptyObject(CSObject* object) {
     if (!object || IsFormalViewActive()) return 0;
     if (object->GetStrokeCount() > 0) return 1;
-    InvalidateObject(object, true);
+    TellObjectChanged(object, true);
     std::unique_ptr<CSObject> owned = m_Sketch.RemoveObjectFromList(object);
     RemoveObjectAffiliates(object, 0);
     if (m_Sketch.CurrentObject() == object) m_Sketch.SetCurrentObject(nullptr);
@@ -391,14 +388,14 @@ void CPendrixDoc::ResetRepresentation() {
     auto before = objectColors.begin();
     for (const auto& o : m_Sketch.Objects()) {
         if (*before++ == o->m_Color) continue;
-        InvalidateObject(o.get(), true);
+        TellObjectChanged(o.get(), true);
         for (const AffiliationEntry& e : o->m_Affiliations)
-            InvalidateObject(e.pObject, true);
+            TellObjectChanged(e.pObject, true);
     }
     if (m_Sketch.CurrentObject() && m_Sketch.CurrentObject() == currentBefore) {
         for (const StrokePtr& s : m_Sketch.CurrentObject()->m_StrokeList) {
             auto found = strokeColors.find(s.get());
-            if (found != strokeColors.end() && found->second != s->m_Color) InvalidateStroke(s.get(), true);
+            if (found != strokeColors.end() && found->second != s->m_Color) TellStrokeChanged(s.get(), true);
         }
     }
 }
@@ -438,8 +435,8 @@ void CPendrixDoc::OnUndoButton() {
     const bool wasText = object->m_Type == ObjText;
     const RemovedObjectLook look = LookBeforeRemoval(*object);
     // The object's labels stand where its strokes put them.
-    InvalidateObject(object, true);
-    InvalidateStroke(stroke, true);
+    TellObjectChanged(object, true);
+    TellStrokeChanged(stroke, true);
     StrokePtr taken = object->RemoveElement(stroke);
     m_Sketch.AddStrokeToStack(taken);
     bool survived = true;
@@ -454,10 +451,10 @@ void CPendrixDoc::OnUndoButton() {
     ResetRepresentation();
     if (survived) {
         AssessObject(object, -1);
-        InvalidateObject(object, true);
+        TellObjectChanged(object, true);
         m_Sketch.UpdateSketchExtent();
     }
-    UpdateViewNow();
+    ShowChangesNow();
     RefreshStatusLights();
 }
 
@@ -478,10 +475,10 @@ void CPendrixDoc::OnRedoButton() {
         o->AddElement(stroke);
         m_Sketch.SetCurrentObject(o.get());
         AssessObject(o.get(), -1);
-        InvalidateObject(o.get(), true);
+        TellObjectChanged(o.get(), true);
         ResetRepresentation();
         m_Sketch.UpdateSketchExtent();
-        UpdateViewNow();
+        ShowChangesNow();
         RefreshStatusLights();
         return;
     }
@@ -501,7 +498,7 @@ void CPendrixDoc::OnRedoButton() {
         current->m_Annotations = look->second.annotations;
         m_RemovedLooks.erase(look);
     }
-    InvalidateObject(current, true);
+    TellObjectChanged(current, true);
     if (GetSettings().AutoDetectText && !restoredText) {
         int textCount = m_Sketch.CountTextObjects();
         TextDetection(&textCount, GetActiveView(), current);
@@ -511,7 +508,7 @@ void CPendrixDoc::OnRedoButton() {
     else
         RemoveObjectAffiliates(current, 0);
     ResetRepresentation();
-    UpdateViewNow();
+    ShowChangesNow();
     RefreshStatusLights();
 }
 
@@ -566,7 +563,7 @@ CSObject* CPendrixDoc::AssociateText(CSObject* text) {
     if (!winner) return nullptr;
     winner->AddAffiliatedObject(1, text);
     text->AddAffiliatedObject(0, winner);
-    InvalidateObject(winner, true);
+    TellObjectChanged(winner, true);
     return winner;
 }
 
@@ -588,7 +585,7 @@ void CPendrixDoc::RemoveObjectAffiliates(CSObject* object, int type) {
         if (type != 0 && type != e.Type) continue;
         object->RemoveAffiliatedObject(e.pObject);
         e.pObject->RemoveAffiliatedObject(object);
-        InvalidateObject(e.pObject, true);
+        TellObjectChanged(e.pObject, true);
     }
 }
 
@@ -610,12 +607,12 @@ void CPendrixDoc::FinishPendingAction() {
             m_Sketch.SetCurrentObject(target);
             AssessObject(target, -1);
             ResetRepresentation();
-            UpdateViewNow();
+            ShowChangesNow();
         }
     }
     if (IDocumentViews* v = GetActiveView(); v && v->EndDigitizing()) {
         ResetRepresentation();
-        v->UpdateNow();
+        v->ShowChangesNow();
     }
 }
 
@@ -681,8 +678,8 @@ void CPendrixDoc::SetViewMode(int mode) {
     default:
         return;
     }
-    v->InvalidateAll(true);
-    v->UpdateNow();
+    v->AllChanged();
+    v->ShowChangesNow();
 }
 
 void CPendrixDoc::SetDefaultQuerySettings() {

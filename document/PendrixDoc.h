@@ -82,9 +82,12 @@ public:
     // The active view, or null when there is none.
     IDocumentViews* GetActiveView() const override;
     bool IsFormalViewActive() const;
-    void InvalidateObject(const CSObject* object, bool erase) const;
-    void InvalidateStroke(CStroke* stroke, bool erase) const;
-    void UpdateViewNow() const;
+    // The news of changes to the active view (nothing without one): an
+    // object, a stroke (its hit rectangle), and that the changes so far are
+    // to be seen now (ISketchNews).
+    void TellObjectChanged(const CSObject* object, bool erase) const;
+    void TellStrokeChanged(CStroke* stroke, bool erase) const;
+    void ShowChangesNow() const;
     bool CreateProgressBar(int range, int step);
     void DestroyProgressBar();
     // Whether a progress bar shows now, and one step of it (nothing without).

@@ -98,8 +98,8 @@ void CPendrixDoc::ProcessLinesOf(CSObject* object, bool shapeOnlyForLines) {
     object->DetermineType();
     if (!shapeOnlyForLines || object->m_Type == ObjLine) object->UpdateShape();
     if (object->m_Type == ObjLine) object->GetConvexHull();
-    InvalidateObject(object, true);
-    UpdateViewNow();
+    TellObjectChanged(object, true);
+    ShowChangesNow();
 }
 
 void CPendrixDoc::ProcessRegionsOf(CSObject* object) {
@@ -115,8 +115,8 @@ void CPendrixDoc::ProcessRegionsOf(CSObject* object) {
         object->UpdateShape();
         object->GetConvexHull();
     }
-    InvalidateObject(object, true);
-    UpdateViewNow();
+    TellObjectChanged(object, true);
+    ShowChangesNow();
 }
 
 // ---- Update Objects, Update Relations ----
@@ -138,7 +138,7 @@ void CPendrixDoc::OnUpdateAllObjects() {
         OnProcessAllObjects();
         if (m_pViews) m_pViews->SetStatusText("");
         for (const auto& o : m_Sketch.Objects())
-            InvalidateObject(o.get(), true);
+            TellObjectChanged(o.get(), true);
     } else {
         m_Sketch.ResetSegmentCounter();
         CSObject* const current = m_Sketch.CurrentObject();
@@ -150,12 +150,12 @@ void CPendrixDoc::OnUpdateAllObjects() {
                                   !(object->m_Type == ObjRegion && object->m_Regions.empty());
             if (upToDate) continue;
             OnProcessObject();
-            InvalidateObject(object, true);
+            TellObjectChanged(object, true);
             object->m_Segmented = 1;
         }
         m_Sketch.SetCurrentObject(current);
     }
-    UpdateViewNow();
+    ShowChangesNow();
     SketchChanged();
     m_Network.RankObjects();
     progress.Release();
@@ -178,8 +178,8 @@ void CPendrixDoc::OnUpdateAllRelations() {
     RefreshFormalView();
     if (!Network().AllRelations().empty()) m_RelationsExist = 1;
     if (IDocumentViews* v = GetActiveView(); v && v->IsFormalViewActive()) {
-        v->InvalidateAll(true);
-        v->UpdateNow();
+        v->AllChanged();
+        v->ShowChangesNow();
     }
     if (m_pViews) m_pViews->SetStatusText("");
     progress.Release();
@@ -345,7 +345,10 @@ void CPendrixDoc::OnSegment() {
     }
     ResetRepresentation();
     SegmentAllObjects();
-    if (m_pViews) m_pViews->UpdateAllViews();
+    if (m_pViews) {
+        m_pViews->AllChanged();
+        m_pViews->ShowChangesNow();
+    }
 }
 
 void CPendrixDoc::OnResetSegmentationAll() {
@@ -385,7 +388,10 @@ void CPendrixDoc::OnResetSegmentationAll() {
     }
     if (!HasProgressBar()) RefreshStatusLights();
     ResetRepresentation();
-    if (m_pViews) m_pViews->UpdateAllViews();
+    if (m_pViews) {
+        m_pViews->AllChanged();
+        m_pViews->ShowChangesNow();
+    }
 }
 
 void CPendrixDoc::OnResetSegmentation() {
@@ -393,7 +399,10 @@ void CPendrixDoc::OnResetSegmentation() {
     if (!o) return;
     if (o->m_Type != ObjText) o->ResetSegments();
     o->m_Segmented = 0;
-    if (m_pViews) m_pViews->UpdateAllViews();
+    if (m_pViews) {
+        m_pViews->AllChanged();
+        m_pViews->ShowChangesNow();
+    }
     if (!HasProgressBar()) RefreshStatusLights();
 }
 
@@ -455,9 +464,9 @@ void CPendrixDoc::OnToggleObjectType() {
         object->UpdateRegionArrays();
     }
     if (object->m_Type == ObjLine || object->m_Type == ObjRegion) {
-        InvalidateObject(object, eraseWhenRedrawn);
-        UpdateViewNow();
-        if (m_pViews) m_pViews->DrawObjectNow(object);
+        TellObjectChanged(object, eraseWhenRedrawn);
+        ShowChangesNow();
+        if (m_pViews) m_pViews->ObjectAnalysed(*object);
     }
     RefreshStatusLights();
 }

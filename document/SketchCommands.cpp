@@ -70,13 +70,13 @@ void CPendrixDoc::OnEditCut() {
     Editor().SetStrokeDrawn(false);
     FinishPendingAction();
     if (CSObject* current = m_Sketch.CurrentObject()) {
-        InvalidateObject(current, true);
+        TellObjectChanged(current, true);
         DeleteObject(current, 1);
     }
     m_Sketch.ClearSelection();
     ResetRepresentation();
     m_Sketch.UpdateSketchExtent();
-    UpdateViewNow();
+    ShowChangesNow();
     RefreshStatusLights();
 }
 
@@ -88,8 +88,8 @@ void CPendrixDoc::OnEditPaste() {
     CSObject* added = m_Sketch.AddObject(std::move(copy));
     m_Sketch.SetCurrentObject(added);
     ResetRepresentation();
-    InvalidateObject(added, true);
-    UpdateViewNow();
+    TellObjectChanged(added, true);
+    ShowChangesNow();
     // The new object goes into the dump file: closing must ask again.
     SetModifiedFlag(true);
 }
@@ -103,8 +103,8 @@ void CPendrixDoc::OnEditDuplicate() {
     CSObject* added = m_Sketch.AddObject(std::move(copy));
     m_Sketch.SetCurrentObject(added);
     ResetRepresentation();
-    InvalidateObject(added, true);
-    UpdateViewNow();
+    TellObjectChanged(added, true);
+    ShowChangesNow();
     SetModifiedFlag(true);
 }
 
@@ -154,8 +154,8 @@ void CPendrixDoc::OnAnnotateObject() {
     if (object == &m_SketchLevelObject || !ShowsNonFormal(v)) return;
     // The labels are written below the object in the view's label font:
     // the view repaints them, old and new.
-    v->InvalidateAll(true);
-    v->UpdateNow();
+    v->AllChanged();
+    v->ShowChangesNow();
 }
 
 void CPendrixDoc::AnnotateObject(CSObject* object) {
@@ -207,8 +207,8 @@ void CPendrixDoc::OnRotateSketch() {
     SketchChanged();
     ResetRepresentation();
     if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {
-        v->InvalidateAll(true);
-        v->UpdateNow();
+        v->AllChanged();
+        v->ShowChangesNow();
     }
     m_LastRotation = angle;
     UpdateStatusLights(0);
@@ -228,8 +228,8 @@ void CPendrixDoc::OnRotateObject() {
     SketchChanged();
     ResetRepresentation();
     if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {
-        v->InvalidateAll(true);
-        v->UpdateNow();
+        v->AllChanged();
+        v->ShowChangesNow();
     }
     m_LastRotation = angle;
     UpdateStatusLights(0);
@@ -241,8 +241,8 @@ void CPendrixDoc::OnShowHideAttachments() {
     CPendrixApp& app = GetPendrixApp();
     app.Settings().SK_ShowAttachmentChk = app.Settings().SK_ShowAttachmentChk ? 0 : 1;
     if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v) && !m_Attachments.empty()) {
-        v->InvalidateAll(true);
-        v->UpdateNow();
+        v->AllChanged();
+        v->ShowChangesNow();
     }
 }
 
@@ -253,8 +253,8 @@ void CPendrixDoc::OnAttachFiles() {
     if (GetMainAttachment() != mainBefore) {
         FreeImage();
         if (IDocumentViews* v = GetActiveView(); ShowsNonFormal(v)) {
-            v->InvalidateAll(true);
-            v->UpdateNow();
+            v->AllChanged();
+            v->ShowChangesNow();
         }
     }
     // The attachments are written into the dump file.

@@ -161,13 +161,13 @@ int CSketchEditor::HandleEraseGesture(CSObject* gesture) {
     int flag = 0;
     if (IsEraseGesture(*gesture, flag) != 1) return 0;
     CSObject* victim = m_Sketch.FindIntersectingObject(gesture);
-    if (view) view->InvalidateLogicalRect(gesture->m_Rect, 0, true);
+    if (view) view->AreaChanged(gesture->m_Rect, true);
     m_Doc.DeleteObject(gesture, 0);
     if (victim) {
-        if (view) view->InvalidateLogicalRect(victim->m_Rect, 0, true);
+        if (view) view->AreaChanged(victim->m_Rect, true);
         m_Doc.DeleteObject(victim, 1);
     }
-    if (view) view->UpdateNow();
+    if (view) view->ShowChangesNow();
     m_Sketch.SetCurrentObject(nullptr);
     m_Doc.ResetRepresentation();
     return 1;
@@ -196,9 +196,9 @@ StrokeOutcome CSketchEditor::PenUp(const CStroke& temporary) {
         if (IDocumentViews* v = m_Doc.GetActiveView()) {
             if (!temporary.m_PointList.empty()) {
                 CStroke copy = temporary;
-                m_Doc.InvalidateStroke(&copy, true);
+                m_Doc.TellStrokeChanged(&copy, true);
             }
-            v->UpdateNow();
+            v->ShowChangesNow();
         }
         return outcome;
     }
@@ -206,8 +206,8 @@ StrokeOutcome CSketchEditor::PenUp(const CStroke& temporary) {
     if (!temporary.m_PointList.empty()) work = temporary;
     work.m_Straight = temporary.m_Straight;
     if (!straight && !PrepareFreehandStroke(work)) {
-        m_Doc.InvalidateStroke(&work, true);
-        m_Doc.UpdateViewNow();
+        m_Doc.TellStrokeChanged(&work, true);
+        m_Doc.ShowChangesNow();
         return outcome;
     }
     // The final stroke keeps its own number, not the temporary one's.
@@ -237,15 +237,15 @@ StrokeOutcome CSketchEditor::PenUp(const CStroke& temporary) {
     } else if (previous && previous != m_Sketch.CurrentObject() && m_Sketch.IsInList(previous)) {
         if (previous->m_NeedsAssessment) {
             if (previous->m_Type == ObjText) previous->SetColor(TextObjectColor);
-            m_Doc.InvalidateObject(previous, true);
+            m_Doc.TellObjectChanged(previous, true);
             m_Doc.AssessObject(previous, previous->m_Type);
             previous->m_NeedsAssessment = 0;
             if (m_Doc.DiscardEmptyObject(previous) == 1) outcome.previous = previous;
         }
     }
-    if (answer == AssignedCurrent) m_Doc.InvalidateObject(m_Sketch.CurrentObject(), false);
+    if (answer == AssignedCurrent) m_Doc.TellObjectChanged(m_Sketch.CurrentObject(), false);
     m_Doc.RefreshStatusLights();
-    m_Doc.UpdateViewNow();
+    m_Doc.ShowChangesNow();
     m_Doc.NoteObjectsProcessed();
     return outcome;
 }

@@ -5,7 +5,6 @@
 
 #include "platform/Messages.h"
 #include "recognition/SketchObject.h"
-#include "recognition/ViewRoles.h"
 
 namespace {
 
@@ -177,14 +176,6 @@ CPoint CSObject::GetLabelPoint(int side) const {
     return cached;
 }
 
-void CSObject::InvalidateObject(IDocumentRepaint* window, bool erase) const {
-    if (window) window->InvalidateLogicalRect(m_Rect, 3, erase);
-}
-
-void CSObject::InvalidateObjectNoErase(IDocumentRepaint* view) const {
-    InvalidateObject(view, false);
-}
-
 namespace {
 
 // The rectangle of text written at p, its top-left corner (y up).
@@ -195,22 +186,16 @@ CRect TextRect(Canvas& dc, CPoint p, const std::string& text) {
 
 } // namespace
 
-void CSObject::InvalidateAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont,
-                                    const std::string& text) {
-    if (m_Annotations.empty()) return;
+CRect CSObject::AnnotationRect(Canvas& dc, const Font& labelFont, const std::string& text) const {
+    if (m_Annotations.empty()) return {};
     const std::string& shown = text.empty() ? m_Annotation : text;
     const Font old = dc.SelectFont(labelFont);
     const CRect rect = TextRect(dc, GetLabelPoint(1), shown);
-    if (window) window->InvalidateLogicalRect(rect, 0, true);
     dc.SelectFont(old);
+    return rect;
 }
 
-void CSObject::InvalidateCurrentAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont) {
-    InvalidateAnnotation(dc, window, labelFont, std::string());
-}
-
-void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentRepaint* view,
-                                const LabelDisplay& display) const {
+std::vector<CRect> CSObject::LabelRects(Canvas& dc, int code, const LabelDisplay& display) const {
     const Font old = dc.SelectFont(display.LabelFont);
     std::vector<CRect> rects;
     if (display.ShowDebugInfo && (m_Flags & SketchLevelFlag)) {
@@ -225,8 +210,6 @@ void CSObject::InvalidateLabels(Canvas& dc, int code, IDocumentRepaint* view,
         rects.push_back(TextRect(dc, GetLabelPoint(1), m_Annotation));
     if (display.ShowObjectInfo && (code == LabelsAll || code == LabelType) && m_Type != ObjUnclassified)
         rects.push_back(TextRect(dc, GetLabelPoint(3), "MMMMMMMM"));
-    if (view)
-        for (const CRect& r : rects)
-            view->InvalidateLogicalRect(r, 0, false);
     dc.SelectFont(old);
+    return rects;
 }

@@ -39,5 +39,5 @@ struct LabelDisplay {
     CPoint SketchAnnotationPos;
 };
 
-// Which labels InvalidateLabels repaints.
+// Which labels LabelRects measures.
 enum : int { LabelsAll = 0, LabelAddress = 1, LabelAnnotation = 2, LabelType = 3 };

@@ -30,7 +30,6 @@
 class CDBRecord;
 class CRelationNetwork;
 class CSketch;
-class IDocumentRepaint;
 class ISketchViews;
 struct LabelDisplay;
 class CSObject;
@@ -219,16 +218,12 @@ public:
     // Side 0 above, 1 below, 2 left, 3 right of the strokes (kept until the
     // strokes change).
     CPoint GetLabelPoint(int side) const;
-    // Repaint requests for the object's rectangle, widened by 3 pixels.
-    void InvalidateObject(IDocumentRepaint* window, bool erase) const;
-    void InvalidateObjectNoErase(IDocumentRepaint* view) const;
-    // The rectangle of an annotation written below the object (an empty
-    // text stands for the current annotation), repainted with erasing.
-    void InvalidateAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont,
-                              const std::string& text);
-    void InvalidateCurrentAnnotation(Canvas& dc, IDocumentRepaint* window, const Font& labelFont);
-    // The rectangles of the labels the code names, repainted without erasing.
-    void InvalidateLabels(Canvas& dc, int code, IDocumentRepaint* view, const LabelDisplay& display) const;
+    // The rectangle of an annotation written below the object in the label
+    // font (an empty text stands for the current annotation); empty when the
+    // object has no annotation.
+    CRect AnnotationRect(Canvas& dc, const Font& labelFont, const std::string& text = {}) const;
+    // The rectangles of the labels the code names, as the display shows them.
+    std::vector<CRect> LabelRects(Canvas& dc, int code, const LabelDisplay& display) const;
 
     // ---- geometry for the relations (ObjectGeometry.cpp) ----
     // The elements of an object are the regions of a region object and the

@@ -1,7 +1,12 @@
-// What the sketch's own operations need of the windows that show it: the
-// repaint requests, and the active view's part of the sketch. They are roles
+// What the sketch's own operations tell the windows that show it: the news
+// of what changed, and the active view's part of the sketch. They are roles
 // of the document's views (document/DocumentViews.h joins them with the
 // others); a sketch object or a relation takes only these.
+//
+// The model says what changed and where; each view decides what that means
+// for its picture (the sketch view repaints the part of its window the
+// change covers, the formal view its symbols). A model without views tells
+// nobody and works on.
 //
 // Every member is pure, so a call the windows do not answer cannot build.
 #pragma once
@@ -10,26 +15,27 @@
 
 class CSObject;
 
-// Repaint requests to the views.
-class IDocumentRepaint {
+// The news of changes in the sketch. erase says that something drawn there
+// may be gone, so what lies under it is painted again; false: things were
+// only drawn over what was there.
+class ISketchNews {
 public:
-    virtual ~IDocumentRepaint() = default;
+    virtual ~ISketchNews() = default;
 
-    // The rectangle is in logical units; the view turns it into device
-    // units, normalises it and widens it by deviceInflate pixels.
-    virtual void InvalidateLogicalRect(const CRect& /*logical*/, int /*deviceInflate*/, bool /*erase*/) = 0;
-    virtual void InvalidateAll(bool /*erase*/) = 0;
-    // The labels the sketch views write beside the object (its annotation,
-    // its type, its address), as the views' switches show them: they go
-    // and come with the object.
-    virtual void InvalidateLabels(const CSObject& /*object*/) = 0;
-    // Paint what is invalid at once.
-    virtual void UpdateNow() = 0;
-    // Repaints every view of the document at once.
-    virtual void UpdateAllViews() = 0;
-    // Draws the object's analysed form (regions and their outline, or its
-    // kernels) on the sketch view at once, in the view's current colours.
-    virtual void DrawObjectNow(const CSObject* /*object*/) = 0;
+    // What is drawn inside the rectangle (logical units) changed.
+    virtual void AreaChanged(const CRect& /*logical*/, bool /*erase*/) = 0;
+    // An object changed: its rectangle and, as it has strokes that place
+    // them, the labels the sketch views write beside it (its annotation,
+    // its type, its address).
+    virtual void ObjectChanged(const CSObject& /*object*/, bool /*erase*/) = 0;
+    // The object's analysed form (regions and their outline, or its kernels)
+    // is ready while the work goes on: shown over the sketch at once.
+    virtual void ObjectAnalysed(const CSObject& /*object*/) = 0;
+    // The whole sketch changed.
+    virtual void AllChanged() = 0;
+    // The work goes on for a while: the changes told so far are to be seen
+    // now, not when the work is done.
+    virtual void ShowChangesNow() = 0;
 };
 
 // The active view: whether it is the formal view, and the part of the
@@ -44,8 +50,8 @@ public:
     virtual CRect GetVisibleLogicalRect() const = 0;
 };
 
-// The active view as the sketch objects reach it: its repaints and its area.
-class ISketchViews : public IDocumentRepaint, public IDocumentViewArea {
+// The active view as the sketch objects reach it: its news and its area.
+class ISketchViews : public ISketchNews, public IDocumentViewArea {
 public:
     ~ISketchViews() override = default;
 };

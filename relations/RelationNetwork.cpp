@@ -709,10 +709,7 @@ void CRelationNetwork::RefreshRelations() {
     BuildActiveRelationList();
     ClearFormalView();
     RefreshFormalView();
-    if (IRelationViews* v = GetActiveView(); v && v->IsFormalViewActive()) {
-        v->InvalidateAll(true);
-        v->UpdateNow();
-    }
+    if (IRelationViews* v = GetActiveView()) v->RelationsChanged();
 }
 
 // ---- hull and intersections ----
@@ -1035,11 +1032,10 @@ void CRelationNetwork::ActivateAllObjects() {
 void CRelationNetwork::EnableObjectRelations(CSObject* object, int flag) {
     if (!object) return;
     IRelationViews* v = GetActiveView();
-    const bool formal = v && v->IsFormalViewActive();
     for (CSRelation* r : object->m_Relations) {
         if (!r) continue;
         r->m_Enabled = flag && r->AllObjectsActive() ? 1 : 0;
-        if (formal) v->InvalidateRelation(r);
+        if (v) v->RelationChanged(*r);
     }
 }
 

@@ -1,5 +1,5 @@
 // What the relations need of the windows that show them: the active view
-// with the relations' symbols repainted (the relation network), and a free
+// told of changed relations (the relation network), and a free
 // place for a relation's symbol (a relation placing itself). The document's
 // views (document/DocumentViews.h) are the first; the document itself,
 // which places symbols only while a formal view is open, the second.
@@ -18,8 +18,11 @@ class IRelationViews : public ISketchViews {
 public:
     ~IRelationViews() override = default;
 
-    // Repaint one relation's symbol.
-    virtual void InvalidateRelation(const CSRelation* /*relation*/) = 0;
+    // One relation changed (enabled, disabled, made or about to go).
+    virtual void RelationChanged(const CSRelation& /*relation*/) = 0;
+    // The relation lists were made again: every relation may have changed,
+    // and the change is to be seen at once.
+    virtual void RelationsChanged() = 0;
 };
 
 // Places the symbols of the formal view.

@@ -173,7 +173,7 @@ TEST_F(DatabaseToolsTest, ReprocessingGivesWhatStoringTheReprocessedSketchesGive
     }
     EXPECT_EQ(worker.doc.Sketch().GetObjectCount(), 0);
     EXPECT_TRUE(worker.doc.m_StatusSuffix.empty());
-    EXPECT_GE(worker.views.repaintedAll, 1) << "the first record is shown at once";
+    EXPECT_GE(worker.views.allChanged, 1) << "the first record is shown at once";
 }
 
 TEST_F(DatabaseToolsTest, AReprocessThatFailsHalfWayLosesNoRecord) {
@@ -604,7 +604,7 @@ TEST_F(RandomDatasetsTest, AllDeltasZeroStoreIdenticalCopiesAndAnimatingStoresNo
     DatabaseTools::GenerateRandomDatasets(anim.doc, a, 1);
     EXPECT_TRUE(FolderNames(Made(a)).empty());
     EXPECT_EQ(anim.doc.Sketch().GetObjectCount(), 0);
-    EXPECT_GT(anim.views.updates, 4) << "the sketch moves on screen";
+    EXPECT_GT(anim.views.shownNow, 4) << "the sketch moves on screen";
 }
 
 // A label written beside a region and a line is a label in every record:

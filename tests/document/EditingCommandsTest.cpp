@@ -604,12 +604,11 @@ TEST_F(EditingCommandsTest, WhatTakesAnObjectAwayRepaintsItsLabels) {
         CSObject* labelled = Object(1, 2000);
         labelled->AddAnnotation("Harbour");
         const int before = doc.Sketch().GetObjectCount();
-        views.labelsInvalidated.clear();
+        views.objectsChanged.clear();
         c.remove(doc, labelled);
         EXPECT_LT(doc.Sketch().GetObjectCount(), before);
         EXPECT_FALSE(doc.Sketch().IsInList(labelled));
-        EXPECT_NE(std::find(views.labelsInvalidated.begin(), views.labelsInvalidated.end(), labelled),
-                  views.labelsInvalidated.end());
+        EXPECT_TRUE(views.ToldChanged(labelled));
     }
 }
 
@@ -670,6 +669,8 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     for (int k = 0; k < 98; ++k)
         Object(1, 100 + 90 * k);
     doc.m_Query.m_DBFolder = "elsewhere/";
+    views.allChanged = 0;
+    views.shownNow = 0;
     doc.OnEditDeleteAll();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"This will delete the entire Sketch!"});
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
@@ -678,7 +679,9 @@ TEST_F(EditingCommandsTest, DeleteWholeSketchAsksAndCancelKeepsTheSketch) {
     EXPECT_EQ(doc.Sketch().CurrentObject(), nullptr);
     EXPECT_EQ(doc.Editor().DeleteWholeSketch(), 0);
     EXPECT_EQ(doc.m_Query.m_DBFolder, "elsewhere/") << "the folder chosen stays chosen";
-    EXPECT_EQ(views.allViewsUpdates, 1);
+    // The emptied sketch is the news, shown at once.
+    EXPECT_EQ(views.allChanged, 1);
+    EXPECT_GE(views.shownNow, 1);
 }
 
 TEST_F(EditingCommandsTest, DeleteInTypeModeOnlyRingsTheView) {
@@ -836,7 +839,7 @@ TEST_F(EditingCommandsTest, GroupInTheFormalViewMakesARelationOfTheGathered) {
     doc.OnGroupUngroupButton();
     ASSERT_EQ(doc.Network().AllRelations().size(), 2u);
     EXPECT_EQ(doc.Network().AllRelations().back()->m_RelationKind, RelationMultiple);
-    EXPECT_EQ(views.invalidatedRelations.size(), 2u);
+    EXPECT_EQ(views.changedRelations.size(), 2u);
     EXPECT_TRUE(views.multiSelection.empty());
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 3);
     EXPECT_TRUE(messages.Texts().empty());

@@ -505,7 +505,7 @@ TEST_F(PendrixDocTest, ViewModes) {
     }
     EXPECT_TRUE(doc.Sketch().ObjectSelection().empty());
     EXPECT_EQ(views.formalShown, 2);
-    EXPECT_EQ(views.repaintedAll, 5);
+    EXPECT_EQ(views.allChanged, 5);
     doc.AttachViews(nullptr);
 }
 

@@ -235,6 +235,8 @@ TEST_F(ProcessingCommandsTest, ResettingAllSegmentationNumbersSegmentsFromZero) 
     for (const auto& o : doc.Sketch().Objects())
         doc.Sketch().NumberSegments(*o);
     ASSERT_GT(doc.Sketch().SegmentCounter(), 0);
+    views.allChanged = 0;
+    views.shownNow = 0;
     doc.OnResetSegmentationAll();
     EXPECT_EQ(doc.Sketch().SegmentCounter(), 0);
     for (const auto& o : doc.Sketch().Objects()) {
@@ -242,7 +244,9 @@ TEST_F(ProcessingCommandsTest, ResettingAllSegmentationNumbersSegmentsFromZero) 
         EXPECT_EQ(o->m_Segmented, 0);
         EXPECT_TRUE(o->m_Regions.empty());
     }
-    EXPECT_EQ(views.allViewsUpdates, 1);
+    // The whole sketch changed, and is shown at once.
+    EXPECT_EQ(views.allChanged, 1);
+    EXPECT_EQ(views.shownNow, 1);
     // The objects are segmented again from number 1 on, against the others.
     doc.OnUpdateAllObjects();
     EXPECT_EQ(doc.Sketch().FirstObject()->m_Segments.front().m_Number, 1);
@@ -280,7 +284,7 @@ TEST_F(ProcessingCommandsTest, TheLineRegionSwitch) {
     EXPECT_TRUE(doc.Network().AllRelations().empty()); // the sketch changed
     EXPECT_EQ(box->m_Type, ObjLine);
     EXPECT_FALSE(box->m_Kernels.empty());
-    EXPECT_EQ(views.drawnNow.back(), box);
+    EXPECT_EQ(views.analysed.back(), box);
     // As a line it is a region of its buffers, drawn by its outline lines.
     doc.OnToggleObjectType();
     EXPECT_EQ(box->m_Type, ObjRegion);

@@ -339,7 +339,7 @@ TEST_F(SketchServicesTest, AnnotateObjectNeedsACurrentObjectAndRunsTheDialogForI
     EXPECT_EQ(views.dialogs[0].object, o);
     EXPECT_EQ(o->m_Annotation, "Church");
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_GT(views.repaintedAll, 0);
+    EXPECT_GT(views.allChanged, 0);
 
     // From the object description dialog: the object is current while its
     // dialog runs, then the one before is current again.
@@ -426,10 +426,10 @@ TEST_F(SketchServicesTest, AttachmentsAndTheirDisplaySwitch) {
 
     CPendrixApp& app = GetPendrixApp();
     app.Settings().SK_ShowAttachmentChk = 0;
-    const int repaints = views.repaintedAll;
+    const int repaints = views.allChanged;
     RunDocumentCommand(doc, CmdShowHideAttachments);
     EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 1);
-    EXPECT_EQ(views.repaintedAll, repaints + 1);
+    EXPECT_EQ(views.allChanged, repaints + 1);
     EXPECT_TRUE(doc.GetCommandState(CmdShowHideAttachments)->checked);
     doc.OnShowHideAttachments();
     EXPECT_EQ(app.Settings().SK_ShowAttachmentChk, 0);

@@ -166,6 +166,28 @@ TEST_F(SketchEditorTest, AnErasedObjectLeavesNoCurrentOrSelectedStrokeNorPickBeh
     EXPECT_EQ(editor.PickedObject(), nullptr);
 }
 
+TEST_F(SketchEditorTest, AnEraseGestureTellsTheAreasOfTheGestureAndItsVictimAndShowsThemAtOnce) {
+    CSObject* victim = Rectangle({500, -500}, {1500, -1200});
+    const CRect victimRect = victim->m_Rect;
+    views.areasChanged.clear();
+    views.shownNow = 0;
+
+    ASSERT_TRUE(DrawCross(editor, synth, {500, -500}, 90.0).erased);
+    // First the gesture's own rectangle, then the victim's: both may lose
+    // what was drawn there.
+    ASSERT_GE(views.areasChanged.size(), 2u);
+    // The victim was assessed once the cross began, which may move its
+    // rectangle by a unit.
+    const auto& last = views.areasChanged.back();
+    EXPECT_NEAR(last.rect.left, victimRect.left, 2);
+    EXPECT_NEAR(last.rect.top, victimRect.top, 2);
+    EXPECT_NEAR(last.rect.right, victimRect.right, 2);
+    EXPECT_NEAR(last.rect.bottom, victimRect.bottom, 2);
+    EXPECT_TRUE(last.erase);
+    EXPECT_TRUE(views.areasChanged[views.areasChanged.size() - 2].erase);
+    EXPECT_GE(views.shownNow, 1);
+}
+
 // ---- objects that go ----
 
 TEST_F(SketchEditorTest, ADeletedObjectIsNamedByNothingTheEditorOrTheSketchKeeps) {

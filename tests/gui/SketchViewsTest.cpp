@@ -72,10 +72,10 @@ TEST_F(SketchViewsTest, TheModelSeesItsSketchViewThroughTheInterface) {
     EXPECT_EQ(view->GetPainter().m_ImageLoaded, 1);
     views->SetBackgroundFlag(false);
     EXPECT_EQ(view->GetPainter().m_ImageLoaded, 0);
-    // Repaint requests are taken without complaint.
-    views->InvalidateLogicalRect(CRect(100, -500, 900, -100), 3, true);
-    views->InvalidateAll(true);
-    views->UpdateNow();
+    // The news of changes are taken without complaint.
+    views->AreaChanged(CRect(100, -500, 900, -100), true);
+    views->AllChanged();
+    views->ShowChangesNow();
 }
 
 TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {

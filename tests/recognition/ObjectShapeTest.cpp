@@ -303,22 +303,7 @@ TEST_F(ObjectShapeTest, Drawing) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Pen creation failed in CSObject::DrawTMBRs()!"});
 }
 
-TEST_F(ObjectShapeTest, InvalidateObject) {
-    FakeViews views;
-    CSObject o;
-    o.m_Rect = CRect(100, -400, 600, -100);
-    o.InvalidateObject(&views, true);
-    o.InvalidateObjectNoErase(&views);
-    o.InvalidateObject(nullptr, true);
-    ASSERT_EQ(views.invalidated.size(), 2u);
-    EXPECT_EQ(views.invalidated[0].rect, o.m_Rect);
-    EXPECT_EQ(views.invalidated[0].inflate, 3);
-    EXPECT_TRUE(views.invalidated[0].erase);
-    EXPECT_FALSE(views.invalidated[1].erase);
-}
-
-TEST_F(ObjectShapeTest, LabelRepaintAreas) {
-    FakeViews views;
+TEST_F(ObjectShapeTest, LabelAreas) {
     CSObject* o = Draw({synth.Line({200, -100}, {500, -300})});
     o->m_Type = ObjLine;
     RecordingCanvas dc;
@@ -328,16 +313,11 @@ TEST_F(ObjectShapeTest, LabelRepaintAreas) {
     const CPoint left = o->GetLabelPoint(2);
     const CPoint right = o->GetLabelPoint(3);
 
-    // Without annotations there is nothing to repaint.
-    o->InvalidateCurrentAnnotation(dc, &views, label);
-    EXPECT_TRUE(views.invalidated.empty());
+    // Without annotations there is no annotation label.
+    EXPECT_EQ(o->AnnotationRect(dc, label), CRect());
     o->AddAnnotation("Town hall");
-    o->InvalidateCurrentAnnotation(dc, &views, label);
-    o->InvalidateAnnotation(dc, &views, label, "Hall");
-    ASSERT_EQ(views.invalidated.size(), 2u);
-    EXPECT_EQ(views.invalidated[0].rect, CRect(below.x, below.y, below.x + 180, below.y - 40));
-    EXPECT_EQ(views.invalidated[1].rect, CRect(below.x, below.y, below.x + 80, below.y - 40));
-    EXPECT_TRUE(views.invalidated[0].erase);
+    EXPECT_EQ(o->AnnotationRect(dc, label), CRect(below.x, below.y, below.x + 180, below.y - 40));
+    EXPECT_EQ(o->AnnotationRect(dc, label, "Hall"), CRect(below.x, below.y, below.x + 80, below.y - 40));
     EXPECT_EQ(dc.CurrentPen(), Pen());
 
     const CRect address(left.x - 120, left.y, left.x, left.y - 40);
@@ -357,23 +337,14 @@ TEST_F(ObjectShapeTest, LabelRepaintAreas) {
         {LabelType, true, true, false, {}},
     };
     for (const Case& c : cases) {
-        views.invalidated.clear();
         LabelDisplay display{label, c.debug, c.annotations, c.info, {}};
-        o->InvalidateLabels(dc, c.code, &views, display);
-        std::vector<CRect> got;
-        for (const auto& i : views.invalidated) {
-            got.push_back(i.rect);
-            EXPECT_FALSE(i.erase);
-        }
-        EXPECT_EQ(got, c.rects) << c.code;
+        EXPECT_EQ(o->LabelRects(dc, c.code, display), c.rects) << c.code;
     }
     // The sketch's own object writes its annotation where the view says.
     CSObject& sketch = doc.m_SketchLevelObject;
     sketch.m_Annotation = "Plan";
-    views.invalidated.clear();
-    sketch.InvalidateLabels(dc, LabelsAll, &views, LabelDisplay{label, true, false, false, {300, -200}});
-    ASSERT_EQ(views.invalidated.size(), 1u);
-    EXPECT_EQ(views.invalidated[0].rect, CRect(300, -200, 380, -240));
+    EXPECT_EQ(sketch.LabelRects(dc, LabelsAll, LabelDisplay{label, true, false, false, {300, -200}}),
+              std::vector<CRect>{CRect(300, -200, 380, -240)});
     EXPECT_EQ(dc.CallsOf(RecordingCanvas::Op::SelectFont).back().font, Font());
 }
 

@@ -345,14 +345,17 @@ TEST_F(RelationNetworkTest, ActivityEnablesTheRelationsOfActiveObjects) {
     CSRelation* ab = doc.Network().FindRelation(a, b);
     ASSERT_NE(ab, nullptr);
     b->m_Active = 0;
+    views.changedRelations.clear();
     doc.Network().EnableObjectRelations(a, 1);
     EXPECT_EQ(ab->m_Enabled, 0);
-    EXPECT_TRUE(views.invalidatedRelations.empty()); // the formal view is not active
+    // The relation's change is told whichever view is active; the views
+    // decide what it means for them.
+    EXPECT_EQ(views.changedRelations, std::vector<const CSRelation*>{ab});
     doc.Network().ActivateAllObjects();
     views.formal = true;
     doc.Network().EnableObjectRelations(a, 1);
     EXPECT_EQ(ab->m_Enabled, 1);
-    EXPECT_EQ(views.invalidatedRelations, std::vector<const CSRelation*>{ab});
+    EXPECT_EQ(views.changedRelations, (std::vector<const CSRelation*>{ab, ab}));
     views.formal = false;
     doc.Network().EnableObjectRelations(a, 0);
     EXPECT_EQ(ab->m_Enabled, 0);

@@ -3,6 +3,7 @@
 // and a fake of the views that records what the document asks of them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <list>
@@ -49,21 +50,27 @@ private:
 };
 
 // A sketch view (or, with formal set, the formal view) that records the
-// document's requests.
+// document's requests and the news it tells.
 class FakeViews : public NullDocumentViews {
 public:
     bool formal = false;
     bool formalOpen = false;
     CRect visible{0, -10000, 10000, 0};
-    struct Invalidation {
+    // The news, each kind in the order told.
+    struct AreaNews {
         CRect rect;
-        int inflate;
         bool erase;
     };
-    std::vector<Invalidation> invalidated;
-    // The objects whose labels were repainted, in order.
-    std::vector<const CSObject*> labelsInvalidated;
-    int updates = 0;
+    std::vector<AreaNews> areasChanged;
+    struct ObjectNews {
+        const CSObject* object;
+        bool erase;
+    };
+    std::vector<ObjectNews> objectsChanged;
+    // How often the whole sketch changed, and how often the changes were to
+    // be shown at once.
+    int allChanged = 0;
+    int shownNow = 0;
     int formalCleared = 0;
     std::vector<const CSObject*> forgotten;
     std::string annotation;
@@ -71,7 +78,6 @@ public:
     int mode = ViewSketch;
     bool hasSketchView = true;
     int formalShown = 0;
-    int repaintedAll = 0;
 
     bool HasActiveView() const override { return true; }
     int GetViewMode() const override { return mode; }
@@ -85,14 +91,17 @@ public:
         formal = true;
         ++formalShown;
     }
-    void InvalidateAll(bool) override { ++repaintedAll; }
+    void AllChanged() override { ++allChanged; }
     bool IsFormalViewActive() const override { return formal; }
     CRect GetVisibleLogicalRect() const override { return visible; }
-    void InvalidateLogicalRect(const CRect& r, int inflate, bool erase) override {
-        invalidated.push_back({r, inflate, erase});
+    void AreaChanged(const CRect& r, bool erase) override { areasChanged.push_back({r, erase}); }
+    void ObjectChanged(const CSObject& o, bool erase) override { objectsChanged.push_back({&o, erase}); }
+    // Whether the object was told changed since the news were last cleared.
+    bool ToldChanged(const CSObject* o) const {
+        return std::any_of(objectsChanged.begin(), objectsChanged.end(),
+                           [o](const ObjectNews& n) { return n.object == o; });
     }
-    void InvalidateLabels(const CSObject& o) override { labelsInvalidated.push_back(&o); }
-    void UpdateNow() override { ++updates; }
+    void ShowChangesNow() override { ++shownNow; }
     void ForgetObject(const CSObject* o) override {
         forgotten.push_back(o);
         if (formalObject == o) formalObject = nullptr;
@@ -127,9 +136,9 @@ public:
     bool shift = false;
     bool outlineLines = false;
     bool outlineRegions = false;
-    std::vector<const CSObject*> drawnNow;
-    int allViewsUpdates = 0;
-    std::vector<const CSRelation*> invalidatedRelations;
+    std::vector<const CSObject*> analysed;
+    std::vector<const CSRelation*> changedRelations;
+    int relationListsChanged = 0;
     int formalGridFreed = 0;
 
     void ShowStatusLights(int objects, int relations, int database, bool redraw) override {
@@ -156,9 +165,9 @@ public:
         outlineLines = outlineLines || lines;
         outlineRegions = outlineRegions || regions;
     }
-    void DrawObjectNow(const CSObject* o) override { drawnNow.push_back(o); }
-    void UpdateAllViews() override { ++allViewsUpdates; }
-    void InvalidateRelation(const CSRelation* r) override { invalidatedRelations.push_back(r); }
+    void ObjectAnalysed(const CSObject& o) override { analysed.push_back(&o); }
+    void RelationChanged(const CSRelation& r) override { changedRelations.push_back(&r); }
+    void RelationsChanged() override { ++relationListsChanged; }
     void FreeFormalGrid() override { ++formalGridFreed; }
 
     // ---- editing commands: view switch, typing, the formal view's selection ----
