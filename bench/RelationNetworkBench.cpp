@@ -430,7 +430,7 @@ void BM_ProcessRelationsSerialSteps(benchmark::State& state) {
         };
         doc->NumberObjects();
         network.ClearRelations();
-        network.CollectObjectPairs();
+        network.CollectObjectPairs(CRelationNetwork::ObjectLists::LeftToActiveList);
         lap(total[Pairs]);
         network.InsertAllIntersections();
         lap(total[Intersections]);

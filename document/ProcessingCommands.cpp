@@ -200,7 +200,8 @@ void CPendrixDoc::ProcessRelations() {
     m_Network.ClearRelations();
     StepProgressBar();
     if (m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines()) return;
-    m_Network.CollectObjectPairs();
+    // The active list below lists the relations in their objects.
+    m_Network.CollectObjectPairs(CRelationNetwork::ObjectLists::LeftToActiveList);
     StepProgressBar();
     m_Network.InsertAllIntersections();
     StepProgressBar();

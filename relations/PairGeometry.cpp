@@ -683,7 +683,7 @@ int CSBinRelation::GetTrueInterSectCount() {
     }
     if (m_TrueIntersectionCount == -1) {
         m_TrueIntersections.clear();
-        m_TrueIntersectionCount = DoIntersection(this, m_pObjA, m_pObjB, &m_TrueIntersections, 1);
+        m_TrueIntersectionCount = DoIntersection(this, m_pObjA, m_pObjB, &m_TrueIntersections.Made(), 1);
     }
     return m_TrueIntersectionCount;
 }
@@ -694,6 +694,6 @@ int CSBinRelation::GetInterSectCount() {
 
 double CSBinRelation::GetIntersectionArea() {
     if (m_IntersectionArea != 0.0) return m_IntersectionArea;
-    if (GetTopologyB() != TopoDisjoint) m_IntersectionArea = GetRegionListArea(&m_IntersectionRegions);
+    if (GetTopologyB() != TopoDisjoint) m_IntersectionArea = GetRegionListArea(&m_IntersectionRegions.Made());
     return m_IntersectionArea;
 }

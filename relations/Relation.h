@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "geometry/Region.h"
 #include "platform/Types.h"
@@ -76,11 +77,49 @@ public:
     int m_Changed = 0; // a weight was changed on the relation sheet
     // Top-left corner of the symbol square in the formal view (pixels).
     CPoint m_SymbolPos;
-    // Drawing geometry the views keep for the symbol and its connector lines:
-    // the attachment on A, the symbol side facing A, the symbol centre, the
-    // side facing B, the attachment on B; and the symbol's rectangle.
-    std::array<CPoint, 5> m_ViewPoints{};
-    CRect m_SymbolRect;
+};
+
+// A list that most relations leave empty, made when the first item is put
+// in: an empty one takes the room of a pointer, where a list of its own
+// would take three, in every one of a sketch's many relations.
+template <class T> class COnDemandList {
+public:
+    using const_iterator = typename std::list<T>::const_iterator;
+    using iterator = const_iterator;
+
+    COnDemandList() = default;
+    COnDemandList(const COnDemandList& other) {
+        if (other.m_List) m_List = std::make_unique<std::list<T>>(*other.m_List);
+    }
+    COnDemandList& operator=(const COnDemandList& other) {
+        if (this != &other) *this = COnDemandList(other);
+        return *this;
+    }
+    COnDemandList(COnDemandList&&) noexcept = default;
+    COnDemandList& operator=(COnDemandList&&) noexcept = default;
+
+    bool empty() const { return !m_List || m_List->empty(); }
+    size_t size() const { return m_List ? m_List->size() : 0; }
+    const_iterator begin() const { return Items().begin(); }
+    const_iterator end() const { return Items().end(); }
+    // Empty, and no list kept.
+    void clear() { m_List.reset(); }
+    void push_back(const T& item) { Made().push_back(item); }
+    template <class... Args> T& emplace_back(Args&&... args) { return Made().emplace_back(std::forward<Args>(args)...); }
+
+    // The list itself, made now when there is none, for what fills it.
+    std::list<T>& Made() {
+        if (!m_List) m_List = std::make_unique<std::list<T>>();
+        return *m_List;
+    }
+    const std::list<T>& Items() const {
+        static const std::list<T> none;
+        return m_List ? *m_List : none;
+    }
+    bool operator==(const COnDemandList& other) const { return Items() == other.Items(); }
+
+private:
+    std::unique_ptr<std::list<T>> m_List;
 };
 
 class CSBinRelation : public CSRelation {
@@ -150,6 +189,9 @@ public:
     int AllObjectsActive();
 
     // ---- members ----
+    // First, beside the kind: the walks over all relations read little else.
+    CSObject* m_pObjA = nullptr; // not owned
+    CSObject* m_pObjB = nullptr; // not owned
     int Weight = 100;
     int TopoW = 100;
     int MetrW = 100;
@@ -166,8 +208,6 @@ public:
     // points of the work region each buffer was made in.
     CClosenessBuffer m_WorkRegionA;
     CClosenessBuffer m_WorkRegionB;
-    CSObject* m_pObjA = nullptr;     // not owned
-    CSObject* m_pObjB = nullptr;     // not owned
     double m_IntersectionArea = 0.0; // 0 = not yet computed
     TopologyCode m_Topology = TopoNone;
     PairType m_PairType = PairNone;
@@ -179,11 +219,11 @@ public:
     DirectionMatrix DMA{};
     DirectionMatrix DMB{};
     // Crossings of A's and B's outlines.
-    std::list<CPoint> m_IntersectionPoints;
+    COnDemandList<CPoint> m_IntersectionPoints;
     // Crossings of A's and B's own lines.
-    std::list<CPoint> m_TrueIntersections;
+    COnDemandList<CPoint> m_TrueIntersections;
     // The common areas of A and B.
-    std::list<CSRegion> m_IntersectionRegions;
+    COnDemandList<CSRegion> m_IntersectionRegions;
 };
 
 // One object of a multiple relation and where its connector line meets the

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "settings/QuerySettings.h"
 #include "geometry/ConvexHull.h"
@@ -95,6 +96,57 @@ CPoint Centre(const CRect& r) {
     return CPoint(static_cast<int32_t>((int64_t{r.left} + r.right) / 2),
                   static_cast<int32_t>((int64_t{r.top} + r.bottom) / 2));
 }
+
+// The centre of an object's rectangle and its area, as the close test reads
+// them, each found the first time an object of the sketch is asked for and
+// kept in a small table: a walk over all pairs then reads the table instead
+// of the objects, which the relations it walks push out of the caches. An
+// object not of the sketch is measured at each use.
+class CCloseMeasures {
+public:
+    struct Measures {
+        CPoint centre;
+        double area = 0.0;
+    };
+
+    explicit CCloseMeasures(const SketchObjectList& objects) {
+        size_t slots = 16;
+        while (slots < 2 * objects.size())
+            slots *= 2;
+        m_Mask = slots - 1;
+        m_Slots.resize(slots);
+        for (const auto& o : objects) {
+            Slot& slot = m_Slots[Probe(o.get())];
+            slot.object = o.get();
+        }
+    }
+
+    Measures Of(CSObject* object) {
+        Slot& slot = m_Slots[Probe(object)];
+        if (slot.object != object) return {Centre(object->m_Rect), object->GetArea()};
+        if (!slot.measured) {
+            slot.measures = {Centre(object->m_Rect), object->GetArea()};
+            slot.measured = true;
+        }
+        return slot.measures;
+    }
+
+private:
+    struct Slot {
+        const CSObject* object = nullptr;
+        bool measured = false;
+        Measures measures;
+    };
+    // The object's slot, or the empty one where it would go.
+    size_t Probe(const CSObject* object) const {
+        size_t at = static_cast<size_t>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull) & m_Mask;
+        while (m_Slots[at].object && m_Slots[at].object != object)
+            at = (at + 1) & m_Mask;
+        return at;
+    }
+    std::vector<Slot> m_Slots;
+    size_t m_Mask = 0;
+};
 
 // One value per object, ordered highest first; equal values keep their
 // order, as the score lists are sorted.
@@ -428,7 +480,7 @@ void CRelationNetwork::FinishFreeing() {
     m_pCleared.reset();
 }
 
-void CRelationNetwork::CollectObjectPairs() {
+void CRelationNetwork::CollectObjectPairs(ObjectLists lists) {
     FinishFreeing();
     if (m_Sketch.NoObjectHasRegions() && m_Sketch.NoObjectHasLines()) return;
     std::vector<CSObject*> candidates;
@@ -438,6 +490,9 @@ void CRelationNetwork::CollectObjectPairs() {
     // a time. Pairs of different objects differ from each other, so only a
     // relation made before can make one exist already.
     const bool fresh = m_RelationList.empty();
+    const bool listInObjects =
+        lists == ObjectLists::Filled || !fresh ||
+        !std::all_of(candidates.begin(), candidates.end(), [this](const CSObject* o) { return KeepsRelationsOf(o); });
     auto exists = [&](size_t i, size_t j) { return !fresh && FindRelation(candidates[i], candidates[j]); };
     size_t missing = 0;
     for (size_t i = 0; i < candidates.size(); ++i)
@@ -468,7 +523,7 @@ void CRelationNetwork::CollectObjectPairs() {
     const unsigned threads =
         missing < PairsWorthThreads ? 1 : asked == 0 ? MostThreads : std::min(asked, MostThreads);
     if (CPairStore::IsLarge(missing) && (block = m_PairBlocks.Make(missing, threads))) size = missing;
-    if (fresh && size == missing && LinkPairsSideBySide(candidates, block, inStep ? &serials : nullptr, threads))
+    if (fresh && size == missing && LinkPairsSideBySide(candidates, block, inStep ? &serials : nullptr, threads, listInObjects))
         return;
     for (size_t i = 0; i < candidates.size(); ++i)
         for (size_t j = i + 1; j < candidates.size(); ++j) {
@@ -488,7 +543,7 @@ void CRelationNetwork::CollectObjectPairs() {
             pair->m_pObjB = candidates[j];
             for (CSObject* o : {candidates[i], candidates[j]}) {
                 o->m_Active = 1;
-                o->m_Relations.push_back(pair);
+                if (listInObjects) o->m_Relations.push_back(pair);
             }
             m_RelationList.push_back(pair);
             if (inStep) m_RelationIndex.AddPair(pair, serials[i], serials[j]);
@@ -496,7 +551,8 @@ void CRelationNetwork::CollectObjectPairs() {
 }
 
 bool CRelationNetwork::LinkPairsSideBySide(const std::vector<CSObject*>& candidates, CSBinRelation* block,
-                                           const std::vector<uint32_t>* serials, unsigned asked) {
+                                           const std::vector<uint32_t>* serials, unsigned asked,
+                                           bool listInObjects) {
     const size_t n = candidates.size();
     const size_t count = n * (n - 1) / 2;
     // Where the loop on one thread puts the pair (i, j), i < j.
@@ -507,7 +563,7 @@ bool CRelationNetwork::LinkPairsSideBySide(const std::vector<CSObject*>& candida
     const size_t listPieces = (count + PerPiece - 1) / PerPiece;
     const unsigned threads = OrderedWorkThreads(asked, n + listPieces);
     if (threads <= 1) return false;
-    std::vector<RelationList> objectLists(n);
+    std::vector<RelationList> objectLists(listInObjects ? n : 0);
     std::vector<RelationList> listPieceNodes(listPieces);
     try {
         RunInOrder(
@@ -520,6 +576,7 @@ bool CRelationNetwork::LinkPairsSideBySide(const std::vector<CSObject*>& candida
                         pair.m_pObjA = candidates[k];
                         pair.m_pObjB = candidates[j];
                     }
+                    if (!listInObjects) return;
                     RelationList& list = objectLists[k];
                     for (size_t i = 0; i < k; ++i)
                         list.push_back(&block[at(i, k)]);
@@ -539,7 +596,7 @@ bool CRelationNetwork::LinkPairsSideBySide(const std::vector<CSObject*>& candida
     }
     for (size_t k = 0; k < n; ++k) {
         candidates[k]->m_Active = 1;
-        candidates[k]->m_Relations.splice(candidates[k]->m_Relations.end(), objectLists[k]);
+        if (listInObjects) candidates[k]->m_Relations.splice(candidates[k]->m_Relations.end(), objectLists[k]);
     }
     for (RelationList& nodes : listPieceNodes)
         m_RelationList.splice(m_RelationList.end(), nodes);
@@ -565,13 +622,27 @@ void CRelationNetwork::FilterCloseRelations() {
     RelationList& close = m_RelationLists[SlotClose];
     close.clear();
     const double factor = GetSettings().m_RelationDistFact;
+    CCloseMeasures measures(m_ObjectList);
+    // The walk waits on memory for each relation's kind and objects: they
+    // are asked for some relations ahead.
+    constexpr int Ahead = 16;
+    auto ahead = m_RelationList.rbegin();
+    for (int k = 0; k < Ahead && ahead != m_RelationList.rend(); ++k)
+        ++ahead;
     for (auto it = m_RelationList.rbegin(); it != m_RelationList.rend(); ++it) {
+        if (ahead != m_RelationList.rend()) {
+            if (const CSRelation* later = *ahead) {
+                __builtin_prefetch(&later->m_RelationKind);
+                __builtin_prefetch(&static_cast<const CSBinRelation*>(later)->m_pObjB);
+            }
+            ++ahead;
+        }
         CSBinRelation* pair = AsBinary(*it);
         if (!pair || !pair->m_pObjA || !pair->m_pObjB) continue;
-        CSObject* a = pair->m_pObjA;
-        CSObject* b = pair->m_pObjB;
-        const double distance = GetDistance(Centre(a->m_Rect), Centre(b->m_Rect));
-        if (distance < factor * std::sqrt(a->GetArea() + b->GetArea())) close.push_back(pair);
+        const CCloseMeasures::Measures a = measures.Of(pair->m_pObjA);
+        const CCloseMeasures::Measures b = measures.Of(pair->m_pObjB);
+        const double distance = GetDistance(a.centre, b.centre);
+        if (distance < factor * std::sqrt(a.area + b.area)) close.push_back(pair);
     }
 }
 
@@ -722,10 +793,39 @@ void CRelationNetwork::ClearConvexHull() {
 PPointList* CRelationNetwork::ComputeConvexHull() {
     ClearConvexHull();
     if (m_ObjectList.empty()) return nullptr;
-    PPointList points;
-    for (const auto& o : m_ObjectList)
-        if (o->m_Active) o->GetAllPoints(points);
-    if (points.size() > 2) ::ComputeConvexHull(points, m_HullPoints);
+    // The points GetAllPoints gives, in that order, in one array: the
+    // regions of a region object, the kernels of a line object.
+    std::vector<CPoint> points;
+    auto take = [&points](const CSElement& e) {
+        for (const PPoint& p : e.m_PointList)
+            points.push_back(p.Pt());
+    };
+    for (const auto& o : m_ObjectList) {
+        if (!o->m_Active) continue;
+        if (o->m_Type == ObjRegion) {
+            for (const CSRegion& r : o->m_Regions)
+                take(r);
+        } else if (o->m_Type == ObjLine) {
+            for (const CSLine& k : o->m_Kernels)
+                take(k);
+        }
+    }
+    if (points.size() > 3 || (points.size() == 3 && points.front() != points.back())) {
+        std::vector<CPoint> hull;
+        ConvexHullOfPoints(points, hull);
+        for (const CPoint& h : hull) {
+            PPoint p;
+            p.X = h.x;
+            p.Y = h.y;
+            p.PenSize = 0;
+            m_HullPoints.push_back(p);
+        }
+    } else if (points.size() > 2) {
+        PPointList few;
+        for (const auto& o : m_ObjectList)
+            if (o->m_Active) o->GetAllPoints(few);
+        ::ComputeConvexHull(few, m_HullPoints);
+    }
     m_HullCount = static_cast<int>(m_HullPoints.size());
     return &m_HullPoints;
 }
@@ -734,11 +834,19 @@ namespace {
 
 // An object's elements as CSObject::InsertIntersectionsWith takes them (the
 // regions of a region object, the kernels of a line object), each with its
-// bounding rectangle, and the rectangle around them all.
+// bounding rectangle, and the rectangle around them all; each rectangle
+// normalized, as IsRectIntersect takes them.
 struct ElementBoxes {
     std::vector<std::pair<CSElement*, CRect>> elements;
     CRect all;
 };
+
+// IsRectIntersect of two normalized rectangles: their common part is not
+// empty.
+bool Meet(const CRect& a, const CRect& b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
 
 ElementBoxes BoxesOf(CSObject& o) {
     ElementBoxes boxes;
@@ -748,7 +856,7 @@ ElementBoxes BoxesOf(CSObject& o) {
             boxes.all = r;
         else
             boxes.all.Cover(r);
-        boxes.elements.emplace_back(&e, r);
+        boxes.elements.emplace_back(&e, r.NormalizedCopy());
     };
     if (!o.HasElements()) return boxes;
     if (o.m_Type == ObjRegion)
@@ -757,6 +865,7 @@ ElementBoxes BoxesOf(CSObject& o) {
     else
         for (CSLine& k : o.m_Kernels)
             take(k);
+    boxes.all.NormalizeRect();
     return boxes;
 }
 
@@ -772,18 +881,25 @@ void CRelationNetwork::InsertAllIntersections() {
     // stay the elements' rectangles throughout.
     std::vector<ElementBoxes> boxes;
     boxes.reserve(m_ObjectList.size());
-    for (const auto& o : m_ObjectList)
+    // The rectangles around the objects with elements, side by side, for
+    // the walk over every pair.
+    std::vector<size_t> withElements;
+    std::vector<CRect> around;
+    for (const auto& o : m_ObjectList) {
         boxes.push_back(BoxesOf(*o));
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const ElementBoxes& mine = boxes[i];
-        if (mine.elements.empty()) continue;
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const ElementBoxes& theirs = boxes[j];
-            if (theirs.elements.empty() || !IsRectIntersect(mine.all, theirs.all)) continue;
+        if (boxes.back().elements.empty()) continue;
+        withElements.push_back(boxes.size() - 1);
+        around.push_back(boxes.back().all);
+    }
+    for (size_t m = 0; m < withElements.size(); ++m) {
+        const ElementBoxes& mine = boxes[withElements[m]];
+        for (size_t t = m + 1; t < withElements.size(); ++t) {
+            if (!Meet(around[m], around[t])) continue;
+            const ElementBoxes& theirs = boxes[withElements[t]];
             for (const auto& [e, r] : mine.elements) {
-                if (!IsRectIntersect(r, theirs.all)) continue;
+                if (!Meet(r, theirs.all)) continue;
                 for (const auto& [f, q] : theirs.elements)
-                    if (IsRectIntersect(r, q)) e->InsertIntersections(f);
+                    if (Meet(r, q)) e->InsertIntersections(f);
             }
         }
     }

@@ -168,7 +168,14 @@ public:
     void BuildTemporalList();
     int BuildActiveRelationList();
     int UpdateObjRelList();
-    void CollectObjectPairs();
+    // What CollectObjectPairs leaves in the objects' relation lists: every
+    // relation made, as CreateRelation lists it; or, for a caller that next
+    // builds the active list (which lists its relations in the objects
+    // afresh) and asks the objects nothing before, nothing yet. The lists
+    // are filled all the same when relations existed before or an object
+    // belongs to another sketch (its list would answer for the network).
+    enum class ObjectLists { Filled, LeftToActiveList };
+    void CollectObjectPairs(ObjectLists lists = ObjectLists::Filled);
     void FilterCloseRelations();
     // The hull of the active objects' element points in m_HullPoints; null
     // without objects.
@@ -268,10 +275,11 @@ private:
     // every pair of the candidates (none related yet), on up to asked
     // threads (0: one per core): the relations' objects, the network's
     // list, the candidates' lists and, given the candidates' serials, the
-    // index, as the loop on one thread leaves them. False when it takes one
-    // thread, or memory ran out: nothing is listed then.
+    // index, as the loop on one thread leaves them (the candidates' lists
+    // only with listInObjects). False when it takes one thread, or memory
+    // ran out: nothing is listed then.
     bool LinkPairsSideBySide(const std::vector<CSObject*>& candidates, CSBinRelation* block,
-                             const std::vector<uint32_t>* serials, unsigned asked);
+                             const std::vector<uint32_t>* serials, unsigned asked, bool listInObjects);
 
     // The document's, not owned.
     IRelationViews* GetActiveView() const { return m_Host.GetActiveView(); }

@@ -36,13 +36,13 @@ TopologyCode CSBinRelation::GetTopologyB() {
     }
 
     if (!m_IntersectionsDone) {
-        DoIntersection(this, a, b, &m_IntersectionPoints, 0);
+        DoIntersection(this, a, b, &m_IntersectionPoints.Made(), 0);
         m_IntersectionsDone = 1;
     }
     const bool crossings = !m_IntersectionPoints.empty();
 
     if (crossings) {
-        a->GetRegionIntersections(b, m_IntersectionRegions);
+        a->GetRegionIntersections(b, m_IntersectionRegions.Made());
         ComputeBoundaryOverlap();
         if (a->m_Type == b->m_Type) {
             const double lenA = a->GetTotalLength();
@@ -82,7 +82,7 @@ TopologyCode CSBinRelation::GetTopologyB() {
     } else if (code == TopoOverlap && m_IntersectionRegions.empty()) {
         code = leastDistance() <= app.max_MeetDistance ? TopoMeet : TopoDisjoint;
     } else if (code == TopoOverlap) {
-        const double total = GetRegionListArea(&m_IntersectionRegions);
+        const double total = GetRegionListArea(&m_IntersectionRegions.Made());
         const double n = static_cast<double>(m_IntersectionRegions.size());
         const double areaA = a->GetArea();
         const double areaB = b->GetArea();

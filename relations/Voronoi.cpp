@@ -13,8 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,8 +56,8 @@ struct EdgeKey {
 
 struct EdgeHash {
     size_t operator()(const EdgeKey& k) const {
-        const size_t a = std::hash<uint64_t>()(k.p);
-        return a ^ (std::hash<uint64_t>()(k.q) + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+        const uint64_t mixed = k.p * 0x9E3779B97F4A7C15ull ^ (k.q * 0xC2B2AE3D27D4EB4Full + (k.q >> 29));
+        return static_cast<size_t>(mixed >> 20);
     }
 };
 
@@ -89,15 +87,82 @@ private:
     size_t m_Count = 0;
 };
 
+// A set of keys of fixed size in one array, looked up by open addressing:
+// each key's place in a table at most half full. Room for as many keys as
+// asked for; a key's number is the order it was first added in.
+template <class Key, class Hash> class FlatKeys {
+public:
+    explicit FlatKeys(size_t most) {
+        size_t slots = 16;
+        while (slots < 2 * most)
+            slots *= 2;
+        m_Mask = slots - 1;
+        m_Keys.resize(slots);
+        m_Numbers.assign(slots, 0);
+    }
+    // The key's number, the key added when new (added set then).
+    uint32_t Add(const Key& key, bool& added) {
+        const size_t at = Place(key);
+        added = m_Numbers[at] == 0;
+        if (added) {
+            if (2 * (m_Count + 1) > m_Keys.size()) Grow();
+            const size_t free = Place(key);
+            m_Keys[free] = key;
+            m_Numbers[free] = static_cast<uint32_t>(++m_Count);
+            return static_cast<uint32_t>(m_Count - 1);
+        }
+        return m_Numbers[at] - 1;
+    }
+    // The key's number, or -1 when it was never added.
+    int64_t Find(const Key& key) const {
+        const size_t at = Place(key);
+        return m_Numbers[at] == 0 ? -1 : int64_t{m_Numbers[at]} - 1;
+    }
+
+private:
+    size_t Place(const Key& key) const {
+        size_t at = Hash()(key) & m_Mask;
+        while (m_Numbers[at] != 0 && !(m_Keys[at] == key))
+            at = (at + 1) & m_Mask;
+        return at;
+    }
+    void Grow() {
+        std::vector<Key> keys;
+        std::vector<uint32_t> numbers;
+        keys.swap(m_Keys);
+        numbers.swap(m_Numbers);
+        m_Mask = 2 * keys.size() - 1;
+        m_Keys.resize(2 * keys.size());
+        m_Numbers.assign(2 * keys.size(), 0);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (numbers[k] == 0) continue;
+            const size_t at = Place(keys[k]);
+            m_Keys[at] = keys[k];
+            m_Numbers[at] = numbers[k];
+        }
+    }
+    std::vector<Key> m_Keys;
+    std::vector<uint32_t> m_Numbers; // 0: empty, else the number + 1
+    size_t m_Mask = 0;
+    size_t m_Count = 0;
+};
+
+struct VertexHash {
+    size_t operator()(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20); }
+};
+
 class VertexIndex {
 public:
-    VertexIndex(const SketchObjectList& objects, size_t points) {
+    VertexIndex(const SketchObjectList& objects, size_t points) : m_Keys(points) {
         m_Vertices.reserve(points);
         for (const auto& o : objects) {
             CSObject* object = o.get();
             ForEachElement(*object, [&](CSElement& e) {
                 for (const PPoint& p : e.m_PointList) {
-                    PairsAtVertex& at = m_Vertices[VertexKey(p.X, p.Y)];
+                    bool added = false;
+                    const uint32_t number = m_Keys.Add(VertexKey(p.X, p.Y), added);
+                    if (added) m_Vertices.emplace_back();
+                    PairsAtVertex& at = m_Vertices[number];
                     // An outline passes a vertex more than once (its closing
                     // repeat): the element counts once there.
                     if (!at.Full() && (!at.Last() || at.Last()->element != &e)) at.Add({object, &e});
@@ -107,24 +172,24 @@ public:
     }
 
     const PairsAtVertex* At(int32_t x, int32_t y) const {
-        auto it = m_Vertices.find(VertexKey(x, y));
-        return it == m_Vertices.end() ? nullptr : &it->second;
+        const int64_t number = m_Keys.Find(VertexKey(x, y));
+        return number < 0 ? nullptr : &m_Vertices[static_cast<size_t>(number)];
     }
 
 private:
-    std::unordered_map<uint64_t, PairsAtVertex> m_Vertices;
+    FlatKeys<uint64_t, VertexHash> m_Keys;
+    std::vector<PairsAtVertex> m_Vertices;
 };
 
 class EdgeIndex {
 public:
-    EdgeIndex(const SketchObjectList& objects, size_t points) {
-        m_Edges.reserve(points + points / 8);
+    EdgeIndex(const SketchObjectList& objects, size_t points) : m_Edges(points + points / 8) {
         for (const auto& o : objects)
             ForEachElement(*o, [&](CSElement& e) { AddElement(e); });
     }
 
     bool Has(const MeshEdge& edge) const {
-        return m_Edges.count(MakeEdgeKey(VertexKey(edge.x1, edge.y1), VertexKey(edge.x2, edge.y2))) != 0;
+        return m_Edges.Find(MakeEdgeKey(VertexKey(edge.x1, edge.y1), VertexKey(edge.x2, edge.y2))) >= 0;
     }
 
 private:
@@ -132,15 +197,16 @@ private:
         const PPointList& points = e.m_PointList;
         if (points.empty()) return;
         auto key = [](const PPoint& p) { return VertexKey(p.X, p.Y); };
+        bool added = false;
         for (auto it = points.begin(); it != points.end(); ++it) {
             const auto next = std::next(it);
-            m_Edges.insert(MakeEdgeKey(key(*it), key(next == points.end() ? points.front() : *next)));
+            m_Edges.Add(MakeEdgeKey(key(*it), key(next == points.end() ? points.front() : *next)), added);
         }
         const bool closed = points.size() >= 2 && key(points.front()) == key(points.back());
-        if (closed) m_Edges.insert(MakeEdgeKey(key(points.front()), key(*std::next(points.rbegin()))));
+        if (closed) m_Edges.Add(MakeEdgeKey(key(points.front()), key(*std::next(points.rbegin()))), added);
     }
 
-    std::unordered_set<EdgeKey, EdgeHash> m_Edges;
+    FlatKeys<EdgeKey, EdgeHash> m_Edges;
 };
 
 // The class one pair of end candidates gives an edge.
@@ -296,17 +362,18 @@ int CRelationNetwork::PopulateVoronoiList(int /*depth*/) {
     RelationList& voronoi = m_RelationLists[SlotVoronoi];
     voronoi.clear();
     std::vector<std::pair<CSObject*, CSObject*>> pairs;
-    std::unordered_set<uint64_t> seen;
-    std::unordered_map<const CSObject*, uint32_t> serial; // the pair set's keys
-    auto serialOf = [&serial](const CSObject* o) {
-        return serial.try_emplace(o, static_cast<uint32_t>(serial.size())).first->second;
-    };
+    FlatKeys<uint64_t, VertexHash> seen(m_ObjectList.size() * 4);
+    // The pair set's keys: each object's number in the order first met.
+    FlatKeys<uint64_t, VertexHash> serial(m_ObjectList.size());
+    bool added = false;
+    auto serialOf = [&](const CSObject* o) { return serial.Add(reinterpret_cast<uintptr_t>(o), added); };
     for (const MeshEdge& edge : m_MeshEdges) {
         if (edge.edgeClass != 3) continue;
         const uint32_t a = serialOf(edge.object1);
         const uint32_t b = serialOf(edge.object2);
         const uint64_t key = a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
-        if (seen.insert(key).second) pairs.emplace_back(edge.object1, edge.object2);
+        seen.Add(key, added);
+        if (added) pairs.emplace_back(edge.object1, edge.object2);
     }
     for (const auto& o : m_ObjectList)
         o->m_VoronoiNeighbors.clear();

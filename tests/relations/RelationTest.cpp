@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/PendrixApp.h"
@@ -155,6 +157,38 @@ TEST(RelationTest, NewAndResetRelation) {
     // The enabled flag and the symbol's place belong to the views.
     EXPECT_EQ(rel.m_Enabled, 0);
     EXPECT_EQ(rel.m_SymbolPos, CPoint(50, 60));
+}
+
+// A relation's crossing lists hold what was put in them, in order, and
+// copies hold the same; an empty one reads as an empty list, made or not.
+TEST(RelationTest, CrossingListsAreMadeWhenFilledAndReadAsLists) {
+    COnDemandList<CPoint> points;
+    EXPECT_TRUE(points.empty());
+    EXPECT_EQ(points.size(), 0u);
+    EXPECT_EQ(points.begin(), points.end());
+    EXPECT_TRUE(points.Items().empty());
+    const COnDemandList<CPoint> none = points;
+    EXPECT_EQ(none, points);
+    points.Made();
+    EXPECT_TRUE(points.empty());
+    EXPECT_EQ(points, none);
+    points.push_back({1, 2});
+    points.emplace_back(3, 4);
+    points.Made().push_back({5, 6});
+    EXPECT_EQ(points.Items(), (std::list<CPoint>{{1, 2}, {3, 4}, {5, 6}}));
+    COnDemandList<CPoint> copy = points;
+    EXPECT_EQ(copy, points);
+    copy.push_back({7, 8});
+    EXPECT_EQ(points.size(), 3u);
+    EXPECT_NE(copy, points);
+    copy = points;
+    EXPECT_EQ(copy, points);
+    COnDemandList<CPoint> moved = std::move(copy);
+    EXPECT_EQ(moved, points);
+    points.clear();
+    EXPECT_TRUE(points.empty());
+    EXPECT_EQ(points, none);
+    EXPECT_EQ(moved.size(), 3u);
 }
 
 TEST(RelationTest, ResetWeightsAlsoResetsTheDescriptionsWeights) {

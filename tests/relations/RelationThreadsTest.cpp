@@ -187,16 +187,22 @@ std::vector<size_t> PairsOf(CPendrixDoc& doc) {
     return out;
 }
 
+// A drawn map of analysed objects, numbered as processing numbers them.
+std::unique_ptr<CPendrixDoc> NumberedMap(uint32_t penSeed, int objects, uint32_t seed) {
+    auto doc = std::make_unique<CPendrixDoc>();
+    SketchPen sketch(*doc, penSeed);
+    sketch.synth.jitter = 1;
+    DrawMap(sketch, objects, seed);
+    doc->OnUpdateAllObjects();
+    doc->NumberObjects();
+    return doc;
+}
+
 TEST(PairsOnThreads, PairsMadeOnSeveralThreadsAreListedAsOnOne) {
     ScopedAppFolder folder;
     ScopedRelationThreads threads(1);
     ScopedMessageCapture messages;
-    auto doc = std::make_unique<CPendrixDoc>();
-    SketchPen sketch(*doc, 23);
-    sketch.synth.jitter = 1;
-    DrawMap(sketch, 300, 6);
-    doc->OnUpdateAllObjects();
-    doc->NumberObjects();
+    auto doc = NumberedMap(23, 300, 6);
     messages.Clear();
     std::vector<size_t> one;
     for (int count : {1, 2, 5, 0}) {
@@ -214,6 +220,76 @@ TEST(PairsOnThreads, PairsMadeOnSeveralThreadsAreListedAsOnOne) {
         else
             EXPECT_EQ(PairsOf(*doc), one);
     }
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The lists the active list is built into, as places in the relation
+// list: each object's relations and Voronoi neighbours, the typed lists,
+// and the objects' flags.
+std::vector<size_t> ListsOf(CPendrixDoc& doc) {
+    std::vector<size_t> out;
+    std::unordered_map<const CSRelation*, size_t> place;
+    for (CSRelation* r : doc.Network().AllRelations())
+        place.emplace(r, place.size());
+    auto placeOf = [&place](const CSRelation* r) { return place.count(r) ? place.at(r) : SIZE_MAX; };
+    for (const auto& o : doc.Sketch().Objects()) {
+        out.push_back(o->m_Relations.size());
+        for (const CSRelation* r : o->m_Relations)
+            out.push_back(placeOf(r));
+        out.push_back(o->m_VoronoiNeighbors.size());
+        for (int id : o->m_VoronoiNeighbors)
+            out.push_back(static_cast<size_t>(id));
+        out.push_back(static_cast<size_t>(o->m_Active));
+    }
+    for (const RelationList& list : doc.Network().Lists()) {
+        out.push_back(list.size());
+        for (const CSRelation* r : list)
+            out.push_back(placeOf(r));
+    }
+    return out;
+}
+
+// The objects' relation lists left empty by the making of the pairs end as
+// they end when filled at once, once the active list is built: for every
+// choice of lists that make it, on one thread and on several, and with an
+// object the network does not keep (whose list it must fill).
+TEST(PairsOnThreads, ObjectListsLeftToTheActiveListEndAsListsFilledAtOnce) {
+    ScopedAppFolder folder;
+    ScopedRelationThreads threads(1);
+    ScopedMessageCapture messages;
+    auto doc = NumberedMap(29, 300, 7);
+    messages.Clear();
+    auto lists = [&doc](CRelationNetwork::ObjectLists made) {
+        CRelationNetwork& network = doc->Network();
+        network.ClearRelations();
+        network.CollectObjectPairs(made);
+        if (made == CRelationNetwork::ObjectLists::LeftToActiveList && doc->Sketch().Objects().front()->m_pSketch)
+            for (const auto& o : doc->Sketch().Objects())
+                EXPECT_TRUE(o->m_Relations.empty());
+        network.RebuildRelationLists();
+        network.BuildActiveRelationList();
+        return ListsOf(*doc);
+    };
+    const int method = doc->m_Query.m_RLMethod;
+    CSObject& first = *doc->Sketch().Objects().front();
+    const CSketch* sketchOfFirst = first.m_pSketch;
+    struct Case {
+        int threads;
+        int lists; // m_RLMethod
+        bool kept;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{0, 0, true}, Case{0, 1, true}, Case{0, 3, true}, Case{0, 7, true},
+                          Case{0, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, lists " << c.lists << (c.kept ? "" : ", one not kept"));
+        first.m_pSketch = c.kept ? sketchOfFirst : nullptr;
+        threads.Set(c.threads);
+        doc->m_Query.m_RLMethod = c.lists;
+        const std::vector<size_t> filled = lists(CRelationNetwork::ObjectLists::Filled);
+        ASSERT_GT(doc->Network().AllRelations().size(), 32768u);
+        EXPECT_EQ(lists(CRelationNetwork::ObjectLists::LeftToActiveList), filled);
+    }
+    first.m_pSketch = sketchOfFirst;
+    doc->m_Query.m_RLMethod = method;
     EXPECT_TRUE(messages.Texts().empty());
 }
 
