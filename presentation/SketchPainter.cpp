@@ -83,7 +83,8 @@ void CSketchPainter::Paint(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view,
         view.m_RegionPartPos = -1;
         view.m_pLastCurrent = current;
     }
-    if (view.m_AreaSmaller && !clientLogical.IsRectNull()) DrawSketchArea(dc, clientLogical, doc.ConstSketch().DocSize());
+    if (view.m_AreaSmaller && !clientLogical.IsRectNull())
+        DrawSketchArea(dc, clientLogical, doc.ConstSketch().DocSize());
 
     const std::string main = doc.GetMainAttachment();
     if (GetSettings().SK_ShowAttachmentChk && !main.empty()) {

@@ -609,7 +609,8 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
     for (const CSObject* changed : result.changed)
         InvalidateObject(changed, true);
     m_Host.UpdateNow();
-    if (m_Sketch.CurrentStroke() || !m_Sketch.StrokeSelection().empty() || !m_Sketch.ObjectSelection().empty()) {
+    if (m_Sketch.CurrentStroke() || !m_Sketch.StrokeSelection().empty() ||
+        !m_Sketch.ObjectSelection().empty()) {
         m_HasSelection = 1;
         InvalidateObject(m_Sketch.CurrentObject(), false);
     }
@@ -739,7 +740,8 @@ void CSketchViewController::MoveWithoutButton(CPoint device, CPoint logical) {
     if (mode == ModeSelect && GetSettings().HighlightObjects) {
         const CSObject* object = nullptr;
         const CStroke* stroke = nullptr;
-        const CSObject* found = m_Sketch.FindNearestStroke(logical + m_PanLP, object, stroke) ? object : nullptr;
+        const CSObject* found =
+            m_Sketch.FindNearestStroke(logical + m_PanLP, object, stroke) ? object : nullptr;
         if (found != m_pHighlightObject) {
             InvalidateObject(m_pHighlightObject, true);
             m_pHighlightObject = found;

@@ -145,9 +145,10 @@ struct CSketchViewState {
     int m_AreaSmaller = 0;
 
     // ---- pen input and editing ----
-    std::unique_ptr<CStroke> m_pStroke;     // the stroke being drawn, until button up
-    StrokePtr m_pDigiStroke;                // the polygon being digitized; shared with its object once closed
-    const CSObject* m_pHighlightObject = nullptr; // not owned; cleared when the document forgets it
+    std::unique_ptr<CStroke> m_pStroke; // the stroke being drawn, until button up
+    StrokePtr m_pDigiStroke;            // the polygon being digitized; shared with its object once closed
+    // Not owned; cleared when the document forgets it.
+    const CSObject* m_pHighlightObject = nullptr;
     const CSObject* m_pLastCurrent = nullptr; // compared only, never followed
     CPoint m_StartPoint;                      // logical, pan included
     CPoint m_EndPoint;                        // logical, pan included

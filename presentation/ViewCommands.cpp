@@ -527,7 +527,8 @@ bool CViewCommands::RunCommand(int id) {
 std::optional<CommandUi> CViewCommands::GetCommandState(int id) const {
     switch (id) {
     case CmdShowHideText:
-        return CommandUi{Sketch().CurrentObject() != nullptr || Sketch().GetObjectCount() > 0, m_ShowText != 0};
+        return CommandUi{Sketch().CurrentObject() != nullptr || Sketch().GetObjectCount() > 0,
+                         m_ShowText != 0};
     case CmdAnalyzeSelected:
         return CommandUi{Sketch().CurrentObject() != nullptr, false};
     default:

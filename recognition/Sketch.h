@@ -50,7 +50,9 @@ public:
     SketchObjectList::const_iterator FindPosition(const CSObject* object) const;
     // A reader of a const sketch gets its objects and strokes as const; the
     // holder of a changeable sketch gets them changeable.
-    const CSObject* FirstObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
+    const CSObject* FirstObject() const {
+        return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get();
+    }
     CSObject* FirstObject() { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
     const CSObject* LastObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
     CSObject* LastObject() { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }

@@ -205,7 +205,8 @@ TEST_F(SketchTest, AReaderOfTheConstSketchFindsWhatItsHolderFinds) {
                   sketch.FindNearestStroke(point, object, stroke));
         EXPECT_EQ(readObject, object) << point.x << ", " << point.y;
         EXPECT_EQ(readStroke, stroke) << point.x << ", " << point.y;
-        EXPECT_EQ(reader.FindObjectInsideOutline(point, readObject), sketch.FindObjectInsideOutline(point, object));
+        EXPECT_EQ(reader.FindObjectInsideOutline(point, readObject),
+                  sketch.FindObjectInsideOutline(point, object));
         EXPECT_EQ(readObject, object) << point.x << ", " << point.y;
     }
     const CSObject* found = nullptr;
