@@ -10,9 +10,9 @@
 // and tells the document (which tells its views) what to repaint. The
 // windows read the sketch only (CPendrixDoc::ConstSketch()), so the objects
 // and strokes they name come as const; the editor changes them as its
-// sketch's own (CSketch::Editable). It keeps
-// references to objects only as the document's ForgetObject lets it
-// (ForgetObject here is called from there).
+// sketch's own (CSketch::Editable). It keeps references to objects only as
+// the document's ForgetObject lets it (ForgetObject here is called from
+// there).
 #pragma once
 
 #include <memory>

@@ -11,6 +11,10 @@
 // Every other pointer it keeps to an object or a stroke is a reference that
 // ForgetStroke (and the document's ForgetObject) clear before the object or
 // stroke goes away.
+//
+// Reading: a const sketch answers its current object and stroke, its finds,
+// hit tests and steps with const objects and strokes; only the holder of the
+// changeable sketch changes them (Editable takes a const answer back).
 #pragma once
 
 #include <list>
@@ -139,11 +143,11 @@ public:
     int FindLastStroke(CSObject*& object, CStroke*& stroke) const;
 
     // ---- hit tests ----
+    // Each answers const on a const sketch and changeable on a changeable
+    // one, as the navigation below does.
     // The stroke nearest the point within the selection threshold, of the
     // current object first, then of any object; false without a current
     // object or a stroke near enough.
-    // Each query answers const on a const sketch and changeable on a
-    // changeable one.
     bool FindNearestStroke(CPoint point, const CSObject*& object, const CStroke*& stroke) const;
     bool FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke);
     bool FindObjectAtPoint(CPoint point, const CSObject*& object, const CSElement*& element) const;
