@@ -100,6 +100,9 @@ public:
     // stack and the extent, with the operations on them.
     CSketch& Sketch() { return m_Sketch; }
     const CSketch& Sketch() const { return m_Sketch; }
+    // The sketch to read only: the windows read it so, and change it through
+    // Editor() and the commands.
+    const CSketch& ConstSketch() const { return m_Sketch; }
 
     // ---- the editing (document/SketchEditor.h) ----
     // The user's edits of the sketch (pen-up, digitizing, picking, typing,

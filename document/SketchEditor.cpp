@@ -263,7 +263,8 @@ CSObject* CSketchEditor::Digitize(const StrokePtr& polygon, int penSize) {
 
 // ---- the object view ----
 
-void CSketchEditor::Pick(CSObject* object) {
+void CSketchEditor::Pick(const CSObject* found) {
+    CSObject* object = m_Sketch.Editable(found);
     m_pPickedObject = object;
     if (!object) return;
     m_Sketch.SetCurrentObject(object);
@@ -274,7 +275,10 @@ void CSketchEditor::Pick(CSObject* object) {
 
 // ---- selecting ----
 
-CSketchEditor::PressResult CSketchEditor::SelectAt(CSObject* object, CStroke* stroke, bool shift) {
+CSketchEditor::PressResult CSketchEditor::SelectAt(const CSObject* foundObject, const CStroke* foundStroke,
+                                                   bool shift) {
+    CSObject* object = m_Sketch.Editable(foundObject);
+    CStroke* stroke = m_Sketch.Editable(foundStroke);
     PressResult result;
     if (!object) {
         // A press beside every object lets the current stroke go.
@@ -359,8 +363,8 @@ int CSketchEditor::SelectInRectangle(const CRect& logical) {
     return inside;
 }
 
-void CSketchEditor::MakeCurrent(CSObject* object) {
-    m_Sketch.SetCurrentObject(object);
+void CSketchEditor::MakeCurrent(const CSObject* object) {
+    m_Sketch.SetCurrentObject(m_Sketch.Editable(object));
     m_Doc.ResetRepresentation();
 }
 

@@ -7,9 +7,12 @@
 // paint; what the user's gesture does to the sketch is decided here.
 //
 // Reached through CPendrixDoc::Editor(); it works on that document's sketch
-// and tells the document (which tells its views) what to repaint. It keeps
-// references to objects only as the document's ForgetObject lets it
-// (ForgetObject here is called from there).
+// and tells the document (which tells its views) what to repaint. The
+// windows read the sketch only (CPendrixDoc::ConstSketch()), so the objects
+// and strokes they name come as const; the editor changes them as its
+// sketch's own (CSketch::Editable). It keeps references to objects only as
+// the document's ForgetObject lets it (ForgetObject here is called from
+// there).
 #pragma once
 
 #include <memory>
@@ -134,7 +137,7 @@ public:
     CSObject* PickedObject() const { return m_pPickedObject; }
     // The object picked in the object view (null: none); a picked object
     // becomes the current object, without a current stroke or selections.
-    void Pick(CSObject* object);
+    void Pick(const CSObject* object);
     // The picked object alone (the commands of the object view act on it).
     void SetPicked(CSObject* object) { m_pPickedObject = object; }
 
@@ -153,7 +156,7 @@ public:
         std::vector<CSObject*> changed;
         bool linked = false;
     };
-    PressResult SelectAt(CSObject* object, CStroke* stroke, bool shift);
+    PressResult SelectAt(const CSObject* object, const CStroke* stroke, bool shift);
     // The objects that are no labels and lie wholly inside the rectangle
     // (logical, pan included): one becomes current, several the selection
     // with the last one current.
@@ -161,7 +164,7 @@ public:
     int SelectInRectangle(const CRect& logical);
     // The object becomes current (the menu of an object is about it), the
     // colours follow.
-    void MakeCurrent(CSObject* object);
+    void MakeCurrent(const CSObject* object);
     // The object before (back) or after the current one becomes current,
     // without selections or a current stroke; the colours follow.
     void StepCurrentObject(bool back);

@@ -244,7 +244,7 @@ double CSElement::GetLength() {
     return m_Length;
 }
 
-CRect CSElement::GetBoundingRect() {
+CRect CSElement::GetBoundingRect() const {
     if (m_Rect.IsRectEmpty() && !m_PointList.empty()) {
         const PPoint& f = m_PointList.front();
         CRect r(f.X, f.Y, f.X, f.Y);

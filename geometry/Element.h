@@ -67,7 +67,7 @@ public:
 
     double GetLength();
     // The tight rectangle inflated by 20; the cache keeps the tight one.
-    CRect GetBoundingRect();
+    CRect GetBoundingRect() const;
     TMBRRecord GetTMBR();
     double GetTMBRRatio();
     double GetAngularSum(int recompute);
@@ -97,7 +97,8 @@ public:
     double m_DirChangeSum = 0.0;
     double m_AngularSum = 0.0;
     int32_t m_Inner = 0; // lies inside another element of its object
-    CRect m_Rect;        // tight; empty means not computed
+    // Tight; empty means not computed.
+    mutable CRect m_Rect;
     PPointList m_PointList;
 
 private:

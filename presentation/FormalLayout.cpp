@@ -133,7 +133,7 @@ CPoint MapLabelPoint(CPoint centre, double scale, int offsetX, int offsetY) {
 }
 
 void FitLabelPositions(CPendrixDoc& doc, CSize clientSize) {
-    const CRect& e = doc.Sketch().Extent(); // min x, min y, max x, max y
+    const CRect& e = doc.ConstSketch().Extent(); // min x, min y, max x, max y
     // A sketch without width or height (all on one line) would divide by 0.
     const int w = std::max(e.right - e.left, 1);
     const int h = std::max(e.bottom - e.top, 1);
@@ -141,15 +141,15 @@ void FitLabelPositions(CPendrixDoc& doc, CSize clientSize) {
     const double s = cw / w >= ch / h ? static_cast<double>(ch) / h : static_cast<double>(cw) / w;
     const int offX = -e.left - static_cast<int>(-0.5 * (cw - w * s));
     const int offY = -e.bottom - static_cast<int>(-0.5 * (ch - h * s));
-    for (const auto& o : doc.Sketch().Objects())
+    for (const auto& o : doc.ConstSketch().Objects())
         o->m_SymbolPos = MapLabelPoint(o->m_Rect.NormalizedCopy().CenterPoint(), s, offX, offY);
 }
 
 void UpdateLabelPositions(CPendrixDoc& doc, const Mapping& clientMapping, CSize clientSize) {
-    if (doc.Sketch().Objects().empty() || doc.IsFormalViewActive()) return;
+    if (doc.ConstSketch().Objects().empty() || doc.IsFormalViewActive()) return;
     const CRect client = clientMapping.DPtoLP(CRect(0, 0, clientSize.cx, clientSize.cy)).NormalizedCopy();
     bool allShown = true;
-    for (const auto& o : doc.Sketch().Objects()) {
+    for (const auto& o : doc.ConstSketch().Objects()) {
         if (o->m_Type == ObjRegion && !Meet(o->GetRegionRect(), client)) allShown = false;
         if (o->m_Type == ObjLine && !Meet(o->GetKernelRect(), client)) allShown = false;
     }
@@ -157,7 +157,7 @@ void UpdateLabelPositions(CPendrixDoc& doc, const Mapping& clientMapping, CSize 
         FitLabelPositions(doc, clientSize);
         return;
     }
-    for (const auto& o : doc.Sketch().Objects())
+    for (const auto& o : doc.ConstSketch().Objects())
         o->m_SymbolPos = clientMapping.LPtoDP(o->GetCenter());
 }
 
@@ -238,7 +238,7 @@ void CFormalLayout::FreeArray() {
 
 void CFormalLayout::PlaceObjects() {
     for (int type : {ObjRegion, ObjLine})
-        for (const auto& o : m_Doc.Sketch().Objects())
+        for (const auto& o : m_Doc.ConstSketch().Objects())
             if (o->m_Type == type) PlaceSymbol(o->m_SymbolPos, SymbolObject);
 }
 
@@ -269,7 +269,7 @@ CPoint CFormalLayout::SymbolCenter(CPoint position) const {
 }
 
 CSObject* CFormalLayout::ObjectAt(CPoint point) const {
-    for (const auto& o : m_Doc.Sketch().Objects())
+    for (const auto& o : m_Doc.ConstSketch().Objects())
         if (HasFormalSymbol(*o) && SymbolRect(o->m_SymbolPos).PtInRect(point)) return o.get();
     return nullptr;
 }
@@ -593,9 +593,9 @@ void CFormalLayout::Paint(Canvas& dc, CSymbolPictures& pictures) {
     }
     dc.SelectPen(previous);
 
-    if (!m_Doc.Sketch().Objects().empty()) {
+    if (!m_Doc.ConstSketch().Objects().empty()) {
         for (int type : {ObjRegion, ObjLine})
-            for (const auto& o : m_Doc.Sketch().Objects())
+            for (const auto& o : m_Doc.ConstSketch().Objects())
                 if (o->m_Type == type) DrawObject(dc, pictures, *o, SymbolRole::Normal);
         for (const CSRelation* r : active)
             if (r) DrawRelation(dc, pictures, *r, SymbolRole::Normal);

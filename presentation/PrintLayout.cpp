@@ -121,7 +121,7 @@ void PrintSketchCell(Canvas& dc, const GridPrintJob& job, const std::string& nam
         doc.ReadDBObjectList(name);
         MarkMatchedObjects(doc, doc.Session().DBObjectList(), name);
     }
-    const SketchObjectList& objects = original ? doc.Sketch().Objects() : doc.Session().DBObjectList();
+    const SketchObjectList& objects = original ? doc.ConstSketch().Objects() : doc.Session().DBObjectList();
     if (objects.empty()) {
         if (!original) doc.ClearDBObjectList();
         return;
@@ -252,7 +252,7 @@ void PaintSketchPage(Canvas& dc, CPendrixDoc& doc, const SketchPrintJob& job) {
         }
     }
     int k = 0;
-    for (const auto& o : doc.Sketch().Objects())
+    for (const auto& o : doc.ConstSketch().Objects())
         o->DrawScaled(dc, job.colors[k++ % 10], job.penWidth, s, l.origin);
     Outline(dc, l.footerRect, StockPen());
     const Font oldFont = dc.SelectFont(job.footerFont);

@@ -58,7 +58,7 @@ bool CResultBrowser::Open(const QueryRun& run) {
         ShowMessage(NoDocText);
         return false;
     }
-    if (m_Doc->Sketch().Objects().empty()) {
+    if (m_Doc->ConstSketch().Objects().empty()) {
         ShowMessage(NoObjectsText);
         return false;
     }
@@ -628,7 +628,7 @@ CSObject* CResultBrowser::FindRecordObject(int id) const {
 
 CSObject* CResultBrowser::FindQueryObject(int id) const {
     if (!m_Doc || id < 0) return nullptr;
-    for (const auto& o : m_Doc->Sketch().Objects())
+    for (const auto& o : m_Doc->ConstSketch().Objects())
         if (o->m_ID == id) return o.get();
     return nullptr;
 }
@@ -1005,7 +1005,7 @@ void CResultBrowser::LayoutObjectRelations(const CSObject* object, int g) {
 }
 
 void CResultBrowser::LayoutRelationSymbol(CSBinRelation* relation, int g) {
-    if (!relation->m_pObjA || !relation->m_pObjB || m_Doc->Sketch().Objects().empty() || g <= 0) return;
+    if (!relation->m_pObjA || !relation->m_pObjB || m_Doc->ConstSketch().Objects().empty() || g <= 0) return;
     const CPoint ca = CentreOf(*relation->m_pObjA);
     const CPoint cb = CentreOf(*relation->m_pObjB);
     const CPoint m((ca.x + cb.x) / 2, (ca.y + cb.y) / 2);
@@ -1016,7 +1016,7 @@ void CResultBrowser::LayoutRelationSymbol(CSBinRelation* relation, int g) {
                                   {near.right, near.top},
                                   {near.right, near.bottom},
                                   {near.left, near.bottom}};
-        for (const auto& o : m_Doc->Sketch().Objects()) {
+        for (const auto& o : m_Doc->ConstSketch().Objects()) {
             if (!Meets(o->m_Rect, near)) continue;
             for (const CPoint& p : probes)
                 if (o->IsInsideOutline(p, 0)) return true;
@@ -1094,12 +1094,12 @@ CSObject* CResultBrowser::HitTestRecordObject(CPoint point, double tolerance) co
 }
 
 CSObject* CResultBrowser::HitTestQueryObject(CPoint point, double tolerance) const {
-    if (!m_Doc || m_Doc->Sketch().Objects().empty()) return nullptr;
+    if (!m_Doc || m_Doc->ConstSketch().Objects().empty()) return nullptr;
     CSObject* object = nullptr;
     CStroke* stroke = nullptr;
     if (m_Doc->Sketch().FindNearestStroke(point, object, stroke)) return object;
     double best = tolerance;
-    for (const auto& o : m_Doc->Sketch().Objects()) {
+    for (const auto& o : m_Doc->ConstSketch().Objects()) {
         const double d = o->m_Type == ObjText ? -1.0 : o->GetStrokeDistance(point);
         if (d >= 0.0 && d < best) {
             best = d;
@@ -1134,7 +1134,7 @@ const CRect& CResultBrowser::PaneRect(int pane) {
 
 PaneMapping CResultBrowser::PaneMappingOf(int pane) const {
     if (!m_Doc) return {};
-    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->Sketch().Extent());
+    if (pane == 1) return PaneMapping::Compute(PaneRect(1), m_Doc->ConstSketch().Extent());
     const CDBRecord* record = Current();
     return record ? PaneMapping::Compute(PaneRect(2), record->GetBoundRect()) : PaneMapping();
 }

@@ -85,7 +85,8 @@ void CResultPanePainter::Paint(Canvas& dc, CResultBrowser& browser, int pane, bo
         caption = "Current DB Record: " + (record ? browser.DisplayName() : std::string());
     }
 
-    const SketchObjectList& objects = pane == 1 ? doc->Sketch().Objects() : doc->Session().DBObjectList();
+    const SketchObjectList& objects =
+        pane == 1 ? doc->ConstSketch().Objects() : doc->Session().DBObjectList();
     const PaneMapping mapping = browser.PaneMappingOf(pane);
     // The record's objects can be hidden only over its picture.
     if (mapping.Usable && (pane == 1 || (record && !(imageShown && browser.RecordObjectsHidden())))) {

@@ -83,7 +83,8 @@ void CSketchPainter::Paint(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view,
         view.m_RegionPartPos = -1;
         view.m_pLastCurrent = current;
     }
-    if (view.m_AreaSmaller && !clientLogical.IsRectNull()) DrawSketchArea(dc, clientLogical, doc.Sketch().DocSize());
+    if (view.m_AreaSmaller && !clientLogical.IsRectNull())
+        DrawSketchArea(dc, clientLogical, doc.ConstSketch().DocSize());
 
     const std::string main = doc.GetMainAttachment();
     if (GetSettings().SK_ShowAttachmentChk && !main.empty()) {
@@ -135,7 +136,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         current->DrawRegions(dc, inner);
 
     if (view.m_ShowDebugInfo) {
-        for (const auto& o : doc.Sketch().Objects()) {
+        for (const auto& o : doc.ConstSketch().Objects()) {
             if (o->m_Type == ObjRegion) {
                 if (view.m_ShowOutlineRegions && RectVisible(dc, o->GetRegionRect())) {
                     o->DrawRegions(dc, inner);
@@ -156,7 +157,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
         view.m_pHighlightObject->DrawHighlighted(dc, HighlightStrokeColor, 15);
 
     std::vector<CSObject*> shown;
-    for (const auto& o : doc.Sketch().Objects()) {
+    for (const auto& o : doc.ConstSketch().Objects()) {
         if (!RectVisible(dc, o->m_Rect)) continue;
         if (o->m_Type == ObjText ? !view.m_ShowText : !view.m_ShowStrokes) continue;
         o->Draw(dc);
@@ -177,7 +178,7 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
     }
 
     if (view.m_ShowDebugInfo) {
-        for (const auto& item : doc.Sketch().Objects()) {
+        for (const auto& item : doc.ConstSketch().Objects()) {
             CSObject* o = item.get();
             if (!RectVisible(dc, o->m_Rect)) continue;
             DrawAddressLabel(dc, *o, view);
@@ -222,12 +223,12 @@ void CSketchPainter::PaintSketchPresentation(Canvas& dc, CPendrixDoc& doc, CSket
 void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, CSketchViewState& view) {
     const int inner = view.m_ShowInnerParts;
     const CSObject* picked = doc.Editor().PickedObject();
-    for (const auto& o : doc.Sketch().Objects())
+    for (const auto& o : doc.ConstSketch().Objects())
         if (o->m_Type == ObjRegion && RectVisible(dc, o->GetRegionRect())) o->DrawRegions(dc, inner);
     if (view.m_ShowDebugInfo && !doc.Network().MeshEdges().empty() && view.m_ShowVoronoi)
         DrawVoronoiEdges(dc, doc);
 
-    for (const auto& o : doc.Sketch().Objects()) {
+    for (const auto& o : doc.ConstSketch().Objects()) {
         const bool isPicked = o.get() == picked;
         if (o->m_Type == ObjRegion) {
             if (!RectVisible(dc, o->GetRegionRect())) continue;
@@ -249,7 +250,7 @@ void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, 
     }
 
     if (view.m_ShowDebugInfo) {
-        for (const auto& o : doc.Sketch().Objects()) {
+        for (const auto& o : doc.ConstSketch().Objects()) {
             CRect r = o->GetKernelRect().NormalizedCopy();
             r |= (o->m_Type == ObjLine ? o->GetOutlineRect() : o->GetRegionRect()).NormalizedCopy();
             if (!RectVisible(dc, r)) continue;
@@ -262,10 +263,10 @@ void CSketchPainter::PaintInterpretedPresentation(Canvas& dc, CPendrixDoc& doc, 
     }
 
     if (view.m_ShowText) {
-        for (const auto& o : doc.Sketch().Objects())
+        for (const auto& o : doc.ConstSketch().Objects())
             if (o->m_Type == ObjText && RectVisible(dc, o->m_Rect)) o->Draw(dc);
         if (view.m_ShowAnnotations)
-            for (const auto& o : doc.Sketch().Objects())
+            for (const auto& o : doc.ConstSketch().Objects())
                 if (o->m_Type != ObjText) DrawAnnotationLabel(dc, *o, view);
     }
 }

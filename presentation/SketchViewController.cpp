@@ -63,14 +63,14 @@ Mapping SketchMapping(CSize pixelsPerInch, CSize docSize, double zoom) {
 }
 
 CSketchViewController::CSketchViewController(CPendrixDoc& doc, ISketchViewHost& host)
-    : m_Doc(doc), m_Host(host) {}
+    : m_Doc(doc), m_Sketch(doc.ConstSketch()), m_Host(host) {}
 
 CSketchViewController::~CSketchViewController() = default;
 
 // ---- mapping ----
 
 Mapping CSketchViewController::GetMapping() {
-    Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.Sketch().DocSize(), m_Zoom);
+    Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Sketch.DocSize(), m_Zoom);
     const CPoint scroll = m_Host.GetScrollPosition();
     m.viewportOrg = CPoint(-scroll.x, -scroll.y);
     const CSize client = m_Host.GetClientSize();
@@ -85,7 +85,7 @@ Mapping CSketchViewController::GetPaintMapping() {
 }
 
 CSize CSketchViewController::GetDocumentPixels() const {
-    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.Sketch().DocSize(), m_Zoom);
+    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Sketch.DocSize(), m_Zoom);
     return m.viewportExt;
 }
 
@@ -117,7 +117,7 @@ void CSketchViewController::InvalidateObject(const CSObject* object, bool erase)
     InvalidateLogical(r, erase);
 }
 
-void CSketchViewController::InvalidateStrokeRect(CStroke& stroke, bool erase) {
+void CSketchViewController::InvalidateStrokeRect(const CStroke& stroke, bool erase) {
     if (stroke.m_PointList.empty()) return;
     std::vector<CPoint> points;
     points.reserve(stroke.m_PointList.size());
@@ -201,7 +201,7 @@ void CSketchViewController::OverlaySegment(CPoint fromLogical, CPoint toLogical,
 
 bool CSketchViewController::IsOutsideSketch(CPoint logical) const {
     const CPoint q = logical + m_PanLP;
-    return q.x < 0 || q.x > m_Doc.Sketch().DocSize().cx || q.y > 0 || q.y < -m_Doc.Sketch().DocSize().cy;
+    return q.x < 0 || q.x > m_Sketch.DocSize().cx || q.y > 0 || q.y < -m_Sketch.DocSize().cy;
 }
 
 void CSketchViewController::GetPointStamp(int& penSize, CTimeStamp& stamp) {
@@ -245,7 +245,7 @@ std::unique_ptr<CStroke> CSketchViewController::CreateElement(bool numbered) {
 }
 
 int CSketchViewController::ClipStrokeToSketch(CPoint& logical, unsigned flags) {
-    CRect border(0, 0, m_Doc.Sketch().DocSize().cx, -m_Doc.Sketch().DocSize().cy);
+    CRect border(0, 0, m_Sketch.DocSize().cx, -m_Sketch.DocSize().cy);
     border.OffsetRect(-m_PanLP.x, -m_PanLP.y);
     if (m_OutsideSketch) {
         if (IsOutsideSketch(logical)) {
@@ -290,7 +290,7 @@ void CSketchViewController::UpdateCursor() {
         cursor = CursorDraw;
         break;
     case ModeType:
-        if (!m_Doc.Sketch().CurrentObject()) return;
+        if (!m_Sketch.CurrentObject()) return;
         cursor = CursorType;
         break;
     case ModeZoom:
@@ -318,15 +318,15 @@ void CSketchViewController::CenterSketch() {
 }
 
 void CSketchViewController::CenterPending() {
-    if (!m_CenterOnObjects || m_Doc.Sketch().Objects().empty()) {
+    if (!m_CenterOnObjects || m_Sketch.Objects().empty()) {
         CenterSketch();
         return;
     }
     m_CenterPending = 0;
     m_CenterOnObjects = 0;
     if (FitSketch()) return;
-    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Doc.Sketch().DocSize(), m_Zoom);
-    const CPoint c = m.LPtoDP(m_Doc.Sketch().Extent().CenterPoint());
+    const Mapping m = SketchMapping(m_Host.GetPixelsPerInch(), m_Sketch.DocSize(), m_Zoom);
+    const CPoint c = m.LPtoDP(m_Sketch.Extent().CenterPoint());
     const CSize client = m_Host.GetClientSize();
     m_Host.ScrollTo(CPoint(std::max(c.x - client.cx / 2, 0), std::max(c.y - client.cy / 2, 0)));
 }
@@ -426,7 +426,7 @@ int CSketchViewController::SelectInLasso() {
 }
 
 void CSketchViewController::FinishTyping() {
-    if (m_Doc.Sketch().CurrentObject() && !m_Doc.Editor().TypedText().empty()) m_Doc.Editor().ApplyTypedText();
+    if (m_Sketch.CurrentObject() && !m_Doc.Editor().TypedText().empty()) m_Doc.Editor().ApplyTypedText();
     m_Doc.Editor().PopMode(m_SavedPrevMode);
 }
 
@@ -569,7 +569,7 @@ void CSketchViewController::PressInDigitizeMode(unsigned flags) {
 }
 
 void CSketchViewController::PressInSelectMode(unsigned flags) {
-    CSObject* current = m_Doc.Sketch().CurrentObject();
+    const CSObject* current = m_Sketch.CurrentObject();
     if ((flags & MK_CONTROL) && current) {
         m_RotationCenter = current->m_Rect.CenterPoint();
         m_Rotated = 0;
@@ -577,15 +577,15 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
     }
     if (flags & MK_SHIFT) m_ShiftPick = 1;
 
-    CSObject* object = nullptr;
-    CStroke* stroke = nullptr;
-    bool picked = m_Doc.Sketch().FindNearestStroke(m_StartPoint, object, stroke) && object;
-    if (!picked && m_Doc.Sketch().FindObjectInsideOutline(m_StartPoint, object) && object) {
+    const CSObject* object = nullptr;
+    const CStroke* stroke = nullptr;
+    bool picked = m_Sketch.FindNearestStroke(m_StartPoint, object, stroke) && object;
+    if (!picked && m_Sketch.FindObjectInsideOutline(m_StartPoint, object) && object) {
         picked = true;
         stroke = object->GetFirstElement();
     }
     if (!picked) {
-        if (const CStroke* currentStroke = m_Doc.Sketch().CurrentStroke()) {
+        if (const CStroke* currentStroke = m_Sketch.CurrentStroke()) {
             InvalidateObject(currentStroke->m_pObject ? currentStroke->m_pObject : current, false);
             m_Doc.Editor().SelectAt(nullptr, nullptr, false);
         }
@@ -609,19 +609,20 @@ void CSketchViewController::PressInSelectMode(unsigned flags) {
     for (const CSObject* changed : result.changed)
         InvalidateObject(changed, true);
     m_Host.UpdateNow();
-    if (m_Doc.Sketch().CurrentStroke() || !m_Doc.Sketch().StrokeSelection().empty() || !m_Doc.Sketch().ObjectSelection().empty()) {
+    if (m_Sketch.CurrentStroke() || !m_Sketch.StrokeSelection().empty() ||
+        !m_Sketch.ObjectSelection().empty()) {
         m_HasSelection = 1;
-        InvalidateObject(m_Doc.Sketch().CurrentObject(), false);
+        InvalidateObject(m_Sketch.CurrentObject(), false);
     }
 }
 
 void CSketchViewController::PressInInterpretedView() {
-    CSObject* object = nullptr;
-    CSElement* element = nullptr;
-    auto elementRect = [](CSObject* o) {
+    const CSObject* object = nullptr;
+    const CSElement* element = nullptr;
+    auto elementRect = [](const CSObject* o) {
         return o->m_Type == ObjLine ? o->GetKernelRect() : o->GetRegionRect();
     };
-    if (m_Doc.Sketch().FindObjectAtPoint(m_StartPoint, object, element) && object) {
+    if (m_Sketch.FindObjectAtPoint(m_StartPoint, object, element) && object) {
         if (object->m_Type == ObjText) return;
         InvalidateLogical(elementRect(object), false, 0);
         if (m_Doc.Editor().PickedObject() && m_Doc.Editor().PickedObject() != object)
@@ -639,8 +640,8 @@ void CSketchViewController::PressInInterpretedView() {
 
 void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
     m_CtrlDrag = (flags & MK_LBUTTON) && (flags & MK_CONTROL) ? 1 : 0;
-    if (m_CtrlDrag && m_RotationCenter == NoPoint && m_Doc.Sketch().CurrentObject())
-        m_RotationCenter = m_Doc.Sketch().CurrentObject()->m_Rect.CenterPoint();
+    if (m_CtrlDrag && m_RotationCenter == NoPoint && m_Sketch.CurrentObject())
+        m_RotationCenter = m_Sketch.CurrentObject()->m_Rect.CenterPoint();
     m_MousePoint = point;
 
     const CSize client = m_Host.GetClientSize();
@@ -653,7 +654,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
         return;
     }
     if ((flags & MK_CONTROL) && !m_CtrlDrag) return;
-    if (m_Doc.Sketch().CurrentObject()) m_Host.SetFocus();
+    if (m_Sketch.CurrentObject()) m_Host.SetFocus();
     m_Active = 1;
     UpdateCursor();
 
@@ -694,7 +695,7 @@ void CSketchViewController::OnMouseMove(unsigned flags, CPoint point) {
             m_RubberShown = true;
             m_StraightRect |= CRect(m_LastPoint + m_PanLP, logical + m_PanLP).NormalizedCopy();
             // The segment ends where it leaves the document area.
-            const CRect border(0, 0, m_Doc.Sketch().DocSize().cx, -m_Doc.Sketch().DocSize().cy);
+            const CRect border(0, 0, m_Sketch.DocSize().cx, -m_Sketch.DocSize().cy);
             if (IsOutsideSketch(logical))
                 m_EndPoint = BorderCrossing(m_StartPoint, m_EndPoint, border, m_StartPoint);
             m_pStroke = CreateElement(false);
@@ -737,9 +738,10 @@ void CSketchViewController::MoveWithoutButton(CPoint device, CPoint logical) {
     (void)device;
     const int mode = m_Doc.Editor().Mode();
     if (mode == ModeSelect && GetSettings().HighlightObjects) {
-        CSObject* object = nullptr;
-        CStroke* stroke = nullptr;
-        CSObject* found = m_Doc.Sketch().FindNearestStroke(logical + m_PanLP, object, stroke) ? object : nullptr;
+        const CSObject* object = nullptr;
+        const CStroke* stroke = nullptr;
+        const CSObject* found =
+            m_Sketch.FindNearestStroke(logical + m_PanLP, object, stroke) ? object : nullptr;
         if (found != m_pHighlightObject) {
             InvalidateObject(m_pHighlightObject, true);
             m_pHighlightObject = found;
@@ -764,14 +766,14 @@ double CSketchViewController::RotationAngle(CPoint device) {
 }
 
 void CSketchViewController::MakePreview() {
-    CSObject* current = m_Doc.Sketch().CurrentObject();
+    const CSObject* current = m_Sketch.CurrentObject();
     if (!current) return;
     m_pPreview = m_Doc.Editor().BeginPreview(PreviewColor, DraggedObjectColor);
     InvalidateObject(current, false);
 }
 
 void CSketchViewController::DragInSelectMode(unsigned flags, CPoint device, CPoint logical) {
-    CSObject* current = m_Doc.Sketch().CurrentObject();
+    const CSObject* current = m_Sketch.CurrentObject();
     if (!current) return;
     if (m_CtrlDrag && m_RotationCenter != NoPoint) {
         const double angle = RotationAngle(device);
@@ -786,16 +788,16 @@ void CSketchViewController::DragInSelectMode(unsigned flags, CPoint device, CPoi
     }
     // Shift pressed after the button: the drag moves the stroke or object.
     if ((flags & MK_SHIFT) && !(m_PressFlags & MK_SHIFT) && !m_ShiftFirst) {
-        if (!m_pPreview && !m_Doc.Sketch().CurrentStroke()) {
+        if (!m_pPreview && !m_Sketch.CurrentStroke()) {
             MakePreview();
             m_SelectStroke = 1;
-        } else if (m_Doc.Sketch().CurrentStroke()) {
+        } else if (m_Sketch.CurrentStroke()) {
             m_SelectStroke = 1;
         }
     }
     if (!m_SelectStroke) return;
     const CRect before = OverlayBounds();
-    if (CStroke* currentStroke = m_Doc.Sketch().CurrentStroke()) {
+    if (const CStroke* currentStroke = m_Sketch.CurrentStroke()) {
         m_pMovedStroke = CreateElement(false);
         if (!m_pMovedStroke) return;
         *m_pMovedStroke = *currentStroke;
@@ -884,7 +886,7 @@ void CSketchViewController::FinishDrawnStroke() {
 }
 
 void CSketchViewController::ApplySelectDrag(CPoint device) {
-    CSObject* current = m_Doc.Sketch().CurrentObject();
+    const CSObject* current = m_Sketch.CurrentObject();
     if (!current) return;
     if (m_ShowDebugInfo && !m_Doc.Network().MeshEdges().empty()) m_Host.InvalidateAll(true);
     InvalidateObject(current, true);
@@ -892,8 +894,8 @@ void CSketchViewController::ApplySelectDrag(CPoint device) {
     const CPoint down = m.DPtoLP(m_DownPoint);
     const CPoint up = m.DPtoLP(device);
     CSketchEditor& editor = m_Doc.Editor();
-    if (m_pMovedStroke && m_Doc.Sketch().CurrentStroke()) {
-        InvalidateStrokeRect(*m_Doc.Sketch().CurrentStroke(), true);
+    if (m_pMovedStroke && m_Sketch.CurrentStroke()) {
+        InvalidateStrokeRect(*m_Sketch.CurrentStroke(), true);
         InvalidateStrokeRect(*m_pMovedStroke, true);
         editor.MoveCurrentStroke(*m_pMovedStroke);
         m_pMovedStroke.reset();
@@ -927,7 +929,7 @@ void CSketchViewController::CleanUpAfterButtonUp() {
         m_pMovedStroke.reset();
         m_pPreview.reset();
         m_Doc.ResetRepresentation();
-        if (m_Doc.Sketch().CurrentObject()) InvalidateObject(m_Doc.Sketch().CurrentObject(), true);
+        if (m_Sketch.CurrentObject()) InvalidateObject(m_Sketch.CurrentObject(), true);
     }
     m_RotationCenter = NoPoint;
     m_SkipButtonUp = 0;
@@ -1002,10 +1004,10 @@ void CSketchViewController::OnRButtonDown(unsigned flags, CPoint point) {
         break;
     }
     const CPoint logical = GetMapping().DPtoLP(point) + m_PanLP;
-    CSObject* object = nullptr;
-    CStroke* stroke = nullptr;
-    bool found = m_Doc.Sketch().FindNearestStroke(logical, object, stroke) && object;
-    if (!found) found = m_Doc.Sketch().FindObjectInsideOutline(logical, object) && object;
+    const CSObject* object = nullptr;
+    const CStroke* stroke = nullptr;
+    bool found = m_Sketch.FindNearestStroke(logical, object, stroke) && object;
+    if (!found) found = m_Sketch.FindObjectInsideOutline(logical, object) && object;
     if (found) {
         m_Doc.Editor().MakeCurrent(object);
         m_Host.UpdateNow();

@@ -24,6 +24,7 @@
 #include "recognition/SketchObject.h"
 
 class CPendrixDoc;
+class CSketch;
 
 // Key and button flags of a mouse event.
 enum : unsigned { MK_LBUTTON = 1, MK_SHIFT = 4, MK_CONTROL = 8 };
@@ -144,9 +145,10 @@ struct CSketchViewState {
     int m_AreaSmaller = 0;
 
     // ---- pen input and editing ----
-    std::unique_ptr<CStroke> m_pStroke;     // the stroke being drawn, until button up
-    StrokePtr m_pDigiStroke;                // the polygon being digitized; shared with its object once closed
-    CSObject* m_pHighlightObject = nullptr; // not owned; cleared when the document forgets it
+    std::unique_ptr<CStroke> m_pStroke; // the stroke being drawn, until button up
+    StrokePtr m_pDigiStroke;            // the polygon being digitized; shared with its object once closed
+    // Not owned; cleared when the document forgets it.
+    const CSObject* m_pHighlightObject = nullptr;
     const CSObject* m_pLastCurrent = nullptr; // compared only, never followed
     CPoint m_StartPoint;                      // logical, pan included
     CPoint m_EndPoint;                        // logical, pan included
@@ -227,6 +229,9 @@ public:
     ~CSketchViewController() override;
 
     CPendrixDoc& Doc() const { return m_Doc; }
+    // The document's sketch, read only: the view changes it through the
+    // document's editor and commands.
+    const CSketch& Sketch() const { return m_Sketch; }
     ISketchViewHost& Host() const { return m_Host; }
 
     // ---- mapping ----
@@ -314,11 +319,12 @@ private:
     // Repaint requests in logical (pan included) or device units.
     void InvalidateLogical(const CRect& logical, bool erase, int inflate = 3);
     void InvalidateObject(const CSObject* object, bool erase);
-    void InvalidateStrokeRect(CStroke& stroke, bool erase);
+    void InvalidateStrokeRect(const CStroke& stroke, bool erase);
     void OverlayChanged(const CRect& before);
     void OverlaySegment(CPoint fromLogical, CPoint toLogical, int width);
 
     CPendrixDoc& m_Doc;
+    const CSketch& m_Sketch;
     ISketchViewHost& m_Host;
     unsigned m_PressFlags = 0; // the flags of the last button down
     CRect m_StraightRect;      // logical: what the straight stroke's rubber line has covered

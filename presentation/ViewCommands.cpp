@@ -107,7 +107,7 @@ CPoint CViewCommands::GetClientCenter() const {
 
 void CViewCommands::UpdateScrollSizes() {
     const Mapping m = GetMapping();
-    const CSize doc = m.LPtoDP(Doc().Sketch().DocSize());
+    const CSize doc = m.LPtoDP(Sketch().DocSize());
     m_Commands.SetScrollSize(CSize(std::abs(doc.cx), std::abs(doc.cy)));
     const CSize client = Host().GetClientSize();
     m_ScrollLimit = CSize(m.viewportExt.cx - client.cx, client.cy - m.viewportExt.cy);
@@ -312,13 +312,13 @@ void CViewCommands::OnKeyDown(int key, bool scanned) {
             OnChar(ViewKeyBack);
             return;
         }
-        if (key == ViewKeyTab && doc.Sketch().CurrentObject() && m_ViewMode == ViewSketch) {
+        if (key == ViewKeyTab && Sketch().CurrentObject() && m_ViewMode == ViewSketch) {
             doc.Editor().StepCurrentObject(doc.Editor().ShiftDown());
             RepaintAll();
             return;
         }
         if (doc.Editor().Mode() != ModeType && IsAlphaNumeric(key) && !m_pStroke && scanned &&
-            (!doc.Sketch().CurrentObject() || doc.Sketch().CurrentObject()->m_Type != ObjText)) {
+            (!Sketch().CurrentObject() || Sketch().CurrentObject()->m_Type != ObjText)) {
             m_SavedPrevMode = doc.Editor().PrevMode();
             doc.Editor().PushMode(ModeType);
         }
@@ -363,7 +363,7 @@ void CViewCommands::OnKeyUp(int key) {
         UpdateCursor();
         return;
     }
-    if (deletePressed && (doc.Sketch().CurrentStroke() || doc.Sketch().CurrentObject())) {
+    if (deletePressed && (Sketch().CurrentStroke() || Sketch().CurrentObject())) {
         if (deleteWithShift) doc.Editor().SetDeleteWholeSketch(true);
         doc.OnDeleteButton();
         UpdateCursor();
@@ -405,7 +405,7 @@ void CViewCommands::LayoutTypedText() {
 void CViewCommands::OnChar(int code) {
     CPendrixDoc& doc = Doc();
     if (doc.Editor().Mode() != ModeType || m_ViewMode != ViewSketch) return;
-    CSObject* current = doc.Sketch().CurrentObject();
+    const CSObject* current = Sketch().CurrentObject();
     if (code == ViewKeyReturn && current) {
         const Mapping m = GetMapping();
         const CSize extent = m_Commands.GetTextExtent(m_TypingFont, doc.Editor().TypedText() + "_", m);
@@ -453,7 +453,7 @@ void CViewCommands::OnChar(int code) {
 }
 
 void CViewCommands::FinishTyping() {
-    if (Doc().Editor().Mode() == ModeType && Doc().Sketch().CurrentObject() && m_ViewMode == ViewSketch)
+    if (Doc().Editor().Mode() == ModeType && Sketch().CurrentObject() && m_ViewMode == ViewSketch)
         OnChar(ViewKeyReturn);
     else {
         CSketchViewController::FinishTyping();
@@ -489,7 +489,7 @@ bool CViewCommands::RunCommand(int id) {
         OnCenterSketch();
         return true;
     case CmdAnalyzeSelected:
-        if (CSObject* current = Doc().Sketch().CurrentObject()) Doc().ShowObjectInfo(current);
+        Doc().OnDisplayInfo();
         return true;
     case CmdFitSketch:
     case CmdFitSketchKey:
@@ -527,9 +527,10 @@ bool CViewCommands::RunCommand(int id) {
 std::optional<CommandUi> CViewCommands::GetCommandState(int id) const {
     switch (id) {
     case CmdShowHideText:
-        return CommandUi{Doc().Sketch().CurrentObject() != nullptr || Doc().Sketch().GetObjectCount() > 0, m_ShowText != 0};
+        return CommandUi{Sketch().CurrentObject() != nullptr || Sketch().GetObjectCount() > 0,
+                         m_ShowText != 0};
     case CmdAnalyzeSelected:
-        return CommandUi{Doc().Sketch().CurrentObject() != nullptr, false};
+        return CommandUi{Sketch().CurrentObject() != nullptr, false};
     default:
         return std::nullopt;
     }
@@ -604,7 +605,7 @@ constexpr double MaxFitZoom = 4.0;
 void CViewCommands::OnFitSketch() {
     if (Doc().m_pBackgroundImage) return;
     const double redu = GetSettings().m_ViewReduFact;
-    const CRect& extent = Doc().Sketch().Extent();
+    const CRect& extent = Sketch().Extent();
     const CSize client = Host().GetClientSize();
     CRect clientLP = GetMapping().DPtoLP(CRect(0, 0, client.cx, client.cy));
     double cw = clientLP.Width();
@@ -633,8 +634,8 @@ void CViewCommands::OnFitSketch() {
     m_Panned = 0;
     UpdatePanLP();
     const Mapping m = GetMapping();
-    const int sx = Trunc(double(m.viewportExt.cx) / Doc().Sketch().DocSize().cx * extent.left);
-    const int sy = Trunc(double(m.viewportExt.cy) / Doc().Sketch().DocSize().cy * -double(extent.bottom));
+    const int sx = Trunc(double(m.viewportExt.cx) / Sketch().DocSize().cx * extent.left);
+    const int sy = Trunc(double(m.viewportExt.cy) / Sketch().DocSize().cy * -double(extent.bottom));
     clientLP = m.DPtoLP(CRect(0, 0, client.cx, client.cy));
     cw = clientLP.Width();
     ch = clientLP.top - clientLP.bottom;
@@ -681,7 +682,7 @@ int NextPart(int position, int count) {
 } // namespace
 
 void CViewCommands::OnNextLinePart() {
-    CSObject* current = Doc().Sketch().CurrentObject();
+    const CSObject* current = Sketch().CurrentObject();
     if (!current) return;
     m_LinePartPos = NextPart(m_LinePartPos, static_cast<int>(current->m_OutlineLines.size()));
     Host().Invalidate(ToPaintDevice(current->m_Rect), true);
@@ -689,7 +690,7 @@ void CViewCommands::OnNextLinePart() {
 }
 
 void CViewCommands::OnNextRegionPart() {
-    CSObject* current = Doc().Sketch().CurrentObject();
+    const CSObject* current = Sketch().CurrentObject();
     if (!current) return;
     m_RegionPartPos = NextPart(m_RegionPartPos, static_cast<int>(current->m_Regions.size()));
     Host().Invalidate(ToPaintDevice(current->m_Rect), true);

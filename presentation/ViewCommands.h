@@ -63,7 +63,7 @@ public:
     // The extent of text in the font, in logical units of the mapping.
     virtual CSize GetTextExtent(const Font& font, const std::string& text, const Mapping& mapping) = 0;
     // The object's annotation label needs repainting.
-    virtual void InvalidateAnnotationLabel(CSObject* /*object*/) {}
+    virtual void InvalidateAnnotationLabel(const CSObject* /*object*/) {}
 };
 
 class CViewCommands : public CSketchViewController {

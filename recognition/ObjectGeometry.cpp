@@ -180,7 +180,7 @@ CSElement* CSObject::FindElement(CPoint p, CPoint q) {
     return found;
 }
 
-CRect CSObject::GetElementRect() {
+CRect CSObject::GetElementRect() const {
     if (m_Type == ObjRegion) return GetRegionRect();
     if (m_Type == ObjLine) return GetOutlineRect();
     return CRect();
@@ -191,15 +191,15 @@ CPoint CSObject::GetCenter() {
     return r.CenterPoint();
 }
 
-CRect CSObject::GetRegionRect() {
+CRect CSObject::GetRegionRect() const {
     return CachedBounds(m_RegionRect, m_Regions, m_PenWidth);
 }
 
-CRect CSObject::GetOutlineRect() {
+CRect CSObject::GetOutlineRect() const {
     return CachedBounds(m_OutlineRect, m_OutlineLines, m_PenWidth);
 }
 
-CRect CSObject::GetKernelRect() {
+CRect CSObject::GetKernelRect() const {
     return CachedBounds(m_KernelRect, m_Kernels, m_PenWidth);
 }
 

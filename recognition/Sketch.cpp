@@ -1,6 +1,7 @@
 #include "recognition/Sketch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Messages.h"
 #include "settings/Settings.h"
@@ -61,8 +62,27 @@ bool CSketch::IsInList(const CSObject* object) const {
 }
 
 CSketch::ObjectPos CSketch::FindPosition(const CSObject* object) {
+    const auto pos = std::as_const(*this).FindPosition(object);
+    return m_ObjectList.erase(pos, pos); // the same place, changeable
+}
+
+SketchObjectList::const_iterator CSketch::FindPosition(const CSObject* object) const {
     return std::find_if(m_ObjectList.begin(), m_ObjectList.end(),
                         [object](const std::unique_ptr<CSObject>& o) { return o.get() == object; });
+}
+
+// The sketch owns its objects and their strokes as changeable ones: what a
+// const query of it answered may be changed by the holder of the sketch.
+CSObject* CSketch::Editable(const CSObject* object) {
+    return IsInList(object) ? const_cast<CSObject*>(object) : nullptr;
+}
+
+CStroke* CSketch::Editable(const CStroke* stroke) {
+    if (!stroke) return nullptr;
+    for (const auto& o : m_ObjectList)
+        for (const StrokePtr& s : o->m_StrokeList)
+            if (s.get() == stroke) return s.get();
+    return nullptr;
 }
 
 std::unique_ptr<CSObject> CSketch::RemoveObjectFromList(CSObject* object) {
@@ -244,13 +264,13 @@ int CSketch::FindLastStroke(CSObject*& object, CStroke*& stroke) const {
 
 // ---- hit tests ----
 
-bool CSketch::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
+bool CSketch::FindNearestStroke(CPoint point, const CSObject*& object, const CStroke*& stroke) const {
     object = nullptr;
     stroke = nullptr;
     if (!m_pCurrentObject) return false;
     const double threshold = GetSettings().SelectionThreshold;
     double best = 100000.0;
-    auto consider = [&](CSObject* holder) {
+    auto consider = [&](const CSObject* holder) {
         for (const StrokePtr& s : holder->m_StrokeList) {
             if (!s->IsNear(point)) continue;
             // A stroke without points answers -1: it is never near.
@@ -268,7 +288,16 @@ bool CSketch::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& strok
     return stroke != nullptr;
 }
 
-bool CSketch::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
+bool CSketch::FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke) {
+    const CSObject* foundObject = nullptr;
+    const CStroke* foundStroke = nullptr;
+    const bool found = std::as_const(*this).FindNearestStroke(point, foundObject, foundStroke);
+    object = const_cast<CSObject*>(foundObject);
+    stroke = const_cast<CStroke*>(foundStroke);
+    return found;
+}
+
+bool CSketch::FindObjectAtPoint(CPoint point, const CSObject*& object, const CSElement*& element) const {
     object = nullptr;
     element = nullptr;
     const double threshold = GetSettings().SelectionThreshold;
@@ -289,7 +318,16 @@ bool CSketch::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& ele
     return object != nullptr;
 }
 
-bool CSketch::FindObjectInsideOutline(CPoint point, CSObject*& object) {
+bool CSketch::FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element) {
+    const CSObject* foundObject = nullptr;
+    const CSElement* foundElement = nullptr;
+    const bool found = std::as_const(*this).FindObjectAtPoint(point, foundObject, foundElement);
+    object = const_cast<CSObject*>(foundObject);
+    element = const_cast<CSElement*>(foundElement);
+    return found;
+}
+
+bool CSketch::FindObjectInsideOutline(CPoint point, const CSObject*& object) const {
     object = nullptr;
     for (const auto& o : m_ObjectList)
         if (o->IsInsideOutline(point, 0)) {
@@ -299,41 +337,60 @@ bool CSketch::FindObjectInsideOutline(CPoint point, CSObject*& object) {
     return false;
 }
 
-CSObject* CSketch::FindIntersectingObject(CSObject* object) {
+bool CSketch::FindObjectInsideOutline(CPoint point, CSObject*& object) {
+    const CSObject* found = nullptr;
+    const bool inside = std::as_const(*this).FindObjectInsideOutline(point, found);
+    object = const_cast<CSObject*>(found);
+    return inside;
+}
+
+const CSObject* CSketch::FindIntersectingObject(const CSObject* object) const {
     if (!object || m_ObjectList.empty()) return nullptr;
     for (auto it = m_ObjectList.rbegin(); it != m_ObjectList.rend(); ++it) {
-        CSObject* o = it->get();
+        const CSObject* o = it->get();
         if (o != object && o->HasStrokeInRect(object->m_Rect)) return o;
     }
     return nullptr;
 }
 
+CSObject* CSketch::FindIntersectingObject(const CSObject* object) {
+    return const_cast<CSObject*>(std::as_const(*this).FindIntersectingObject(object));
+}
+
 // ---- navigation ----
 
-CSObject* CSketch::GetPrevObject(CSObject* object) {
+const CSObject* CSketch::GetPrevObject(const CSObject* object) const {
     if (m_ObjectList.empty()) return nullptr;
     if (m_ObjectList.size() == 1) return FirstObject();
     if (!object) return LastObject();
-    ObjectPos pos = FindPosition(object);
+    auto pos = FindPosition(object);
     if (pos == m_ObjectList.end()) return nullptr;
     if (pos == m_ObjectList.begin()) return LastObject();
     return std::prev(pos)->get();
 }
 
-CSObject* CSketch::GetNextObject(CSObject* object) {
+CSObject* CSketch::GetPrevObject(const CSObject* object) {
+    return const_cast<CSObject*>(std::as_const(*this).GetPrevObject(object));
+}
+
+const CSObject* CSketch::GetNextObject(const CSObject* object) const {
     if (m_ObjectList.empty()) return nullptr;
     if (m_ObjectList.size() == 1) return FirstObject();
     if (!object) return FirstObject();
-    ObjectPos pos = FindPosition(object);
+    auto pos = FindPosition(object);
     if (pos == m_ObjectList.end()) return nullptr;
     ++pos;
     return pos == m_ObjectList.end() ? FirstObject() : pos->get();
 }
 
-CSObject* CSketch::GetPrevNonTextObject(CSObject* object) {
+CSObject* CSketch::GetNextObject(const CSObject* object) {
+    return const_cast<CSObject*>(std::as_const(*this).GetNextObject(object));
+}
+
+const CSObject* CSketch::GetPrevNonTextObject(const CSObject* object) const {
     if (m_ObjectList.empty()) return nullptr;
     if (!object) return FirstObject();
-    ObjectPos pos = FindPosition(object);
+    auto pos = FindPosition(object);
     if (pos == m_ObjectList.end()) return FirstObject();
     for (auto it = std::make_reverse_iterator(pos); it != m_ObjectList.rend(); ++it)
         if ((*it)->m_Type != ObjText) return it->get();
@@ -342,16 +399,24 @@ CSObject* CSketch::GetPrevNonTextObject(CSObject* object) {
     return nullptr;
 }
 
-CSObject* CSketch::GetNextNonTextObject(CSObject* object) {
+CSObject* CSketch::GetPrevNonTextObject(const CSObject* object) {
+    return const_cast<CSObject*>(std::as_const(*this).GetPrevNonTextObject(object));
+}
+
+const CSObject* CSketch::GetNextNonTextObject(const CSObject* object) const {
     if (m_ObjectList.empty()) return nullptr;
     if (!object) return FirstObject();
-    ObjectPos pos = FindPosition(object);
+    auto pos = FindPosition(object);
     if (pos == m_ObjectList.end()) return FirstObject();
     for (auto it = std::next(pos); it != m_ObjectList.end(); ++it)
         if ((*it)->m_Type != ObjText) return it->get();
     for (auto it = m_ObjectList.begin(); it != m_ObjectList.end(); ++it)
         if ((*it)->m_Type != ObjText) return it->get();
     return nullptr;
+}
+
+CSObject* CSketch::GetNextNonTextObject(const CSObject* object) {
+    return const_cast<CSObject*>(std::as_const(*this).GetNextNonTextObject(object));
 }
 
 CSObject* CSketch::StepPrevNonTextObject(ObjectPos& pos) {

@@ -11,6 +11,10 @@
 // Every other pointer it keeps to an object or a stroke is a reference that
 // ForgetStroke (and the document's ForgetObject) clear before the object or
 // stroke goes away.
+//
+// Reading: a const sketch answers its current object and stroke, its finds,
+// hit tests and steps with const objects and strokes; only the holder of the
+// changeable sketch changes them (Editable takes a const answer back).
 #pragma once
 
 #include <list>
@@ -47,8 +51,20 @@ public:
     int GetObjectCount() const { return static_cast<int>(m_ObjectList.size()); }
     bool IsInList(const CSObject* object) const;
     ObjectPos FindPosition(const CSObject* object);
-    CSObject* FirstObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
-    CSObject* LastObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
+    SketchObjectList::const_iterator FindPosition(const CSObject* object) const;
+    // A reader of a const sketch gets its objects and strokes as const; the
+    // holder of a changeable sketch gets them changeable.
+    const CSObject* FirstObject() const {
+        return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get();
+    }
+    CSObject* FirstObject() { return m_ObjectList.empty() ? nullptr : m_ObjectList.front().get(); }
+    const CSObject* LastObject() const { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
+    CSObject* LastObject() { return m_ObjectList.empty() ? nullptr : m_ObjectList.back().get(); }
+    // The sketch's own object or stroke that a const query answered, to
+    // change through this sketch; null for null and for what is not the
+    // sketch's.
+    CSObject* Editable(const CSObject* object);
+    CStroke* Editable(const CStroke* stroke);
     // A copy of the object that is no object of the sketch (a preview that
     // follows the mouse): it uses up no number, and names the number the
     // next new object takes.
@@ -70,9 +86,11 @@ public:
     void ResetNumbering();
 
     // ---- the current object and stroke ----
-    CSObject* CurrentObject() const { return m_pCurrentObject; }
+    const CSObject* CurrentObject() const { return m_pCurrentObject; }
+    CSObject* CurrentObject() { return m_pCurrentObject; }
     void SetCurrentObject(CSObject* object) { m_pCurrentObject = object; }
-    CStroke* CurrentStroke() const { return m_pCurrentStroke; }
+    const CStroke* CurrentStroke() const { return m_pCurrentStroke; }
+    CStroke* CurrentStroke() { return m_pCurrentStroke; }
     void SetCurrentStroke(CStroke* stroke) { m_pCurrentStroke = stroke; }
     // Drops the current stroke and the selection's references to the stroke.
     void ForgetStroke(const CStroke* stroke);
@@ -125,20 +143,30 @@ public:
     int FindLastStroke(CSObject*& object, CStroke*& stroke) const;
 
     // ---- hit tests ----
+    // Each answers const on a const sketch and changeable on a changeable
+    // one, as the navigation below does.
     // The stroke nearest the point within the selection threshold, of the
     // current object first, then of any object; false without a current
     // object or a stroke near enough.
+    bool FindNearestStroke(CPoint point, const CSObject*& object, const CStroke*& stroke) const;
     bool FindNearestStroke(CPoint point, CSObject*& object, CStroke*& stroke);
+    bool FindObjectAtPoint(CPoint point, const CSObject*& object, const CSElement*& element) const;
     bool FindObjectAtPoint(CPoint point, CSObject*& object, CSElement*& element);
+    bool FindObjectInsideOutline(CPoint point, const CSObject*& object) const;
     bool FindObjectInsideOutline(CPoint point, CSObject*& object);
     // The latest other object with a stroke in the object's rectangle.
-    CSObject* FindIntersectingObject(CSObject* object);
+    const CSObject* FindIntersectingObject(const CSObject* object) const;
+    CSObject* FindIntersectingObject(const CSObject* object);
 
     // ---- navigation (each wraps round) ----
-    CSObject* GetPrevObject(CSObject* object);
-    CSObject* GetNextObject(CSObject* object);
-    CSObject* GetPrevNonTextObject(CSObject* object);
-    CSObject* GetNextNonTextObject(CSObject* object);
+    const CSObject* GetPrevObject(const CSObject* object) const;
+    CSObject* GetPrevObject(const CSObject* object);
+    const CSObject* GetNextObject(const CSObject* object) const;
+    CSObject* GetNextObject(const CSObject* object);
+    const CSObject* GetPrevNonTextObject(const CSObject* object) const;
+    CSObject* GetPrevNonTextObject(const CSObject* object);
+    const CSObject* GetNextNonTextObject(const CSObject* object) const;
+    CSObject* GetNextNonTextObject(const CSObject* object);
     // The end position stands for the null position.
     CSObject* StepPrevNonTextObject(ObjectPos& pos);
     ObjectPos NullPosition() { return m_ObjectList.end(); }

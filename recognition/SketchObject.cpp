@@ -581,7 +581,7 @@ void CSObject::Draw(Canvas& dc) {
         s->Draw(dc);
 }
 
-void CSObject::DrawHighlighted(Canvas& dc, Color color, int width) {
+void CSObject::DrawHighlighted(Canvas& dc, Color color, int width) const {
     for (const StrokePtr& s : m_StrokeList)
         s->DrawHighlighted(dc, color, width);
 }

@@ -172,7 +172,7 @@ public:
 
     // ---- drawing ----
     void Draw(Canvas& dc);
-    void DrawHighlighted(Canvas& dc, Color color, int width);
+    void DrawHighlighted(Canvas& dc, Color color, int width) const;
     void DrawScaled(Canvas& dc, Color color, int width, double zoom, CPoint origin);
     void DrawSegments(Canvas& dc);
     void DrawRegionOutline(Canvas& dc, int innerParts, Color color, int width, int flag);
@@ -241,13 +241,13 @@ public:
     CSElement* FindElement(CPoint p, CPoint q);
     // The region rectangle of a region object, the outline rectangle of a
     // line object, else empty.
-    CRect GetElementRect();
+    CRect GetElementRect() const;
     CPoint GetCenter();
     // The union of the elements' bounding rectangles, widened by the pen
     // width; cached until ResetCachedRects.
-    CRect GetRegionRect();
-    CRect GetOutlineRect();
-    CRect GetKernelRect();
+    CRect GetRegionRect() const;
+    CRect GetOutlineRect() const;
+    CRect GetKernelRect() const;
     void ResetCachedRects();
     void UpdateRegionArrays();
     // Null position: answers the first region and leaves position null. A
@@ -392,9 +392,10 @@ public:
     std::string m_Interpretation = NoInterpretationText;
     std::string m_Location = NoLocationText;
     CRect m_Rect{20000, 0, 0, -20000};
-    CRect m_RegionRect;
-    CRect m_OutlineRect;
-    CRect m_KernelRect;
+    // The caches of GetRegionRect, GetOutlineRect and GetKernelRect.
+    mutable CRect m_RegionRect;
+    mutable CRect m_OutlineRect;
+    mutable CRect m_KernelRect;
     CTimeStamp m_StartTime;
     CTimeStamp m_EndTime;
     TMBRRecord m_TMBR;

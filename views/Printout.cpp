@@ -160,7 +160,7 @@ bool CSketchPrintout::OnPrintPage(int) {
     canvas.SelectFont(FooterFont());
     const int h = canvas.GetTextExtent("Test").cy;
     const CRect page(0, 0, mm.x * 10 - 2 * b, 2 * b - mm.y * 10);
-    m_Job.layout = LayoutSketchPage(page, m_Doc.Sketch().Extent(), h);
+    m_Job.layout = LayoutSketchPage(page, m_Doc.ConstSketch().Extent(), h);
     const std::string file = GetPendrixApp().m_AppFolder + m_Doc.GetDumpFilePath();
     m_Job.footerText = SketchFooterText(file, CurrentPrintStamp(), m_Doc.m_SketchLevelObject.GetAnnotation(),
                                         m_Doc.GetMainAttachment());

@@ -89,7 +89,7 @@ public:
     }
     // The label is written below the object in the label font; repainting
     // all of the window is the simple way to be sure it is covered.
-    void InvalidateAnnotationLabel(CSObject*) override {
+    void InvalidateAnnotationLabel(const CSObject*) override {
         if (!m_Canvas) return;
         m_Canvas->InvalidateBuffer();
         m_Canvas->Refresh(false);

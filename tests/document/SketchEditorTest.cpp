@@ -35,13 +35,13 @@ protected:
     CSObject* Rectangle(CPoint topLeft, CPoint bottomRight) {
         synth.PauseBetweenObjects();
         EXPECT_TRUE(editor.PenUp(synth.Rectangle(topLeft, bottomRight)).accepted);
-        return sketch.CurrentObject();
+        return doc.Sketch().CurrentObject();
     }
     // A straight line of one stroke, a new object after a pause.
     CSObject* Line(CPoint from, CPoint to) {
         synth.PauseBetweenObjects();
         EXPECT_TRUE(editor.PenUp(synth.Line(from, to)).accepted);
-        return sketch.CurrentObject();
+        return doc.Sketch().CurrentObject();
     }
 };
 
@@ -331,7 +331,7 @@ TEST_F(SketchEditorTest, AShiftPressBetweenALabelAndAnObjectTogglesTheirLink) {
     editor.SetMode(ModeWrite);
     synth.PauseBetweenObjects();
     ASSERT_TRUE(editor.PenUp(synth.ZigZag({6000, -6000}, 4, 15, 80)).accepted);
-    CSObject* label = sketch.CurrentObject();
+    CSObject* label = doc.Sketch().CurrentObject();
     ASSERT_EQ(label->m_Type, ObjText);
     ASSERT_FALSE(label->IsAffiliatedWith(road));
 

@@ -36,7 +36,7 @@ public:
     int timerStarts = 0;
     int timerKills = 0;
     bool timerRunning = false;
-    std::vector<CSObject*> labels;
+    std::vector<const CSObject*> labels;
 
     void SetScrollSize(CSize size) override {
         scrollSize = size;
@@ -58,7 +58,7 @@ public:
     CSize GetTextExtent(const Font& font, const std::string& text, const Mapping&) override {
         return {static_cast<int>(text.size()) * font.height / 2, font.height};
     }
-    void InvalidateAnnotationLabel(CSObject* o) override { labels.push_back(o); }
+    void InvalidateAnnotationLabel(const CSObject* o) override { labels.push_back(o); }
 };
 
 class ViewCommandsTest : public ::testing::Test {
@@ -745,7 +745,7 @@ TEST_F(TypingTest, TextAndCaretAreLaidOutAtTheClientCentre) {
     const CRect cover = host.invalidated.front();
     EXPECT_EQ(cover | view.m_TypedTextRect, cover);
     EXPECT_EQ(cover | view.m_CaretRect, cover);
-    EXPECT_EQ(host.labels, std::vector<CSObject*>{target});
+    EXPECT_EQ(host.labels, std::vector<const CSObject*>{target});
 }
 
 TEST_F(TypingTest, WithoutACurrentObjectKeysGoToTheAnnotationBar) {

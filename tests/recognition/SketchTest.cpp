@@ -173,4 +173,62 @@ TEST_F(SketchTest, AnEmptySketchHasNoObjectToStepTo) {
     EXPECT_FALSE(sketch.FindNearestStroke({0, 0}, object, stroke)) << "no current object";
 }
 
+TEST_F(SketchTest, AReaderOfTheConstSketchFindsWhatItsHolderFinds) {
+    CSObject* a = Add(100, 300, -100);
+    CSObject* t = Add(100, 300, -600);
+    CSObject* c = Add(100, 300, -1100);
+    t->m_Type = ObjText;
+    sketch.SetCurrentObject(c);
+    sketch.SetCurrentStroke(c->GetFirstElement());
+    const CSketch& reader = sketch;
+
+    EXPECT_EQ(reader.CurrentObject(), sketch.CurrentObject());
+    EXPECT_EQ(reader.CurrentStroke(), sketch.CurrentStroke());
+    EXPECT_EQ(reader.FirstObject(), sketch.FirstObject());
+    EXPECT_EQ(reader.LastObject(), sketch.LastObject());
+    for (const CSObject* from : {static_cast<const CSObject*>(nullptr), static_cast<const CSObject*>(a),
+                                 static_cast<const CSObject*>(t), static_cast<const CSObject*>(c)}) {
+        const int number = from ? from->m_ObjectNumber : -1;
+        EXPECT_EQ(reader.GetNextObject(from), sketch.GetNextObject(from)) << number;
+        EXPECT_EQ(reader.GetPrevObject(from), sketch.GetPrevObject(from)) << number;
+        EXPECT_EQ(reader.GetNextNonTextObject(from), sketch.GetNextNonTextObject(from)) << number;
+        EXPECT_EQ(reader.GetPrevNonTextObject(from), sketch.GetPrevNonTextObject(from)) << number;
+        EXPECT_EQ(reader.FindIntersectingObject(from), sketch.FindIntersectingObject(from)) << number;
+    }
+    // On a stroke, beside one, and far from all.
+    for (const CPoint point : {CPoint(200, -600), CPoint(200, -590), CPoint(5000, -5000)}) {
+        const CSObject* readObject = nullptr;
+        const CStroke* readStroke = nullptr;
+        CSObject* object = nullptr;
+        CStroke* stroke = nullptr;
+        EXPECT_EQ(reader.FindNearestStroke(point, readObject, readStroke),
+                  sketch.FindNearestStroke(point, object, stroke));
+        EXPECT_EQ(readObject, object) << point.x << ", " << point.y;
+        EXPECT_EQ(readStroke, stroke) << point.x << ", " << point.y;
+        EXPECT_EQ(reader.FindObjectInsideOutline(point, readObject),
+                  sketch.FindObjectInsideOutline(point, object));
+        EXPECT_EQ(readObject, object) << point.x << ", " << point.y;
+    }
+    const CSObject* found = nullptr;
+    const CStroke* foundStroke = nullptr;
+    ASSERT_TRUE(reader.FindNearestStroke({200, -600}, found, foundStroke));
+    EXPECT_EQ(found, t);
+}
+
+TEST_F(SketchTest, OnlyItsOwnObjectsAndStrokesComeBackEditable) {
+    CSObject* a = Add(100, 300, -100);
+    CSketch other;
+    auto foreign = other.NewObject();
+    foreign->AddElement(StrokeSynth::Finished(synth.Line({0, 0}, {100, 0})));
+    CStroke undone;
+
+    EXPECT_EQ(sketch.Editable(static_cast<const CSObject*>(a)), a);
+    EXPECT_EQ(sketch.Editable(static_cast<const CStroke*>(a->GetFirstElement())), a->GetFirstElement());
+    EXPECT_EQ(sketch.Editable(static_cast<const CSObject*>(foreign.get())), nullptr);
+    EXPECT_EQ(sketch.Editable(static_cast<const CStroke*>(foreign->GetFirstElement())), nullptr);
+    EXPECT_EQ(sketch.Editable(static_cast<const CStroke*>(&undone)), nullptr);
+    EXPECT_EQ(sketch.Editable(static_cast<const CSObject*>(nullptr)), nullptr);
+    EXPECT_EQ(sketch.Editable(static_cast<const CStroke*>(nullptr)), nullptr);
+}
+
 } // namespace
