@@ -223,7 +223,9 @@ public:
     }
 
 private:
-    static bool Outside(int32_t v) { return v > ChordDeviation::ExactReach || v < -ChordDeviation::ExactReach; }
+    static bool Outside(int32_t v) {
+        return v > ChordDeviation::ExactReach || v < -ChordDeviation::ExactReach;
+    }
 
     const std::vector<SimplifyEntry>& m_Entries;
     std::vector<EntryBox> m_Boxes;
@@ -285,7 +287,8 @@ int SimplifyPointListWithTolerance(PPointList& list, double tolerance) {
 
 double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& entries, int& index) {
     if (end - start < 2) return 0;
-    const ChordDeviation chord(CPoint(entries[start].x, entries[start].y), CPoint(entries[end].x, entries[end].y));
+    const ChordDeviation chord(CPoint(entries[start].x, entries[start].y),
+                               CPoint(entries[end].x, entries[end].y));
     return chord.Farthest(start + 1, end, entries, index);
 }
 

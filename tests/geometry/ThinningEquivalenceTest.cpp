@@ -219,7 +219,8 @@ std::vector<CPoint> LongStroke(int kind, Maker& maker) {
         switch (kind) {
         case 0: { // a circle, closed past its start
             const double a = 2 * 3.14159265358979 * t * 1.08;
-            pts.push_back({o.x + static_cast<int>(260 * std::cos(a)) + jx, o.y + static_cast<int>(260 * std::sin(a)) + jy});
+            pts.push_back({o.x + static_cast<int>(260 * std::cos(a)) + jx,
+                           o.y + static_cast<int>(260 * std::sin(a)) + jy});
             break;
         }
         case 1: // a wobbly line
@@ -233,14 +234,16 @@ std::vector<CPoint> LongStroke(int kind, Maker& maker) {
                                     : CPoint{o.x + n / 2 + (k % 7 == 0 ? jx * 4 : 0), o.y + k});
             break;
         case 4: // out and back over itself: the chord is a point
-            pts.push_back({o.x + (k < n / 2 ? k : n - k) * 2 + jx, o.y + static_cast<int>(30 * std::sin(t * 9)) + jy});
+            pts.push_back(
+                {o.x + (k < n / 2 ? k : n - k) * 2 + jx, o.y + static_cast<int>(30 * std::sin(t * 9)) + jy});
             break;
         case 5: // a spiral
             pts.push_back({o.x + static_cast<int>((50 + 400 * t) * std::cos(t * 25)) + jx,
                            o.y + static_cast<int>((50 + 400 * t) * std::sin(t * 25)) + jy});
             break;
         default: // far out: beyond the bounds' exact range
-            pts.push_back({20000000 + k * 5 + jx * 3, -20000000 + static_cast<int>(900 * std::sin(t * 11)) + jy});
+            pts.push_back(
+                {20000000 + k * 5 + jx * 3, -20000000 + static_cast<int>(900 * std::sin(t * 11)) + jy});
             break;
         }
     }
