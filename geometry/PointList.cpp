@@ -82,32 +82,49 @@ public:
     // below 2^53, which doubles hold exactly, so the computed terms are the
     // exact ones and only the last division or square root rounds, the same
     // way for the point as for the corner: a larger exact value never gives
-    // a smaller double. The small margin on top only makes this sturdier.
+    // a smaller double. Where every point of the box is measured from the
+    // line (its foot inside the chord), the line's bound alone holds. The
+    // small margin on top only makes this sturdier.
     double Bound(const EntryBox& box) const {
         const double farA = FarthestCorner(box, m_A);
         const double farB = FarthestCorner(box, m_B);
         const double ends = farA < farB ? farA : farB;
         double line = 0;
+        bool allOnTheLine = false; // every point of the box measured from the line
         switch (m_Kind) {
         case Point:
             return Widened(farA);
         case Upright:
             line = std::max(std::fabs(static_cast<double>(box.left) - m_A.x),
                             std::fabs(static_cast<double>(box.right) - m_A.x));
+            allOnTheLine = m_YLo <= box.top && box.bottom <= m_YHi;
             break;
         case Level:
             line = std::max(std::fabs(static_cast<double>(box.top) - m_A.y),
                             std::fabs(static_cast<double>(box.bottom) - m_A.y));
+            allOnTheLine = m_XLo <= box.left && box.right <= m_XHi;
             break;
         default: {
             double cross = 0;
+            // The foot's place along the chord, 0 at a and 1 at b, is linear
+            // in the point too. Where it lies at least one unit across and
+            // up inside the chord's box, the foot rounded to whole units
+            // still lies in that box, and the distance is the line's.
+            const double margin = 1.0 / std::min(std::fabs(m_Dx), std::fabs(m_Dy)) + 1e-6;
+            const double lengthSquared = m_Dx * m_Dx + m_Dy * m_Dy;
+            allOnTheLine = true;
             for (const int32_t x : {box.left, box.right})
-                for (const int32_t y : {box.top, box.bottom})
-                    cross = std::max(cross, std::fabs(m_Dx * (static_cast<double>(y) - m_A.y) -
-                                                      m_Dy * (static_cast<double>(x) - m_A.x)));
+                for (const int32_t y : {box.top, box.bottom}) {
+                    const double px = static_cast<double>(x) - m_A.x;
+                    const double py = static_cast<double>(y) - m_A.y;
+                    cross = std::max(cross, std::fabs(m_Dx * py - m_Dy * px));
+                    const double along = (m_Dx * px + m_Dy * py) / lengthSquared;
+                    if (!(along >= margin && along <= 1 - margin)) allOnTheLine = false;
+                }
             line = cross / m_Length;
         }
         }
+        if (allOnTheLine) return Widened(line);
         return Widened(line > ends ? line : ends);
     }
 
