@@ -85,6 +85,7 @@ void CPendrixDoc::OnEditPaste() {
     std::unique_ptr<CSObject> copy = m_Sketch.NewObject(m_pClipboard.get());
     TakeOverStrokes(*copy);
     copy->Offset(PasteOffset);
+    copy->UpdateGeometry();
     CSObject* added = m_Sketch.AddObject(std::move(copy));
     m_Sketch.SetCurrentObject(added);
     ResetRepresentation();

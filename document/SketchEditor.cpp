@@ -189,6 +189,8 @@ int CSketchEditor::CheckAnalyserAnswer(int answer, const StrokePtr& stroke) {
 }
 
 StrokeOutcome CSketchEditor::PenUp(const CStroke& temporary) {
+    // The relations the stroke clears are freed once the pen-up is done.
+    CRelationNetwork::FreeingHold hold(m_Doc.Network());
     StrokeOutcome outcome;
     const CPendrixApp& app = GetPendrixApp();
     const bool straight = temporary.m_Straight != 0;

@@ -9,6 +9,249 @@
 #include "platform/Messages.h"
 #include "settings/Settings.h"
 
+namespace {
+
+// RoundHalfAway, here where the loop below can have it inline.
+int32_t RoundedHalfAway(double value) {
+    return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+// The bounds of a run of entries.
+struct EntryBox {
+    int32_t left, top, right, bottom;
+};
+
+// The distance of entries from the chord a-b as GetPointSegmentDistance
+// gives it, without the nearest point it also works out, and with the
+// chord's terms taken out of the loop: the same operations on the same
+// operands, so the same doubles, as the per-point call gives.
+class ChordDeviation {
+public:
+    ChordDeviation(CPoint a, CPoint b) : m_A(a), m_B(b) {
+        m_Dx = static_cast<double>(b.x) - a.x;
+        m_Dy = static_cast<double>(b.y) - a.y;
+        m_XLo = (a.x < b.x ? a.x : b.x) - GeomTolerance;
+        m_XHi = (a.x < b.x ? b.x : a.x) + GeomTolerance;
+        m_YLo = (a.y < b.y ? a.y : b.y) - GeomTolerance;
+        m_YHi = (a.y < b.y ? b.y : a.y) + GeomTolerance;
+        if (a.x == b.x && a.y == b.y) {
+            m_Kind = Point;
+        } else if (a.x == b.x) {
+            m_Kind = Upright;
+        } else if (a.y == b.y) {
+            m_Kind = Level;
+        } else {
+            m_Kind = Sloped;
+            m_M = m_Dy / m_Dx;
+            m_MAx = m_M * a.x;
+            m_Denominator = m_M * m_M + 1;
+            m_Length = std::sqrt(m_Dx * m_Dx + m_Dy * m_Dy);
+        }
+    }
+
+    // The largest distance of the entries in [from, to) and in index the
+    // first entry that reaches it; -1 (index untouched) when there is none.
+    double Farthest(int from, int to, const std::vector<SimplifyEntry>& entries, int& index) const {
+        switch (m_Kind) {
+        case Point:
+            return FarthestBy(from, to, entries, index, [&](CPoint p) { return GetDistance(p, m_A); });
+        case Upright:
+            return FarthestBy(from, to, entries, index, [&](CPoint p) {
+                const double y = p.y;
+                return m_YLo <= y && y <= m_YHi ? std::fabs(static_cast<double>(p.x) - m_A.x) : NearerEnd(p);
+            });
+        case Level:
+            return FarthestBy(from, to, entries, index, [&](CPoint p) {
+                const double x = p.x;
+                return m_XLo <= x && x <= m_XHi ? std::fabs(static_cast<double>(p.y) - m_A.y) : NearerEnd(p);
+            });
+        default:
+            return FarthestBy(from, to, entries, index, [&](CPoint p) { return FromSlopedChord(p); });
+        }
+    }
+
+    // Not below the distance of any point in box, for coordinates within
+    // ExactReach. Why: every distance is either the distance from the line,
+    // |dx (y - ay) - dy (x - ax)| / length (level, upright: |x - ax| or
+    // |y - ay|), or the nearer of the distances to a and to b. The first is
+    // the absolute value of a function linear in the point, so no point of
+    // the box exceeds the largest value at its corners; the second is at
+    // most the distance to a and at most the distance to b, each of which is
+    // largest at the box's corner farthest from that end. Within ExactReach
+    // the differences, products and sums of coordinates are whole numbers
+    // below 2^53, which doubles hold exactly, so the computed terms are the
+    // exact ones and only the last division or square root rounds, the same
+    // way for the point as for the corner: a larger exact value never gives
+    // a smaller double. Where every point of the box is measured from the
+    // line (its foot inside the chord), the line's bound alone holds. The
+    // small margin on top only makes this sturdier.
+    double Bound(const EntryBox& box) const {
+        const double farA = FarthestCorner(box, m_A);
+        const double farB = FarthestCorner(box, m_B);
+        const double ends = farA < farB ? farA : farB;
+        double line = 0;
+        bool allOnTheLine = false; // every point of the box measured from the line
+        switch (m_Kind) {
+        case Point:
+            return Widened(farA);
+        case Upright:
+            line = std::max(std::fabs(static_cast<double>(box.left) - m_A.x),
+                            std::fabs(static_cast<double>(box.right) - m_A.x));
+            allOnTheLine = m_YLo <= box.top && box.bottom <= m_YHi;
+            break;
+        case Level:
+            line = std::max(std::fabs(static_cast<double>(box.top) - m_A.y),
+                            std::fabs(static_cast<double>(box.bottom) - m_A.y));
+            allOnTheLine = m_XLo <= box.left && box.right <= m_XHi;
+            break;
+        default: {
+            double cross = 0;
+            // The foot's place along the chord, 0 at a and 1 at b, is linear
+            // in the point too. Where it lies at least one unit across and
+            // up inside the chord's box, the foot rounded to whole units
+            // still lies in that box, and the distance is the line's.
+            const double margin = 1.0 / std::min(std::fabs(m_Dx), std::fabs(m_Dy)) + 1e-6;
+            const double lengthSquared = m_Dx * m_Dx + m_Dy * m_Dy;
+            allOnTheLine = true;
+            for (const int32_t x : {box.left, box.right})
+                for (const int32_t y : {box.top, box.bottom}) {
+                    const double px = static_cast<double>(x) - m_A.x;
+                    const double py = static_cast<double>(y) - m_A.y;
+                    cross = std::max(cross, std::fabs(m_Dx * py - m_Dy * px));
+                    const double along = (m_Dx * px + m_Dy * py) / lengthSquared;
+                    if (!(along >= margin && along <= 1 - margin)) allOnTheLine = false;
+                }
+            line = cross / m_Length;
+        }
+        }
+        if (allOnTheLine) return Widened(line);
+        return Widened(line > ends ? line : ends);
+    }
+
+    // Coordinates up to this size keep every term of the distances exact.
+    static constexpr int32_t ExactReach = 1 << 24;
+
+private:
+    enum Kind { Point, Upright, Level, Sloped };
+
+    template <class Distance>
+    static double FarthestBy(int from, int to, const std::vector<SimplifyEntry>& entries, int& index,
+                             Distance distance) {
+        double best = -1;
+        for (int k = from; k < to; ++k) {
+            const double d = distance(CPoint(entries[k].x, entries[k].y));
+            if (d > best) {
+                best = d;
+                index = k;
+            }
+        }
+        return best;
+    }
+
+    double NearerEnd(CPoint p) const {
+        const double da = GetDistance(p, m_A);
+        const double db = GetDistance(p, m_B);
+        return da < db ? da : db;
+    }
+
+    double FromSlopedChord(CPoint p) const {
+        const double fx = (m_M * (m_MAx + (static_cast<double>(p.y) - m_A.y)) + p.x) / m_Denominator;
+        const double fy = p.y + (p.x - fx) / m_M;
+        const double footX = RoundedHalfAway(fx);
+        const double footY = RoundedHalfAway(fy);
+        if (m_XLo <= footX && footX <= m_XHi && m_YLo <= footY && footY <= m_YHi)
+            return std::fabs(m_Dx * (static_cast<double>(p.y) - m_A.y) -
+                             m_Dy * (static_cast<double>(p.x) - m_A.x)) /
+                   m_Length;
+        return NearerEnd(p);
+    }
+
+    static double FarthestCorner(const EntryBox& box, CPoint end) {
+        const double dx = std::max(std::fabs(static_cast<double>(box.left) - end.x),
+                                   std::fabs(static_cast<double>(box.right) - end.x));
+        const double dy = std::max(std::fabs(static_cast<double>(box.top) - end.y),
+                                   std::fabs(static_cast<double>(box.bottom) - end.y));
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
+    static double Widened(double bound) { return bound * (1 + 1e-9) + 1e-9; }
+
+    CPoint m_A, m_B;
+    Kind m_Kind = Point;
+    double m_Dx = 0, m_Dy = 0, m_M = 0, m_MAx = 0, m_Denominator = 1, m_Length = 0;
+    double m_XLo = 0, m_XHi = 0, m_YLo = 0, m_YHi = 0;
+};
+
+// The entries in runs of RunLength with their bounds, so that a long
+// window measures only the runs that can hold its farthest entry.
+class EntryRuns {
+public:
+    static constexpr int RunLength = 16;
+
+    explicit EntryRuns(const std::vector<SimplifyEntry>& entries) : m_Entries(entries) {
+        m_Usable = true;
+        for (size_t first = 0; first < entries.size(); first += RunLength) {
+            const size_t last = std::min(entries.size(), first + RunLength);
+            EntryBox box{entries[first].x, entries[first].y, entries[first].x, entries[first].y};
+            for (size_t k = first; k < last; ++k) {
+                const SimplifyEntry& e = entries[k];
+                box.left = std::min(box.left, e.x);
+                box.right = std::max(box.right, e.x);
+                box.top = std::min(box.top, e.y);
+                box.bottom = std::max(box.bottom, e.y);
+                if (Outside(e.x) || Outside(e.y)) m_Usable = false;
+            }
+            m_Boxes.push_back(box);
+        }
+    }
+
+    // What GetMaxDeviation(start, end) answers, to the bit and with the
+    // same index. The run with the largest bound is measured first; a run
+    // whose bound lies below the largest distance found so far holds no
+    // entry that reaches it, and is passed over. On equal distances the
+    // first entry wins, as in the plain scan.
+    double Farthest(int start, int end, int& index) {
+        if (!m_Usable || end - start < 4 * RunLength) return GetMaxDeviation(start, end, m_Entries, index);
+        const ChordDeviation chord(CPoint(m_Entries[start].x, m_Entries[start].y),
+                                   CPoint(m_Entries[end].x, m_Entries[end].y));
+        const int firstRun = (start + 1 + RunLength - 1) / RunLength; // the first run wholly inside
+        const int endRun = end / RunLength;                           // one past the last wholly inside
+        m_Bounds.clear();
+        int widest = firstRun;
+        for (int r = firstRun; r < endRun; ++r) {
+            m_Bounds.push_back(chord.Bound(m_Boxes[r]));
+            if (m_Bounds.back() > m_Bounds[widest - firstRun]) widest = r;
+        }
+        double best = -1;
+        auto measure = [&](int from, int to) {
+            int at = index;
+            const double d = chord.Farthest(from, to, m_Entries, at);
+            if (d > best || (d == best && d >= 0 && at < index)) {
+                best = d;
+                index = at;
+            }
+        };
+        measure(widest * RunLength, (widest + 1) * RunLength);
+        measure(start + 1, firstRun * RunLength);
+        for (int r = firstRun; r < endRun; ++r)
+            if (r != widest && !(m_Bounds[r - firstRun] < best)) measure(r * RunLength, (r + 1) * RunLength);
+        measure(endRun * RunLength, end);
+        return best;
+    }
+
+private:
+    static bool Outside(int32_t v) {
+        return v > ChordDeviation::ExactReach || v < -ChordDeviation::ExactReach;
+    }
+
+    const std::vector<SimplifyEntry>& m_Entries;
+    std::vector<EntryBox> m_Boxes;
+    std::vector<double> m_Bounds;
+    bool m_Usable = true;
+};
+
+} // namespace
+
 int SimplifyPointList(PPointList& list, int mode) {
     const CPendrixSettings& app = GetSettings();
     return SimplifyPointListWithTolerance(list, mode == 1 ? app.Tolerance1 : app.Tolerance2);
@@ -27,6 +270,7 @@ int SimplifyPointListWithTolerance(PPointList& list, double tolerance) {
         entries.push_back({p.X, p.Y, (p.Flag & (PF_NODE | PF_REMOVE)) ? 1 : 0});
     entries.front().keep = 1;
     entries.back().keep = 1;
+    EntryRuns runs(entries);
 
     // Forward variant: the window shrinks to the farthest point, and once its
     // inside is within tolerance the start moves to its end.
@@ -34,7 +278,7 @@ int SimplifyPointListWithTolerance(PPointList& list, double tolerance) {
     int e = n - 1;
     for (;;) {
         int i = s;
-        double dist = GetMaxDeviation(s, e, entries, i);
+        double dist = runs.Farthest(s, e, i);
         if (dist > tolerance && i != s + 1) {
             entries[i].keep = 1;
             e = i;
@@ -58,100 +302,11 @@ int SimplifyPointListWithTolerance(PPointList& list, double tolerance) {
     return static_cast<int>(list.size());
 }
 
-namespace {
-
-// RoundHalfAway, here where the loop below can have it inline.
-int32_t RoundedHalfAway(double value) {
-    return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
-}
-
-// The first entry strictly inside the window at the largest distance.
-template <class Distance>
-double FarthestEntry(int start, int end, const std::vector<SimplifyEntry>& entries, int& index,
-                     Distance distance) {
-    double best = -1;
-    for (int k = start + 1; k < end; ++k) {
-        const double d = distance(CPoint(entries[k].x, entries[k].y));
-        if (d > best) {
-            best = d;
-            index = k;
-        }
-    }
-    return best;
-}
-
-// The sloped-chord case of GetPointSegmentDistance with the chord's own
-// terms worked out once: the same operations on the same operands, so the
-// same doubles, as the per-point call gives.
-double FarthestFromSlopedChord(int start, int end, const std::vector<SimplifyEntry>& entries, int& index,
-                               CPoint a, CPoint b) {
-    const double dx = static_cast<double>(b.x) - a.x;
-    const double dy = static_cast<double>(b.y) - a.y;
-    const double m = dy / dx;
-    const double mAx = m * a.x;
-    const double denominator = m * m + 1;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    const double xLo = (a.x < b.x ? a.x : b.x) - GeomTolerance;
-    const double xHi = (a.x < b.x ? b.x : a.x) + GeomTolerance;
-    const double yLo = (a.y < b.y ? a.y : b.y) - GeomTolerance;
-    const double yHi = (a.y < b.y ? b.y : a.y) + GeomTolerance;
-
-    double best = -1;
-    for (int k = start + 1; k < end; ++k) {
-        const CPoint p(entries[k].x, entries[k].y);
-        const double fx = (m * (mAx + (static_cast<double>(p.y) - a.y)) + p.x) / denominator;
-        const double fy = p.y + (p.x - fx) / m;
-        const double footX = RoundedHalfAway(fx);
-        const double footY = RoundedHalfAway(fy);
-        double d;
-        if (xLo <= footX && footX <= xHi && yLo <= footY && footY <= yHi) {
-            d = std::fabs(dx * (static_cast<double>(p.y) - a.y) - dy * (static_cast<double>(p.x) - a.x)) /
-                length;
-        } else {
-            const double da = GetDistance(p, a);
-            const double db = GetDistance(p, b);
-            d = da < db ? da : db;
-        }
-        if (d > best) {
-            best = d;
-            index = k;
-        }
-    }
-    return best;
-}
-
-} // namespace
-
-// GetPointSegmentDistance of each entry from the chord, without the nearest
-// point it also works out, and with the chord's terms taken out of the loop.
 double GetMaxDeviation(int start, int end, const std::vector<SimplifyEntry>& entries, int& index) {
     if (end - start < 2) return 0;
-    const CPoint a(entries[start].x, entries[start].y);
-    const CPoint b(entries[end].x, entries[end].y);
-    auto nearerEnd = [&](CPoint p) {
-        const double da = GetDistance(p, a);
-        const double db = GetDistance(p, b);
-        return da < db ? da : db;
-    };
-    if (a.x == b.x && a.y == b.y)
-        return FarthestEntry(start, end, entries, index, [&](CPoint p) { return GetDistance(p, a); });
-    if (a.x == b.x) {
-        const double yLo = (a.y < b.y ? a.y : b.y) - GeomTolerance;
-        const double yHi = (a.y < b.y ? b.y : a.y) + GeomTolerance;
-        return FarthestEntry(start, end, entries, index, [&](CPoint p) {
-            const double y = p.y;
-            return yLo <= y && y <= yHi ? std::fabs(static_cast<double>(p.x) - a.x) : nearerEnd(p);
-        });
-    }
-    if (a.y == b.y) {
-        const double xLo = (a.x < b.x ? a.x : b.x) - GeomTolerance;
-        const double xHi = (a.x < b.x ? b.x : a.x) + GeomTolerance;
-        return FarthestEntry(start, end, entries, index, [&](CPoint p) {
-            const double x = p.x;
-            return xLo <= x && x <= xHi ? std::fabs(static_cast<double>(p.y) - a.y) : nearerEnd(p);
-        });
-    }
-    return FarthestFromSlopedChord(start, end, entries, index, a, b);
+    const ChordDeviation chord(CPoint(entries[start].x, entries[start].y),
+                               CPoint(entries[end].x, entries[end].y));
+    return chord.Farthest(start + 1, end, entries, index);
 }
 
 std::vector<CPoint> PointPositions(const PPointList& list) {

@@ -84,7 +84,94 @@ bool OnlySurrounds(const CStroke& stroke, const CRect& hit, const CSObject& obje
     return true;
 }
 
+// Distance of p from the closed rectangle r (normalized).
+double DistanceToRect(CPoint p, const CRect& r) {
+    const double dx = p.x < r.left    ? static_cast<double>(r.left) - p.x
+                      : p.x > r.right ? static_cast<double>(p.x) - r.right
+                                      : 0.0;
+    const double dy = p.y < r.top      ? static_cast<double>(r.top) - p.y
+                      : p.y > r.bottom ? static_cast<double>(p.y) - r.bottom
+                                       : 0.0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 } // namespace
+
+// Why CannotTake answers true only where StrokeBelongsToObject answers
+// false. It works out what the test works out, in the same way, except the
+// least distance `best` from the stroke's ends to the object's strokes,
+// for which it takes a lower bound:
+//  - Time: the same GetTimeComponent; where it decides, CannotTake leaves
+//    the answer to the test.
+//  - The ends' distances dmin and the sizes D are the same operations on
+//    the same operands (the stroke's ends refreshed and its hit rectangle
+//    taken as the test does first, both idempotent), so where dmin snaps
+//    (max_SnapDist, D / SnapFactor) the answer is left to the test too.
+//  - best is the least distance, as GetPointSegmentDistance gives it, from
+//    an end of the stroke to a piece of one of the object's strokes, or
+//    10000 when no stroke's rectangle meets the stroke's. That distance is
+//    the distance to an end of the piece or to its foot on the piece's
+//    line, found where the foot rounded to whole units lies in the piece's
+//    box, so to a point within one unit across of the piece's box. An
+//    object's rectangle holds its strokes' points (UpdateGeometry covers
+//    the strokes' rectangles, which cover their points; moving, turning and
+//    scaling an object refresh it or move it along), so best is at least
+//    bestLow = min(10000, distance of the nearer end from the rectangle
+//    - 2). Where bestLow snaps (max_SnapDist2, D / SnapFactor2) the answer
+//    is left to the test.
+//  - Otherwise the space value is Closeness(best) or a factor of at most 1
+//    times Closeness(dmin), and at least 0; with ConnectDistFact >= 0 a
+//    larger distance gives no larger closeness, also in floating point
+//    (each step rounds monotonically), so it is at most
+//    sUp = max(0, Closeness(min(bestLow, dmin))). The surrounding case gives 0.
+//  - The weighted value is monotone in the space value where the space
+//    weight is >= 0 and the weights' sum > 0; so when even sUp gives less
+//    than ObjectThreshold, the test answers false. A sum of 0 answers false
+//    always; other weights, or a ConnectDistFact below 0 or no number, and
+//    CannotTake answers false for every object.
+class CTakeBound {
+public:
+    CTakeBound(CStroke& stroke, const CPendrixSettings& app) : m_Stroke(stroke), m_App(app) {
+        const double weights = app.m_TimeWeight + app.m_SpaceWeight;
+        m_Usable = app.ConnectDistFact >= 0 && app.m_SpaceWeight >= 0 && weights >= 0;
+    }
+
+    bool CannotTake(const CSObject& object) {
+        if (!m_Usable) return false;
+        bool decisive = false;
+        const double t = GetTimeComponent(m_Stroke, object, m_App, decisive);
+        if (decisive) return false;
+        if (!m_Measured) {
+            RefreshEnds(m_Stroke);
+            m_HitDiagonal = Diagonal(m_Stroke.GetHitRect());
+            m_Measured = true;
+        }
+        const CPoint sp = m_Stroke.m_StartPoint;
+        const CPoint se = m_Stroke.m_EndPoint;
+        const double dmin =
+            std::min({GetDistance(object.m_EndPoint, sp), GetDistance(object.m_EndPoint, se),
+                      GetDistance(object.m_StartPoint, sp), GetDistance(object.m_StartPoint, se)});
+        const double D = m_HitDiagonal + Diagonal(object.m_Rect);
+        if (dmin <= m_App.max_SnapDist || dmin <= D / m_App.SnapFactor) return false;
+        const CRect r = object.m_Rect.NormalizedCopy();
+        const double nearer = std::min(DistanceToRect(sp, r), DistanceToRect(se, r));
+        const double bestLow = std::min(10000.0, std::max(0.0, nearer - 2.0));
+        if (bestLow <= m_App.max_SnapDist2 || bestLow <= D / m_App.SnapFactor2) return false;
+        const double weights = m_App.m_TimeWeight + m_App.m_SpaceWeight;
+        if (weights == 0.0) return true;
+        const double closeness = Closeness(m_App.ConnectDistFact, std::min(bestLow, dmin), D);
+        const double sUp = closeness < 0.0 ? 0.0 : closeness;
+        const double v = (sUp * m_App.m_SpaceWeight + t * m_App.m_TimeWeight) / weights;
+        return !(v >= m_App.ObjectThreshold);
+    }
+
+private:
+    CStroke& m_Stroke;
+    const CPendrixSettings& m_App;
+    bool m_Usable = false;
+    bool m_Measured = false;
+    double m_HitDiagonal = 0.0;
+};
 
 double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixSettings& app,
                         bool& decisive) {
@@ -203,6 +290,32 @@ bool StrokeBelongsToObject(CStroke& stroke, CSObject& object) {
     return v >= app.ObjectThreshold;
 }
 
+CSObject* EarlierObjectTaking(CSketch& sketch, CStroke& stroke, bool text, bool narrowed) {
+    CSObject* current = sketch.CurrentObject();
+    // Only the objects that can take the stroke are tested.
+    CTakeBound bound(stroke, GetSettings());
+    auto takes = [&](CSObject* o) {
+        return o != current && !(narrowed && bound.CannotTake(*o)) && StrokeBelongsToObject(stroke, *o);
+    };
+    if (text) {
+        // The labels, latest first.
+        for (auto it = sketch.Objects().rbegin(); it != sketch.Objects().rend(); ++it)
+            if ((*it)->m_Type == ObjText && takes(it->get())) return it->get();
+        return nullptr;
+    }
+    // Latest first, each object once: the walk wraps round to the last
+    // object after the first, which ends the search.
+    CSketch::ObjectPos pos = sketch.LastPosition();
+    CSObject* firstVisited = nullptr;
+    while (CSObject* o = sketch.StepPrevNonTextObject(pos)) {
+        if (o == firstVisited) break;
+        if (!firstVisited) firstVisited = o;
+        if (takes(o)) return o;
+        if (pos == sketch.NullPosition()) break; // the first object was visited
+    }
+    return nullptr;
+}
+
 int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke, bool text) {
     stroke->m_State = 1;
     // A label's strokes join labels, drawn strokes what is drawn: a label
@@ -220,28 +333,11 @@ int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke, bool text) {
         current->AddElement(stroke);
         return AssignedCurrent;
     }
-    auto takes = [&](CSObject* o) {
-        if (o == current || !StrokeBelongsToObject(*stroke, *o)) return false;
+    if (CSObject* o = EarlierObjectTaking(sketch, *stroke, text, true)) {
         stroke->SimplifyElement(2);
         o->AddElement(stroke);
         sketch.SetCurrentObject(o);
-        return true;
-    };
-    if (text) {
-        // The labels, latest first.
-        for (auto it = sketch.Objects().rbegin(); it != sketch.Objects().rend(); ++it)
-            if ((*it)->m_Type == ObjText && takes(it->get())) return AssignedEarlier;
-    } else {
-        // Latest first, each object once: the walk wraps round to the last
-        // object after the first, which ends the search.
-        CSketch::ObjectPos pos = sketch.LastPosition();
-        CSObject* firstVisited = nullptr;
-        while (CSObject* o = sketch.StepPrevNonTextObject(pos)) {
-            if (o == firstVisited) break;
-            if (!firstVisited) firstVisited = o;
-            if (takes(o)) return AssignedEarlier;
-            if (pos == sketch.NullPosition()) break; // the first object was visited
-        }
+        return AssignedEarlier;
     }
     auto object = sketch.NewCurrentObject();
     object->AddElement(stroke);

@@ -22,6 +22,13 @@ enum : int {
 // answers 1 to 4. A stroke written as text (text set) joins only text
 // objects, any other stroke only objects that are no text.
 int AssignStrokeToObject(CSketch& sketch, const StrokePtr& stroke, bool text = false);
+// The earlier object (not the current one) that takes the stroke, the
+// latest first: labels for text, the other objects otherwise; null when
+// none does. With narrowed set the objects are first measured by their
+// times, ends and rectangles, and only those that can take the stroke are
+// tested: the same answer (shown in the code) without reaching the strokes
+// of the others. AssignStrokeToObject asks it narrowed.
+CSObject* EarlierObjectTaking(CSketch& sketch, CStroke& stroke, bool text, bool narrowed);
 bool StrokeBelongsToObject(CStroke& stroke, CSObject& object);
 // Each in 0..1; decisive is set when the value alone decides.
 double GetTimeComponent(const CStroke& stroke, const CSObject& object, const CPendrixSettings& app,

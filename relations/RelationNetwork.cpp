@@ -206,6 +206,11 @@ void CRelationIndex::Clear() {
     m_Duplicates = false;
 }
 
+void CRelationIndex::ClearInto(SerialMap& serials) {
+    m_Serials.swap(serials);
+    Clear();
+}
+
 void CRelationIndex::Add(CSRelation* relation) {
     if (relation && relation->m_RelationKind == RelationBinary) {
         auto* pair = static_cast<CSBinRelation*>(relation);
@@ -444,38 +449,53 @@ void CRelationNetwork::ClearRelations() {
     }
     cleared->meshEdges = std::move(m_MeshEdges);
     m_MeshEdges.clear();
-    m_RelationIndex.Clear();
+    m_RelationIndex.ClearInto(cleared->serials);
     cleared->owned = std::move(m_OwnedRelations);
     m_OwnedRelations.clear();
     m_PairBlocks.MoveRelationsTo(cleared->blocks);
     FreeApart(std::move(cleared), count);
 }
 
+void CRelationNetwork::FreeAll(ClearedRelations& cleared) {
+    cleared.lists.clear();
+    cleared.objectLists.clear();
+    cleared.meshEdges.clear();
+    cleared.owned.clear();
+    cleared.blocks.Clear();
+    cleared.serials.clear();
+}
+
 void CRelationNetwork::FreeApart(std::unique_ptr<ClearedRelations> cleared, size_t count) {
-    ClearedRelations* freeing = cleared.get();
     m_pCleared = std::move(cleared);
-    auto freeAll = [freeing] {
-        freeing->lists.clear();
-        freeing->objectLists.clear();
-        freeing->meshEdges.clear();
-        freeing->owned.clear();
-        freeing->blocks.Clear();
-    };
-    if (count >= FreeOnAThread) {
-        try {
-            m_Freeing = std::thread(freeAll);
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: at once.
-        }
+    if (count < FreeOnAThread) {
+        FreeAll(*m_pCleared);
+        FinishFreeing();
+        return;
     }
-    freeAll();
-    FinishFreeing();
+    m_FreeingHeld = true;
+    if (m_FreeingHolds == 0) StartHeldFreeing();
+}
+
+void CRelationNetwork::StartHeldFreeing() {
+    if (!m_FreeingHeld) return;
+    m_FreeingHeld = false;
+    ClearedRelations* freeing = m_pCleared.get();
+    try {
+        m_Freeing = std::thread([freeing] { FreeAll(*freeing); });
+    } catch (const std::system_error&) {
+        // No thread to be had: at once.
+        FreeAll(*freeing);
+        FinishFreeing();
+    }
 }
 
 void CRelationNetwork::FinishFreeing() {
     if (m_Freeing.joinable()) m_Freeing.join();
     if (!m_pCleared) return;
+    if (m_FreeingHeld) {
+        m_FreeingHeld = false;
+        FreeAll(*m_pCleared);
+    }
     m_PairBlocks.KeepSpareOf(m_pCleared->blocks);
     m_pCleared.reset();
 }

@@ -73,7 +73,11 @@ int GetVoronoiNeighbors(CRelationNetwork* doc);
 // eight bytes a pair and no allocation for each.
 class CRelationIndex {
 public:
+    using SerialMap = std::unordered_map<const CSObject*, uint32_t>;
     void Clear();
+    // Clear, the objects' serials handed over to serials (which must be
+    // empty) to be freed where the caller likes.
+    void ClearInto(SerialMap& serials);
     // Room for the pairs of n objects without growing.
     void Reserve(size_t objects);
     void Add(CSRelation* relation);
@@ -105,7 +109,7 @@ private:
         return size_t{t} * (size_t{t} + 1) / 2 + s;
     }
 
-    std::unordered_map<const CSObject*, uint32_t> m_Serials;
+    SerialMap m_Serials;
     std::vector<CSBinRelation*> m_Pairs;
     std::vector<CSMultiRelation*> m_Multiples;
     size_t m_Count = 0;
@@ -160,6 +164,22 @@ public:
     // the sketch that drops them does not wait for it; the next relations
     // are made once they are freed.
     void ClearRelations();
+    // While a hold lasts, what is cleared waits to be freed until the hold
+    // ends, so that quick work beside it, such as a pen-up, does not share
+    // the allocator with the freeing; anything that needs the memory again
+    // frees it at once. Holds nest.
+    class FreeingHold {
+    public:
+        explicit FreeingHold(CRelationNetwork& network) : m_Network(network) { ++m_Network.m_FreeingHolds; }
+        ~FreeingHold() {
+            if (--m_Network.m_FreeingHolds == 0) m_Network.StartHeldFreeing();
+        }
+        FreeingHold(const FreeingHold&) = delete;
+        FreeingHold& operator=(const FreeingHold&) = delete;
+
+    private:
+        CRelationNetwork& m_Network;
+    };
     // m_RelationList for ListAll, the typed lists, null for other types.
     RelationList* GetRelationList(unsigned type);
     int IsRelationListEmpty(unsigned type);
@@ -319,9 +339,15 @@ private:
         std::vector<RelationList> lists;
         std::vector<std::list<CSObject*>> objectLists;
         MeshEdgeList meshEdges;
+        CRelationIndex::SerialMap serials;
     };
     std::unique_ptr<ClearedRelations> m_pCleared;
     std::thread m_Freeing;
+    int m_FreeingHolds = 0;
+    // m_pCleared waits for the last hold to end.
+    bool m_FreeingHeld = false;
+    void StartHeldFreeing();
+    static void FreeAll(ClearedRelations& cleared);
     // Waits until the cleared relations are freed and keeps their spare
     // memory for the next ones.
     void FinishFreeing();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -198,6 +199,75 @@ TEST(ThinningEquivalence, SameDeviationOnEveryWindow) {
                 ASSERT_EQ(i, j) << "seed " << seed << " window " << s << ".." << e;
             }
     }
+}
+
+// Long strokes, where the search measures runs of points by their bounds
+// first: hand-drawn circles and loops closed past their start (the chord
+// from start to end is then short or a point), long wobbly lines, straight
+// runs whose points lie at equal distances from the chord (ties between
+// runs), level and upright strokes, a stroke going back over itself, and
+// coordinates beyond the range where the bounds are exact (the plain
+// search then).
+std::vector<CPoint> LongStroke(int kind, Maker& maker) {
+    std::vector<CPoint> pts;
+    const int n = maker.Uniform(200, 900);
+    const CPoint o{maker.Uniform(-3000, 3000), maker.Uniform(-3000, 3000)};
+    for (int k = 0; k < n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const int jx = maker.Uniform(-1, 1);
+        const int jy = maker.Uniform(-1, 1);
+        switch (kind) {
+        case 0: { // a circle, closed past its start
+            const double a = 2 * 3.14159265358979 * t * 1.08;
+            pts.push_back({o.x + static_cast<int>(260 * std::cos(a)) + jx,
+                           o.y + static_cast<int>(260 * std::sin(a)) + jy});
+            break;
+        }
+        case 1: // a wobbly line
+            pts.push_back({o.x + k * 3, o.y + static_cast<int>(40 * std::sin(t * 17)) + jy});
+            break;
+        case 2: // straight with a comb of equal steps aside: ties
+            pts.push_back({o.x + k * 2, o.y + k + ((k % 8 == 3) ? 6 : (k % 8 == 7) ? -6 : 0)});
+            break;
+        case 3: // level, then upright
+            pts.push_back(k < n / 2 ? CPoint{o.x + k, o.y + (k % 5 == 0 ? jy * 4 : 0)}
+                                    : CPoint{o.x + n / 2 + (k % 7 == 0 ? jx * 4 : 0), o.y + k});
+            break;
+        case 4: // out and back over itself: the chord is a point
+            pts.push_back(
+                {o.x + (k < n / 2 ? k : n - k) * 2 + jx, o.y + static_cast<int>(30 * std::sin(t * 9)) + jy});
+            break;
+        case 5: // a spiral
+            pts.push_back({o.x + static_cast<int>((50 + 400 * t) * std::cos(t * 25)) + jx,
+                           o.y + static_cast<int>((50 + 400 * t) * std::sin(t * 25)) + jy});
+            break;
+        default: // far out: beyond the bounds' exact range
+            pts.push_back(
+                {20000000 + k * 5 + jx * 3, -20000000 + static_cast<int>(900 * std::sin(t * 11)) + jy});
+            break;
+        }
+    }
+    if (kind == 4) pts.back() = pts.front();
+    return pts;
+}
+
+TEST(ThinningEquivalence, LongStrokesKeepThePlainSearchsPoints) {
+    const double tolerances[] = {0.0, 1.0, 2.0, 5.0, 12.0};
+    for (int kind = 0; kind <= 6; ++kind)
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            Maker maker(seed * 97 + static_cast<uint32_t>(kind));
+            const PPointList input = maker.List(LongStroke(kind, maker));
+            for (double tolerance : tolerances) {
+                PPointList product = input;
+                PPointList expected = input;
+                const int n = SimplifyPointListWithTolerance(product, tolerance);
+                const int m = reference::SimplifyPointListWithTolerance(expected, tolerance);
+                const std::string where = "kind " + std::to_string(kind) + " seed " + std::to_string(seed) +
+                                          " tolerance " + std::to_string(tolerance);
+                ASSERT_EQ(n, m) << where;
+                ExpectSameList(product, expected, where);
+            }
+        }
 }
 
 } // namespace

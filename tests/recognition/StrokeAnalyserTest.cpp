@@ -11,6 +11,7 @@
 #include "geometry/Geometry.h"
 #include "platform/Messages.h"
 #include "support/DocTestSupport.h"
+#include "support/SketchPen.h"
 #include "support/StrokeSynth.h"
 
 namespace {
@@ -301,6 +302,100 @@ TEST_F(EraseGestureTest, WithoutViewsTheGestureStillErases) {
     EXPECT_TRUE(out.erased);
     EXPECT_EQ(doc.Sketch().GetObjectCount(), 0);
     EXPECT_EQ(doc.Sketch().UndoCount(), 1);
+}
+
+// The narrowed search for an earlier object against testing every object,
+// on a hand-drawn map and the strokes drawn into it after: strokes that end
+// near an object's end, near or across several objects, inside a region,
+// labels written over roads and lines, circles closed past their start,
+// strokes drawn at once after the last (the time decides) and after a
+// pause, with objects moved, turned and pasted between them.
+TEST(NarrowedAssignment, TheSameObjectTakesEachStrokeAsWhenEveryObjectIsTested) {
+    SketchDocument sketch;
+    SketchPen pen(sketch.doc, 41);
+    pen.synth.jitter = 1;
+    DrawHandMap(pen, 40, 5);
+    CPendrixDoc& doc = sketch.doc;
+    StrokeSynth& synth = pen.synth;
+    int earlier = 0, compared = 0;
+    auto compare = [&](const CStroke& stroke, bool text) {
+        auto narrowed = std::make_shared<CStroke>(stroke);
+        auto every = std::make_shared<CStroke>(stroke);
+        CSObject* fast = EarlierObjectTaking(doc.Sketch(), *narrowed, text, true);
+        CSObject* slow = EarlierObjectTaking(doc.Sketch(), *every, text, false);
+        ASSERT_EQ(fast, slow) << "stroke " << compared;
+        EXPECT_EQ(narrowed->m_StartPoint, every->m_StartPoint);
+        EXPECT_EQ(narrowed->m_EndPoint, every->m_EndPoint);
+        ++compared;
+        if (fast) ++earlier;
+    };
+    auto draw = [&](const CStroke& stroke, bool text = false) {
+        compare(stroke, text);
+        const int mode = doc.Editor().Mode();
+        if (text) doc.Editor().SetMode(ModeWrite);
+        doc.Editor().PenUp(stroke);
+        doc.Editor().SetMode(mode);
+    };
+    std::vector<CSObject*> objects;
+    for (const auto& o : doc.Sketch().Objects())
+        objects.push_back(o.get());
+    ASSERT_GE(objects.size(), 30u);
+    for (size_t k = 0; k < 36; ++k) {
+        const CSObject& o = *objects[(k * 7) % objects.size()];
+        const CSObject& other = *objects[(k * 11 + 3) % objects.size()];
+        const CRect r = o.m_Rect.NormalizedCopy();
+        const int near = static_cast<int>(k % 6) * 9; // 0 to 45 units off
+        if (k % 3 == 0)
+            synth.PauseBetweenObjects();
+        else if (k % 3 == 1)
+            synth.PauseWithinObject();
+        switch (k % 9) {
+        case 0: // from near one object's end to near another's
+            draw(synth.Polyline(
+                {o.m_EndPoint + CPoint(near, -near), other.m_StartPoint + CPoint(-near, near)}));
+            break;
+        case 1: // ending just outside the rectangle
+            draw(synth.Polyline({CPoint(r.left - 300, r.top - 200), CPoint(r.left - near, r.top + 10)}));
+            break;
+        case 2: // across several objects
+            draw(synth.Polyline(
+                {CPoint(r.left - 500, r.CenterPoint().y), CPoint(r.right + 2500, r.CenterPoint().y + 90)}));
+            break;
+        case 3: // a label over a road or line
+            draw(synth.ZigZag(CPoint(r.CenterPoint().x - 60, r.CenterPoint().y), 2, 30, 70), true);
+            break;
+        case 4: // a circle closed past its start, round an object
+            draw(synth.Circle(r.CenterPoint(), std::max(r.Width(), r.Height()) / 2 + near));
+            break;
+        case 5: // inside a region
+            draw(synth.Polyline({r.CenterPoint(), r.CenterPoint() + CPoint(40, -30)}));
+            break;
+        case 6: // a second label stroke next to the last
+            draw(synth.ZigZag(CPoint(r.right + near, r.top), 2, 30, 70), true);
+            break;
+        case 7: // the current object moved, then a stroke at its new place
+            if (CSObject* current = doc.Sketch().CurrentObject()) {
+                doc.Editor().MoveCurrentObject(CSize(600, -400));
+                const CRect moved = current->m_Rect.NormalizedCopy();
+                draw(synth.Polyline({CPoint(moved.right + near, moved.bottom),
+                                     CPoint(moved.right + 400, moved.bottom + 300)}));
+            }
+            break;
+        default: // the current object copied and pasted, then touched
+            if (CSObject* current = doc.Sketch().CurrentObject()) {
+                doc.OnEditCopy();
+                doc.OnEditPaste();
+                if (CSObject* pasted = doc.Sketch().CurrentObject(); pasted && pasted != current) {
+                    const CRect at = pasted->m_Rect.NormalizedCopy();
+                    draw(synth.Polyline({CPoint(at.left - 200, at.top - 200),
+                                         CPoint(at.left + near / 3, at.top + near / 3)}));
+                }
+            }
+            break;
+        }
+    }
+    EXPECT_GE(compared, 30);
+    EXPECT_GE(earlier, 3) << "some strokes go to an earlier object";
 }
 
 } // namespace

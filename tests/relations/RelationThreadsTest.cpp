@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,9 +55,13 @@ private:
     int m_Before;
 };
 
-// again: the relations are made, cleared and made once more, the first
-// ones freed beside the second ones' making.
-Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = false) {
+// How the relations are made again: not (Once), cleared and made once
+// more with the first ones freed beside the second ones' making (Freed),
+// cleared while the freeing is held and made after the hold (HeldThenMade),
+// or made while it is still held, two holds deep (MadeWhileHeld).
+enum Again { Once, Freed, HeldThenMade, MadeWhileHeld };
+
+Outcome Process(bool map, int objects, uint32_t seed, int threads, Again again = Once) {
     struct FixedClock {
         FixedClock() { Clock::SetFixedUtc(UtcTime{2024, 5, 6, 7, 8, 9, 0}); }
         ~FixedClock() { Clock::SetFixedUtc(std::nullopt); }
@@ -72,9 +77,12 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = 
         DrawMixedSketch(sketch, objects, seed);
     doc->OnUpdateAllObjects();
     messages.Clear();
-    if (again) {
+    std::optional<CRelationNetwork::FreeingHold> outer, inner;
+    if (again != Once) {
         doc->ProcessRelations();
         EXPECT_GE(doc->Network().AllRelations().size(), 256u);
+        if (again != Freed) outer.emplace(doc->Network());
+        if (again == MadeWhileHeld) inner.emplace(doc->Network());
         doc->Network().ClearRelations();
         // Nothing names a cleared relation, at once.
         EXPECT_TRUE(doc->Network().AllRelations().empty());
@@ -83,9 +91,12 @@ Outcome Process(bool map, int objects, uint32_t seed, int threads, bool again = 
             EXPECT_TRUE(o->m_RelatedObjects.empty());
         }
         messages.Clear();
+        if (again == HeldThenMade) outer.reset();
     }
     doc->Network().ResetProgressCounter();
     doc->ProcessRelations();
+    inner.reset();
+    outer.reset();
     Outcome out;
     for (CSRelation* r : doc->Network().AllRelations()) {
         RelationFingerprint f;
@@ -150,14 +161,17 @@ TEST_P(RelationThreads, SeveralThreadsGiveTheValuesOfOne) {
 TEST(RelationsMadeAgain, ClearedRelationsFreedBesideTheNextGiveTheSameValues) {
     ScopedAppFolder folder;
     const Outcome first = Process(true, 60, 4, 3);
-    const Outcome again = Process(true, 60, 4, 3, true);
     ASSERT_FALSE(first.relations.empty());
-    EXPECT_EQ(again.relations, first.relations);
-    EXPECT_EQ(again.document, first.document);
-    EXPECT_EQ(again.messages, first.messages);
-    EXPECT_EQ(again.objectRelations, first.objectRelations);
-    EXPECT_EQ(again.found, first.found);
-    EXPECT_EQ(again.progress, first.progress);
+    for (Again way : {Freed, HeldThenMade, MadeWhileHeld}) {
+        SCOPED_TRACE(testing::Message() << "way " << way);
+        const Outcome again = Process(true, 60, 4, 3, way);
+        EXPECT_EQ(again.relations, first.relations);
+        EXPECT_EQ(again.document, first.document);
+        EXPECT_EQ(again.messages, first.messages);
+        EXPECT_EQ(again.objectRelations, first.objectRelations);
+        EXPECT_EQ(again.found, first.found);
+        EXPECT_EQ(again.progress, first.progress);
+    }
 }
 
 // The pairs as CollectObjectPairs leaves them: the objects of each relation
