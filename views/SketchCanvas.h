@@ -55,6 +55,8 @@ public:
     // Invalidations of the sketch and of the transient drawing, client pixels.
     void InvalidateScene(const wxRect& rect, bool erase);
     void InvalidateTransient(const wxRect& rect);
+    // The client pixels invalidated since the last paint.
+    const wxRegion& DirtyArea() const { return m_Dirty; }
 
 private:
     void OnMouse(wxMouseEvent& event);

@@ -19,6 +19,7 @@
 #include "app/SketchViews.h"
 #include "gui/GuiTestSupport.h"
 #include "presentation/ViewCommands.h"
+#include "recognition/SketchObject.h"
 #include "views/PendrixView.h"
 #include "views/SketchCanvas.h"
 #include "views/ViewCommandWindow.h"
@@ -76,6 +77,44 @@ TEST_F(SketchViewsTest, TheModelSeesItsSketchViewThroughTheInterface) {
     views->AreaChanged(CRect(100, -500, 900, -100), true);
     views->AllChanged();
     views->ShowChangesNow();
+}
+
+// An object's news repaints its rectangle in the view's pixels widened by
+// the margin its outline's pen reaches, at every zoom; an area's news its
+// pixels alone.
+TEST_F(SketchViewsTest, AnObjectsNewsRepaintsItsRectangleWidenedByTheMargin) {
+    IDocumentViews* views = doc->GetModel().GetActiveView();
+    CViewCommands* commands = GetViewCommands(view);
+    ASSERT_NE(commands, nullptr);
+    CSketchCanvas* canvas = view->GetCanvas();
+    CSObject object;
+    object.m_Rect = CRect(1000, -3000, 4000, -1000);
+    for (double zoom : {1.0, 0.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        commands->SetZoomFactor(zoom);
+        canvas->Scroll(0, 0);
+        PumpEvents();
+        canvas->Update();
+        ASSERT_TRUE(canvas->DirtyArea().IsEmpty());
+        CRect pixels = view->GetClientMapping().LPtoDP(object.m_Rect);
+        pixels.NormalizeRect();
+        const wxRect client(wxPoint(0, 0), canvas->GetClientSize());
+
+        views->ObjectChanged(object, true);
+        CRect widened = pixels;
+        widened.InflateRect(CSketchViews::ObjectMargin, CSketchViews::ObjectMargin);
+        EXPECT_EQ(canvas->DirtyArea().GetBox(),
+                  wxRect(widened.left, widened.top, widened.Width() + 1, widened.Height() + 1).Intersect(client));
+        PumpEvents();
+        canvas->Update();
+
+        views->AreaChanged(object.m_Rect, false);
+        EXPECT_EQ(canvas->DirtyArea().GetBox(),
+                  wxRect(pixels.left, pixels.top, pixels.Width() + 1, pixels.Height() + 1).Intersect(client));
+        PumpEvents();
+        canvas->Update();
+    }
+    commands->SetZoomFactor(1.0);
 }
 
 TEST_F(SketchViewsTest, ProgressBarAndStatusTextInTheStatusBar) {
