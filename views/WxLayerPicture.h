@@ -57,8 +57,9 @@ public:
               const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
     void Begin(Canvas& dc, uint64_t key, size_t parts,
                const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
-    // A painting that stopped before its Show: the next one begins anew.
-    void Abandon() override { m_Begun = false; }
+    // A painting that stopped before its Show: the next one begins anew,
+    // and the record of the layer being made is waited for.
+    void Abandon() override;
     // The picture dropped, and the memory it was drawn with.
     void Clear();
     // The picture dropped, and the record of the layer: it is drawn anew
@@ -116,6 +117,9 @@ private:
               const std::function<void(Canvas&, size_t, size_t)>& paint);
     // The picture being drawn stopped, and its surfaces kept for the next.
     void StopJob();
+    // Where the picture being drawn records the layer: waits until it is
+    // recorded, and keeps the record (the job calls paint no more).
+    void KeepJobRecord();
     // The picture being drawn, done, made the one kept; where it could not
     // be drawn, it is drawn here with the canvas's own drawing. False when
     // its surface cannot be made.
@@ -138,6 +142,9 @@ private:
     // The picture being drawn, its values, and the surface it is drawn on.
     std::unique_ptr<CLayerPictureJob> m_Job;
     Values m_JobValues;
+    size_t m_JobParts = 0;
+    // Whether the job records the layer, and its record is not kept yet.
+    bool m_JobRecording = false;
     void* m_JobSurface = nullptr;
     // Whom to call when a picture is done, and how long a painting waits.
     std::function<void()> m_WhenDrawn;
