@@ -904,8 +904,9 @@ namespace {
 // once known, can be given that colour without stroking. A group's pixels
 // are kept the second time it is stroked (its lines stroked on a mask of
 // its own as on the context, then checked against what the stroke on the
-// context changed; a painting keeps a few, see MayCapture), relative to
-// its box, by its pen and its points
+// context changed, row by row; a painting keeps up to many windows' worth
+// of their boxes, see MayCapture, so that the painting after the first
+// keeps them all), relative to its box, by its pen and its points
 // relative to the box: the same lines moved by whole pixels cover the same
 // pixels moved by as much. A group with circles is kept where it lies (an
 // arc's curves are rounded where they are built), as is one the target's
@@ -981,9 +982,11 @@ public:
     }
     void Grew(size_t by) { m_Points += by; }
     // Whether a group whose boxes hold so many pixels may be kept in this
-    // painting: a painting keeps no more than a part of a window's pixels,
-    // so that the strokes it keeps (each stroked twice, its boxes read)
-    // cost it little more; the rest is kept by the paintings after it.
+    // painting: a painting keeps the groups of boxes of up to a dozen
+    // windows' pixels (each stroked twice, its boxes read a row at a time),
+    // so that a painting with every layer keeps all it strokes and the
+    // paintings after it stroke none of them; what is beyond that is kept
+    // by the paintings after it.
     bool MayCapture(size_t pixels) {
         if (m_Captured + pixels > CapturedPerPainting) return false;
         m_Captured += pixels;

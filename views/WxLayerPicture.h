@@ -21,11 +21,15 @@ typedef struct _cairo_surface cairo_surface_t;
 // surface of its own, transparent where nothing is drawn, and put over the
 // painting from there while nothing that it shows changes. Without
 // anti-aliasing every pixel the layer draws is wholly its colour, so the
-// picture gives the pixels that drawing the layer there gives.
+// picture gives the pixels that drawing the layer there gives; a picture
+// drawn on the threads is put there by the runs of its opaque pixels,
+// which its thread notes (KeepSurfaceSpans).
 //
 // A new picture is drawn from a record of the layer's lines
 // (CLayerRecord), kept while the key stays, on a thread of its own
-// (CLayerPictureJob) begun before the layers under it are painted: the
+// (CLayerPictureJob) begun before the layers under it are painted; for a
+// new key that thread makes the record first, which the painting waits for
+// where it shows the picture (the layer is read no more after that): the
 // parts in runs, one a thread, put together in order, the runs cut where
 // the last picture's parts cost alike. As many threads as the relations'
 // values are computed on (m_RelationThreads), one a core standing for one
