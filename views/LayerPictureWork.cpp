@@ -878,7 +878,7 @@ struct CLayerPictureJob::Work {
             }
             GiveWayToThePainting();
             if (v.record) {
-                if (v.askedThreads) v.threads = OrderedWorkThreads(v.askedThreads, v.record->Pieces());
+                if (v.threadsByPieces) v.threads = OrderedWorkThreads(v.threads, v.record->Pieces());
                 Draw();
             }
             // The picture's opaque runs, for putting it over the painting.

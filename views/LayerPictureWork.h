@@ -336,9 +336,9 @@ public:
         // draws nothing (Ok answers false).
         LayerPaint paint;
         size_t parts = 0;
-        // Where not 0: the threads are OrderedWorkThreads of this and the
-        // record's pieces instead of threads.
-        unsigned askedThreads = 0;
+        // Whether the threads are OrderedWorkThreads of threads and the
+        // record's pieces rather than threads itself.
+        bool threadsByPieces = false;
         // Called on the job's thread when it is done, unless it was stopped.
         std::function<void()> done;
     };

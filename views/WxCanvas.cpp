@@ -2156,7 +2156,9 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     picture.KeepJobRecord();
     if (picture.m_Job) {
         bool done = true;
-        if (picture.m_WhenDrawn)
+        // A layer that could not be recorded whole is drawn here at once,
+        // as the job ends without a picture.
+        if (picture.m_WhenDrawn && picture.m_Record)
             done = picture.m_Job->WaitUntil(picture.m_PaintStart + picture.m_Wait);
         else
             picture.m_Job->Wait();

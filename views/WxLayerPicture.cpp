@@ -94,8 +94,8 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
     job.mapping = values.mapping;
     job.offset = (values.options & 8) != 0;
     job.maxPenWidth = ISketchLayerPicture::MaxPenWidth;
-    job.askedThreads = static_cast<unsigned>(std::max(asked, 0));
-    job.threads = 1;
+    job.threads = static_cast<unsigned>(std::max(asked, 0));
+    job.threadsByPieces = true;
     job.profile = m_Profile;
     job.spare = std::exchange(m_Spare, {});
     if (recorded) {
