@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/OrderedWork.h"
 #include "views/PenPixels.h"
 
 CCairoLineCanvas::CCairoLineCanvas(cairo_t* cr, const Mapping& mapping, int width, int height, bool offset)
@@ -166,10 +167,12 @@ CRect CCairoLineCanvas::GetClipBox() const {
 namespace {
 
 cairo_user_data_key_t DrawnKey;
+cairo_user_data_key_t SpansKey;
 
 } // namespace
 
 void SetSurfaceDrawn(cairo_surface_t* surface, int x0, int y0, int x1, int y1) {
+    cairo_surface_set_user_data(surface, &SpansKey, nullptr, nullptr);
     const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     auto* box = new int[4]{std::clamp(x0, 0, width), std::clamp(y0, 0, height), 0, 0};
     box[2] = std::clamp(x1, box[0], width);
@@ -180,6 +183,7 @@ void SetSurfaceDrawn(cairo_surface_t* surface, int x0, int y0, int x1, int y1) {
 }
 
 void SetSurfaceUnknown(cairo_surface_t* surface) {
+    cairo_surface_set_user_data(surface, &SpansKey, nullptr, nullptr);
     cairo_surface_set_user_data(surface, &DrawnKey, nullptr, nullptr);
 }
 
@@ -191,6 +195,48 @@ void SurfaceDrawn(cairo_surface_t* surface, int box[4]) {
         box[2] = cairo_image_surface_get_width(surface);
         box[3] = cairo_image_surface_get_height(surface);
     }
+}
+
+bool KeepSurfaceSpans(cairo_surface_t* surface) {
+    cairo_surface_set_user_data(surface, &SpansKey, nullptr, nullptr);
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return false;
+    int box[4];
+    SurfaceDrawn(surface, box);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto kept = std::make_unique<SurfaceSpans>();
+    kept->y0 = box[1];
+    kept->rowStarts.reserve(static_cast<size_t>(std::max(box[3] - box[1], 0)) + 1);
+    kept->rowStarts.push_back(0);
+    for (int y = box[1]; y < box[3]; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = box[0]; x < box[2];) {
+            // Mostly nothing is drawn: eight pixels at a time pass over it.
+            while (x + 8 <= box[2] && !(row[x] | row[x + 1] | row[x + 2] | row[x + 3] | row[x + 4] | row[x + 5] |
+                                        row[x + 6] | row[x + 7]))
+                x += 8;
+            while (x < box[2] && !row[x])
+                ++x;
+            if (x == box[2]) break;
+            const int begin = x;
+            for (; x < box[2] && row[x]; ++x)
+                if (row[x] >> 24 != 255) return false;
+            kept->spans.emplace_back(begin, x);
+        }
+        kept->rowStarts.push_back(static_cast<uint32_t>(kept->spans.size()));
+    }
+    SurfaceSpans* spans = kept.release();
+    if (cairo_surface_set_user_data(surface, &SpansKey, spans,
+                                    [](void* p) { delete static_cast<SurfaceSpans*>(p); }) != CAIRO_STATUS_SUCCESS) {
+        delete spans;
+        return false;
+    }
+    return true;
+}
+
+const SurfaceSpans* KeptSurfaceSpans(cairo_surface_t* surface) {
+    return static_cast<const SurfaceSpans*>(cairo_surface_get_user_data(surface, &SpansKey));
 }
 
 void ClearSurface(cairo_surface_t* surface) {
@@ -795,15 +841,48 @@ struct CLayerPictureJob::Work {
     mutable std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
+    bool recorded = false;
     std::atomic<bool> stop{false};
     bool ok = false, moved = false;
     std::vector<std::pair<double, double>> profile;
     unsigned threads = 0;
 
+    void Record() {
+        if (!v.record) {
+            auto record = std::make_shared<CLayerRecord>(v.mapping);
+            v.paint(*record, 0, v.parts);
+            if (record->Complete()) v.record = std::move(record);
+        }
+        {
+            std::lock_guard lock(mutex);
+            recorded = true;
+            v.paint = nullptr;
+        }
+        changed.notify_all();
+    }
+
     void Run() {
         try {
+            // Recorded at the painting's own priority: the painting waits
+            // for the record before it ends.
+            try {
+                Record();
+            } catch (...) {
+                {
+                    std::lock_guard lock(mutex);
+                    recorded = true;
+                    v.paint = nullptr;
+                }
+                changed.notify_all();
+                throw;
+            }
             GiveWayToThePainting();
-            Draw();
+            if (v.record) {
+                if (v.threadsByPieces) v.threads = OrderedWorkThreads(v.threads, v.record->Pieces());
+                Draw();
+            }
+            // The picture's opaque runs, for putting it over the painting.
+            if (ok && !stop) KeepSurfaceSpans(v.target);
         } catch (...) {
             ok = false;
         }
@@ -872,6 +951,13 @@ CLayerPictureJob::CLayerPictureJob(Values values) : m_Work(std::make_unique<Work
 
 CLayerPictureJob::~CLayerPictureJob() {
     Stop();
+}
+
+std::shared_ptr<const CLayerRecord> CLayerPictureJob::WaitRecorded() {
+    Work& w = *m_Work;
+    std::unique_lock lock(w.mutex);
+    w.changed.wait(lock, [&w] { return w.recorded; });
+    return w.v.record;
 }
 
 void CLayerPictureJob::Stop() {

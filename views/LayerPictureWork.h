@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -196,6 +197,24 @@ void SurfaceDrawn(cairo_surface_t* surface, int box[4]);
 // Makes the surface transparent where it may hold pixels.
 void ClearSurface(cairo_surface_t* surface);
 
+// The pixels of a surface each wholly transparent or wholly opaque, as
+// runs of the opaque ones, row by row: those of row y are spans
+// [rowStarts[y - y0], rowStarts[y - y0 + 1]), each [x0, x1). Put over a
+// context with the operator Over, such a surface gives each pixel of those
+// runs its own value and leaves the others as they are.
+struct SurfaceSpans {
+    int y0 = 0;
+    std::vector<uint32_t> rowStarts;
+    std::vector<std::pair<int, int>> spans;
+};
+// Finds the runs of the surface's opaque pixels where it may hold pixels
+// and keeps them with it, until it is said to be drawn on again
+// (SetSurfaceDrawn, SetSurfaceUnknown); false, nothing kept, when a pixel
+// there is neither wholly transparent nor wholly opaque.
+bool KeepSurfaceSpans(cairo_surface_t* surface);
+// The runs kept with the surface, or null.
+const SurfaceSpans* KeptSurfaceSpans(cairo_surface_t* surface);
+
 // draw(cr, first, last, box) draws the parts [first, last) on cr, a context
 // on a surface of the picture's size, on a thread of the run's own; it
 // answers whether it could draw them all, and box the pixels they may
@@ -311,6 +330,15 @@ public:
         // Surfaces for the runs (CLayerRuns), given back by Spare.
         std::vector<cairo_surface_t*> spare;
         std::shared_ptr<const CLayerRecord> record;
+        // Without a record: the layer, of so many parts, recorded first on
+        // the job's thread with the mapping, paint only called until
+        // WaitRecorded returns; where it cannot be kept whole, the job
+        // draws nothing (Ok answers false).
+        LayerPaint paint;
+        size_t parts = 0;
+        // Whether the threads are OrderedWorkThreads of threads and the
+        // record's pieces rather than threads itself.
+        bool threadsByPieces = false;
         // Called on the job's thread when it is done, unless it was stopped.
         std::function<void()> done;
     };
@@ -322,6 +350,10 @@ public:
 
     // Tells it to stop drawing, and waits for its thread.
     void Stop();
+    // Waits until the layer is recorded (at once when the job was given
+    // its record): from then on the job calls paint no more. The record,
+    // null when the layer could not be kept whole.
+    std::shared_ptr<const CLayerRecord> WaitRecorded();
     // Waits for it until the deadline; whether it is done.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline);
     void Wait();

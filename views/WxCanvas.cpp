@@ -1,6 +1,7 @@
 #include "views/WxCanvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -601,6 +602,69 @@ private:
 
 } // namespace
 
+namespace {
+
+// The groups the pieces of held batches went to, by the pieces' boxes, kept
+// on each thread between paintings: a painting holds the same batches as
+// the one before it, and the grouping of a batch depends on its boxes
+// alone.
+template <class Box> class KeptGroupings {
+public:
+    struct Entry {
+        std::vector<Box> boxes;
+        std::vector<uint8_t> skipped;
+        std::vector<int> groups; // of each piece that is not skipped
+        size_t count = 0;
+    };
+    static KeptGroupings& ThisThread() {
+        thread_local KeptGroupings kept;
+        return kept;
+    }
+    const Entry* Find(uint64_t hash, const std::vector<Box>& boxes, const std::vector<uint8_t>& skipped) const {
+        const auto it = m_Entries.find(hash);
+        if (it == m_Entries.end()) return nullptr;
+        const Entry& e = it->second;
+        const auto same = [](const Box& a, const Box& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        };
+        return e.boxes.size() == boxes.size() && e.skipped == skipped &&
+                       std::equal(boxes.begin(), boxes.end(), e.boxes.begin(), same)
+                   ? &e
+                   : nullptr;
+    }
+    void Add(uint64_t hash, Entry entry) {
+        if (m_Entries.size() >= MaxEntries || m_Boxes + entry.boxes.size() > MaxBoxes) {
+            m_Entries.clear();
+            m_Boxes = 0;
+        }
+        Entry& e = m_Entries[hash];
+        m_Boxes -= e.boxes.size();
+        m_Boxes += entry.boxes.size();
+        e = std::move(entry);
+    }
+
+private:
+    static constexpr size_t MaxEntries = 1 << 13;
+    static constexpr size_t MaxBoxes = 1 << 20;
+    std::unordered_map<uint64_t, Entry> m_Entries;
+    size_t m_Boxes = 0;
+};
+
+} // namespace
+
+void CWxCanvas::ListGroupItems(const std::vector<int>& of, size_t groups, std::vector<size_t>& starts,
+                               std::vector<size_t>& items) {
+    starts.assign(groups + 1, 0);
+    for (const int g : of)
+        if (g >= 0) ++starts[static_cast<size_t>(g) + 1];
+    for (size_t g = 0; g < groups; ++g)
+        starts[g + 1] += starts[g];
+    items.resize(starts[groups]);
+    m_ListNext.assign(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < of.size(); ++i)
+        if (of[i] >= 0) items[m_ListNext[static_cast<size_t>(of[i])]++] = i;
+}
+
 size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
     // The context tessellates a path as a whole: where two of its pieces
     // cover one pixel, it may come out otherwise than with each piece on
@@ -609,53 +673,109 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
     // are of one colour, and their order does not show. A piece goes to
     // the first group none of whose pieces it meets: a small one found by
     // the grid of the pieces near it, a large one by each group's boxes.
-    size_t groups = 0;
+    // The groups depend on the pieces' boxes alone: those of a batch met
+    // before (KeptGroupings) are taken again.
     const int margin = batch.pen.pixels + 2;
-    thread_local PieceGrid<HeldBox> grid;
-    grid.Clear();
-    auto groupFor = [&](const HeldBox& box) {
-        size_t g = 0;
-        if (PieceGrid<HeldBox>::Small(box)) {
-            g = grid.FirstApart(box, groups);
-        } else {
-            for (; g < groups; ++g) {
-                const std::vector<HeldBox>& boxes = m_GroupBoxes[g];
-                if (!Meet(m_GroupBounds[g], box) ||
-                    std::none_of(boxes.begin(), boxes.end(), [&](const HeldBox& other) { return Meet(other, box); }))
-                    break;
-            }
-        }
-        if (g == groups) {
-            if (m_GroupBoxes.size() <= g) m_GroupBoxes.emplace_back();
-            m_GroupBoxes[g].clear();
-            if (m_GroupBounds.size() <= g) m_GroupBounds.emplace_back();
-            m_GroupBounds[g] = box;
-            ++groups;
-        }
-        HeldBox& bounds = m_GroupBounds[g];
-        bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
-                  std::max(bounds.bottom, box.bottom)};
-        m_GroupBoxes[g].push_back(box);
-        grid.Add(box, g);
-        return static_cast<int>(g);
-    };
+    std::vector<HeldBox>& boxes = m_PieceBoxes;
+    std::vector<uint8_t>& skipped = m_PieceSkipped;
+    boxes.clear();
+    skipped.clear();
+    PieceHash hash(batch.pen, 4);
     const std::vector<wxPoint>& run = batch.run;
-    batch.runGroups.clear();
     size_t begin = 0;
-    for (const size_t end : batch.runEnds) {
-        int group = -1;
-        if (end - begin >= 2 && !batch.dropped[batch.runGroups.size()])
-            group = groupFor(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
-        batch.runGroups.push_back(group);
-        begin = end;
+    for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
+        const size_t end = batch.runEnds[r];
+        const bool skip = end - begin < 2 || batch.dropped[r];
+        skipped.push_back(skip ? 1 : 0);
+        if (skip) {
+            hash.Add(uint64_t{1});
+            continue;
+        }
+        const HeldBox& box = boxes.emplace_back(PointsBox<HeldBox>(&run[begin], run.data() + end, margin));
+        hash.Add(box.left, box.top);
+        hash.Add(box.right, box.bottom);
     }
-    batch.circleGroups.clear();
-    for (const HeldCircle& c : batch.circles) {
+    for (size_t i = 0; i < batch.circles.size(); ++i) {
+        const HeldCircle& c = batch.circles[i];
+        const bool skip = batch.circlesDropped[i] != 0;
+        skipped.push_back(skip ? 1 : 0);
+        if (skip) {
+            hash.Add(uint64_t{2});
+            continue;
+        }
         const int reach = static_cast<int>(std::ceil(c.radius)) + margin;
-        batch.circleGroups.push_back(batch.circlesDropped[batch.circleGroups.size()]
-                                         ? -1
-                                         : groupFor({c.x - reach, c.y - reach, c.x + reach, c.y + reach}));
+        const HeldBox& box = boxes.emplace_back(HeldBox{c.x - reach, c.y - reach, c.x + reach, c.y + reach});
+        hash.Add(box.left, box.top);
+        hash.Add(box.right, box.bottom);
     }
+    KeptGroupings<HeldBox>& kept = KeptGroupings<HeldBox>::ThisThread();
+    const KeptGroupings<HeldBox>::Entry* known = kept.Find(hash.Value(), boxes, skipped);
+    std::vector<int>& pieceGroups = m_PieceGroups;
+    size_t groups = 0;
+    if (known) {
+        pieceGroups = known->groups;
+        groups = known->count;
+    } else {
+        pieceGroups.clear();
+        thread_local PieceGrid<HeldBox> grid;
+        grid.Clear();
+        for (const HeldBox& box : boxes) {
+            size_t g = 0;
+            if (PieceGrid<HeldBox>::Small(box)) {
+                g = grid.FirstApart(box, groups);
+            } else {
+                for (; g < groups; ++g) {
+                    const std::vector<HeldBox>& others = m_GroupBoxes[g];
+                    if (!Meet(m_GroupBounds[g], box) ||
+                        std::none_of(others.begin(), others.end(), [&](const HeldBox& other) { return Meet(other, box); }))
+                        break;
+                }
+            }
+            if (g == groups) {
+                if (m_GroupBoxes.size() <= g) m_GroupBoxes.emplace_back();
+                m_GroupBoxes[g].clear();
+                if (m_GroupBounds.size() <= g) m_GroupBounds.emplace_back();
+                m_GroupBounds[g] = box;
+                ++groups;
+            }
+            HeldBox& bounds = m_GroupBounds[g];
+            bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
+                      std::max(bounds.bottom, box.bottom)};
+            m_GroupBoxes[g].push_back(box);
+            grid.Add(box, g);
+            pieceGroups.push_back(static_cast<int>(g));
+        }
+        kept.Add(hash.Value(), KeptGroupings<HeldBox>::Entry{boxes, skipped, pieceGroups, groups});
+    }
+    if (known) {
+        // Each group's boxes and bounds, as the grouping left them.
+        if (m_GroupBoxes.size() < groups) m_GroupBoxes.resize(groups);
+        if (m_GroupBounds.size() < groups) m_GroupBounds.resize(groups);
+        for (size_t g = 0; g < groups; ++g)
+            m_GroupBoxes[g].clear();
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            const auto g = static_cast<size_t>(pieceGroups[k]);
+            const HeldBox& box = boxes[k];
+            HeldBox& bounds = m_GroupBounds[g];
+            if (m_GroupBoxes[g].empty())
+                bounds = box;
+            else
+                bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top),
+                          std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom)};
+            m_GroupBoxes[g].push_back(box);
+        }
+    }
+    // Each run's and circle's group, and each group's runs and circles in
+    // their order.
+    batch.runGroups.clear();
+    batch.circleGroups.clear();
+    size_t k = 0;
+    for (size_t i = 0; i < skipped.size(); ++i) {
+        const int g = skipped[i] ? -1 : pieceGroups[k++];
+        (i < batch.runEnds.size() ? batch.runGroups : batch.circleGroups).push_back(g);
+    }
+    ListGroupItems(batch.runGroups, groups, m_GroupRunStarts, m_GroupRuns);
+    ListGroupItems(batch.circleGroups, groups, m_GroupCircleStarts, m_GroupCircleItems);
     return groups;
 }
 
@@ -672,15 +792,15 @@ template <class Circle> void AddCircle(wxGraphicsPath& path, const Circle& c) {
 void CWxCanvas::StrokeHeldAsToolkitPaths(wxGraphicsContext& gc, const HeldBatch& batch, size_t groups) {
     for (size_t g = 0; g < groups; ++g) {
         wxGraphicsPath path = gc.CreatePath();
-        size_t begin = 0;
-        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
-            if (batch.runGroups[r] != static_cast<int>(g)) continue;
+        for (size_t j = m_GroupRunStarts[g]; j < m_GroupRunStarts[g + 1]; ++j) {
+            const size_t r = m_GroupRuns[j];
+            const size_t begin = r ? batch.runEnds[r - 1] : 0;
             path.MoveToPoint(batch.run[begin].x, batch.run[begin].y);
             for (size_t k = begin + 1; k < batch.runEnds[r]; ++k)
                 path.AddLineToPoint(batch.run[k].x, batch.run[k].y);
         }
-        for (size_t i = 0; i < batch.circles.size(); ++i)
-            if (batch.circleGroups[i] == static_cast<int>(g)) AddCircle(path, batch.circles[i]);
+        for (size_t j = m_GroupCircleStarts[g]; j < m_GroupCircleStarts[g + 1]; ++j)
+            AddCircle(path, batch.circles[m_GroupCircleItems[j]]);
         gc.StrokePath(path);
     }
 }
@@ -784,8 +904,9 @@ namespace {
 // once known, can be given that colour without stroking. A group's pixels
 // are kept the second time it is stroked (its lines stroked on a mask of
 // its own as on the context, then checked against what the stroke on the
-// context changed; a painting keeps a few, see MayCapture), relative to
-// its box, by its pen and its points
+// context changed, row by row; a painting keeps up to many windows' worth
+// of their boxes, see MayCapture, so that the painting after the first
+// keeps them all), relative to its box, by its pen and its points
 // relative to the box: the same lines moved by whole pixels cover the same
 // pixels moved by as much. A group with circles is kept where it lies (an
 // arc's curves are rounded where they are built), as is one the target's
@@ -861,9 +982,11 @@ public:
     }
     void Grew(size_t by) { m_Points += by; }
     // Whether a group whose boxes hold so many pixels may be kept in this
-    // painting: a painting keeps no more than a part of a window's pixels,
-    // so that the strokes it keeps (each stroked twice, its boxes read)
-    // cost it little more; the rest is kept by the paintings after it.
+    // painting: a painting keeps the groups of boxes of up to a dozen
+    // windows' pixels (each stroked twice, its boxes read a row at a time),
+    // so that a painting with every layer keeps all it strokes and the
+    // paintings after it stroke none of them; what is beyond that is kept
+    // by the paintings after it.
     bool MayCapture(size_t pixels) {
         if (m_Captured + pixels > CapturedPerPainting) return false;
         m_Captured += pixels;
@@ -874,7 +997,7 @@ private:
     static constexpr size_t MaxEntries = 1 << 15;
     static constexpr size_t MaxPoints = 1 << 22;
     std::unordered_map<uint64_t, Entry> m_Entries;
-    static constexpr size_t CapturedPerPainting = 1 << 20;
+    static constexpr size_t CapturedPerPainting = 1 << 24;
     size_t m_Points = 0;
     size_t m_Captured = 0;
     uint64_t m_Painting = 0;
@@ -999,17 +1122,17 @@ bool CWxCanvas::StrokeHeldDirectly(wxGraphicsContext& gc, const HeldBatch& batch
         // The toolkit builds its path elsewhere and appends it; a line's
         // points arrive here as they are, so they go straight in.
         if (offset > 0) cairo_translate(cr, offset, offset);
-        size_t begin = 0;
-        for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
-            if (batch.runGroups[r] != static_cast<int>(g)) continue;
+        for (size_t j = m_GroupRunStarts[g]; j < m_GroupRunStarts[g + 1]; ++j) {
+            const size_t r = m_GroupRuns[j];
+            const size_t begin = r ? batch.runEnds[r - 1] : 0;
             cairo_move_to(cr, batch.run[begin].x, batch.run[begin].y);
             for (size_t k = begin + 1; k < batch.runEnds[r]; ++k)
                 cairo_line_to(cr, batch.run[k].x, batch.run[k].y);
         }
         // An arc's curves are rounded where they are built: each is built
         // in a path of the toolkit's and appended as the toolkit appends it.
-        for (size_t i = 0; i < batch.circles.size(); ++i)
-            if (batch.circleGroups[i] == static_cast<int>(g)) cairo_append_path(cr, CirclePath(gc, batch.circles[i]));
+        for (size_t j = m_GroupCircleStarts[g]; j < m_GroupCircleStarts[g + 1]; ++j)
+            cairo_append_path(cr, CirclePath(gc, batch.circles[m_GroupCircleItems[j]]));
         cairo_stroke(cr);
         if (offset > 0) cairo_translate(cr, -offset, -offset);
     }
@@ -1025,14 +1148,13 @@ bool CWxCanvas::StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* 
     // Its circles, where it has some: then it is kept where it lies.
     std::vector<double>& circles = m_GroupCircles;
     circles.clear();
-    for (size_t i = 0; i < batch.circles.size(); ++i)
-        if (batch.circleGroups[i] == static_cast<int>(g)) {
-            const HeldCircle& c = batch.circles[i];
-            for (const double v : {static_cast<double>(c.x), static_cast<double>(c.y), c.radius, c.start, c.end}) {
-                circles.push_back(v);
-                hash.Add(v);
-            }
+    for (size_t j = m_GroupCircleStarts[g]; j < m_GroupCircleStarts[g + 1]; ++j) {
+        const HeldCircle& c = batch.circles[m_GroupCircleItems[j]];
+        for (const double v : {static_cast<double>(c.x), static_cast<double>(c.y), c.radius, c.start, c.end}) {
+            circles.push_back(v);
+            hash.Add(v);
         }
+    }
     // A group wholly on the target is kept wherever it lies (its stroke
     // stays within its box); one that the target's edge cuts, where it
     // lies.
@@ -1045,10 +1167,9 @@ bool CWxCanvas::StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* 
     std::vector<size_t>& ends = m_GroupEnds;
     points.clear();
     ends.clear();
-    size_t begin = 0;
-    for (size_t r = 0; r < batch.runEnds.size(); begin = batch.runEnds[r++]) {
-        if (batch.runGroups[r] != static_cast<int>(g)) continue;
-        for (size_t k = begin; k < batch.runEnds[r]; ++k) {
+    for (size_t j = m_GroupRunStarts[g]; j < m_GroupRunStarts[g + 1]; ++j) {
+        const size_t r = m_GroupRuns[j];
+        for (size_t k = r ? batch.runEnds[r - 1] : 0; k < batch.runEnds[r]; ++k) {
             const wxPoint p(batch.run[k].x - bounds.left, batch.run[k].y - bounds.top);
             points.push_back(p);
             hash.Add(p.x, p.y);
@@ -1136,8 +1257,8 @@ bool CWxCanvas::StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* 
             for (size_t k = b + 1; k < ends[r]; ++k)
                 cairo_line_to(c, points[k].x + bounds.left, points[k].y + bounds.top);
         }
-        for (size_t i = 0; i < batch.circles.size(); ++i)
-            if (batch.circleGroups[i] == static_cast<int>(g)) cairo_append_path(c, CirclePath(gc, batch.circles[i]));
+        for (size_t j = m_GroupCircleStarts[g]; j < m_GroupCircleStarts[g + 1]; ++j)
+            cairo_append_path(c, CirclePath(gc, batch.circles[m_GroupCircleItems[j]]));
         cairo_stroke(c);
         cairo_translate(c, -offset, -offset);
     };
@@ -1158,36 +1279,48 @@ bool CWxCanvas::StrokeKept(wxGraphicsContext& gc, cairo_t* cr, cairo_surface_t* 
     cairo_surface_flush(target);
     unsigned char* maskData = cairo_image_surface_get_data(mask);
     const int maskStride = cairo_image_surface_get_stride(mask);
-    auto inClip = [&](int x, int y) {
-        return std::any_of(m_ClipRects.begin(), m_ClipRects.end(), [&](const PixelRect& c) {
-            return x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
-        });
-    };
     std::vector<KeptStrokes::Span> spans;
     bool ok = true, valued = false;
     uint32_t value = 0;
     size_t at = 0;
+    // Row by row: the mask's covered runs, found eight bytes at a time
+    // where it is empty; between them the target must hold what it held.
     for (const HeldBox& b : boxes)
         boxRows(b, [&](int y, int x0, int x1) {
             unsigned char* maskRow = maskData + static_cast<ptrdiff_t>(y) * maskStride;
             const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = x0; x < x1; ++x, ++at) {
-                const unsigned char covered = maskRow[x];
-                if (covered != 0 && covered != 255) ok = false;
-                if (covered) {
-                    if (!spans.empty() && spans.back().y == y - bounds.top && spans.back().x1 == x - bounds.left)
-                        ++spans.back().x1;
-                    else
-                        spans.push_back({y - bounds.top, x - bounds.left, x - bounds.left + 1});
-                    if (inClip(x, y)) {
-                        if (!valued) value = row[x];
-                        valued = true;
-                        if (row[x] != value) ok = false;
-                    }
-                } else if (row[x] != before[at]) {
-                    ok = false;
+            const uint32_t* was = before.data() + at;
+            for (int x = x0; x < x1;) {
+                int a = x;
+                for (uint64_t word = 0; a + 8 <= x1; a += 8) {
+                    std::memcpy(&word, maskRow + a, sizeof word);
+                    if (word) break;
                 }
+                while (a < x1 && !maskRow[a])
+                    ++a;
+                if (a > x && std::memcmp(row + x, was + (x - x0), static_cast<size_t>(a - x) * sizeof(uint32_t)) != 0)
+                    ok = false;
+                if (a == x1) break;
+                int e = a;
+                while (e < x1 && maskRow[e]) {
+                    if (maskRow[e] != 255) ok = false;
+                    ++e;
+                }
+                if (!spans.empty() && spans.back().y == y - bounds.top && spans.back().x1 == a - bounds.left)
+                    spans.back().x1 = e - bounds.left;
+                else
+                    spans.push_back({y - bounds.top, a - bounds.left, e - bounds.left});
+                for (const PixelRect& c : m_ClipRects) {
+                    if (y < c.y || y >= c.y + c.height) continue;
+                    for (int k = std::max(a, c.x); k < std::min(e, c.x + c.width); ++k) {
+                        if (!valued) value = row[k];
+                        valued = true;
+                        if (row[k] != value) ok = false;
+                    }
+                }
+                x = e;
             }
+            at += static_cast<size_t>(x1 - x0);
             std::memset(maskRow + x0, 0, static_cast<size_t>(x1 - x0));
         });
     cairo_surface_mark_dirty(mask);
@@ -1946,7 +2079,52 @@ namespace {
 // A picture put over the context where it may hold pixels (elsewhere it is
 // transparent), its corner at a and scaled by (sx, sy), each pixel from the
 // nearest one.
+// Put where it was drawn: the runs of its opaque pixels, where they are
+// known, copied onto the context's own pixels within its clip, as the
+// operator Over puts them there; false where that cannot be done.
+bool PutPictureRuns(cairo_t* cr, cairo_surface_t* surface) {
+    const SurfaceSpans* spans = KeptSurfaceSpans(surface);
+    if (!spans) return false;
+    cairo_surface_t* target = PixelTarget(cr);
+    if (!target) return false;
+    struct Rect {
+        int x, y, width, height;
+    };
+    thread_local std::vector<Rect> clips;
+    if (!ClipRectangles(cr, target, clips)) return false;
+    const int width = std::min(cairo_image_surface_get_width(target), cairo_image_surface_get_width(surface));
+    const int height = std::min(cairo_image_surface_get_height(target), cairo_image_surface_get_height(surface));
+    cairo_surface_flush(target);
+    unsigned char* to = cairo_image_surface_get_data(target);
+    const unsigned char* from = cairo_image_surface_get_data(surface);
+    const int toStride = cairo_image_surface_get_stride(target), fromStride = cairo_image_surface_get_stride(surface);
+    const int rows = static_cast<int>(spans->rowStarts.size()) - 1;
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const Rect& clip : clips) {
+        const int top = std::max({clip.y, spans->y0, 0});
+        const int bottom = std::min({clip.y + clip.height, spans->y0 + rows, height});
+        const int left = std::max(clip.x, 0), right = std::min(clip.x + clip.width, width);
+        for (int y = top; y < bottom; ++y) {
+            const size_t r = static_cast<size_t>(y - spans->y0);
+            auto* toRow = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(y) * toStride);
+            const auto* fromRow = reinterpret_cast<const uint32_t*>(from + static_cast<ptrdiff_t>(y) * fromStride);
+            for (uint32_t k = spans->rowStarts[r]; k < spans->rowStarts[r + 1]; ++k) {
+                const int a = std::max(spans->spans[k].first, left), b = std::min(spans->spans[k].second, right);
+                if (a >= b) continue;
+                std::memcpy(toRow + a, fromRow + a, static_cast<size_t>(b - a) * sizeof(uint32_t));
+                x0 = std::min(x0, a);
+                x1 = std::max(x1, b);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+        }
+    }
+    if (x0 < x1) cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
 void PutPicture(cairo_t* cr, cairo_surface_t* surface, CPoint a, double sx, double sy) {
+    if (a == CPoint(0, 0) && sx == 1 && sy == 1 && PutPictureRuns(cr, surface)) return;
     int box[4];
     SurfaceDrawn(surface, box);
     cairo_save(cr);
@@ -1974,9 +2152,13 @@ bool CWxCanvas::ShowLayerPicture(CWxLayerPicture& picture, uint64_t key, size_t 
     if (!picture.Want(*this, values, parts, paint)) return false;
     // What is held back lies under the layer.
     FlushLines();
+    // The layer is not read after this painting: its record is waited for.
+    picture.KeepJobRecord();
     if (picture.m_Job) {
         bool done = true;
-        if (picture.m_WhenDrawn)
+        // A layer that could not be recorded whole is drawn here at once,
+        // as the job ends without a picture.
+        if (picture.m_WhenDrawn && picture.m_Record)
             done = picture.m_Job->WaitUntil(picture.m_PaintStart + picture.m_Wait);
         else
             picture.m_Job->Wait();

@@ -252,6 +252,10 @@ private:
     // Puts the batch's runs and circles into groups whose pieces lie apart
     // (see GroupHeldPieces in the source); gives the number of groups.
     size_t GroupHeldPieces(HeldBatch& batch);
+    // The places of the items of each group (of, the group of each item,
+    // -1 for none) in their order, as starts and items (see m_GroupRuns).
+    void ListGroupItems(const std::vector<int>& of, size_t groups, std::vector<size_t>& starts,
+                        std::vector<size_t>& items);
     // Whether held lines are stroked, and held solid fills filled, on the
     // cairo context directly.
     bool StrokesDirectly(wxGraphicsContext& gc) const;
@@ -367,6 +371,15 @@ private:
     // The boxes of each group's pieces and their bounds, while grouping.
     std::vector<std::vector<HeldBox>> m_GroupBoxes;
     std::vector<HeldBox> m_GroupBounds;
+    // The boxes of the batch's pieces being grouped (the runs', then the
+    // circles'), which of its runs and circles are left out, and the group
+    // of each piece.
+    std::vector<HeldBox> m_PieceBoxes;
+    std::vector<uint8_t> m_PieceSkipped;
+    std::vector<int> m_PieceGroups;
+    // Each group's runs and circles, by their places in the batch, in
+    // their order: those of group g are [starts[g], starts[g + 1]).
+    std::vector<size_t> m_GroupRunStarts, m_GroupRuns, m_GroupCircleStarts, m_GroupCircleItems, m_ListNext;
     // A group's points and run ends while its pixels are looked up, the
     // pixels of its boxes before it is stroked, and the clip's rectangles.
     std::vector<wxPoint> m_GroupPoints;

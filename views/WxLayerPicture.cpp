@@ -6,7 +6,6 @@
 #include <cairo.h>
 #include <wx/gdicmn.h>
 
-#include "platform/OrderedWork.h"
 #include "settings/Settings.h"
 #include "views/LayerPictureWork.h"
 #include "views/WxCanvas.h"
@@ -63,18 +62,12 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
         StopJob();
     }
     if (m_Surface && m_Values == values) return true;
-    // The layer's lines, kept while its key stays.
-    if (!m_Recorded || m_RecordKey != values.key || m_RecordParts != parts) {
-        auto record = std::make_shared<CLayerRecord>(values.mapping);
-        paint(*record, 0, parts);
-        m_Record = record->Complete() ? std::move(record) : nullptr;
-        m_RecordKey = values.key;
-        m_RecordParts = parts;
-        m_Recorded = true;
-    }
+    // The layer's lines, kept while its key stays; a new key's are recorded
+    // by the job, on its thread.
+    const bool recorded = m_Recorded && m_RecordKey == values.key && m_RecordParts == parts;
     // Drawn on the threads where they draw as the canvas draws.
     constexpr unsigned Default = 7;
-    if (!m_Record || (values.options & Default) != Default)
+    if ((recorded && !m_Record) || (values.options & Default) != Default)
         return canvas.DrawLayerPicture(*this, values.key, wxSize(values.width, values.height), values.options, parts,
                                        paint);
     // Cleared, or copied over, by the job.
@@ -101,13 +94,20 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
     job.mapping = values.mapping;
     job.offset = (values.options & 8) != 0;
     job.maxPenWidth = ISketchLayerPicture::MaxPenWidth;
-    job.threads = OrderedWorkThreads(static_cast<unsigned>(std::max(asked, 0)), m_Record->Pieces());
+    job.threads = static_cast<unsigned>(std::max(asked, 0));
+    job.threadsByPieces = true;
     job.profile = m_Profile;
     job.spare = std::exchange(m_Spare, {});
-    job.record = m_Record;
+    if (recorded) {
+        job.record = m_Record;
+    } else {
+        job.paint = paint;
+        job.parts = parts;
+    }
     job.done = m_WhenDrawn;
     m_JobSurface = target;
     m_JobValues = values;
+    m_JobParts = parts;
     try {
         m_Job = std::make_unique<CLayerPictureJob>(std::move(job));
     } catch (...) {
@@ -115,12 +115,23 @@ bool CWxLayerPicture::Want(CWxCanvas& canvas, const Values& values, size_t parts
         m_JobSurface = nullptr;
         throw;
     }
+    m_JobRecording = !recorded;
     return true;
+}
+
+void CWxLayerPicture::KeepJobRecord() {
+    if (!m_Job || !m_JobRecording) return;
+    m_JobRecording = false;
+    m_Record = m_Job->WaitRecorded();
+    m_RecordKey = m_JobValues.key;
+    m_RecordParts = m_JobParts;
+    m_Recorded = true;
 }
 
 void CWxLayerPicture::StopJob() {
     if (!m_Job) return;
     m_Job->Stop();
+    KeepJobRecord();
     for (cairo_surface_t* surface : m_Job->TakeSpare())
         m_Spare.push_back(surface);
     m_Spare.push_back(static_cast<cairo_surface_t*>(m_JobSurface));
@@ -130,6 +141,7 @@ void CWxLayerPicture::StopJob() {
 
 bool CWxLayerPicture::TakeJob(CWxCanvas& canvas, size_t parts,
                               const std::function<void(Canvas&, size_t, size_t)>& paint) {
+    KeepJobRecord();
     std::unique_ptr<CLayerPictureJob> job = std::move(m_Job);
     job->Wait();
     for (cairo_surface_t* surface : job->TakeSpare())
@@ -154,6 +166,12 @@ bool CWxLayerPicture::TakeJob(CWxCanvas& canvas, size_t parts,
             m_Profile = std::move(profile);
     }
     return true;
+}
+
+void CWxLayerPicture::Abandon() {
+    m_Begun = false;
+    // No thread reads the layer after the painting.
+    KeepJobRecord();
 }
 
 void CWxLayerPicture::Invalidate() {

@@ -21,11 +21,15 @@ typedef struct _cairo_surface cairo_surface_t;
 // surface of its own, transparent where nothing is drawn, and put over the
 // painting from there while nothing that it shows changes. Without
 // anti-aliasing every pixel the layer draws is wholly its colour, so the
-// picture gives the pixels that drawing the layer there gives.
+// picture gives the pixels that drawing the layer there gives; a picture
+// drawn on the threads is put there by the runs of its opaque pixels,
+// which its thread notes (KeepSurfaceSpans).
 //
 // A new picture is drawn from a record of the layer's lines
 // (CLayerRecord), kept while the key stays, on a thread of its own
-// (CLayerPictureJob) begun before the layers under it are painted: the
+// (CLayerPictureJob) begun before the layers under it are painted; for a
+// new key that thread makes the record first, which the painting waits for
+// where it shows the picture (the layer is read no more after that): the
 // parts in runs, one a thread, put together in order, the runs cut where
 // the last picture's parts cost alike. As many threads as the relations'
 // values are computed on (m_RelationThreads), one a core standing for one
@@ -57,8 +61,9 @@ public:
               const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
     void Begin(Canvas& dc, uint64_t key, size_t parts,
                const std::function<void(Canvas& layer, size_t first, size_t last)>& paint) override;
-    // A painting that stopped before its Show: the next one begins anew.
-    void Abandon() override { m_Begun = false; }
+    // A painting that stopped before its Show: the next one begins anew,
+    // and the record of the layer being made is waited for.
+    void Abandon() override;
     // The picture dropped, and the memory it was drawn with.
     void Clear();
     // The picture dropped, and the record of the layer: it is drawn anew
@@ -116,6 +121,9 @@ private:
               const std::function<void(Canvas&, size_t, size_t)>& paint);
     // The picture being drawn stopped, and its surfaces kept for the next.
     void StopJob();
+    // Where the picture being drawn records the layer: waits until it is
+    // recorded, and keeps the record (the job calls paint no more).
+    void KeepJobRecord();
     // The picture being drawn, done, made the one kept; where it could not
     // be drawn, it is drawn here with the canvas's own drawing. False when
     // its surface cannot be made.
@@ -138,6 +146,9 @@ private:
     // The picture being drawn, its values, and the surface it is drawn on.
     std::unique_ptr<CLayerPictureJob> m_Job;
     Values m_JobValues;
+    size_t m_JobParts = 0;
+    // Whether the job records the layer, and its record is not kept yet.
+    bool m_JobRecording = false;
     void* m_JobSurface = nullptr;
     // Whom to call when a picture is done, and how long a painting waits.
     std::function<void()> m_WhenDrawn;

@@ -502,4 +502,60 @@ TEST(LayerPictureWorkTest, RunsPutTogetherInOrderGiveThePixelsOfOnePiece) {
     cairo_surface_destroy(surface);
 }
 
+// The runs by which a picture is put over the painting (Over puts its
+// opaque pixels as they are and leaves the rest) cover exactly its opaque
+// pixels, where each is wholly transparent or wholly opaque; a picture with
+// a pixel of another kind has none, nor has one drawn on again.
+TEST(LayerPictureWorkTest, APicturesOpaqueRunsAreItsOpaquePixels) {
+    constexpr int W = 211, H = 97;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr, 3);
+    for (int k = 0; k < 30; ++k) {
+        cairo_set_source_rgb(cr, k % 3 ? 0.85 : 0, 0.07 * (k % 5), 0.5);
+        cairo_move_to(cr, k * 37 % 200, k * 53 % 90);
+        cairo_line_to(cr, k * 71 % 210, k * 29 % 96);
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    SetSurfaceDrawn(surface, 0, 0, W, H);
+    ASSERT_TRUE(KeepSurfaceSpans(surface));
+    const SurfaceSpans* spans = KeptSurfaceSpans(surface);
+    ASSERT_NE(spans, nullptr);
+    ASSERT_EQ(spans->rowStarts.size(), static_cast<size_t>(H) + 1);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    long opaque = 0, covered = 0;
+    for (int y = 0; y < H; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        std::vector<bool> inRun(W, false);
+        for (uint32_t k = spans->rowStarts[static_cast<size_t>(y)]; k < spans->rowStarts[static_cast<size_t>(y) + 1]; ++k)
+            for (int x = spans->spans[k].first; x < spans->spans[k].second; ++x) {
+                inRun[static_cast<size_t>(x)] = true;
+                ++covered;
+            }
+        for (int x = 0; x < W; ++x) {
+            EXPECT_EQ(inRun[static_cast<size_t>(x)], row[x] != 0) << x << ", " << y;
+            if (row[x]) ++opaque;
+        }
+    }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(covered, opaque) << "no pixel in two runs";
+    // Drawn on again, the picture has no runs until they are found anew.
+    SetSurfaceDrawn(surface, 0, 0, W, H);
+    EXPECT_EQ(KeptSurfaceSpans(surface), nullptr);
+    // A pixel half transparent: no runs.
+    cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0.2, 0.4, 0.6, 0.5);
+    cairo_rectangle(cr, 5, 5, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    EXPECT_FALSE(KeepSurfaceSpans(surface));
+    EXPECT_EQ(KeptSurfaceSpans(surface), nullptr);
+    cairo_surface_destroy(surface);
+}
+
 } // namespace
