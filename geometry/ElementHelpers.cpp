@@ -229,39 +229,64 @@ void OffsetOutline(CSElement& source, CSElement& target, double distance) {
     target.SetPointMark(true);
 }
 
-void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointList& out) {
+namespace {
+
+// The points of the hull OffsetOutlineHull gives, as a view of the moved
+// points or their sorted hull (kept per thread until the next call): from
+// first on by step, count of them, then the first again when closed.
+struct HullWalk {
+    const std::vector<CPoint>* points;
+    size_t first, count;
+    int step;
+    bool closed;
+};
+
+HullWalk WalkOffsetOutlineHull(const PreparedOutline& outline, double distance) {
     static thread_local std::vector<CPoint> moved;
     static thread_local std::vector<CPoint> hull;
     OffsetOutlinePoints(outline, distance, moved);
-    // The points, from first on by step, count of them, then the first again
-    // when closed; a convex moved outline is walked as its own hull.
-    const std::vector<CPoint>* points = &moved;
-    size_t first = 0, count = moved.size();
-    int step = 1;
-    bool closed = false;
+    // A convex moved outline is walked as its own hull.
+    HullWalk w{&moved, 0, moved.size(), 1, false};
     if (moved.size() > 3) {
-        if (FindConvexOutlineWalk(moved, first, step)) {
-            count = moved.size() - 1;
-            closed = true;
+        if (FindConvexOutlineWalk(moved, w.first, w.step)) {
+            w.count = moved.size() - 1;
+            w.closed = true;
         } else {
             SortedConvexHullOfPoints(moved, hull);
-            points = &hull;
-            first = 0;
-            count = hull.size();
-            step = 1;
+            w = {&hull, 0, hull.size(), 1, false};
         }
     } else if (moved.size() == 3) {
         // A closed triangle: its hull is its two points, or one when they
         // are the same.
-        count = moved[0] == moved[1] ? 1 : 2;
+        w.count = moved[0] == moved[1] ? 1 : 2;
     }
+    return w;
+}
+
+template <class Put> void PutHullWalk(const HullWalk& w, Put&& put) {
+    const std::vector<CPoint>& from = *w.points;
+    size_t at = w.first;
+    for (size_t k = 0; k < w.count; ++k) {
+        put(from[at]);
+        if (w.step > 0)
+            at = at + 1 == w.count ? 0 : at + 1;
+        else
+            at = at == 0 ? w.count - 1 : at - 1;
+    }
+    if (w.closed) put(from[w.first]);
+}
+
+} // namespace
+
+void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointList& out) {
+    const HullWalk walk = WalkOffsetOutlineHull(outline, distance);
     // Into the nodes out has, so that a list filled again and again keeps
     // its storage; nodes out has too many of wait for the next call (on
     // this thread) that needs more, which takes them before new ones.
     static thread_local PPointList spare;
     PPoint point = MakePPoint(CPoint(), CTimeStamp(), 0, PF_LINETO);
     auto node = out.begin();
-    auto put = [&](const CPoint& p) {
+    PutHullWalk(walk, [&](const CPoint& p) {
         point.X = p.x;
         point.Y = p.y;
         if (node != out.end()) {
@@ -273,18 +298,15 @@ void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointLi
         } else {
             out.push_back(point);
         }
-    };
-    const std::vector<CPoint>& from = *points;
-    size_t at = first;
-    for (size_t k = 0; k < count; ++k) {
-        put(from[at]);
-        if (step > 0)
-            at = at + 1 == count ? 0 : at + 1;
-        else
-            at = at == 0 ? count - 1 : at - 1;
-    }
-    if (closed) put(from[first]);
+    });
     spare.splice(spare.end(), out, node, out.end());
+}
+
+void OffsetOutlineHullPoints(const PreparedOutline& outline, double distance, std::vector<CPoint>& out) {
+    const HullWalk walk = WalkOffsetOutlineHull(outline, distance);
+    out.resize(walk.count + (walk.closed ? 1 : 0));
+    CPoint* to = out.data();
+    PutHullWalk(walk, [&](const CPoint& p) { *to++ = p; });
 }
 
 namespace {

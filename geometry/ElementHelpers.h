@@ -37,6 +37,8 @@ void OffsetOutlinePoints(const PreparedOutline& outline, double distance, std::v
 // zero time, pen size 0 and PF_LINETO, in the nodes out has as far as they
 // go.
 void OffsetOutlineHull(const PreparedOutline& outline, double distance, PPointList& out);
+// The same points, in the same order, as a plain array.
+void OffsetOutlineHullPoints(const PreparedOutline& outline, double distance, std::vector<CPoint>& out);
 // Even-odd test of a point given in doubles against an outline of at least
 // three points, closed by its first point; a point on the outline may test
 // either way.

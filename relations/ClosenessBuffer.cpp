@@ -27,6 +27,12 @@ void CClosenessBuffer::Assign(const CSRegion& region) {
         *out++ = p.Pt();
 }
 
+void CClosenessBuffer::Assign(std::span<const CPoint> points) {
+    CPoint* out = Allocate(points.size());
+    for (const CPoint& p : points)
+        *out++ = p;
+}
+
 void CClosenessBuffer::AddPoint(CPoint point) {
     std::unique_ptr<CPoint[]> held = std::move(m_Block);
     const size_t count = held ? static_cast<size_t>(held[0].x) : 0;

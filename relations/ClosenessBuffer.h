@@ -25,6 +25,8 @@ public:
 
     // Takes the coordinates of the region's points.
     void Assign(const CSRegion& region);
+    // Takes the points.
+    void Assign(std::span<const CPoint> points);
     void AddPoint(CPoint point);
     // Empty, its array freed.
     void Clear() { m_Block.reset(); }

@@ -524,6 +524,11 @@ struct BufferBase {
 };
 
 std::unordered_map<const CSObject*, std::unique_ptr<BufferBase>>* g_BufferBases = nullptr;
+bool g_DirectBuffers = true;
+
+bool DirectBuffers() {
+    return g_DirectBuffers;
+}
 int g_BufferBaseScopes = 0;
 
 CSRegion BaseRegion(CSObject* object, std::list<CSRegion>& elements) {
@@ -558,6 +563,10 @@ BufferBase* BufferBaseOf(CSObject* object, std::list<CSRegion>& elements) {
 }
 
 } // namespace
+
+void SetDirectClosenessBuffers(bool on) {
+    g_DirectBuffers = on;
+}
 
 bool HullWithoutMessage(const CSObject& o) {
     return !o.m_ConvexHull.m_PointList.empty() || (o.m_Type == ObjLine && !o.m_OutlineLines.empty()) ||
@@ -729,7 +738,22 @@ namespace {
 // before does not matter, and its point nodes are filled again, not freed
 // and taken anew.
 double BufferRatio(CSObject* object, double distance, CClosenessBuffer& buffer) {
-    if (!BufferElementsOf(object)) return 0.0;
+    std::list<CSRegion>* elements = BufferElementsOf(object);
+    if (!elements) return 0.0;
+    // From a prepared base the buffer's points go straight into the
+    // relation's buffer, measured as MeasureBuffer measures them: the same
+    // points in the same order, the same area.
+    if (g_BufferBases && distance != 0 && DirectBuffers())
+        if (BufferBase* kept = BufferBaseOf(object, *elements); kept && kept->ready) {
+            static thread_local std::vector<CPoint> points;
+            OffsetOutlineHullPoints(kept->outline, distance, points);
+            buffer.Assign(points);
+            const double signedArea = ::GetArea(std::span<const CPoint>(points));
+            const double b = signedArea < 0 ? -signedArea : signedArea;
+            if (!(b > 0)) return 0.0;
+            if (distance > 0) return kept->area / b;
+            return Ratio(kept->area - b, kept->area);
+        }
     static thread_local CSRegion work;
     const double ratio = MeasureBuffer(object, distance, work, false);
     buffer.Assign(work);

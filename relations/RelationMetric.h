@@ -45,6 +45,12 @@ public:
     void Settle(const std::vector<CSObject*>& objects);
 };
 
+// Whether a relation's closeness buffer moved from a prepared base goes
+// straight into the relation (on, the default) or through the work region
+// as GetBufferRatio makes it; the points and ratios are the same either
+// way. For the tests that hold them to it; not while relations are measured.
+void SetDirectClosenessBuffers(bool on);
+
 // Whether CSObject::GetConvexHull finds the object's hull without a message.
 bool HullWithoutMessage(const CSObject& object);
 
