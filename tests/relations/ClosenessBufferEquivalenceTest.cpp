@@ -218,7 +218,10 @@ TEST(DirectClosenessBuffers, DrawnPairsGiveTheValuesOfTheWorkRegionAndOfNoRun) {
     for (const auto& [name, draw] : rows) {
         SCOPED_TRACE(name);
         PenDocument sketch;
-        auto [a, b] = draw(sketch);
+        // Named, not bound, so that the lambda below may capture them.
+        const auto drawn = draw(sketch);
+        const auto a = drawn.first;
+        const auto b = drawn.second;
         ASSERT_TRUE(a && b && a != b);
         sketch.Prepare(a, b);
         auto measure = [&](int how) {
