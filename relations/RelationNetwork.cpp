@@ -468,34 +468,28 @@ void CRelationNetwork::FreeAll(ClearedRelations& cleared) {
 void CRelationNetwork::FreeApart(std::unique_ptr<ClearedRelations> cleared, size_t count) {
     m_pCleared = std::move(cleared);
     if (count < FreeOnAThread) {
-        FreeAll(*m_pCleared);
         FinishFreeing();
         return;
     }
-    m_FreeingHeld = true;
     if (m_FreeingHolds == 0) StartHeldFreeing();
 }
 
 void CRelationNetwork::StartHeldFreeing() {
-    if (!m_FreeingHeld) return;
-    m_FreeingHeld = false;
+    if (!FreeingIsHeld()) return;
     ClearedRelations* freeing = m_pCleared.get();
     try {
         m_Freeing = std::thread([freeing] { FreeAll(*freeing); });
     } catch (const std::system_error&) {
         // No thread to be had: at once.
-        FreeAll(*freeing);
         FinishFreeing();
     }
 }
 
 void CRelationNetwork::FinishFreeing() {
+    const bool held = FreeingIsHeld();
     if (m_Freeing.joinable()) m_Freeing.join();
     if (!m_pCleared) return;
-    if (m_FreeingHeld) {
-        m_FreeingHeld = false;
-        FreeAll(*m_pCleared);
-    }
+    if (held) FreeAll(*m_pCleared);
     m_PairBlocks.KeepSpareOf(m_pCleared->blocks);
     m_pCleared.reset();
 }

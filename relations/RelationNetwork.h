@@ -344,8 +344,9 @@ private:
     std::unique_ptr<ClearedRelations> m_pCleared;
     std::thread m_Freeing;
     int m_FreeingHolds = 0;
-    // m_pCleared waits for the last hold to end.
-    bool m_FreeingHeld = false;
+    // m_pCleared waits for the last hold to end: cleared relations that no
+    // thread frees.
+    bool FreeingIsHeld() const { return m_pCleared && !m_Freeing.joinable(); }
     void StartHeldFreeing();
     static void FreeAll(ClearedRelations& cleared);
     // Waits until the cleared relations are freed and keeps their spare

@@ -313,6 +313,12 @@ template <class Box> bool Meet(const Box& a, const Box& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// bounds grown to hold box too.
+template <class Box> void Widen(Box& bounds, const Box& box) {
+    bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
+              std::max(bounds.bottom, box.bottom)};
+}
+
 // At most this many batches (held texts and polygons among them) are
 // held; the older half is drawn to make room.
 constexpr size_t MaxBatches = 1024;
@@ -383,8 +389,7 @@ CWxCanvas::HeldBatch& CWxCanvas::BatchFor(const PenKey& pen, const HeldBox& box,
     if (batch.boxes.empty())
         batch.bounds = box;
     else
-        batch.bounds = {std::min(batch.bounds.left, box.left), std::min(batch.bounds.top, box.top),
-                        std::max(batch.bounds.right, box.right), std::max(batch.bounds.bottom, box.bottom)};
+        Widen(batch.bounds, box);
     batch.boxes.push_back(box);
     return batch;
 }
@@ -738,9 +743,7 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
                 m_GroupBounds[g] = box;
                 ++groups;
             }
-            HeldBox& bounds = m_GroupBounds[g];
-            bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
-                      std::max(bounds.bottom, box.bottom)};
+            Widen(m_GroupBounds[g], box);
             m_GroupBoxes[g].push_back(box);
             grid.Add(box, g);
             pieceGroups.push_back(static_cast<int>(g));
@@ -756,12 +759,10 @@ size_t CWxCanvas::GroupHeldPieces(HeldBatch& batch) {
         for (size_t k = 0; k < boxes.size(); ++k) {
             const auto g = static_cast<size_t>(pieceGroups[k]);
             const HeldBox& box = boxes[k];
-            HeldBox& bounds = m_GroupBounds[g];
             if (m_GroupBoxes[g].empty())
-                bounds = box;
+                m_GroupBounds[g] = box;
             else
-                bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top),
-                          std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom)};
+                Widen(m_GroupBounds[g], box);
             m_GroupBoxes[g].push_back(box);
         }
     }
