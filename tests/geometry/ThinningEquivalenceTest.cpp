@@ -254,7 +254,7 @@ std::vector<CPoint> LongStroke(int kind, Maker& maker) {
 TEST(ThinningEquivalence, LongStrokesKeepThePlainSearchsPoints) {
     const double tolerances[] = {0.0, 1.0, 2.0, 5.0, 12.0};
     for (int kind = 0; kind <= 6; ++kind)
-        for (uint32_t seed = 1; seed <= 3; ++seed) {
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
             Maker maker(seed * 97 + static_cast<uint32_t>(kind));
             const PPointList input = maker.List(LongStroke(kind, maker));
             for (double tolerance : tolerances) {

@@ -309,12 +309,24 @@ TEST_F(EraseGestureTest, WithoutViewsTheGestureStillErases) {
 // near an object's end, near or across several objects, inside a region,
 // labels written over roads and lines, circles closed past their start,
 // strokes drawn at once after the last (the time decides) and after a
-// pause, with objects moved, turned and pasted between them.
-TEST(NarrowedAssignment, TheSameObjectTakesEachStrokeAsWhenEveryObjectIsTested) {
+// pause, with objects moved, turned and pasted between them. The maps are
+// drawn by other hands (pen seeds and jitters) with other objects.
+struct HandMap {
+    uint32_t pen;
+    int jitter;
+    int objects;
+    uint32_t seed;
+};
+class NarrowedAssignment : public testing::TestWithParam<HandMap> {};
+INSTANTIATE_TEST_SUITE_P(Maps, NarrowedAssignment,
+                         testing::Values(HandMap{41, 1, 40, 5}, HandMap{142, 2, 71, 101}, HandMap{146, 0, 75, 105},
+                                         HandMap{154, 2, 43, 113}, HandMap{168, 1, 57, 127}));
+TEST_P(NarrowedAssignment, TheSameObjectTakesEachStrokeAsWhenEveryObjectIsTested) {
+    const HandMap& map = GetParam();
     SketchDocument sketch;
-    SketchPen pen(sketch.doc, 41);
-    pen.synth.jitter = 1;
-    DrawHandMap(pen, 40, 5);
+    SketchPen pen(sketch.doc, map.pen);
+    pen.synth.jitter = map.jitter;
+    DrawHandMap(pen, map.objects, map.seed);
     CPendrixDoc& doc = sketch.doc;
     StrokeSynth& synth = pen.synth;
     int earlier = 0, compared = 0;
